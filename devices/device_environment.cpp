@@ -1,5 +1,7 @@
 #include "devices/device_environment.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/runtime/workers.h"
 #include "devices/device_system.h"
 #include "devices/input_injector.h"

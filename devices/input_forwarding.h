@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/util/utils_input.h"
 #include "devices/display_info.h"

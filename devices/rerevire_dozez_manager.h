@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/runtime/main_window_services.h"
 #include "devices/device_environment.h"

@@ -20,7 +20,7 @@
 namespace quorv {
 namespace {
 
-constexpr int kMainWindowRole = 1;
+constexpr WindowRole kMainWindowRole = WindowRole::Service;
 constexpr wchar_t kDialogClassName[] = L"#32770";
 
 // Removes every queued message of one number for the window and hands each lParam to drop.

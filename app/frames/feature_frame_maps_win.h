@@ -11,11 +11,12 @@
 #include <initializer_list>
 
 #include "app/frames/window_impl_win.h"
+#include "app/runtime/window_role.h"
 
 namespace quorv {
 
 inline constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE | HTCAPTION
-inline constexpr int kOwnFrameRole = 1;
+inline constexpr WindowRole kOwnFrameRole = WindowRole::Service;
 
 // Common calls of frames that host a toolkit window.
 class PopupFrameMap : public WindowImpl {

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/runtime/main_frame_payloads.h"
+#include "app/runtime/window_role.h"
 
 namespace quorv {
 
@@ -30,12 +31,12 @@ private:
 using WindowRef = OpaqueRef<struct WindowRefTag>;
 using IconRef = OpaqueRef<struct IconRefTag>;
 
-// Marks the program's own windows for the input hooks' probes (role 1: the program's frames).
+// Marks the program's own windows for the input hooks' probes (Service: the program's frames).
 class WindowRoleSetter {
 public:
     virtual ~WindowRoleSetter() = default;
     // True when set.
-    virtual bool SetRole(WindowRef window, int role) = 0;
+    virtual bool SetRole(WindowRef window, WindowRole role) = 0;
 };
 
 // The language list's completion from the built-in list, which the load leaves until the message loop

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/window_rules.h"
 #include "app/telemetry/telemetry_event.h"
 

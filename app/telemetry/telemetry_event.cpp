@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/telemetry/telemetry_platform.h"
 #include "app/telemetry/text_scrubber.h"
 #include "app/util/text_conversion.h"

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "app/telemetry/crash_dump.h"
 #include "app/telemetry/log_capture.h"
 #include "app/telemetry/report_store.h"

@@ -9,6 +9,8 @@
 
 #include <fmt/chrono.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/file_ops.h"
 
 namespace quorv {

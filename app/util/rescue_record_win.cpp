@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
 

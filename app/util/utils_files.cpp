@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cwchar>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
 

@@ -92,10 +92,10 @@ ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHe
     return {x, y};
 }
 
-bool LongScreenshotRoleTargetsDesktop(int role) {
+bool LongScreenshotRoleTargetsDesktop(WindowRole role) {
     // The roles that Alt drags leave alone (service windows, menus, overlays, capture surfaces), and
     // crop-lock windows, which show another window's pixels.
-    return !RoleAllowsAltDrag(role) || role == static_cast<int>(WindowRole::CropLock);
+    return !RoleAllowsAltDrag(role) || role == WindowRole::CropLock;
 }
 
 }  // namespace quorv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/runtime/window_role.h"
 #include "app/util/utils_window.h"
 #include "capture/image/image_buffer.h"
 
@@ -69,7 +70,7 @@ ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHe
 
 // Whether a window of this program with the role gives way to the desktop as the wheel's target:
 // service windows, menus, overlays and capture surfaces do; documents, dialogs and pins do not.
-bool LongScreenshotRoleTargetsDesktop(int role);
+bool LongScreenshotRoleTargetsDesktop(WindowRole role);
 
 // A length in logical pixels at the scale, rounded to physical pixels.
 int ScaledLength(double logical, double scale);

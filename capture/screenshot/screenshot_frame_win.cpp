@@ -52,7 +52,7 @@ bool WorthElementScan(HWND window) {
     GetClassNameW(window, className, 16);
     if (std::wstring_view(className) == L"WorkerW" || std::wstring_view(className) == L"Progman")
         return false;
-    return !IsOwnOverlayRole(static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty))));
+    return !IsOwnOverlayRole(WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty))));
 }
 
 // The toolbar for the current appearance, its icons read from the resources the frame was handed.

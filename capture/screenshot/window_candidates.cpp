@@ -2,7 +2,8 @@
 
 namespace quorv {
 
-bool IsOwnOverlayRole(int role) {
+bool IsOwnOverlayRole(WindowRole own) {
+    const int role = static_cast<int>(own);
     return (role >= 1 && role <= 3) || (role >= 8 && role <= 14) || role == 16;
 }
 

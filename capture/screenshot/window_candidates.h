@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime/window_role.h"
 #include "app/util/utils_window.h"
 
 namespace quorv {
@@ -17,14 +18,14 @@ struct WindowCandidateFacts {
     bool cloaked = false;       // hidden by the compositor (another virtual desktop, a suspended app)
     bool clickThrough = false;  // layered and transparent to the mouse
     std::wstring className;
-    int role = 0;  // the program's own window role, 0 for other programs' windows
+    WindowRole role = WindowRole::None;  // the program's own window role, None for other programs' windows
     int width = 0;
     int height = 0;
 };
 
 // The program's own windows that never count: service, tray menu, tips, pin menu, selection toolbar,
 // the overlays, the capture surfaces, key echo and crop-locks (roles 1-3, 8-14 and 16).
-bool IsOwnOverlayRole(int role);
+bool IsOwnOverlayRole(WindowRole role);
 
 // Visible, not minimised, not cloaked, not click-through, not the desktop's own windows ("WorkerW",
 // "Progman"), not one of the overlay roles, and not empty.

@@ -30,7 +30,7 @@ BOOL CALLBACK CollectOne(HWND window, LPARAM context) {
     wchar_t className[64]{};
     GetClassNameW(window, className, 64);
     facts.className = className;
-    facts.role = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty)));
+    facts.role = WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty)));
     facts.cloaked = Cloaked(window);
     if (!WindowBoundsOnScreen(window, rect))
         return TRUE;
@@ -74,7 +74,7 @@ HWND FindTargetWindow(const RECT& selection, const std::vector<WindowRectEntry>&
     HWND root = GetAncestor(window, GA_ROOT);
     if (root == nullptr)
         root = window;
-    const int role = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(root, kWindowRoleProperty)));
+    const WindowRole role = WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(root, kWindowRoleProperty)));
     return IsWindow(root) && !IsOwnOverlayRole(role) ? root : nullptr;
 }
 

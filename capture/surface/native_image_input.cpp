@@ -432,7 +432,7 @@ int NativeImageSurface::HitTestSelection(lumo::Point p) const {
 
 void NativeImageSurface::UpdateCursor() {
     brushCursor_ = false;
-    int kind = lumo::Cursor::cross;
+    lumo::Cursor kind = lumo::Cursor::cross;
     const bool toolInside =
         hasSelection_ && tool_ != ImageTool::None && selection_.contains(pointerImage_.x, pointerImage_.y);
     if (panning_) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ public:
     bool Maximized() const { return maximized_; }
     bool ColorFormatRgb() const { return colorFormatRgb_; }
     bool BrushCursor() const { return brushCursor_; }
-    int CursorKind() const { return cursorKind_; }
+    std::optional<lumo::Cursor> CursorKind() const { return cursorKind_; }
     ImageResultKind DefaultResultKind() const { return defaultResultKind_; }
     const std::shared_ptr<lumo::TextField>& TextInput() const { return textInput_; }
     lumo::Point TextAnchor() const { return textAnchor_; }
@@ -270,7 +271,7 @@ private:
     ResultCallback onResult_;
     std::vector<HoverCandidate> candidates_;
     std::vector<HoverCandidate> hits_;
-    int cursorKind_ = -1;
+    std::optional<lumo::Cursor> cursorKind_;
     // Enter and Space held down: their auto-repeats finish nothing.
     bool enterHeld_ = false;
     bool spaceHeld_ = false;

@@ -21,8 +21,8 @@ void InputHookWiring::SetPaused(bool paused) {
     hooks_.SetPaused(paused);
 }
 
-bool SystemWindowRoles::SetRole(WindowRef window, int role) {
-    return SetWindowRole(static_cast<HWND>(window.Get()), static_cast<WindowRole>(role));
+bool SystemWindowRoles::SetRole(WindowRef window, WindowRole role) {
+    return SetWindowRole(static_cast<HWND>(window.Get()), role);
 }
 
 }  // namespace quorv

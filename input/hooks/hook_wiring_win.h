@@ -29,7 +29,7 @@ private:
 // The window property the hooks' probes read.
 class SystemWindowRoles final : public WindowRoleSetter {
 public:
-    bool SetRole(WindowRef window, int role) override;
+    bool SetRole(WindowRef window, WindowRole role) override;
 };
 
 }  // namespace quorv

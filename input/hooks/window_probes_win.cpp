@@ -139,23 +139,23 @@ INPUT MouseInput(DWORD flags) {
 
 }  // namespace
 
-int GetWindowRole(HWND window) {
+WindowRole GetWindowRole(HWND window) {
     if (window == nullptr) {
-        return 0;
+        return WindowRole::None;
     }
     HWND root = RootOf(window);
     if (root == nullptr) {
-        return 0;
+        return WindowRole::None;
     }
     DWORD pid = 0;
     if (GetWindowThreadProcessId(root, &pid) == 0 || pid != GetCurrentProcessId()) {
-        return 0;
+        return WindowRole::None;
     }
-    const auto own = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty)));
-    if (own != 0) {
+    const WindowRole own = WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty)));
+    if (own != WindowRole::None) {
         return own;
     }
-    return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(root, kWindowRoleProperty)));
+    return WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(root, kWindowRoleProperty)));
 }
 
 bool SetWindowRole(HWND window, WindowRole role) {
@@ -164,8 +164,7 @@ bool SetWindowRole(HWND window, WindowRole role) {
     if (root == nullptr || GetWindowThreadProcessId(root, &pid) == 0 || pid != GetCurrentProcessId()) {
         return false;
     }
-    return SetPropW(window, kWindowRoleProperty,
-                    reinterpret_cast<HANDLE>(static_cast<INT_PTR>(static_cast<int>(role)))) != FALSE;
+    return SetPropW(window, kWindowRoleProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(role))) != FALSE;
 }
 
 HWND TopLevelWindowAt(POINT point) {

@@ -19,8 +19,8 @@
 
 namespace quorv {
 
-// The window's role when it belongs to this process: its own property, else its root's; 0 otherwise.
-int GetWindowRole(HWND window);
+// The window's role when it belongs to this process: its own property, else its root's; None otherwise.
+WindowRole GetWindowRole(HWND window);
 // Tags a window of this process with its role; false for another process's window or a failure.
 bool SetWindowRole(HWND window, WindowRole role);
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/frames/window_impl_win.h"
+#include "app/runtime/window_role.h"
 
 namespace quorv {
 
@@ -13,7 +14,7 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
 
 protected:
-    virtual bool SetRole(HWND window, int role) = 0;
+    virtual bool SetRole(HWND window, WindowRole role) = 0;
     virtual void StoreWindow(HWND window) = 0;  // in the hotkey registry
     virtual void ReloadHotkeys() = 0;
     virtual void OnHotKey(WPARAM id) = 0;

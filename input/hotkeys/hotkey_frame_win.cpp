@@ -35,14 +35,14 @@ nlohmann::json CHotkeyFrame::CurrentConfig() const {
 
 bool CHotkeyFrame::SettingsWindowCapturesKeys() const {
     const HWND foreground = GetForegroundWindow();
-    if (foreground == nullptr || GetWindowRole(foreground) != static_cast<int>(WindowRole::Settings)) {
+    if (foreground == nullptr || GetWindowRole(foreground) != WindowRole::Settings) {
         return false;
     }
     return links_.settingsCapturing && links_.settingsCapturing();
 }
 
-bool CHotkeyFrame::SetRole(HWND window, int role) {
-    return SetWindowRole(window, static_cast<WindowRole>(role));
+bool CHotkeyFrame::SetRole(HWND window, WindowRole role) {
+    return SetWindowRole(window, role);
 }
 
 void CHotkeyFrame::StoreWindow(HWND window) {

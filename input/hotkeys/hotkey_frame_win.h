@@ -44,7 +44,7 @@ public:
     void OnHotKey(int id);
 
 protected:
-    bool SetRole(HWND window, int role) override;
+    bool SetRole(HWND window, WindowRole role) override;
     void StoreWindow(HWND window) override;
     void OnHotKey(WPARAM id) override;
 

@@ -23,7 +23,7 @@ public:
     void pumpMessages() override {}
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
-    void setCursor(int kind) override { cursor = kind; }
+    void setCursor(Cursor kind) override { cursor = kind; }
     float scaleFactor() const override { return scale; }
     void cancelImeComposition() override { ++imeCancels; }
 
@@ -45,7 +45,7 @@ public:
     Rect renderFrame(Canvas* canvas, bool partial = false);
 
     float scale = 1.0f;
-    int cursor = 0;
+    Cursor cursor = Cursor::arrow;
     int imeCancels = 0;
     PaintStateMap previousPaintState;
     bool hasPreviousPaintState = false;

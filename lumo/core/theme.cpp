@@ -8,7 +8,7 @@ constexpr float c255(int v) {
     return static_cast<float>(v) / 255.0f;
 }
 
-void writeVariant(std::array<Color, kPaletteSize>& p, bool dark) {
+void writeVariant(Palette& p, bool dark) {
     if (dark) {
         p[kRoleBackground] = {0.1f, 0.1f, 0.1f, 1};
         p[kRoleSurface] = {0.15f, 0.15f, 0.15f, 1};
@@ -54,17 +54,18 @@ Theme::Theme() {
     displayScale = 1.0f;
 }
 
-void Theme::setMode(int newMode) {
+void Theme::setMode(ThemeMode newMode) {
     ++changeCounter;
     mode = newMode;
-    writeVariant(palette, newMode == 1);
+    writeVariant(palette, newMode == ThemeMode::Dark);
 }
 
 Color ColorSpec::resolve(const Theme& theme) const {
     if (isExplicit)
         return rgba;
-    if (role >= 0 && role < kPaletteSize)
-        return theme.palette[static_cast<size_t>(role)];
+    const int index = static_cast<int>(role);
+    if (index >= 0 && index < kPaletteSize)
+        return theme.palette[role];
     return theme.palette[kRoleOnSurface];
 }
 

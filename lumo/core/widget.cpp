@@ -157,7 +157,7 @@ Widget* Widget::setPaddingInsets(const EdgeInsets& e) {
 
 // ---- appearance setters ----
 
-Widget* Widget::setBackground(Color c, int shape) {
+Widget* Widget::setBackground(Color c, Shape shape) {
     backgroundRole.reset();
     decoration.background = c;
     decoration.shape = shape;
@@ -173,7 +173,7 @@ Widget* Widget::setDecoration(const BoxDecoration& d) {
     return this;
 }
 
-Widget* Widget::setBackgroundRole(int role) {
+Widget* Widget::setBackgroundRole(PaletteRole role) {
     backgroundRole = role;
     markNeedsRepaint();
     return this;
@@ -213,7 +213,7 @@ Widget* Widget::setBorder(float w, Color c) {
     return this;
 }
 
-Widget* Widget::setBorderRole(float w, int role) {
+Widget* Widget::setBorderRole(float w, PaletteRole role) {
     decoration.borderWidth = w;
     borderColorRole = role;
     markNeedsRepaint();
@@ -430,12 +430,12 @@ void Widget::cancelAnimations(bool recursive) {
     }
 }
 
-int Widget::cursorKind() const {
-    if (cursor != 0)
+Cursor Widget::cursorKind() const {
+    if (cursor != Cursor::arrow)
         return cursor;
     if (auto p = parent())
         return p->cursorKind();
-    return 0;
+    return Cursor::arrow;
 }
 
 int Widget::layoutDirection() const {

@@ -25,6 +25,7 @@ class FocusNode;
 class KeyEvent;
 class Theme;
 class Window;
+enum class PaletteRole : int;  // lumo/core/theme.h
 
 struct BoxShadow {
     Color color{0, 0, 0, 1};
@@ -45,9 +46,13 @@ struct EdgeInsets {
     friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
-// Box shapes.
-inline constexpr int kShapeBox = 0;
-inline constexpr int kShapeCircle = 1;
+// The shape of a widget's box.
+enum class Shape : int {
+    Box = 0,
+    Circle = 1,  // the circle inscribed in the box
+};
+inline constexpr Shape kShapeBox = Shape::Box;
+inline constexpr Shape kShapeCircle = Shape::Circle;
 
 // How a widget's box is drawn. Gradient points are fractions of the box.
 struct BoxDecoration {
@@ -55,7 +60,7 @@ struct BoxDecoration {
     float cornerRadii[4] = {0, 0, 0, 0};
     float borderWidth = 0.0f;
     Color borderColor{0, 0, 0, 1};
-    int shape = kShapeBox;
+    Shape shape = Shape::Box;
     std::vector<BoxShadow> shadows;
     std::variant<std::monostate, LinearGradient, RadialGradient> gradient;
 };
@@ -109,9 +114,9 @@ public:
     virtual Widget* setFlex(float f);
     virtual Widget* setFlexGrow(float f);
     // Appearance setters (each marks repaint and returns this).
-    virtual Widget* setBackground(Color c, int shape);
+    virtual Widget* setBackground(Color c, Shape shape);
     virtual Widget* setDecoration(const BoxDecoration& d);
-    virtual Widget* setBackgroundRole(int role);
+    virtual Widget* setBackgroundRole(PaletteRole role);
     virtual Widget* setBackgroundColor(Color c);
     virtual Widget* setCornerRadii(const float radii[4]);
     virtual Widget* setCornerRadius(float r);
@@ -125,7 +130,7 @@ public:
     // Text setters: no effect here; text-bearing widgets override them.
     virtual Widget* setFontWeight(int) { return this; }
     virtual Widget* setFontSize(float) { return this; }
-    virtual Widget* setColorRole(int) { return this; }
+    virtual Widget* setColorRole(PaletteRole) { return this; }
     virtual Widget* setColor(Color) { return this; }
     virtual Widget* setText(const std::string&) { return this; }
     virtual Widget* setOpacity(float o);
@@ -167,7 +172,7 @@ public:
     Widget* setPaddingLTRB(float l, float t, float r, float b);
     Widget* setPaddingInsets(const EdgeInsets& e);
     Widget* setCornerRadiiLTRB(float a, float b, float c, float d);
-    Widget* setBorderRole(float width, int role);
+    Widget* setBorderRole(float width, PaletteRole role);
     Widget* setVisible(bool v);
     Widget* setPaintVisible(bool v);
     Widget* setEnabled(bool e);
@@ -192,7 +197,7 @@ public:
     // attached to) lends the controller its ticker.
     Widget* bindAnimation(AnimationController& controller);
     void cancelAnimations(bool recursive);
-    int cursorKind() const;
+    Cursor cursorKind() const;
     int layoutDirection() const;
     // The theme of the widget's window; outside a window, its parent's; with neither, the default palette.
     const Theme& theme() const;
@@ -241,8 +246,8 @@ public:
     float lastLayoutWidth = -1.0f;
     float lastLayoutHeight = -1.0f;
     bool needsLayout = true;
-    std::optional<int> backgroundRole;
-    std::optional<int> borderColorRole;
+    std::optional<PaletteRole> backgroundRole;
+    std::optional<PaletteRole> borderColorRole;
     BoxDecoration decoration;
     float opacity = 1.0f;
     float rotation = 0.0f;
@@ -266,7 +271,7 @@ public:
     bool hovered = false;
     bool pressed = false;
     bool secondaryPressed = false;
-    int cursor = Cursor::arrow;  // a Cursor::Kind; arrow uses the parent's
+    Cursor cursor = Cursor::arrow;  // arrow uses the parent's
     bool clipsContent = false;
     bool focusable = false;
     int32_t tabIndex = 0;

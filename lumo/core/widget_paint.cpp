@@ -13,7 +13,7 @@ constexpr float kOpacityLayerThreshold = 0.99f;
 constexpr float kFocusRingWidth = 3.0f;
 
 // Fills the widget's box shape: the inscribed circle, a rounded box or a plain box.
-void fillBoxShape(Canvas* canvas, int shape, float w, float h, float radius, const Paint& paint) {
+void fillBoxShape(Canvas* canvas, Shape shape, float w, float h, float radius, const Paint& paint) {
     const Rect box{0, 0, w, h};
     if (shape == kShapeCircle) {
         const float s = std::min(w, h);
@@ -75,7 +75,7 @@ void Widget::paintDecoration(Canvas* canvas) {
     const float h = height;
     const float radius = effectiveRadius();
     const Rect box{0, 0, w, h};
-    const int shape = decoration.shape;
+    const Shape shape = decoration.shape;
 
     for (const BoxShadow& s : decoration.shadows) {
         if (s.color.a <= 0.0f)

@@ -61,7 +61,7 @@ public:
     virtual void stopRenderThread() {}
     virtual bool isRenderThreadRunning() const { return false; }
     virtual float scaleFactor() const { return 1.0f; }
-    virtual void setCursor(int kind) {}  // a Cursor::Kind
+    virtual void setCursor(Cursor kind) {}
     virtual void syncPresentation(int width, int height) {}
     virtual bool usesRenderThread() const { return false; }
     virtual bool isRenderThread() const { return true; }

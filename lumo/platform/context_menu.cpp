@@ -28,8 +28,8 @@ Color rgb(int r, int g, int b) {
 
 }  // namespace
 
-ContextMenuColors ContextMenuColors::forMode(int mode) {
-    if (mode == 1)
+ContextMenuColors ContextMenuColors::forMode(ThemeMode mode) {
+    if (mode == ThemeMode::Dark)
         return {rgb(39, 39, 42), rgb(73, 73, 78), rgb(240, 240, 243), rgb(171, 171, 178), rgb(65, 65, 69)};
     return {rgb(250, 251, 253), rgb(225, 227, 230), rgb(30, 30, 32), rgb(101, 101, 108), rgb(235, 237, 240)};
 }

@@ -12,6 +12,7 @@
 
 #include "lumo/core/color.h"
 #include "lumo/core/geometry.h"
+#include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
 #include "lumo/platform/fonts.h"
 
@@ -33,7 +34,7 @@ struct ContextMenuColors {
     Color label;
     Color mutedLabel;  // disabled labels and every shortcut
     Color highlight;   // row background while hovered or focused
-    static ContextMenuColors forMode(int mode);
+    static ContextMenuColors forMode(ThemeMode mode);
 };
 
 // Logical geometry.

@@ -72,7 +72,7 @@ public:
     bool isRenderThreadPaused() const;
     bool isRenderThreadRunning() const override;
     float scaleFactor() const override { return scale_; }
-    void setCursor(int kind) override;
+    void setCursor(Cursor kind) override;
     void syncPresentation(int width, int height) override;
     bool usesRenderThread() const override { return true; }
     bool isRenderThread() const override;
@@ -88,7 +88,7 @@ public:
     FrameOutcome onRender();
 
     Surface* surface() const { return surface_.get(); }
-    int cursorKind() const { return cursorKind_; }
+    Cursor cursorKind() const { return cursorKind_; }
     const std::shared_ptr<Win32MessageDispatcher>& dispatcher() const { return dispatcher_; }
     uint32_t uiThreadId() const { return uiThreadId_; }
     // The label the window's log lines carry.
@@ -146,7 +146,7 @@ private:
     std::shared_ptr<Win32MessageDispatcher> dispatcher_;
     std::unique_ptr<RenderThread> renderThread_;
     WindowProvider* automation_ = nullptr;  // one reference, released when the window goes
-    std::atomic<int> cursorKind_{0};
+    std::atomic<Cursor> cursorKind_{Cursor::arrow};
     FrameDamageState damageState_;
 
     // Presentation synchronisation of resizes.

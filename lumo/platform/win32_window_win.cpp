@@ -87,7 +87,7 @@ std::string windowsErrorCode(DWORD code) {
     return std::to_string(code);
 }
 
-LPCWSTR cursorFor(int kind) {
+LPCWSTR cursorFor(Cursor kind) {
     switch (kind) {
         case Cursor::hand:
             return IDC_HAND;
@@ -447,7 +447,7 @@ Point Win32Window::logicalToScreen(Point p) const {
     return {p.x * scale_ + static_cast<float>(origin.x), p.y * scale_ + static_cast<float>(origin.y)};
 }
 
-void Win32Window::setCursor(int kind) {
+void Win32Window::setCursor(Cursor kind) {
     cursorKind_.store(kind);
     if (kind == Cursor::hidden) {
         SetCursor(nullptr);

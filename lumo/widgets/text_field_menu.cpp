@@ -69,7 +69,7 @@ void TextField::showContextMenu() {
     if (!window)
         return;
     const Theme& th = theme();
-    const bool dark = th.mode == 1;
+    const bool dark = th.mode == ThemeMode::Dark;
     const int language = th.language;
     const bool hasSelection = anchor != extent;
     const bool canPaste = clipboard() && !clipboard()->readText().empty();

@@ -16,7 +16,7 @@ namespace lumo {
 
 namespace {
 
-constexpr int kRoleExplicitColor = 8;
+constexpr PaletteRole kRoleExplicitColor = kRoleOnSurface;
 
 float orZero(float v) {
     return std::isfinite(v) && v > 0.0f ? v : 0.0f;
@@ -76,7 +76,7 @@ Widget* Text::setFontWeight(int weight) {
     return this;
 }
 
-Text* Text::setTextColorRole(int role) {
+Text* Text::setTextColorRole(PaletteRole role) {
     color_ = ColorSpec{role, Color{0, 0, 0, 0}, false};
     repaint();
     return this;

@@ -22,9 +22,9 @@ public:
     Widget* setText(const std::string& text) override;
     Widget* setFontSize(float size) override;
     Widget* setFontWeight(int weight) override;
-    Widget* setColorRole(int role) override { return setTextColorRole(role); }
+    Widget* setColorRole(PaletteRole role) override { return setTextColorRole(role); }
     Widget* setColor(Color rgba) override { return setTextColor(rgba); }
-    Text* setTextColorRole(int role);
+    Text* setTextColorRole(PaletteRole role);
     Text* setTextColor(Color rgba);
     Text* setFontFamily(const std::string& family);
     Text* alignCenter();

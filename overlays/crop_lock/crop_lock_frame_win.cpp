@@ -123,7 +123,7 @@ bool CCropLockFrame::AttachTarget() {
     if (!IsLive(target_)) {
         return false;
     }
-    if (GetWindowRole(GetAncestor(target_, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
+    if (GetWindowRole(GetAncestor(target_, GA_ROOT)) != WindowRole::None) {
         Log("[CropLock] the program's own windows are not crop-locked");
         return false;
     }

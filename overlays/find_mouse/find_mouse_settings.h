@@ -2,7 +2,7 @@
 // The find-mouse settings ("find_mouse" section) as the spotlight uses them, with the section's
 // defaults and ranges (app/config/sections/find_mouse_config.h). Never throws.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/config/sections/find_mouse_config.h"
 #include "lumo/core/color.h"

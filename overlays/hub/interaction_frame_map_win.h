@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/frames/window_impl_win.h"
+#include "app/runtime/window_role.h"
 
 namespace quorv {
 
@@ -13,7 +14,7 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
 
 protected:
-    virtual bool SetRole(HWND window, int role) = 0;
+    virtual bool SetRole(HWND window, WindowRole role) = 0;
     virtual void ApplySettings() = 0;
     virtual LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
     virtual LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;

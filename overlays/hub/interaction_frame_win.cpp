@@ -96,8 +96,8 @@ bool CInteractionFrame::Create() {
     return true;
 }
 
-bool CInteractionFrame::SetRole(HWND window, int role) {
-    return SetWindowRole(window, static_cast<WindowRole>(role));
+bool CInteractionFrame::SetRole(HWND window, WindowRole role) {
+    return SetWindowRole(window, role);
 }
 
 HWND CInteractionFrame::FeatureHandle(HubFeature feature) const {

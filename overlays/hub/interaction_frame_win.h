@@ -129,7 +129,7 @@ public:
     const HubInputRouter& Router() const { return router_; }
 
 protected:
-    bool SetRole(HWND window, int role) override;
+    bool SetRole(HWND window, WindowRole role) override;
     LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
     LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
     LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;

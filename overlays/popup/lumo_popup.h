@@ -61,7 +61,7 @@ private:
     friend class LumoPopupTestApi;
     enum class Kind { Popup, Settings, Editor };
 
-    lumo::Window* Open(void* owner, Kind kind, int role, const std::string& title);
+    lumo::Window* Open(void* owner, Kind kind, WindowRole role, const std::string& title);
 
     std::unique_ptr<lumo::Win32Window> window_;
     std::shared_ptr<lumo::BatchUpdateManager> batchUpdates_;

@@ -98,7 +98,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     options.background = {0, 0, 0, 0};
     ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
-    return Open(owner, Kind::Settings, static_cast<int>(WindowRole::Settings), title);
+    return Open(owner, Kind::Settings, WindowRole::Settings, title);
 }
 
 lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
@@ -112,10 +112,10 @@ lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
     options.background = {0, 0, 0, 0};
     ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
-    return Open(owner, Kind::Editor, static_cast<int>(WindowRole::ImageEditor), title);
+    return Open(owner, Kind::Editor, WindowRole::ImageEditor, title);
 }
 
-lumo::Window* LumoPopup::Open(void* owner, Kind kind, int role, const std::string&) {
+lumo::Window* LumoPopup::Open(void* owner, Kind kind, WindowRole role, const std::string&) {
     const bool opened = window_ && window_->isOpen() && window_->surface() != nullptr;
     PopupPresenter presenter = opened ? ClassifyPopupSurface(window_->surface()) : PopupPresenter::None;
     if (opened && forcedPresenter_) {
@@ -138,8 +138,7 @@ lumo::Window* LumoPopup::Open(void* owner, Kind kind, int role, const std::strin
     }
     HWND popup = static_cast<HWND>(window_->nativeHandle());
     HWND ownerWindow = static_cast<HWND>(owner);
-    if (!SetWindowRole(popup, static_cast<WindowRole>(role)) ||
-        !SetWindowRole(ownerWindow, static_cast<WindowRole>(role))) {
+    if (!SetWindowRole(popup, role) || !SetWindowRole(ownerWindow, role)) {
         Destroy();
         throw std::runtime_error(kind == Kind::Popup      ? "Cannot set Quorv window role"
                                  : kind == Kind::Settings ? "Cannot set settings window role"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/config_keys.h"
 #include "app/util/debug_log.h"
 #include "overlays/shared/text_replace.h"

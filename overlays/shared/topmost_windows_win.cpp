@@ -16,8 +16,8 @@ constexpr ULONGLONG kRaiseEveryCallMs = 1000;
 constexpr ULONGLONG kRaiseSpacingMs = 500;
 constexpr ULONGLONG kFollowMs = 5000;
 
-bool IsFloatingRole(int role) {
-    return role == static_cast<int>(WindowRole::Pin) || role == static_cast<int>(WindowRole::LongScreenshot);
+bool IsFloatingRole(WindowRole role) {
+    return role == WindowRole::Pin || role == WindowRole::LongScreenshot;
 }
 
 BOOL CALLBACK CollectFloating(HWND window, LPARAM data) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "devices/device_system.h"
 #include "devices/device_text.h"
 

@@ -45,8 +45,8 @@ private:
     };
     struct Roles final : WindowRoleSetter, Part {
         using Part::Part;
-        bool SetRole(WindowRef, int role) override {
-            owner.Record("role " + std::to_string(role));
+        bool SetRole(WindowRef, WindowRole role) override {
+            owner.Record("role " + std::to_string(static_cast<int>(role)));
             return true;
         }
     };

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/temp_folder.h"
 #include "app/util/file_ops.h"
 

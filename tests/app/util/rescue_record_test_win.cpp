@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/json_file.h"
 #include "app/util/tray_hidden_windows_win.h"
 

@@ -126,8 +126,8 @@ TEST_F(ImageEditorControllerTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWi
     EXPECT_STREQ(className, L"Quorv_ImageEditorFrame");
     EXPECT_FALSE(IsWindowVisible(controller.HostWindow())) << "the controller window is never shown";
     EXPECT_TRUE(IsWindowVisible(editor));
-    EXPECT_EQ(GetWindowRole(editor), static_cast<int>(WindowRole::ImageEditor));
-    EXPECT_EQ(GetWindowRole(controller.HostWindow()), static_cast<int>(WindowRole::ImageEditor));
+    EXPECT_EQ(GetWindowRole(editor), WindowRole::ImageEditor);
+    EXPECT_EQ(GetWindowRole(controller.HostWindow()), WindowRole::ImageEditor);
     const LONG_PTR exStyle = GetWindowLongPtrW(editor, GWL_EXSTYLE);
     EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
     EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0);

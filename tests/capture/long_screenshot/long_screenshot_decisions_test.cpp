@@ -106,7 +106,7 @@ TEST(LongShotPanelSize, KeepsTheCardAndStaysOnScreen) {
 TEST(LongShotTarget, OverlaysGiveWayToTheDesktop) {
     for (int role = 0; role <= 17; ++role) {
         const bool desktop = (role >= 1 && role <= 3) || (role >= 8 && role <= 14) || role == 16;
-        EXPECT_EQ(LongScreenshotRoleTargetsDesktop(role), desktop) << role;
+        EXPECT_EQ(LongScreenshotRoleTargetsDesktop(static_cast<WindowRole>(role)), desktop) << role;
     }
 }
 

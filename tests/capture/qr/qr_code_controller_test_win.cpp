@@ -71,7 +71,7 @@ TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
     EXPECT_NE(first->Text(), second->Text());
     HWND popup = static_cast<HWND>(first->Popup().NativeWindow());
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(GetWindowRole(popup), static_cast<int>(WindowRole::QrCode));
+    EXPECT_EQ(GetWindowRole(popup), WindowRole::QrCode);
 
     const std::string kept = second->Text();
     first->OnClose(first->Generation());

@@ -41,7 +41,7 @@ TEST(WindowCandidatesTest, HiddenAndDesktopWindowsAreSkipped) {
 TEST(WindowCandidatesTest, OwnWindowsByRole) {
     for (int role = 0; role <= 18; ++role) {
         WindowCandidateFacts facts = Ordinary();
-        facts.role = role;
+        facts.role = static_cast<WindowRole>(role);
         const bool skipped = (role >= 1 && role <= 3) || (role >= 8 && role <= 14) || role == 16;
         EXPECT_EQ(IsWindowCandidate(facts), !skipped) << "role " << role;
     }

@@ -128,7 +128,7 @@ TEST_F(SurfaceTest, DraggingTheLeftEdgePastTheRightSwapsThemAndKeepsThePressFlag
     window.dispatchMouseDown(50, 75, lumo::kButtonPrimary, 0);
     window.dispatchMouseMove(130, 75, 0);
     EXPECT_EQ(surface->Selection(), (lumo::Rect{100, 50, 130, 100}));
-    EXPECT_EQ(surface->CursorKind(), 6) << "still the west-east drag of the press";
+    EXPECT_EQ(surface->CursorKind(), lumo::Cursor::resizeWestEast) << "still the west-east drag of the press";
     window.dispatchMouseMove(20, 120, 0);
     EXPECT_EQ(surface->Selection(), (lumo::Rect{20, 50, 100, 100}));
     window.dispatchMouseUp(20, 120, lumo::kButtonPrimary, 0);
@@ -141,19 +141,20 @@ TEST_F(SurfaceTest, HitTestFlagsAndCursorsOfTheSelection) {
     struct Case {
         lumo::Point p;
         int flags;
-        int cursor;
+        lumo::Cursor cursor;
     };
+    using enum lumo::Cursor;
     const Case cases[] = {
-        {{50, 75}, kHitLeft, 6},
-        {{99, 75}, kHitRight, 6},
-        {{75, 45}, kHitTop, 5},
-        {{75, 104}, kHitBottom, 5},
-        {{51, 52}, kHitLeft | kHitTop, 8},
-        {{101, 101}, kHitRight | kHitBottom, 8},
-        {{100, 50}, kHitRight | kHitTop, 7},
-        {{75, 75}, kHitInside, 4},
-        {{30, 30}, 0, 3},
-        {{75, 108}, 0, 3},
+        {{50, 75}, kHitLeft, resizeWestEast},
+        {{99, 75}, kHitRight, resizeWestEast},
+        {{75, 45}, kHitTop, resizeNorthSouth},
+        {{75, 104}, kHitBottom, resizeNorthSouth},
+        {{51, 52}, kHitLeft | kHitTop, resizeNorthWestSouthEast},
+        {{101, 101}, kHitRight | kHitBottom, resizeNorthWestSouthEast},
+        {{100, 50}, kHitRight | kHitTop, resizeNorthEastSouthWest},
+        {{75, 75}, kHitInside, move},
+        {{30, 30}, 0, cross},
+        {{75, 108}, 0, cross},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(surface->HitTestSelection(c.p), c.flags) << c.p.x << "," << c.p.y;

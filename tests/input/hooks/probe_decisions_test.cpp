@@ -56,10 +56,10 @@ TEST(ProbeDecisions, RolesThatAltDragsMayMove) {
     const std::vector<int> movable = {0, 4, 5, 6, 7, 15, 16, 17};
     const std::vector<int> fixed = {1, 2, 3, 8, 9, 10, 11, 12, 13, 14};
     for (int role : movable) {
-        EXPECT_TRUE(RoleAllowsAltDrag(role)) << role;
+        EXPECT_TRUE(RoleAllowsAltDrag(static_cast<WindowRole>(role))) << role;
     }
     for (int role : fixed) {
-        EXPECT_FALSE(RoleAllowsAltDrag(role)) << role;
+        EXPECT_FALSE(RoleAllowsAltDrag(static_cast<WindowRole>(role))) << role;
     }
 }
 

@@ -41,13 +41,13 @@ TEST(WindowProbesWine, RoleOfAChildComesFromItsRoot) {
     Windows windows;
     HWND top = windows.Add(MakeWindow(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200));
     HWND child = windows.Add(MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top));
-    EXPECT_EQ(GetWindowRole(child), 0);
+    EXPECT_EQ(GetWindowRole(child), WindowRole::None);
     ASSERT_TRUE(SetWindowRole(top, WindowRole::Pin));
-    EXPECT_EQ(GetWindowRole(top), 7);
-    EXPECT_EQ(GetWindowRole(child), 7);
+    EXPECT_EQ(GetWindowRole(top), WindowRole::Pin);
+    EXPECT_EQ(GetWindowRole(child), WindowRole::Pin);
     ASSERT_TRUE(SetWindowRole(child, WindowRole::Settings));
-    EXPECT_EQ(GetWindowRole(child), 17);  // its own wins
-    EXPECT_EQ(GetWindowRole(nullptr), 0);
+    EXPECT_EQ(GetWindowRole(child), WindowRole::Settings);  // its own wins
+    EXPECT_EQ(GetWindowRole(nullptr), WindowRole::None);
 }
 
 TEST(WindowProbesWine, WindowsOfOtherProcessesHaveNoRole) {
@@ -57,7 +57,7 @@ TEST(WindowProbesWine, WindowsOfOtherProcessesHaveNoRole) {
     ASSERT_NE(pid, GetCurrentProcessId());
     EXPECT_FALSE(SetWindowRole(desktop, WindowRole::Service));
     SetPropW(desktop, kWindowRoleProperty, reinterpret_cast<HANDLE>(INT_PTR{3}));  // refused or not: never read
-    EXPECT_EQ(GetWindowRole(desktop), 0);
+    EXPECT_EQ(GetWindowRole(desktop), WindowRole::None);
 }
 
 TEST(WindowProbesWine, MovableWindows) {

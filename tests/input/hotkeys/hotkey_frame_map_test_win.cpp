@@ -16,7 +16,7 @@ public:
     Calls calls;
 
 protected:
-    bool SetRole(HWND, int role) override { return roleSet && role == 1; }
+    bool SetRole(HWND, WindowRole role) override { return roleSet && role == WindowRole::Service; }
     void StoreWindow(HWND) override { calls.push_back("stored"); }
     void ReloadHotkeys() override { calls.push_back("reload"); }
     void OnHotKey(WPARAM id) override { calls.push_back("hotkey " + std::to_string(id)); }

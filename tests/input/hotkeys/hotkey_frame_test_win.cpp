@@ -75,7 +75,7 @@ TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     EXPECT_STREQ(className, L"Quorv_HotkeyView");
-    EXPECT_EQ(GetWindowRole(window), static_cast<int>(WindowRole::Service));
+    EXPECT_EQ(GetWindowRole(window), WindowRole::Service);
     EXPECT_FALSE(IsWindowVisible(window));
 
     const HotkeyRegistry& registry = frame_.Registry();

@@ -125,15 +125,15 @@ TEST(PointerEvents, CapturedMovesLeaveHoverAndCursorAlone) {
     row->setSize(100, 50);
     window.setRootWidget(row);
     window.dispatchMouseMove(10, 30, 0);
-    EXPECT_EQ(window.cursor, 2);
+    EXPECT_EQ(window.cursor, Cursor::iBeam);
     window.dispatchMouseDown(10, 30, kButtonPrimary, 0);
     window.dispatchMouseMove(60, 30, 0);
     EXPECT_EQ(window.focusManager.hoveredWidget(), a.get());
-    EXPECT_EQ(window.cursor, 2);
+    EXPECT_EQ(window.cursor, Cursor::iBeam);
     window.dispatchMouseUp(60, 30, kButtonPrimary, 0);
     window.dispatchMouseMove(60, 30, 0);
     EXPECT_EQ(window.focusManager.hoveredWidget(), b.get());
-    EXPECT_EQ(window.cursor, 0);
+    EXPECT_EQ(window.cursor, Cursor::arrow);
     window.dispatchMouseMove(500, 500, 0);
     EXPECT_EQ(window.focusManager.hoveredWidget(), nullptr);
 }

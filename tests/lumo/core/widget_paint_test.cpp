@@ -85,7 +85,7 @@ TEST(WidgetPaint, OpacityLayerOnlyBelowThreshold) {
 TEST(WidgetPaint, FocusRingGeometry) {
     struct Case {
         float radius;
-        int shape;
+        Shape shape;
         Rect ring;
         float ringRadius;
     };
@@ -129,7 +129,7 @@ TEST(WidgetPaint, NoRingWithoutVisibleKeyboardFocusOrWhenDisabled) {
 
 TEST(WidgetPaint, BackgroundShapes) {
     struct Case {
-        int shape;
+        Shape shape;
         float radius;
         std::string call;
         Rect rect;
@@ -156,7 +156,7 @@ TEST(WidgetPaint, BackgroundShapes) {
 
 TEST(WidgetPaint, BorderIsCentredInsideTheEdge) {
     struct Case {
-        int shape;
+        Shape shape;
         float radius;
         std::string call;
         Rect rect;

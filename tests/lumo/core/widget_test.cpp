@@ -6,6 +6,7 @@
 
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/test_window.h"
+#include "lumo/core/theme.h"
 
 namespace lumo {
 namespace {
@@ -94,10 +95,10 @@ TEST(WidgetStyle, TransparentShadowWithoutGeometryIsIgnored) {
 
 TEST(WidgetStyle, ExplicitColourClearsBackgroundRole) {
     auto w = std::make_shared<Widget>();
-    w->setBackgroundRole(3)->setBackgroundColor({1, 0, 0, 1});
+    w->setBackgroundRole(kRoleSurface)->setBackgroundColor({1, 0, 0, 1});
     EXPECT_FALSE(w->backgroundRole.has_value());
-    w->setBackgroundRole(3);
-    EXPECT_EQ(w->backgroundRole, 3);
+    w->setBackgroundRole(kRoleSurface);
+    EXPECT_EQ(w->backgroundRole, kRoleSurface);
 }
 
 TEST(WidgetTree, SetChildLinksParentYogaAndWindow) {

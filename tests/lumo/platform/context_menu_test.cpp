@@ -93,11 +93,11 @@ TEST(ContextMenu, PlacementKeepsTheMenuInsideTheWorkArea) {
 }
 
 TEST(ContextMenu, ColoursFollowTheThemeMode) {
-    const ContextMenuColors light = ContextMenuColors::forMode(0);
-    const ContextMenuColors dark = ContextMenuColors::forMode(1);
+    const ContextMenuColors light = ContextMenuColors::forMode(ThemeMode::Light);
+    const ContextMenuColors dark = ContextMenuColors::forMode(ThemeMode::Dark);
     EXPECT_FLOAT_EQ(light.card.r, 250 / 255.0f);
     EXPECT_FLOAT_EQ(dark.card.r, 39 / 255.0f);
-    EXPECT_FLOAT_EQ(ContextMenuColors::forMode(7).label.r, light.label.r);
+    EXPECT_FLOAT_EQ(ContextMenuColors::forMode(static_cast<ThemeMode>(7)).label.r, light.label.r);
 }
 
 // A menu tree in a headless window of the menu's size, with the outcomes recorded.
@@ -111,7 +111,7 @@ struct MenuFixture {
     explicit MenuFixture(std::vector<ContextMenuItem> items) {
         const PixelSize s = contextMenuWindowSize(contextMenuCardSize(items), 1.0f);
         window.onSizeChanged(s.width, s.height);
-        root = buildContextMenuTree(items, ContextMenuColors::forMode(0),
+        root = buildContextMenuTree(items, ContextMenuColors::forMode(ThemeMode::Light),
                                     {[this](size_t i) { chosen.push_back(i); }, [this] { ++dismissed; }});
         window.setRootWidget(root);
         window.renderFrame(nullptr);
@@ -204,9 +204,9 @@ TEST(ContextMenu, ClicksChooseARowOrDismissInTheMargin) {
 TEST(ContextMenu, RowsDecodeTheirIcons) {
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\"><rect width=\"20\" height=\"20\"/></svg>";
-    MenuItemRow withIcon({"Copy", "Ctrl+C", svg, true}, ContextMenuColors::forMode(0));
+    MenuItemRow withIcon({"Copy", "Ctrl+C", svg, true}, ContextMenuColors::forMode(ThemeMode::Light));
     EXPECT_NE(withIcon.icon, nullptr);
-    MenuItemRow without({"Paste", "", "", true}, ContextMenuColors::forMode(0));
+    MenuItemRow without({"Paste", "", "", true}, ContextMenuColors::forMode(ThemeMode::Light));
     EXPECT_EQ(without.icon, nullptr);
 }
 

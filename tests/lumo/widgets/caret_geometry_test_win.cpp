@@ -92,7 +92,7 @@ TEST(DirectWriteCaret, ArrowAndWordMoves) {
 }
 
 TEST(DirectWriteCaret, TextWidgetRangeRectangles) {
-    auto text = Text::create("first line\nsecond line", 20, ColorSpec::fromRole(0));
+    auto text = Text::create("first line\nsecond line", 20, ColorSpec::fromRole(kRolePrimary));
     text->width = 400;
     text->height = 100;
     const auto snapshot = text->textLayoutSnapshot();

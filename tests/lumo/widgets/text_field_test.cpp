@@ -42,19 +42,19 @@ TEST(TextField, ConstructionDefaults) {
     EXPECT_TRUE(f->focusable);
     EXPECT_EQ(f->semanticsRecord.role, 3);
     EXPECT_EQ(f->semanticsRecord.actions, 5u);
-    EXPECT_EQ(f->cursor, 2);
+    EXPECT_EQ(f->cursor, Cursor::iBeam);
     EXPECT_EQ(f->fontFamily, "default");
     EXPECT_EQ(f->fontSize, 16.0f);
     EXPECT_EQ(f->horizontalInset, 10.0f);
     EXPECT_EQ(f->tabSize, 2);
     EXPECT_EQ(f->blinkPeriodMs, 1000);
     EXPECT_EQ(TextField().placeholder, "");
-    f->setCentered(true)->setFontSize(20)->setHorizontalInset(4)->setBorderColor(ColorSpec::fromRole(3));
+    f->setCentered(true)->setFontSize(20)->setHorizontalInset(4)->setBorderColor(ColorSpec::fromRole(kRoleSurface));
     EXPECT_TRUE(f->centered);
     EXPECT_EQ(f->fontSize, 20.0f);
     EXPECT_EQ(f->textInsetLeft(), 4.0f);
     ASSERT_TRUE(f->borderColor.has_value());
-    EXPECT_EQ(f->borderColor->role, 3);
+    EXPECT_EQ(f->borderColor->role, kRoleSurface);
 }
 
 TEST(TextField, TypingIntoASelectionIsOneUndoStep) {

@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(TextWidgetTest, StartsAsStaticTextWithItsDefaults) {
-    auto text = Text::create("hello", 10, ColorSpec::fromRole(3));
+    auto text = Text::create("hello", 10, ColorSpec::fromRole(kRoleSurface));
     EXPECT_EQ(text->debugName, "Text");
     EXPECT_EQ(text->fontWeight(), 400);
     EXPECT_EQ(text->fontFamily(), "default");
@@ -84,7 +84,7 @@ TEST_F(TextWidgetTest, StartsAsStaticTextWithItsDefaults) {
 }
 
 TEST_F(TextWidgetTest, SettersInvalidateOnlyWhenTheValueChanges) {
-    auto text = Text::create("abc", 10, ColorSpec::fromRole(3));
+    auto text = Text::create("abc", 10, ColorSpec::fromRole(kRoleSurface));
     const struct {
         const char* name;
         std::function<void(Text&)> change;
@@ -107,7 +107,7 @@ TEST_F(TextWidgetTest, SettersInvalidateOnlyWhenTheValueChanges) {
         {"ellipsis", [](Text& t) { t.setEllipsis(); }, true},
         {"ellipsis again", [](Text& t) { t.setEllipsis(); }, false},
         {"line height", [](Text& t) { t.setLineHeight(1.5f); }, true},
-        {"colour role", [](Text& t) { t.setTextColorRole(3); }, false},
+        {"colour role", [](Text& t) { t.setTextColorRole(kRoleSurface); }, false},
         {"colour",
          [](Text& t) {
              t.setTextColor(Color{1, 0, 0, 1});
@@ -123,12 +123,12 @@ TEST_F(TextWidgetTest, SettersInvalidateOnlyWhenTheValueChanges) {
         const bool expectRepaint = c.invalidates || std::string(c.name).rfind("colour", 0) == 0;
         EXPECT_EQ(text->paintVersion != paintVersion, expectRepaint) << c.name;
     }
-    EXPECT_EQ(text->color().role, 8);
+    EXPECT_EQ(text->color().role, kRoleOnSurface);
     EXPECT_TRUE(text->color().isExplicit);
 }
 
 TEST_F(TextWidgetTest, RightToLeftTextIsSetAgainstTheRightEdgeUnlessCentred) {
-    auto text = Text::create("abc", 10, ColorSpec::fromRole(3));
+    auto text = Text::create("abc", 10, ColorSpec::fromRole(kRoleSurface));
     text->direction = 1;
     EXPECT_EQ(text->layoutParams(100, 0).alignment, 2);
     EXPECT_EQ(text->layoutParams(100, 0).direction, 1);
@@ -136,12 +136,12 @@ TEST_F(TextWidgetTest, RightToLeftTextIsSetAgainstTheRightEdgeUnlessCentred) {
     text->alignCenter();
     EXPECT_EQ(text->layoutParams(100, 0).alignment, 1);
     text->direction = 0;
-    auto ltr = Text::create("abc", 10, ColorSpec::fromRole(3));
+    auto ltr = Text::create("abc", 10, ColorSpec::fromRole(kRoleSurface));
     EXPECT_EQ(ltr->layoutParams(100, 0).alignment, 0);
 }
 
 TEST_F(TextWidgetTest, IntrinsicSizeWrapsToTheOfferedWidth) {
-    auto text = Text::create("abcdefghijklmno", 10, ColorSpec::fromRole(3));
+    auto text = Text::create("abcdefghijklmno", 10, ColorSpec::fromRole(kRoleSurface));
     text->setLineHeight(0);
     const Size unwrapped = text->intrinsicSize(10000, 10000);
     EXPECT_FLOAT_EQ(unwrapped.width, 150);
@@ -153,11 +153,11 @@ TEST_F(TextWidgetTest, IntrinsicSizeWrapsToTheOfferedWidth) {
 TEST_F(TextWidgetTest, WindowTextScaleAndSizeRuleDecideTheFont) {
     HeadlessWindow window;
     window.textScale = 1.5f;
-    auto text = Text::create("a", 14, ColorSpec::fromRole(3));
+    auto text = Text::create("a", 14, ColorSpec::fromRole(kRoleSurface));
     text->attach(&window);
     EXPECT_FLOAT_EQ(text->scaledFont().size(), 21);
     text->attach(nullptr);
-    auto zero = Text::create("a", 0, ColorSpec::fromRole(3));
+    auto zero = Text::create("a", 0, ColorSpec::fromRole(kRoleSurface));
     EXPECT_FLOAT_EQ(zero->scaledFont().size(), 1);
     zero->setFontSize(std::nanf(""));
     EXPECT_FLOAT_EQ(zero->scaledFont().size(), 1);
@@ -197,7 +197,7 @@ TEST_F(TextWidgetTest, PaintCentresVerticallyOnTheDevicePixelGrid) {
         }
         text->attach(nullptr);
     }
-    auto empty = Text::create("", 10, ColorSpec::fromRole(3));
+    auto empty = Text::create("", 10, ColorSpec::fromRole(kRoleSurface));
     TextCallCanvas canvas;
     empty->onPaint(&canvas);
     EXPECT_TRUE(canvas.calls.empty());

@@ -85,8 +85,8 @@ TEST_F(ExcludeControllerFixture, OpensAsATaskbarWindowWithTheDialogRole) {
     GetClassNameW(frame.Window().Handle(), className, 64);
     EXPECT_STREQ(className, L"Quorv_ExcludeFrame");
     HWND popup = frame.ToolkitWindow();
-    EXPECT_EQ(GetWindowRole(popup), static_cast<int>(WindowRole::ExcludeDialog));
-    EXPECT_EQ(GetWindowRole(frame.Window().Handle()), static_cast<int>(WindowRole::ExcludeDialog));
+    EXPECT_EQ(GetWindowRole(popup), WindowRole::ExcludeDialog);
+    EXPECT_EQ(GetWindowRole(frame.Window().Handle()), WindowRole::ExcludeDialog);
     const LONG_PTR exStyle = GetWindowLongPtrW(popup, GWL_EXSTYLE);
     EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
     EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0);

@@ -20,7 +20,7 @@ public:
     HWND gesture = nullptr;
 
 protected:
-    bool SetRole(HWND, int) override { return roleSet; }
+    bool SetRole(HWND, WindowRole) override { return roleSet; }
     void ApplySettings() override { calls.push_back("apply"); }
     LRESULT OnMouseEvent(UINT, WPARAM, LPARAM, BOOL&) override { return 0; }
     LRESULT OnKeyboardEvent(UINT, WPARAM, LPARAM, BOOL&) override { return 0; }

@@ -112,7 +112,7 @@ TEST_F(HubFixture, TheHubWindowIsAHiddenServiceWindow) {
     ASSERT_TRUE(hub.Create());
     EXPECT_TRUE(hub.Create()) << "a second call keeps the window";
     HWND window = hub.Handle();
-    EXPECT_EQ(GetWindowRole(window), static_cast<int>(WindowRole::Service));
+    EXPECT_EQ(GetWindowRole(window), WindowRole::Service);
     EXPECT_FALSE(IsWindowVisible(window));
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);

@@ -45,8 +45,8 @@ TEST_F(PopupFixture, ASecondCreateReplacesTheFirstAndTagsTheOwner) {
     HWND second = static_cast<HWND>(popup.NativeWindow());
     EXPECT_NE(second, first);
     EXPECT_FALSE(IsWindow(first));
-    EXPECT_EQ(GetWindowRole(second), static_cast<int>(WindowRole::GestureOverlay));
-    EXPECT_EQ(GetWindowRole(owner.Handle()), static_cast<int>(WindowRole::GestureOverlay));
+    EXPECT_EQ(GetWindowRole(second), WindowRole::GestureOverlay);
+    EXPECT_EQ(GetWindowRole(owner.Handle()), WindowRole::GestureOverlay);
     EXPECT_EQ(GetWindow(second, GW_OWNER), owner.Handle());
     const LONG_PTR exStyle = GetWindowLongPtrW(second, GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
@@ -111,7 +111,7 @@ TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
         EXPECT_TRUE(log.Contains("[LumoPopup] GPU surface required; refusing software rendering"));
     }
     EXPECT_EQ(popup.Window(), nullptr);
-    EXPECT_EQ(GetWindowRole(owner.Handle()), 0) << "the owner is not tagged";
+    EXPECT_EQ(GetWindowRole(owner.Handle()), WindowRole::None) << "the owner is not tagged";
     owner.DestroyWindow();
     PumpMessages();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/resources/resource_manager.h"
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"

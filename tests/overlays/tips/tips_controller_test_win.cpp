@@ -103,9 +103,9 @@ TEST_F(TipsFixture, ATipIsAClickThroughTopmostWindowWithTheTipsRole) {
     GetClassNameW(tips, className, 64);
     EXPECT_STREQ(className, L"Quorv_TipsFrame");
     EXPECT_EQ(GetWindowLongPtrW(tips, GWL_EXSTYLE) & 0x000800A8, 0x000800A8);
-    EXPECT_EQ(GetWindowRole(tips), static_cast<int>(WindowRole::Tips));
+    EXPECT_EQ(GetWindowRole(tips), WindowRole::Tips);
     HWND popup = PopupWindow();
-    EXPECT_EQ(GetWindowRole(popup), static_cast<int>(WindowRole::Tips));
+    EXPECT_EQ(GetWindowRole(popup), WindowRole::Tips);
     EXPECT_TRUE(IsWindowVisible(popup));
     const LONG_PTR exStyle = GetWindowLongPtrW(popup, GWL_EXSTYLE);
     EXPECT_NE(exStyle & WS_EX_TRANSPARENT, 0) << "clicks pass through";

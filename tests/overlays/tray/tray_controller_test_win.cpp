@@ -208,7 +208,7 @@ public:
 };
 
 TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
-    EXPECT_EQ(GetWindowRole(frame.Window().Handle()), static_cast<int>(WindowRole::TrayMenu));
+    EXPECT_EQ(GetWindowRole(frame.Window().Handle()), WindowRole::TrayMenu);
     wchar_t className[64] = {};
     GetClassNameW(frame.Window().Handle(), className, 64);
     EXPECT_STREQ(className, L"Quorv_MenuFrame");
@@ -638,7 +638,7 @@ TEST_F(MenuFrameTest, TheRightButtonOpensTheMenuAtThePointer) {
     if (menu == nullptr)
         GTEST_SKIP() << "no toolkit window here";
     HWND menuWindow = static_cast<HWND>(frame.MenuPopup().NativeWindow());
-    EXPECT_EQ(GetWindowRole(menuWindow), static_cast<int>(WindowRole::TrayMenu));
+    EXPECT_EQ(GetWindowRole(menuWindow), WindowRole::TrayMenu);
     RECT bounds{};
     GetWindowRect(menuWindow, &bounds);
     POINT cursor{};
