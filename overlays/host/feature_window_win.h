@@ -8,7 +8,7 @@
 //   - one failure guard at every boundary, logged with the feature's name: on the UI thread a failure
 //     destroys the host window (or leaves it, as the feature chose), on the render thread it closes it;
 //   - one teardown order when the host window goes: timers stopped, pending calls dropped, the render
-//     thread stopped, the controller's content released (OnWindowGone), then the lumo window destroyed.
+//     threads stopped, the controller's content released (OnWindowGone), then the lumo windows destroyed.
 // A feature is one controller (owning its FeatureWindow) and one lumo content class. A feature whose drawing
 // has a part that changes every frame and a part that changes seldom may hold each on a lumo window of its
 // own (options.lumoWindows): the host tears them all down together.
@@ -43,9 +43,9 @@ class FeatureWindowTestApi;
 class FeatureController {
 public:
     virtual ~FeatureController() = default;
-    // The host window is going: its timers are stopped, its pending calls dropped and the lumo window's
-    // render thread stopped. The controller lets go of its content and resets its state; the lumo window
-    // is destroyed right after.
+    // The host window is going: its timers are stopped, its pending calls dropped and the lumo windows'
+    // render threads stopped. The controller lets go of its content and resets its state; the lumo windows
+    // are destroyed right after.
     virtual void OnWindowGone() = 0;
     // A message to the host window that the host does not handle itself (the notices the system sends a
     // window: a notification icon's callback, a registered broadcast), under the UI guard. True when the
