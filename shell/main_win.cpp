@@ -64,7 +64,7 @@
 #include "overlays/crop_lock/crop_lock_windows_win.h"
 #include "overlays/exclude/exclude_controller_win.h"
 #include "overlays/find_mouse/find_mouse_controller_win.h"
-#include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/gesture/gesture_controller_win.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/hub_host.h"
@@ -401,8 +401,7 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::ImageEditors& editors = objects.editors;
     const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
     hub.SetHost(&host);
-    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>(
-                                                         config, gestureRules, gestureHost, objects.languages));
+    quorv::InstallGesture(hub, config, gestureRules, gestureHost, objects.languages, objects.ui);
     quorv::InstallFindMouse(hub, config, objects.ui);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
         hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,

@@ -57,7 +57,7 @@ ResultPosition ParseResultPosition(const std::string& text);
 inline constexpr int kStoreDistanceSquared = 64;         // a point is stored 8 px from the last stored one
 inline constexpr std::uint64_t kRefreshIntervalMs = 16;  // refreshes are more than 16 ms apart
 
-// One stroke, in screen pixels, as the frame tracks it on the UI thread.
+// One stroke, in screen pixels, as the controller tracks it on the UI thread.
 class GestureStroke {
 public:
     struct MoveOutcome {

@@ -2,8 +2,8 @@
 // The root widget of the gesture overlay's popup: the live trail with its arrow head and start dot, and a
 // result card with the recognised shape's icon and one line of text, both placed in the overlay's logical
 // pixels (the virtual screen's) and drawn shifted to the popup, which covers only what they need. It lives on the
-// popup's render thread; the frame hands it points and view models through posted tasks. Failures on that thread post
-// WM_CLOSE to the frame window instead of touching it. New points and the live pointer ask the window to
+// popup's render thread; the controller hands it points and view models through posted tasks. Failures on that
+// thread close the host window through the render guard instead of touching it. New points and the live pointer ask the window to
 // repaint the end of the trail alone (its pixels elsewhere stay); the card, the colours and the placement
 // repaint all of it.
 
@@ -41,13 +41,13 @@ public:
     static constexpr int kLabelDurationMs = 80;
     static constexpr float kCardHeight = 144.0f;
 
-    // guard: the card animation's failures (the frame window closes); origin: the overlay's top-left in
+    // guard: the card animation's failures (the host window closes); origin: the overlay's top-left in
     // screen pixels; scale: physical per logical.
     GestureSurface(FeatureGuard guard, lumo::Point origin, float scale);
     ~GestureSurface() override;
 
     void Update(GestureOverlaySnapshot snapshot, bool animate);
-    // Points from the frame (logical pixels): replace the live point and join the trail.
+    // Points from the controller (logical pixels): replace the live point and join the trail.
     void AppendPoints(const std::vector<lumo::Point>& points);
     // The live pointer (screen pixels) as the trail's last entry until the next hand-over.
     void FollowPointer(int screenX, int screenY);

@@ -1,5 +1,7 @@
 #include "overlays/host/feature_window_win.h"
 
+#include <algorithm>
+
 #include "app/util/debug_log.h"
 #include "lumo/platform/win32_window.h"
 
@@ -17,7 +19,11 @@ FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureContro
       })),
       renderGuard_(logGuard_),
       gate_(uiGuard_, ui),
-      timers_(*this) {}
+      timers_(*this) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(options_.lumoWindows, 1); ++i) {
+        popups_.push_back(std::make_unique<LumoPopup>());
+    }
+}
 
 FeatureHostWindow::~FeatureHostWindow() {
     // The controller is being destroyed around this object: the teardown leaves it alone.
@@ -25,7 +31,7 @@ FeatureHostWindow::~FeatureHostWindow() {
     if (IsWindow()) {
         DestroyWindow();
     }
-    popup_.Destroy();
+    destroyLumoWindows();
 }
 
 HWND FeatureHostWindow::ensureWindow() {
@@ -41,8 +47,14 @@ HWND FeatureHostWindow::ensureWindow() {
     return window;
 }
 
-lumo::Win32Window* FeatureHostWindow::lumoWindow() const {
-    return popup_.Window();
+lumo::Win32Window* FeatureHostWindow::lumoWindow(std::size_t index) const {
+    return popups_.at(index)->Window();
+}
+
+void FeatureHostWindow::destroyLumoWindows() {
+    for (auto popup = popups_.rbegin(); popup != popups_.rend(); ++popup) {
+        (*popup)->Destroy();
+    }
 }
 
 BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
@@ -74,17 +86,19 @@ BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, 
 void FeatureHostWindow::teardown() {
     timers_.stopAll();
     gate_.dropPending();
-    if (lumo::Win32Window* window = popup_.Window()) {
-        window->stopRenderThread();
+    for (const auto& popup : popups_) {
+        if (lumo::Win32Window* window = popup->Window()) {
+            window->stopRenderThread();
+        }
     }
     if (!controllerGone_) {
         controller_.OnWindowGone();
     }
-    popup_.Destroy();
+    destroyLumoWindows();
 }
 
-bool FeatureHostWindow::postToRender(const char* what, std::function<void()> task) {
-    lumo::Win32Window* window = popup_.Window();
+bool FeatureHostWindow::postToRender(std::size_t index, const char* what, std::function<void()> task) {
+    lumo::Win32Window* window = lumoWindow(index);
     if (window == nullptr || !task) {
         return false;
     }

@@ -8,17 +8,21 @@
 //   - one failure guard at every boundary, logged with the feature's name: on the UI thread a failure
 //     destroys the host window (or leaves it, as the feature chose), on the render thread it closes it;
 //   - one teardown order when the host window goes: timers stopped, pending calls dropped, the render
-//     thread stopped, the controller's content released (OnWindowGone), then the lumo window destroyed.
-// A feature is one controller (owning its FeatureWindow) and one lumo content class.
+//     threads stopped, the controller's content released (OnWindowGone), then the lumo windows destroyed.
+// A feature is one controller (owning its FeatureWindow) and one lumo content class. A feature whose drawing
+// has a part that changes every frame and a part that changes seldom may hold each on a lumo window of its
+// own (options.lumoWindows): the host tears them all down together.
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/frames/feature_frame_maps_win.h"
 #include "app/frames/window_impl_win.h"
@@ -39,9 +43,9 @@ class FeatureWindowTestApi;
 class FeatureController {
 public:
     virtual ~FeatureController() = default;
-    // The host window is going: its timers are stopped, its pending calls dropped and the lumo window's
-    // render thread stopped. The controller lets go of its content and resets its state; the lumo window
-    // is destroyed right after.
+    // The host window is going: its timers are stopped, its pending calls dropped and the lumo windows'
+    // render threads stopped. The controller lets go of its content and resets its state; the lumo windows
+    // are destroyed right after.
     virtual void OnWindowGone() = 0;
     // A message to the host window that the host does not handle itself (the notices the system sends a
     // window: a notification icon's callback, a registered broadcast), under the UI guard. True when the
@@ -58,6 +62,10 @@ struct FeatureWindowOptions {
     // The host window's styles: an overlay's by default; a dialog whose lumo window is an ordinary
     // taskbar window takes an ordinary window's, so that its owner does not make it topmost.
     WindowTraits traits{kOverlayStyle, kOverlayExStyle};
+    // How many lumo windows the host holds, popup(0) to popup(lumoWindows - 1); at least one. A layered
+    // window's update costs the window system as much as the window is large: a part that changes every
+    // frame keeps a small window of its own beside one that changes seldom.
+    std::size_t lumoWindows = 1;
 };
 
 class FeatureHostWindow : public WindowImpl, private FeatureTimers::Backend {
@@ -72,10 +80,13 @@ public:
     // The host window, created when missing; null when it cannot be made (logged).
     HWND ensureWindow();
 
-    LumoPopup& popup() { return popup_; }
-    lumo::Win32Window* lumoWindow() const;
+    // The holder of the lumo window of that index (below options.lumoWindows; the first by default).
+    LumoPopup& popup(std::size_t index = 0) { return *popups_.at(index); }
+    lumo::Win32Window* lumoWindow(std::size_t index = 0) const;
     // The lumo window's own handle; null without one.
-    HWND lumoHandle() const { return static_cast<HWND>(popup_.NativeWindow()); }
+    HWND lumoHandle(std::size_t index = 0) const { return static_cast<HWND>(popups_.at(index)->NativeWindow()); }
+    // Destroys every lumo window, the later ones first; the host window stays.
+    void destroyLumoWindows();
 
     // Runs a UI-thread step under the guard; false when it failed (logged; the failure is acted on).
     template <typename Step>
@@ -87,7 +98,9 @@ public:
     const FeatureGuard& renderGuard() const { return renderGuard_; }
     // Hands the task to the lumo window's render thread, where it runs under the render guard. False
     // without a lumo window. what: a static text for the log.
-    bool postToRender(const char* what, std::function<void()> task);
+    bool postToRender(const char* what, std::function<void()> task) { return postToRender(0, what, std::move(task)); }
+    // The same for the lumo window of that index.
+    bool postToRender(std::size_t index, const char* what, std::function<void()> task);
 
     bool startTimer(std::string_view name, unsigned milliseconds, FeatureTimers::Tick tick);
     void stopTimer(std::string_view name);
@@ -119,7 +132,7 @@ private:
     FeatureGuard renderGuard_;
     FeatureCallGate gate_;
     FeatureTimers timers_;
-    LumoPopup popup_;
+    std::vector<std::unique_ptr<LumoPopup>> popups_;
     bool controllerGone_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "app/frames/feature_frame_maps_win.h"
 #include "input/hooks/hook_messages.h"
-#include "overlays/hub/feature_messages_win.h"
 
 namespace quorv {
 

@@ -12,7 +12,6 @@
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
-#include "overlays/hub/feature_messages_win.h"
 
 namespace quorv {
 namespace {
@@ -149,7 +148,7 @@ void CInteractionFrame::ApplySettings() {
         if (EnsureGestureFrame()) {
             HubFeatureWindow* gesture = FeatureWindow(HubFeature::Gesture);
             if (gesture->IsShowing()) {
-                ::PostMessageW(GestureWindow(), kMsgGestureRefresh, 0, 0);
+                gesture->RefreshAppearance();
             }
         }
     } else {

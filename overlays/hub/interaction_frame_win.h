@@ -49,7 +49,8 @@ public:
     virtual bool IsClosing() const { return false; }
     virtual void FollowCursor(POINT) {}
     virtual void TrackShake(const PointerMoves&) {}
-    // Find-mouse: the settings changed; the appearance is read again later (the call returns at once).
+    // Find-mouse, the gesture overlay: the settings changed; the appearance is read again later (the call
+    // returns at once).
     virtual void RefreshAppearance() {}
     // Key echo: one key message (virtual key, scan code, hook flags) or one mouse message at its point.
     virtual void OnKeyboardEvent(UINT, UINT, UINT, UINT) {}

@@ -21,8 +21,8 @@ namespace {
 // A feature as small as one gets: it records what reaches it.
 class ProbeController final : public FeatureController {
 public:
-    ProbeController(bool destroyOnFailure, UiPoster& ui)
-        : window({"Probe", L"Quorv_TestFeatureHost", destroyOnFailure}, *this, ui) {}
+    ProbeController(bool destroyOnFailure, UiPoster& ui, std::size_t lumoWindows = 1)
+        : lumoWindowCount(lumoWindows), window(Options(destroyOnFailure, lumoWindows), *this, ui) {}
     ~ProbeController() override {
         if (window.IsWindow()) {
             window.DestroyWindow();
@@ -50,8 +50,22 @@ public:
         ++gone;
         lumoWindowLeftAtRelease = window.lumoWindow() != nullptr;
         renderThreadRanAtRelease = lumoWindowLeftAtRelease && window.lumoWindow()->isRenderThreadRunning();
+        lumoWindowsAtRelease.clear();
+        for (std::size_t i = 0; i < lumoWindowCount; ++i) {
+            const lumo::Win32Window* held = window.lumoWindow(i);
+            lumoWindowsAtRelease.push_back(held == nullptr                 ? "none"
+                                           : held->isRenderThreadRunning() ? "rendering"
+                                                                           : "stopped");
+        }
     }
 
+    static FeatureWindowOptions Options(bool destroyOnFailure, std::size_t lumoWindows) {
+        FeatureWindowOptions options{"Probe", L"Quorv_TestFeatureHost", destroyOnFailure};
+        options.lumoWindows = lumoWindows;
+        return options;
+    }
+
+    std::size_t lumoWindowCount;
     FeatureWindow<ProbeController> window;
     std::vector<POINT> points;
     std::vector<DWORD> threads;
@@ -59,6 +73,7 @@ public:
     int gone = 0;
     bool lumoWindowLeftAtRelease = false;
     bool renderThreadRanAtRelease = true;
+    std::vector<std::string> lumoWindowsAtRelease;
 };
 
 TEST(FeatureWindow, ATypedCallFromAnotherThreadRunsOnTheUiThread) {
@@ -168,6 +183,43 @@ TEST(FeatureWindow, ARenderTaskFailureIsLoggedAndClosesTheWindow) {
     ASSERT_TRUE(PumpUntil([&] { return !probe.window.IsWindow(); }));
     EXPECT_TRUE(log.Contains("[Probe] update failed: no surface")) << log.Text();
     EXPECT_EQ(probe.gone, 1);
+}
+
+// A feature may draw on two lumo windows (a small one that changes every frame beside one that changes
+// seldom): a failure on either render thread closes the host, and the teardown stops both render threads
+// before the content goes, then destroys both.
+TEST(FeatureWindow, ASecondLumoWindowRendersUnderTheGuardAndGoesWithTheFirst) {
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(failing == 0 ? "the first fails" : "the second fails");
+        testing_support::StartupLogCapture log;
+        TestUiDispatchWindow dispatch;
+        ProbeController probe{true, dispatch.ui(), 2};
+        ASSERT_NE(probe.window.ensureWindow(), nullptr);
+        try {
+            for (std::size_t i = 0; i < 2; ++i) {
+                probe.window.popup(i).Create(probe.window.Handle(), WindowRole::GestureOverlay, true, 60);
+                probe.window.lumoWindow(i)->startRenderThread();
+            }
+        } catch (const std::exception&) {
+            GTEST_SKIP() << "no toolkit popup here";
+        }
+        ASSERT_NE(probe.window.lumoHandle(0), probe.window.lumoHandle(1));
+        std::atomic<DWORD> renderThread{0};
+        const std::size_t other = 1 - failing;
+        ASSERT_TRUE(probe.window.postToRender(other, "probe", [&] { renderThread = GetCurrentThreadId(); }));
+        ASSERT_TRUE(PumpUntil([&] { return renderThread.load() != 0; }));
+        EXPECT_NE(renderThread.load(), GetCurrentThreadId()) << "the task ran on that window's render thread";
+
+        ASSERT_TRUE(probe.window.postToRender(failing, "update", [] { throw std::runtime_error("no surface"); }));
+        ASSERT_TRUE(PumpUntil([&] { return !probe.window.IsWindow(); }));
+        EXPECT_TRUE(log.Contains("[Probe] update failed: no surface")) << log.Text();
+        EXPECT_EQ(probe.gone, 1);
+        EXPECT_EQ(probe.lumoWindowsAtRelease, (std::vector<std::string>{"stopped", "stopped"}))
+            << "both render threads stop before the content goes, both windows after";
+        EXPECT_EQ(probe.window.lumoWindow(0), nullptr);
+        EXPECT_EQ(probe.window.lumoWindow(1), nullptr);
+        EXPECT_FALSE(probe.window.postToRender(1, "update", [] {})) << "no lumo window, no render task";
+    }
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ struct RecordingFeature : FrameSlot<PlainFrame> {
     bool IsCapturing() const override { return capturing; }
     HWND CaptureSurfaceWindow() const override { return surface; }
     void FinishCapture() override { calls.push_back("finish"); }
+    void RefreshAppearance() override { calls.push_back("refresh"); }
     void ShowTextToolbar(const std::string& text, POINT point) override {
         calls.push_back("toolbar '" + text + "' at " + std::to_string(point.x) + "," + std::to_string(point.y));
     }
@@ -118,6 +119,20 @@ TEST_F(HubFixture, TheHubWindowIsAHiddenServiceWindow) {
     GetClassNameW(window, className, 64);
     EXPECT_STREQ(className, L"Quorv_InteractionView");
     EXPECT_EQ(FindWindowW(L"Quorv_HookEventLog", nullptr), nullptr);
+}
+
+TEST_F(HubFixture, ChangedSettingsReachTheGestureOverlayOnlyWhileItShows) {
+    auto slot = std::make_unique<RecordingFeature>();
+    RecordingFeature* gesture = slot.get();
+    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+    ASSERT_TRUE(hub.Create());
+    for (const bool showing : {false, true}) {
+        gesture->calls.clear();
+        gesture->showing = showing;
+        hub.ApplySettings();
+        EXPECT_EQ(gesture->calls, showing ? std::vector<std::string>{"refresh"} : std::vector<std::string>{})
+            << (showing ? "showing" : "hidden");
+    }
 }
 
 TEST_F(HubFixture, GestureSwitchDestroysTheWindowAndTheNextPhaseMakesItAgain) {

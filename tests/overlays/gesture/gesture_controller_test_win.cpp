@@ -1,4 +1,4 @@
-#include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/gesture/gesture_controller_win.h"
 
 #include <windows.h>
 
@@ -12,7 +12,9 @@
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/gesture/gesture_surface.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -44,17 +46,20 @@ nlohmann::json TestConfig(int stationaryMs, bool addMode) {
 }
 
 struct GestureFrameFixture : ::testing::Test {
+    TestUiDispatchWindow dispatch;  // the main window's part: posted calls run from the pump
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    CGestureFrame frame{store, rules, host, FallbackTexts(), gestureClock};
+    GestureController frame{store, rules, host, FallbackTexts(), dispatch.ui(), gestureClock};
 
     void SetUp() override {
         Configure(0, false);
-        ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
+        ASSERT_NE(frame.Window().ensureWindow(), nullptr);
     }
     void TearDown() override {
-        frame.DestroyWindow();
+        if (frame.Window().IsWindow()) {
+            frame.Window().DestroyWindow();
+        }
         PumpMessages();
     }
     void Configure(int stationaryMs, bool addMode) {
@@ -63,7 +68,7 @@ struct GestureFrameFixture : ::testing::Test {
         rules.ReloadFrom(config);
     }
     void Phase(GesturePhase phase, int x, int y) {
-        SendMessageW(frame.Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
+        SendMessageW(frame.Window().Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
                      static_cast<LPARAM>(PackPoint(x, y)));
     }
     // A stroke to the right, 20 px per step, 20 ms apart on the frame's clock.
@@ -229,12 +234,46 @@ TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {
     }
 }
 
+// The trail and the card are two lumo windows of one host: when the host goes mid-stroke (a failure on a
+// render thread closes it), both go with the stroke, and the next stroke makes them again.
+TEST_F(GestureFrameFixture, TheHostClosedMidStrokeTakesBothLumoWindowsAndTheStroke) {
+    DrawRight(100, 300, 8);
+    ASSERT_TRUE(frame.OverlayShown());
+    if (frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    HWND trail = frame.Window().lumoHandle(GestureController::kTrailWindow);
+    HWND card = frame.Window().lumoHandle(GestureController::kCardWindow);
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(trail, card);
+    EXPECT_TRUE(IsWindowVisible(trail));
+    EXPECT_TRUE(IsWindowVisible(card)) << "the card shows the live result above the trail";
+
+    PostMessageW(frame.Window().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !frame.Window().IsWindow(); }));
+    EXPECT_FALSE(frame.Stroke().Active());
+    EXPECT_FALSE(frame.OverlayShown());
+    EXPECT_EQ(frame.Surface(), nullptr);
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+    EXPECT_EQ(frame.CardPopup().Window(), nullptr);
+    EXPECT_FALSE(IsWindow(trail));
+    EXPECT_FALSE(IsWindow(card));
+
+    ASSERT_NE(frame.Window().ensureWindow(), nullptr);
+    DrawRight(100, 300, 8);
+    EXPECT_TRUE(frame.OverlayShown());
+    EXPECT_NE(frame.Popup().Window(), nullptr);
+    EXPECT_NE(frame.CardPopup().Window(), nullptr);
+    Phase(GesturePhase::WheelGestureRan, 260, 300);
+    EXPECT_FALSE(frame.OverlayShown());
+}
+
 TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
+    TestUiDispatchWindow dispatch;
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts());
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui());
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     store.Set("", {{"gesture", {{"enabled", true}}}});
@@ -251,12 +290,46 @@ TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
     PumpMessages();
 }
 
-TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+// The hub hands a settings change to a showing overlay as a posted call: the new look is read once the
+// UI thread's loop runs it, not while the hub applies the settings.
+TEST(GestureSlot, ChangedSettingsReachAShowingOverlayThroughAPostedCall) {
+    TestUiDispatchWindow dispatch;
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts());
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui());
+    GestureFeatureWindow* gesture = slot.get();
+    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+    const nlohmann::json config = TestConfig(0, false);
+    store.Set("", config);
+    rules.ReloadFrom(config);
+    ASSERT_TRUE(hub.Create());
+    HWND window = gesture->Window();
+    ASSERT_NE(window, nullptr);
+    SendMessageW(window, kHookMsgGesturePhase, static_cast<WPARAM>(GesturePhase::Begin),
+                 static_cast<LPARAM>(PackPoint(100, 300)));
+    SendMessageW(window, kHookMsgGesturePhase, static_cast<WPARAM>(GesturePhase::Move),
+                 static_cast<LPARAM>(PackPoint(160, 300)));
+    ASSERT_TRUE(gesture->IsShowing());
+    ASSERT_EQ(gesture->controller.Settings().width, 4.0f);
+
+    store.Set("gesture.width", 9);
+    hub.ApplySettings();
+    EXPECT_EQ(gesture->controller.Settings().width, 4.0f) << "the hub goes on at once";
+    EXPECT_TRUE(PumpUntil([&] { return gesture->controller.Settings().width == 9.0f; }));
+    EXPECT_TRUE(gesture->IsShowing());
+    hub.DestroyWindows();
+    PumpMessages();
+}
+
+TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+    TestUiDispatchWindow dispatch;
+    ConfigManager store;
+    GestureMatch rules;
+    RecordingHost host;
+    CInteractionFrame hub{store};
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui());
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     store.Set("", {{"gesture", {{"enabled", true}}}});

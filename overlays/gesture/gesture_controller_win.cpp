@@ -1,4 +1,4 @@
-#include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/gesture/gesture_controller_win.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,51 +66,42 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>&
     return points;
 }
 
-constexpr char kGuardName[] = "GestureFrame";
-// What the trail's popup grows by past the stroke when the stroke reaches its edge (logical pixels): its
-// frames cost the window system as much as the popup is large, so it stays close to the stroke.
+// What the trail's window grows by past the stroke when the stroke reaches its edge (logical pixels): its
+// frames cost the window system as much as the window is large, so it stays close to the stroke.
 constexpr int kGrowMargin = 48;
 
-// The guard of the overlay's render-thread work: a failure is logged and closes the frame window.
-FeatureGuard RenderGuard(HWND owner) {
-    return FeatureGuard(kGuardName, [owner] { PostMessageW(owner, WM_CLOSE, 0, 0); });
+constexpr char kStationaryTimer[] = "stationary";  // the pointer held still: the stroke is cancelled
+constexpr char kGestureThemeTimer[] = "theme";
+constexpr char kGestureTrimTimer[] = "trim";
+
+FeatureWindowOptions GestureHostOptions() {
+    FeatureWindowOptions options;
+    options.name = "GestureFrame";
+    options.windowClass = L"Quorv_GestureFrame";
+    options.lumoWindows = 2;  // the trail and the card
+    return options;
 }
 
 }  // namespace
 
-CGestureFrame::CGestureFrame(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                             const Translator& texts, const base::SteadyClock& clock)
+GestureController::GestureController(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                                     const Translator& texts, UiPoster& ui, const base::SteadyClock& clock)
     : config_(config),
       rules_(rules),
       host_(host),
       texts_(texts),
       clock_(clock),
-      guard_(kGuardName, [this] { DestroyWindowIfValid(*this); }),
-      renderGuard_(kGuardName) {}
-CGestureFrame::~CGestureFrame() = default;
+      window_(GestureHostOptions(), *this, ui) {}
 
-BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                         DWORD mapId) {
-    const char* what = message == kHookMsgGesturePhase ? "hook message"
-                       : message == WM_TIMER           ? "timer"
-                       : message == kMsgGestureRefresh ? "refresh"
-                                                       : "message";
-    BOOL handled = FALSE;
-    if (guard_.run(what, [&] {
-            handled = GestureFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
-        })) {
-        return handled;
+GestureController::~GestureController() {
+    // The render threads end here, while every part they may call back into is still alive.
+    if (window_.IsWindow()) {
+        window_.DestroyWindow();
     }
-    result = 0;
-    return TRUE;
+    window_.destroyLumoWindows();
 }
 
-void CGestureFrame::DestroyPopup() {
-    cardPopup_.Destroy();
-    popup_.Destroy();
-}
-
-void CGestureFrame::ResetOnDestroy() {
+void GestureController::OnWindowGone() {
     surface_.reset();
     binding_ = {};
     cardSurface_.reset();
@@ -118,7 +109,29 @@ void CGestureFrame::ResetOnDestroy() {
     stroke_ = GestureStroke();
 }
 
-LRESULT CGestureFrame::OnGestureInput(WPARAM phase, LPARAM lParam) {
+bool GestureController::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message != kHookMsgGesturePhase) {
+        return false;
+    }
+    window_.guard("hook message", [&] { OnGestureInput(wParam, lParam); });
+    result = 0;
+    return true;
+}
+
+void GestureController::RefreshAppearance() {
+    window_.post(&GestureController::OnRefresh);
+}
+
+void GestureController::OnRefresh() {
+    window_.guard("refresh", [&] {
+        if (OverlayShown()) {
+            settings_ = GestureSettings::Read(config_);
+            UpdateUI();
+        }
+    });
+}
+
+void GestureController::OnGestureInput(WPARAM phase, LPARAM lParam) {
     const POINT point = UnpackLParam(lParam);
     switch (static_cast<GesturePhase>(phase)) {
         case GesturePhase::Begin:
@@ -136,20 +149,11 @@ LRESULT CGestureFrame::OnGestureInput(WPARAM phase, LPARAM lParam) {
         default:
             break;
     }
-    return 0;
 }
 
-LRESULT CGestureFrame::OnRefreshAppearance(WPARAM) {
-    if (OverlayShown()) {
-        settings_ = GestureSettings::Read(config_);
-        UpdateUI();
-    }
-    return 0;
-}
-
-void CGestureFrame::BeginGesture(POINT point) {
+void GestureController::BeginGesture(POINT point) {
     if (stroke_.Active()) {
-        KillTimer(Handle(), kStationaryTimer);
+        window_.stopTimer(kStationaryTimer);
         if (stroke_.Started())
             HideOverlay();
     }
@@ -160,17 +164,18 @@ void CGestureFrame::BeginGesture(POINT point) {
     actionName_.clear();
     shapeName_.clear();
     if (settings_.stationaryTimeoutMs > 0) {
-        ArmTimer(kStationaryTimer, static_cast<UINT>(settings_.stationaryTimeoutMs));
+        window_.startTimer(kStationaryTimer, static_cast<unsigned>(settings_.stationaryTimeoutMs),
+                           [this] { OnStationaryTimer(); });
     }
 }
 
-void CGestureFrame::NoteTarget() {
+void GestureController::NoteTarget() {
     const GesturePointI start = stroke_.StartPoint();
     targetWindow_ = RootWindowAt({start.x, start.y});
     processPath_ = ProcessImagePath(targetWindow_);
 }
 
-void CGestureFrame::AddPoint(POINT point) {
+void GestureController::AddPoint(POINT point) {
     if (!stroke_.Active())
         return;
     const std::uint64_t now = NowMs();
@@ -199,12 +204,12 @@ void CGestureFrame::AddPoint(POINT point) {
     stroke_.MarkRefreshed(now);
 }
 
-bool CGestureFrame::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
+bool GestureController::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
     const int sensitivity = SectionReader(*config_.GetSnapshot(), GestureConfig::kSection)(GestureConfig::kSensitivity);
     return rules_.Match(AsMatchPoints(trail), sensitivity, name);
 }
 
-void CGestureFrame::Recognise() {
+void GestureController::Recognise() {
     stroke_.SetRecognisedCount(stroke_.Trail().size());
     std::string name;
     if (MatchShape(stroke_.Trail(), name)) {
@@ -217,7 +222,8 @@ void CGestureFrame::Recognise() {
     }
 }
 
-bool CGestureFrame::ResolveBinding(HWND window, const std::string& shape, std::string& action, std::string& script) {
+bool GestureController::ResolveBinding(HWND window, const std::string& shape, std::string& action,
+                                       std::string& script) {
     std::shared_ptr<const GestureMatch::State> rules = rules_.GetState();
     if (binding_.rules != rules || binding_.window != window || binding_.processPath != processPath_ ||
         binding_.shape != shape) {
@@ -231,26 +237,29 @@ bool CGestureFrame::ResolveBinding(HWND window, const std::string& shape, std::s
     return true;
 }
 
-void CGestureFrame::ShowOverlay() {
-    KillTimer(Handle(), kTrimTimer);
+void GestureController::ShowOverlay() {
+    window_.stopTimer(kGestureTrimTimer);
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (height > 0)
         height -= 1;  // one pixel short: a window covering the screen counts as full screen
-    if (popup_.Window() == nullptr) {
-        popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, width, height});
+    LumoPopup& trailPopup = window_.popup(kTrailWindow);
+    if (trailPopup.Window() == nullptr) {
+        trailPopup.Create(window_.Handle(), WindowRole::GestureOverlay, true, 60,
+                          LumoPopup::Bounds{left, top, width, height});
         // The trail repaints only its end as it grows or follows the pointer, and the presenter hands the
-        // window system that part alone: the popup keeps its pixels between frames.
-        popup_.Window()->options.partialFramesWhenTransparent = true;
+        // window system that part alone: the window keeps its pixels between frames.
+        trailPopup.Window()->options.partialFramesWhenTransparent = true;
     }
-    if (cardPopup_.Window() == nullptr) {
-        cardPopup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, 1, 1});
+    LumoPopup& cardPopup = window_.popup(kCardWindow);
+    if (cardPopup.Window() == nullptr) {
+        cardPopup.Create(window_.Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, 1, 1});
     }
-    lumo::Win32Window* window = popup_.Window();
+    lumo::Win32Window* window = trailPopup.Window();
     window->stopRenderThread();
-    cardPopup_.Window()->stopRenderThread();
+    cardPopup.Window()->stopRenderThread();
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();
     submittedCount_ = 0;
@@ -260,13 +269,13 @@ void CGestureFrame::ShowOverlay() {
     cardWindowRect_ = {};
     for (const GesturePointI& p : stroke_.Trail())
         strokeBounds_ = UniteRects(strokeBounds_, {p.x, p.y, p.x + 1, p.y + 1});
-    renderGuard_ = RenderGuard(Handle());
-    surface_ = std::make_shared<GestureSurface>(renderGuard_,
+    const FeatureGuard& renderGuard = window_.renderGuard();
+    surface_ = std::make_shared<GestureSurface>(renderGuard,
                                                 lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
     cardSurface_ = std::make_shared<GestureSurface>(
-        renderGuard_, lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
+        renderGuard, lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
     std::weak_ptr<GestureSurface> weak = surface_;
-    window->onFrame = [weak, guard = renderGuard_] {
+    window->onFrame = [weak, guard = renderGuard] {
         guard.run("pointer sampling", [&] {
             POINT cursor{};
             if (auto surface = weak.lock(); surface && GetCursorPos(&cursor)) {
@@ -285,31 +294,30 @@ void CGestureFrame::ShowOverlay() {
     SubmitTrail();
     window->show();
     PlaceCard();
-    if (!ArmTimer(kThemeTimer, 500)) {
+    if (!window_.startTimer(kGestureThemeTimer, kThemePollMs, [this] { OnThemeTimer(); })) {
         throw std::runtime_error("Cannot set gesture appearance timer");
     }
 }
 
-void CGestureFrame::HideOverlay() {
-    KillTimer(Handle(), kThemeTimer);
+void GestureController::HideOverlay() {
+    window_.stopTimer(kGestureThemeTimer);
     LogFormat("[GestureFrame] overlay hidden: popup {}x{} at {},{}", windowRect_.right - windowRect_.left,
               windowRect_.bottom - windowRect_.top, windowRect_.left, windowRect_.top);
-    for (LumoPopup* popup : {&cardPopup_, &popup_}) {
-        if (lumo::Win32Window* window = popup->Window()) {
+    for (std::size_t index : {kCardWindow, kTrailWindow}) {
+        if (lumo::Win32Window* window = window_.lumoWindow(index)) {
             window->hide();
             window->stopRenderThread();
         }
     }
-    if (!ArmTimer(kTrimTimer, 2000)) {
-        popup_.TrimIdleResources();
-        cardPopup_.TrimIdleResources();
+    if (!window_.startTimer(kGestureTrimTimer, kTrimDelayMs, [this] { OnTrimTimer(); })) {
+        Popup().TrimIdleResources();
+        CardPopup().TrimIdleResources();
     }
 }
 
-void CGestureFrame::SubmitTrail() {
-    lumo::Win32Window* window = popup_.Window();
+void GestureController::SubmitTrail() {
     const auto& trail = stroke_.Trail();
-    if (window == nullptr || !surface_ || trail.size() <= submittedCount_)
+    if (window_.lumoWindow(kTrailWindow) == nullptr || !surface_ || trail.size() <= submittedCount_)
         return;
     std::vector<lumo::Point> points;
     points.reserve(trail.size() - submittedCount_);
@@ -318,14 +326,13 @@ void CGestureFrame::SubmitTrail() {
         strokeBounds_ = UniteRects(strokeBounds_, {trail[i].x, trail[i].y, trail[i].x + 1, trail[i].y + 1});
     }
     submittedCount_ = trail.size();
-    window->postToRenderThread([surface = surface_, points = std::move(points), guard = renderGuard_] {
-        guard.run("trail update", [&] { surface->AppendPoints(points); });
-    });
+    window_.postToRender(kTrailWindow, "trail update",
+                         [surface = surface_, points = std::move(points)] { surface->AppendPoints(points); });
     FitWindow();
 }
 
-void CGestureFrame::FitWindow() {
-    if (popup_.Window() == nullptr || !surface_)
+void GestureController::FitWindow() {
+    if (window_.lumoWindow(kTrailWindow) == nullptr || !surface_)
         return;
     // The pen's reach past a point: half the line, the arrow head or the start dot, and the edge's
     // anti-aliasing. The live pointer the surface follows between hand-overs runs ahead of the points:
@@ -338,32 +345,30 @@ void CGestureFrame::FitWindow() {
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
     const GestureRectI next = GrowOverlayRect(windowRect_, stroke, static_cast<int>(kGrowMargin * scale_), screen);
     if (next.right > next.left && next.bottom > next.top && !(next == windowRect_))
-        MovePopup(popup_, surface_, next, windowRect_);
+        MovePopup(kTrailWindow, surface_, next, windowRect_);
 }
 
-void CGestureFrame::PlaceCard() {
-    lumo::Win32Window* window = cardPopup_.Window();
+void GestureController::PlaceCard() {
+    lumo::Win32Window* window = window_.lumoWindow(kCardWindow);
     if (window == nullptr || !cardSurface_)
         return;
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
     const GestureRectI card = GrowOverlayRect({}, cardRect_, 0, screen);
     if (card.right > card.left && card.bottom > card.top && !(card == cardWindowRect_))
-        MovePopup(cardPopup_, cardSurface_, card, cardWindowRect_);
-    // Above the trail's popup: shown after it.
-    lumo::Win32Window* trail = popup_.Window();
+        MovePopup(kCardWindow, cardSurface_, card, cardWindowRect_);
+    // Above the trail's window: shown after it.
+    lumo::Win32Window* trail = window_.lumoWindow(kTrailWindow);
     const bool trailShown = trail != nullptr && IsWindowVisible(static_cast<HWND>(trail->nativeHandle()));
     if (trailShown && cardWindowRect_.right > cardWindowRect_.left &&
         !IsWindowVisible(static_cast<HWND>(window->nativeHandle())))
         window->show();
 }
 
-void CGestureFrame::MovePopup(LumoPopup& popup, const std::shared_ptr<GestureSurface>& surface,
-                              const GestureRectI& rect, GestureRectI& placed) {
-    lumo::Win32Window* window = popup.Window();
+void GestureController::MovePopup(std::size_t index, const std::shared_ptr<GestureSurface>& surface,
+                                  const GestureRectI& rect, GestureRectI& placed) {
+    lumo::Win32Window* window = window_.lumoWindow(index);
     const lumo::Point offset{(rect.left - overlayRect_.left) / scale_, (rect.top - overlayRect_.top) / scale_};
-    window->postToRenderThread([surface, offset, guard = renderGuard_] {
-        guard.run("popup move", [&] { surface->SetViewOffset(offset); });
-    });
+    window_.postToRender(index, "popup move", [surface, offset] { surface->SetViewOffset(offset); });
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (!window->isRenderThreadRunning()) {
@@ -381,15 +386,15 @@ void CGestureFrame::MovePopup(LumoPopup& popup, const std::shared_ptr<GestureSur
     placed = rect;
 }
 
-void CGestureFrame::UpdateUI() {
-    lumo::Win32Window* window = popup_.Window();
+void GestureController::UpdateUI() {
+    lumo::Win32Window* window = window_.lumoWindow(kTrailWindow);
     if (window == nullptr || !surface_)
         return;
     if (!shapeName_.empty()) {
         resultText_ = Text("gesture." + shapeName_, shapeName_);
         std::string action, script;
-        actionName_ =
-            ResolveBinding(targetWindow_, shapeName_, action, script) ? Text("actions." + action, action) : std::string();
+        actionName_ = ResolveBinding(targetWindow_, shapeName_, action, script) ? Text("actions." + action, action)
+                                                                                : std::string();
     }
     const ThemePalette palette(config_, "gesture");
     dark_ = palette.dark;
@@ -454,55 +459,50 @@ void CGestureFrame::UpdateUI() {
     // Placed first: the card's surface is the popup's root when the update reaches it, so that its
     // animation runs on that popup's frames.
     PlaceCard();
-    window->postToRenderThread([surface = surface_, snapshot = std::move(s), guard = renderGuard_]() mutable {
-        guard.run("render update", [&] { surface->Update(std::move(snapshot), false); });
+    window_.postToRender(kTrailWindow, "render update", [surface = surface_, snapshot = std::move(s)]() mutable {
+        surface->Update(std::move(snapshot), false);
     });
-    if (lumo::Win32Window* cardWindow = cardPopup_.Window(); cardWindow != nullptr && cardSurface_) {
-        cardWindow->postToRenderThread(
-            [surface = cardSurface_, snapshot = std::move(cardView), guard = renderGuard_, animate]() mutable {
-                guard.run("render update", [&] { surface->Update(std::move(snapshot), animate); });
-            });
+    if (cardSurface_) {
+        window_.postToRender(kCardWindow, "render update",
+                             [surface = cardSurface_, snapshot = std::move(cardView), animate]() mutable {
+                                 surface->Update(std::move(snapshot), animate);
+                             });
     }
 }
 
-void CGestureFrame::OnTimer(UINT_PTR id) {
-    switch (id) {
-        case kStationaryTimer: {
-            const std::uint64_t remaining = stroke_.StationaryRemaining(NowMs(), settings_.stationaryTimeoutMs);
-            if (stroke_.Active() && settings_.stationaryTimeoutMs > 0 && remaining > 0) {
-                ArmTimer(kStationaryTimer, static_cast<UINT>(remaining));
-                return;
-            }
-            KillTimer(Handle(), kStationaryTimer);
-            POINT cursor{};
-            if (!GetCursorPos(&cursor)) {
-                const GesturePointI last = stroke_.LastPoint();
-                cursor = {last.x, last.y};
-            }
-            Finish(cursor, true);
-            break;
-        }
-        case kThemeTimer:
-            if (OverlayShown() && ThemePalette(config_, "gesture").dark != dark_)
-                UpdateUI();
-            break;
-        case kTrimTimer:
-            KillTimer(Handle(), kTrimTimer);
-            if (!stroke_.Started()) {
-                popup_.TrimIdleResources();
-                cardPopup_.TrimIdleResources();
-            }
-            break;
-        default:
-            break;
+void GestureController::OnStationaryTimer() {
+    const std::uint64_t remaining = stroke_.StationaryRemaining(NowMs(), settings_.stationaryTimeoutMs);
+    if (stroke_.Active() && settings_.stationaryTimeoutMs > 0 && remaining > 0) {
+        window_.startTimer(kStationaryTimer, static_cast<unsigned>(remaining), [this] { OnStationaryTimer(); });
+        return;
+    }
+    window_.stopTimer(kStationaryTimer);
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) {
+        const GesturePointI last = stroke_.LastPoint();
+        cursor = {last.x, last.y};
+    }
+    Finish(cursor, true);
+}
+
+void GestureController::OnThemeTimer() {
+    if (OverlayShown() && ThemePalette(config_, "gesture").dark != dark_)
+        UpdateUI();
+}
+
+void GestureController::OnTrimTimer() {
+    window_.stopTimer(kGestureTrimTimer);
+    if (!stroke_.Started()) {
+        Popup().TrimIdleResources();
+        CardPopup().TrimIdleResources();
     }
 }
 
-void CGestureFrame::Finish(POINT point, bool cancel) {
+void GestureController::Finish(POINT point, bool cancel) {
     if (!stroke_.Active())
         return;
     const bool started = stroke_.Started();
-    KillTimer(Handle(), kStationaryTimer);
+    window_.stopTimer(kStationaryTimer);
     if (!started) {
         stroke_.End();
         return;
@@ -557,6 +557,16 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
     LogFormat("[GestureFrame] new shape path: {}", path);
     host_.ShowSettings();
     host_.PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", path}});
+}
+
+HWND GestureFeatureWindow::Window() const {
+    const FeatureWindow<GestureController>& window = controller.Window();
+    return window.IsWindow() ? window.Handle() : nullptr;
+}
+
+void InstallGesture(CInteractionFrame& hub, const ConfigManager& config, const GestureMatch& rules,
+                    GestureActionHost& host, const Translator& texts, UiPoster& ui) {
+    hub.SetFeatureWindow(HubFeature::Gesture, std::make_unique<GestureFeatureWindow>(config, rules, host, texts, ui));
 }
 
 }  // namespace quorv
