@@ -35,7 +35,7 @@
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/settings_assets.h"
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/pages/page_routes.h"
 #include "tests/settings/framework/window_test_support_win.h"
@@ -96,7 +96,7 @@ public:
         environment.program.applySettings = [] {};
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
         frame_ =
-            std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), dispatch_.ui, std::move(environment));
+            std::make_unique<quorv::SettingsWindowController>(config_, languages_.get(), dispatch_.ui, std::move(environment));
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;
@@ -130,7 +130,7 @@ public:
     double Close() {
         const Clock::time_point start = Clock::now();
         frame_->RequestClose();
-        if (!PumpUntil([&] { return !frame_->IsWindow(); }))
+        if (!PumpUntil([&] { return !frame_->IsOpen(); }))
             return -1;
         const double elapsed = MillisecondsSince(start);
         frame_.reset();
@@ -178,7 +178,7 @@ private:
     quorv::testing_support::DispatchWindow dispatch_;
     bool dispatchReady_ = false;
     quorv::testing_support::WindowTestLanguages languages_;
-    std::unique_ptr<quorv::CSettingsFrame> frame_;
+    std::unique_ptr<quorv::SettingsWindowController> frame_;
 };
 
 // The yardstick: a bare toolkit window of the settings window's kind with one line of text.

@@ -1,4 +1,4 @@
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 
 #include <windows.h>
 
@@ -73,7 +73,7 @@ protected:
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
         environment.program.applySettings = [this] { ++applied_; };
-        frame_ = std::make_unique<CSettingsFrame>(config_, languages_.get(), dispatch_.ui, std::move(environment));
+        frame_ = std::make_unique<SettingsWindowController>(config_, languages_.get(), dispatch_.ui, std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
         ASSERT_TRUE(page_.draft) << "the first build made the content";
@@ -135,7 +135,7 @@ protected:
     ConfigManager config_;
     DispatchWindow dispatch_;
     testing_support::WindowTestLanguages languages_;
-    std::unique_ptr<CSettingsFrame> frame_;
+    std::unique_ptr<SettingsWindowController> frame_;
     settings::Page page_;
     std::mutex mutex_;
     std::vector<std::string> notices_;
@@ -150,9 +150,9 @@ protected:
 TEST_F(SettingsFrameTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItOnASecondShow) {
     HWND window = frame_->SettingsWindow();
     wchar_t className[64] = {};
-    GetClassNameW(frame_->Handle(), className, 64);
+    GetClassNameW(frame_->HostWindow(), className, 64);
     EXPECT_STREQ(className, L"Quorv_SettingsHost");
-    EXPECT_FALSE(IsWindowVisible(frame_->Handle())) << "the host stays invisible";
+    EXPECT_FALSE(IsWindowVisible(frame_->HostWindow())) << "the host stays invisible";
     EXPECT_TRUE(IsWindowVisible(window));
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
@@ -178,7 +178,7 @@ TEST_F(SettingsFrameTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
         },
         false);
     frame_->RequestClose();
-    EXPECT_FALSE(frame_->IsWindow()) << "a saved window closes";
+    EXPECT_FALSE(frame_->IsOpen()) << "a saved window closes";
     EXPECT_EQ(Stored()["gesture"]["show_trail"], !before);
     EXPECT_EQ(applied_, 1);
     PumpOnce();  // the late "draft_changed" finds no window
@@ -208,10 +208,10 @@ TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothin
         page.post({{"action", settings::kDraftChanged}});
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
-    PostMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
+    PostMessageW(frame_->HostWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.invalid_value")); }));
     EXPECT_EQ(Text("native.invalid_value"), "Correct invalid values before saving");
-    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(frame_->IsOpen());
     EXPECT_TRUE(IsWindowVisible(frame_->SettingsWindow()));
     EXPECT_EQ(config_.GetConfig(), before);
     EXPECT_EQ(applied_, 0);
@@ -220,7 +220,7 @@ TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothin
 TEST_F(SettingsFrameTest, AMessageOfAnOlderBuildIsIgnoredAndASettingChangeRebuilds) {
     const std::uint64_t generation = frame_->Host().fields().buildGeneration;
     const settings::PostFunction olderPost = page_.post;
-    SendMessageW(frame_->Handle(), WM_SETTINGCHANGE, 0, 0);
+    SendMessageW(frame_->HostWindow(), WM_SETTINGCHANGE, 0, 0);
     EXPECT_GT(frame_->Host().fields().buildGeneration, generation);
 
     OnRenderThread([olderPost](settings::Page& page) {
@@ -344,7 +344,7 @@ TEST_F(SettingsFrameTest, AVersionReplyForAClosedWindowIsDropped) {
         return json{{"version", "9.9.9"}};
     };
     frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
-    frame_->DestroyWindow();
+    frame_->Close();
     ASSERT_TRUE(frame_->Show()) << "a new window opens";
     release = true;
     ASSERT_TRUE(PumpUntil([&] { return answered.load(); }));
@@ -371,7 +371,7 @@ TEST_F(SettingsFrameTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; }));
     frame_->FlushForShutdown();
-    frame_->DestroyWindow();
+    frame_->Close();
     EXPECT_EQ(Stored()["gesture"]["width"], 21);
 
     ASSERT_TRUE(frame_->Show());
@@ -383,7 +383,7 @@ TEST_F(SettingsFrameTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
     frame_->FlushForShutdown();
-    frame_->DestroyWindow();
+    frame_->Close();
     EXPECT_EQ(Stored()["gesture"]["show_trail"], true) << "an invalid draft is dropped";
 }
 
@@ -406,11 +406,11 @@ TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
     const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages);
     testing_support::StartupLogCapture log;
     UiDispatcher ui;
-    CSettingsFrame frame(config, languages.get(), ui);
+    SettingsWindowController frame(config, languages.get(), ui);
     LumoPopupTestApi::ForcePresenter(frame.Popup(), PopupPresenter::Software);
     const bool shown = frame.Show();
     EXPECT_FALSE(shown);
-    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_FALSE(frame.IsOpen());
     EXPECT_EQ(frame.SettingsWindow(), nullptr);
     EXPECT_TRUE(log.Contains("[Settings] Creation failed: ")) << log.Text();
     EXPECT_TRUE(log.Contains("[Settings] The settings window could not be opened"));
