@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -122,13 +123,20 @@ void SetWindowIcons(HWND window) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
 }
 
-nlohmann::json EmbeddedDefaults(const settings::ResourceReader& read) {
-    const auto text = read("default_config.json");
-    if (!text)
-        return nlohmann::json::object();
-    nlohmann::json defaults = nlohmann::json::parse(*text, nullptr, false);
-    return defaults.is_discarded() ? nlohmann::json::object() : defaults;
-}
+// The milliseconds of a build's or an opening's steps, for the log: " assets 3 shell 41 ...".
+class StepTrace {
+public:
+    void Step(const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        text_ += fmt::format(" {} {:.0f}", name, std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::string text_;
+};
 
 // The runner the window's requests link, while the link names one.
 LuaRunner* LinkedLuaRunner(const settings::SettingsProgramRequests& program) {
@@ -183,10 +191,13 @@ void SettingsWindowController::Close() {
 }
 
 void SettingsWindowController::Install() {
+    StepTrace steps;
     ++opening_;
     host_.Open();
     const std::string title = "Quorv \xE2\x80\x94 " + Translate("menu.settings");
+    steps.Step("state");
     window_.popup().CreateSettings(window_.Handle(), title);
+    steps.Step("window");
     HWND window = SettingsWindow();
     if (window == nullptr || !SetWindowSubclass(window, &SettingsWindowController::SubclassProc, kSubclassId,
                                                 reinterpret_cast<DWORD_PTR>(this)))
@@ -197,8 +208,11 @@ void SettingsWindowController::Install() {
     HandleCommand({{"action", "get_version"}});
     // Asked before the first build: an answer known at once is shown by it, not by a second build.
     HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});
+    steps.Step("version");
     if (WindowExists())
         BuildContent();
+    steps.Step("build");
+    LogFormat("[Settings] open steps:{}", steps.Text());
 }
 
 void SettingsWindowController::PlaceWindow(HWND window) {
@@ -312,23 +326,32 @@ void SettingsWindowController::BuildContent() {
 }
 
 void SettingsWindowController::Build() {
+    StepTrace steps;
     lumo::Win32Window* window = ToolkitWindow();
     host_.BeginBuild();
     settings::HostFields& f = host_.fields();
     if (!environment_.readResource)
         throw std::runtime_error("The embedded files are not available");
     settings::LoadStateAssets(f.state, environment_.readResource);
+    steps.Step("assets");
     settings::SendFunction send = [this](std::uint64_t generation, settings::SettingsCommand command) {
         window_.post(&SettingsWindowController::OnEdit, generation, std::move(command));
     };
-    settings::Page page = host_.MakePage(EmbeddedDefaults(environment_.readResource), languages_.LanguageList(),
-                                         languages_.ActiveTable(), std::move(send));
+    nlohmann::json defaults = settings::EmbeddedDefaults(environment_.readResource);
+    steps.Step("defaults");
+    nlohmann::json languages = languages_.LanguageList();
+    nlohmann::json activeTable = languages_.ActiveTable();
+    steps.Step("languages");
+    settings::Page page =
+        host_.MakePage(std::move(defaults), std::move(languages), std::move(activeTable), std::move(send));
     const settings::Palette palette = settings::MakePalette(f.dark);
     page.textColor = palette.text;
     page.mutedColor = palette.mutedText;
     page.surfaceColor = palette.surface;
     page.tintColor = palette.tint;
+    steps.Step("page");
     std::shared_ptr<lumo::Widget> root = environment_.buildShell(page, f.pendingError);
+    steps.Step("shell");
     if (window->isRenderThreadPaused()) {
         if (!window->replaceRoot(std::move(root)))
             throw std::runtime_error("Cannot commit settings content");
@@ -340,7 +363,9 @@ void SettingsWindowController::Build() {
                                       std::move(root)))
             throw std::runtime_error("Cannot commit settings content");
     }
+    steps.Step("commit");
     window->startRenderThread();
+    LogFormat("[Settings] build steps:{} ({})", steps.Text(), f.path);
 }
 
 // The settings window's own messages, before the toolkit's window procedure.
