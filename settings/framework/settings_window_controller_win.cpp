@@ -493,9 +493,12 @@ bool SettingsWindowController::SaveLanguageList(const nlohmann::json& list) {
 }
 
 std::string SettingsWindowController::ActiveLanguageKey() {
-    const nlohmann::json table = languages_.ActiveTable();
-    const auto metadata = table.is_object() ? table.find("metadata") : table.end();
-    if (!table.is_object() || metadata == table.end())
+    // Read where it lies: every build asks, and the table is large.
+    const LanguageManager::Table table = languages_.ActiveTableSnapshot();
+    if (!table || !table->is_object())
+        return {};
+    const auto metadata = table->find("metadata");
+    if (metadata == table->end())
         return {};
     return settings::TextMember(*metadata, "key");
 }

@@ -165,6 +165,7 @@ TEST_F(SettingsWindowControllerTest, OpensTheFramelessRoleWindowWithItsTitleAndA
     EXPECT_TRUE(style & WS_THICKFRAME);
     EXPECT_TRUE(style & WS_MAXIMIZEBOX);
     EXPECT_EQ(frame_->Host().fields().state["version_info"]["version"], "1.0.0") << "answered before the build";
+    EXPECT_EQ(frame_->Host().fields().languageKey, "en_US") << "the active table's key";
 
     ::ShowWindow(window, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(window));
