@@ -111,18 +111,6 @@ const FramelessChrome& SettingsChrome() {
     return chrome;
 }
 
-void SetWindowIcons(HWND window) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto load = [instance](int width, int height) {
-        return static_cast<HICON>(
-            LoadImageW(instance, MAKEINTRESOURCEW(kWindowIconResource), IMAGE_ICON, width, height, 0));
-    };
-    if (HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)))
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    if (HICON big = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
-        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-}
-
 // The milliseconds of a build's or an opening's steps, for the log: " assets 3 shell 41 ...".
 class StepTrace {
 public:
@@ -203,7 +191,7 @@ void SettingsWindowController::Install() {
                                                 reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("Cannot install settings frame");
     Utils::AddSystemFrameStyles(window);
-    SetWindowIcons(window);
+    Utils::SetWindowIconsFromResource(window, kWindowIconResource);
     PlaceWindow(window);
     HandleCommand({{"action", "get_version"}});
     // Asked before the first build: an answer known at once is shown by it, not by a second build.
