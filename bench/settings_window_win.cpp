@@ -25,17 +25,19 @@
 #include <utility>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/config/config_manager.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/util/debug_log.h"
 #include "lumo/core/application.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/settings_assets.h"
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/pages/page_routes.h"
 #include "tests/settings/framework/window_test_support_win.h"
@@ -69,6 +71,18 @@ void Report(const char* name, std::vector<double> times) {
                 times.size());
 }
 
+// The window's own step lines ("[Settings] open steps: ...", "[Settings] build steps: ..."), printed as
+// they come, so that a slow figure can be followed to its step.
+class StepLines final : public quorv::LogSink {
+public:
+    StepLines() { quorv::InstallLogSink(*this); }
+    ~StepLines() override { quorv::UninstallLogSink(*this); }
+    void Write(std::string_view text) override {
+        if (text.find(" steps:") != std::string_view::npos)
+            std::printf("  %.*s\n", static_cast<int>(text.size()), text.data());
+    }
+};
+
 // The settings window with the program's pages, opened and closed again.
 class SettingsWindowRun {
 public:
@@ -96,7 +110,7 @@ public:
         environment.program.applySettings = [] {};
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
         frame_ =
-            std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), dispatch_.ui, std::move(environment));
+            std::make_unique<quorv::SettingsWindowController>(config_, languages_.get(), dispatch_.ui, std::move(environment));
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;
@@ -125,12 +139,17 @@ public:
         std::lock_guard<std::mutex> lock(framesMutex_);
         return {frames_, frameMs_};
     }
+    // Their parts together: layout, paint and present.
+    lumo::FrameTiming FrameParts() {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        return parts_;
+    }
 
     // The close request to the window's end; -1 on failure.
     double Close() {
         const Clock::time_point start = Clock::now();
         frame_->RequestClose();
-        if (!PumpUntil([&] { return !frame_->IsWindow(); }))
+        if (!PumpUntil([&] { return !frame_->IsOpen(); }))
             return -1;
         const double elapsed = MillisecondsSince(start);
         frame_.reset();
@@ -160,11 +179,15 @@ private:
         std::lock_guard<std::mutex> lock(framesMutex_);
         frames_ = 0;
         frameMs_ = 0;
+        parts_ = {};
         lastFrameEnd_ = Clock::time_point{};
         window->onFrameStatistics = [this](const lumo::FrameTiming& timing) {
             std::lock_guard<std::mutex> lock(framesMutex_);
             ++frames_;
             frameMs_ += timing.total;
+            parts_.layout += timing.layout;
+            parts_.paint += timing.paint;
+            parts_.submit += timing.submit;
             lastFrameEnd_ = Clock::now();
         };
     }
@@ -172,13 +195,14 @@ private:
     std::mutex framesMutex_;
     int frames_ = 0;
     double frameMs_ = 0;
+    lumo::FrameTiming parts_;
     Clock::time_point lastFrameEnd_;
     std::filesystem::path folder_;
     quorv::ConfigManager config_;
     quorv::testing_support::DispatchWindow dispatch_;
     bool dispatchReady_ = false;
     quorv::testing_support::WindowTestLanguages languages_;
-    std::unique_ptr<quorv::CSettingsFrame> frame_;
+    std::unique_ptr<quorv::SettingsWindowController> frame_;
 };
 
 // The yardstick: a bare toolkit window of the settings window's kind with one line of text.
@@ -214,9 +238,10 @@ int main(int argc, char** argv) {
     const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     const std::vector<std::string> pages = {"/gesture", "/general", "/key_echo", "/find_mouse", "/global"};
 
+    StepLines steps;
     SettingsWindowRun run;
     std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
-    std::vector<double> buildPart, framePart, frameCount;
+    std::vector<double> buildPart, framePart, frameCount, layoutPart, paintPart, presentPart;
     for (int round = 0; round <= rounds; ++round) {
         const double opened = run.Open();
         if (opened < 0) {
@@ -238,6 +263,10 @@ int main(int argc, char** argv) {
                     buildPart.push_back(handled);
                     framePart.push_back(frameMs);
                     frameCount.push_back(frames);
+                    const lumo::FrameTiming parts = run.FrameParts();
+                    layoutPart.push_back(parts.layout);
+                    paintPart.push_back(parts.paint);
+                    presentPart.push_back(parts.submit);
                 }
             }
         }
@@ -269,6 +298,9 @@ int main(int argc, char** argv) {
     Report("settings: page switch, pages known", revisit);
     Report("  of which handling the message (UI thread)", buildPart);
     Report("  of which frames drawn (all threads)", framePart);
+    Report("    their layout", layoutPart);
+    Report("    their paint", paintPart);
+    Report("    their present", presentPart);
     if (!frameCount.empty()) {
         std::sort(frameCount.begin(), frameCount.end());
         std::printf("  frames per switch: median %.0f, most %.0f\n", frameCount[frameCount.size() / 2],

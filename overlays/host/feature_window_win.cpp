@@ -65,9 +65,16 @@ BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, 
         case WM_DESTROY:
             logGuard_.run("teardown", [&] { teardown(); });
             return TRUE;
-        case WM_CLOSE:
-            DestroyWindowIfValid(*this);
+        case WM_CLOSE: {
+            // A request that failed has been acted on as the feature chose (its window destroyed or left).
+            bool taken = false;
+            const bool ran =
+                controllerGone_ || uiGuard_.run("close request", [&] { taken = controller_.OnCloseRequest(); });
+            if (ran && !taken) {
+                DestroyWindowIfValid(*this);
+            }
             return TRUE;
+        }
         case WM_TIMER:
             uiGuard_.run("timer", [&] { timers_.fire(static_cast<std::uintptr_t>(wParam)); });
             return TRUE;

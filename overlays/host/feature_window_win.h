@@ -51,6 +51,11 @@ public:
     // window: a notification icon's callback, a registered broadcast), under the UI guard. True when the
     // controller handled it and set the result; the default procedure gets it otherwise.
     virtual bool OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    // A close request to the host window (WM_CLOSE: the lumo window's close button, another program, a
+    // render-thread failure), under the UI guard. True when the controller took it (it destroys the host
+    // window when it will, e.g. after saving); the host window is destroyed otherwise. A request that throws
+    // is a failure like any other (the window goes or stays as the feature chose).
+    virtual bool OnCloseRequest() { return false; }
 };
 
 struct FeatureWindowOptions {

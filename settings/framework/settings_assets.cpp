@@ -1,5 +1,9 @@
 #include "settings/framework/settings_assets.h"
 
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +30,29 @@ std::string Require(const ResourceReader& read, std::string_view name, const cha
     return std::move(*text);
 }
 
+struct Parsed {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    nlohmann::json value;
+};
+
 }  // namespace
+
+nlohmann::json ParsedText(std::string_view name, const std::string& text, const TextParser& make) {
+    static std::mutex mutex;
+    static std::map<std::string, Parsed, std::less<>> kept;
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    {
+        std::lock_guard lock(mutex);
+        const auto it = kept.find(name);
+        if (it != kept.end() && it->second.size == text.size() && it->second.hash == hash)
+            return it->second.value;
+    }
+    nlohmann::json value = make(text);
+    std::lock_guard lock(mutex);
+    kept[std::string(name)] = Parsed{text.size(), hash, value};
+    return value;
+}
 
 nlohmann::json LanguageFieldOrder(const nlohmann::ordered_json& value) {
     nlohmann::json order = nlohmann::json::array();
@@ -35,23 +61,41 @@ nlohmann::json LanguageFieldOrder(const nlohmann::ordered_json& value) {
 }
 
 void LoadStateAssets(nlohmann::json& state, const ResourceReader& read) {
+    const TextParser parse = [](const std::string& text) { return nlohmann::json::parse(text); };
     if (!state.is_object())
         state = nlohmann::json::object();
-    if (!state.contains("toolbar_icons"))
-        state["toolbar_icons"] =
-            nlohmann::json::parse(Require(read, "selection_toolbar_icons.json", "Toolbar icons missing"));
-    if (!state.contains("keyboard_layout"))
-        state["keyboard_layout"] =
-            nlohmann::json::parse(Require(read, "input_stats_keyboard.json", "Keyboard layout missing"));
+    if (!state.contains("toolbar_icons")) {
+        constexpr std::string_view kIcons = "selection_toolbar_icons.json";
+        state["toolbar_icons"] = ParsedText(kIcons, Require(read, kIcons, "Toolbar icons missing"), parse);
+    }
+    if (!state.contains("keyboard_layout")) {
+        constexpr std::string_view kKeyboard = "input_stats_keyboard.json";
+        state["keyboard_layout"] = ParsedText(kKeyboard, Require(read, kKeyboard, "Keyboard layout missing"), parse);
+    }
     if (!state.contains("device_wallpaper"))
         state["device_wallpaper"] = Require(read, "rerevire_dozez_wallpaper.svg", "Device wallpaper missing");
     if (!state.contains("language_order")) {
-        const auto languages =
-            nlohmann::ordered_json::parse(Require(read, "default_language.json", "Default language missing"));
-        if (!languages.is_array() || languages.empty())
-            throw std::runtime_error("Default language missing");
-        state["language_order"] = LanguageFieldOrder(languages.front());
+        constexpr std::string_view kLanguage = "default_language.json";
+        // Only the order of the texts is kept, not the parsed table.
+        state["language_order"] = ParsedText(
+            kLanguage, Require(read, kLanguage, "Default language missing"), [](const std::string& text) {
+                const auto languages = nlohmann::ordered_json::parse(text);
+                if (!languages.is_array() || languages.empty())
+                    throw std::runtime_error("Default language missing");
+                return LanguageFieldOrder(languages.front());
+            });
     }
+}
+
+nlohmann::json EmbeddedDefaults(const ResourceReader& read) {
+    constexpr std::string_view kDefaults = "default_config.json";
+    const std::optional<std::string> text = read(kDefaults);
+    if (!text)
+        return nlohmann::json::object();
+    return ParsedText(kDefaults, *text, [](const std::string& source) {
+        nlohmann::json defaults = nlohmann::json::parse(source, nullptr, false);
+        return defaults.is_discarded() ? nlohmann::json::object() : defaults;
+    });
 }
 
 ResourceReader EmbeddedResources(const ResourceManager& resources) {

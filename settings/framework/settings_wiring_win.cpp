@@ -4,44 +4,44 @@
 #include <memory>
 #include <utility>
 
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 
 namespace quorv {
 
 SettingsWindowOwner::SettingsWindowOwner() = default;
 SettingsWindowOwner::~SettingsWindowOwner() = default;
 
-CSettingsFrame* SettingsWindowOwner::Live() const {
-    CSettingsFrame* frame = frame_.get();
-    return frame != nullptr && frame->IsWindow() ? frame : nullptr;
+SettingsWindowController* SettingsWindowOwner::Live() const {
+    SettingsWindowController* frame = frame_.get();
+    return frame != nullptr && frame->IsOpen() ? frame : nullptr;
 }
 
 bool SettingsWindowOwner::RecordsHotkey() const {
-    CSettingsFrame* frame = Live();
+    SettingsWindowController* frame = Live();
     return frame != nullptr && frame->HotkeyEditing();
 }
 
-void SettingsWindowOwner::Show(const std::function<std::unique_ptr<CSettingsFrame>()>& make) {
+void SettingsWindowOwner::Show(const std::function<std::unique_ptr<SettingsWindowController>()>& make) {
     if (!frame_)
         frame_ = make();
     frame_->Show();
 }
 
 void SettingsWindowOwner::Destroy() {
-    if (CSettingsFrame* frame = Live()) {
+    if (SettingsWindowController* frame = Live()) {
         frame->FlushForShutdown();
-        frame->DestroyWindow();
+        frame->Close();
     }
     frame_.reset();
 }
 
 WindowRef SettingsWindowOwner::SettingsWindow() const {
-    CSettingsFrame* frame = Live();
+    SettingsWindowController* frame = Live();
     return WindowRef(frame != nullptr ? frame->SettingsWindow() : nullptr);
 }
 
 bool SettingsWindowOwner::IsShowingInputStats() const {
-    CSettingsFrame* frame = Live();
+    SettingsWindowController* frame = Live();
     return frame != nullptr && frame->IsShowingInputStats();
 }
 
@@ -65,11 +65,11 @@ void WireSettingsWindow(SettingsWindowOwner& owner, FeatureServices& services, c
             environment.devices = devices;
             environment.inputStats = inputStats;
             environment.program = program;
-            return std::make_unique<CSettingsFrame>(config, languages, ui, std::move(environment));
+            return std::make_unique<SettingsWindowController>(config, languages, ui, std::move(environment));
         });
     });
     services.postSettingsMessage.Fill([&owner](const nlohmann::json& message) {
-        if (CSettingsFrame* frame = owner.Live())
+        if (SettingsWindowController* frame = owner.Live())
             frame->PostSettingsMessage(message);
     });
 }

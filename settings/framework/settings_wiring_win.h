@@ -13,14 +13,14 @@
 
 namespace quorv {
 
-class CSettingsFrame;
+class SettingsWindowController;
 class ConfigManager;
 class LanguageManager;
 class LuaRunnerLink;
 class ResourceManager;
 class UiPoster;
 
-// Holds the settings frame from its first show to the destroy. UI thread.
+// Holds the settings window's controller from its first show to the destroy. UI thread.
 class SettingsWindowOwner final : public SettingsWindowControl {
 public:
     SettingsWindowOwner();
@@ -28,26 +28,26 @@ public:
     SettingsWindowOwner(const SettingsWindowOwner&) = delete;
     SettingsWindowOwner& operator=(const SettingsWindowOwner&) = delete;
 
-    // The settings frame while there is one (null before the first show and after the destroy).
-    CSettingsFrame* Current() const { return frame_.get(); }
-    // The frame while its window exists.
-    CSettingsFrame* Live() const;
+    // The controller while there is one (null before the first show and after the destroy).
+    SettingsWindowController* Current() const { return frame_.get(); }
+    // The controller while its window exists.
+    SettingsWindowController* Live() const;
     // True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
     bool RecordsHotkey() const;
 
-    // Shows the frame, made by `make` when there is none.
-    void Show(const std::function<std::unique_ptr<CSettingsFrame>()>& make);
-    // Writes what the window holds, destroys it and lets the frame go.
+    // Shows the window, its controller made by `make` when there is none.
+    void Show(const std::function<std::unique_ptr<SettingsWindowController>()>& make);
+    // Writes what the window holds, destroys it and lets the controller go.
     void Destroy() override;
     // The window's handle (null while it has none) and whether it shows the statistics page.
     WindowRef SettingsWindow() const override;
     bool IsShowingInputStats() const override;
 
 private:
-    std::unique_ptr<CSettingsFrame> frame_;
+    std::unique_ptr<SettingsWindowController> frame_;
 };
 
-// owner: holds the frame the show makes; config: the store the settings window shows and changes;
+// owner: holds the controller the show makes; config: the store the settings window shows and changes;
 // languages: the ones it shows and edits; resources: the embedded files its pages read; the services and
 // the runner's link; ui: the UI thread's dispatch (all outlive it); buildShell: the window's content with
 // its pages.

@@ -55,7 +55,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "lumo/platform/win32_window.h"
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/window_test_support_win.h"
 #include "settings/pages/page_routes.h"
 
@@ -237,7 +237,7 @@ bool RenderThreadWentRound(lumo::Win32Window& toolkit) {
 // a frame asked for before it, or the deadline passes (the last one is kept then). Entrance animations and
 // toasts settle well within it. (On a loaded machine a frame can take longer than the quarter second:
 // without the wait, two captures of the window before that frame looked settled.)
-std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& frame, HWND window, bool& settled) {
+std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::SettingsWindowController& frame, HWND window, bool& settled) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     std::optional<quorv::Utils::ImageBuffer> last;
@@ -311,7 +311,7 @@ int RunShot(const ShotOptions& options, int index, quorv::UiPoster& ui) {
         environment.readResource = settings::EmbeddedResources(languages.resources());
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
         environment.program.applySettings = [] {};
-        CSettingsFrame frame(store, languages.get(), ui, std::move(environment));
+        SettingsWindowController frame(store, languages.get(), ui, std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
             // The version check answers at every opening; wait for it, so it cannot arrive after the

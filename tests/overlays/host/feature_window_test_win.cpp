@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,6 +47,14 @@ public:
         result = 7;
         return true;
     }
+    // closeAnswer: taken (true) or left to the host (false); nothing: the request throws.
+    bool OnCloseRequest() override {
+        ++closeRequests;
+        if (!closeAnswer) {
+            throw std::runtime_error("the close broke");
+        }
+        return *closeAnswer;
+    }
     void OnWindowGone() override {
         ++gone;
         lumoWindowLeftAtRelease = window.lumoWindow() != nullptr;
@@ -71,6 +80,8 @@ public:
     std::vector<DWORD> threads;
     std::vector<UINT> messages;
     int gone = 0;
+    int closeRequests = 0;
+    std::optional<bool> closeAnswer = false;
     bool lumoWindowLeftAtRelease = false;
     bool renderThreadRanAtRelease = true;
     std::vector<std::string> lumoWindowsAtRelease;
@@ -129,6 +140,35 @@ TEST(FeatureWindow, MessagesTheHostLeavesReachTheControllerUnderTheGuard) {
         SendMessageW(window, WM_APP + 2, 0, 0);
         EXPECT_TRUE(log.Contains("[Probe] message handling failed: the notice broke")) << log.Text();
         EXPECT_EQ(probe.window.IsWindow(), !destroyOnFailure);
+    }
+}
+
+TEST(FeatureWindow, ACloseRequestGoesToTheControllerWhichMayKeepTheWindow) {
+    struct Case {
+        std::optional<bool> answer;
+        bool destroyOnFailure;
+        bool windowLeft;
+    };
+    const Case cases[] = {
+        {false, true, false},        // left to the host: destroyed
+        {true, true, true},          // taken: the controller keeps it
+        {std::nullopt, false, true}, // failed, survives failures
+        {std::nullopt, true, false}, // failed, destroyed on failure
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << (c.answer ? (*c.answer ? "taken" : "left") : "throws")
+                                        << ", destroyOnFailure " << c.destroyOnFailure);
+        testing_support::StartupLogCapture log;
+        TestUiDispatchWindow dispatch;
+        ProbeController probe{c.destroyOnFailure, dispatch.ui()};
+        probe.closeAnswer = c.answer;
+        HWND window = probe.window.ensureWindow();
+        ASSERT_NE(window, nullptr);
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(probe.closeRequests, 1);
+        EXPECT_EQ(probe.window.IsWindow(), c.windowLeft);
+        EXPECT_EQ(probe.gone, c.windowLeft ? 0 : 1);
+        EXPECT_EQ(log.Contains("[Probe] close request failed: the close broke"), !c.answer.has_value()) << log.Text();
     }
 }
 

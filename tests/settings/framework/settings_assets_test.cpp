@@ -69,6 +69,68 @@ TEST(LoadStateAssets, FillsOnlyMissingKeysAndNamesTheMissingFile) {
     }
 }
 
+TEST(ParsedText, TheSameTextIsMadeOnceAnotherTextAnewAndAFailureKeepsNothing) {
+    int made = 0;
+    const TextParser count = [&](const std::string& text) {
+        ++made;
+        return json::parse(text);
+    };
+    EXPECT_EQ(ParsedText("parsed_text_test_a.json", R"({"v": 1})", count), (json{{"v", 1}}));
+    EXPECT_EQ(ParsedText("parsed_text_test_a.json", R"({"v": 1})", count), (json{{"v", 1}}));
+    EXPECT_EQ(made, 1) << "the same text is parsed once";
+    EXPECT_EQ(ParsedText("parsed_text_test_b.json", R"({"v": 1})", count), (json{{"v", 1}}));
+    EXPECT_EQ(made, 2) << "another file is its own";
+    EXPECT_EQ(ParsedText("parsed_text_test_a.json", R"({"v": 2})", count), (json{{"v", 2}}));
+    EXPECT_EQ(ParsedText("parsed_text_test_a.json", R"({"v": 3})", count), (json{{"v", 3}})) << "same size";
+    EXPECT_EQ(made, 4);
+
+    EXPECT_THROW(ParsedText("parsed_text_test_a.json", "{broken", count), json::parse_error);
+    EXPECT_EQ(ParsedText("parsed_text_test_a.json", R"({"v": 3})", count), (json{{"v", 3}}));
+    EXPECT_EQ(made, 5) << "a text that failed replaced nothing";
+    EXPECT_THROW(ParsedText("parsed_text_test_a.json", "{broken", count), json::parse_error);
+    EXPECT_EQ(made, 6) << "and is not kept either";
+}
+
+TEST(LoadStateAssets, AFileChangedBetweenOpeningsIsSeenByTheNextLoad) {
+    std::map<std::string, std::string> files = {
+        {"selection_toolbar_icons.json", R"({"zap": "<svg/>"})"},
+        {"input_stats_keyboard.json", R"([])"},
+        {"rerevire_dozez_wallpaper.svg", "<svg/>"},
+        {"default_language.json", R"([{"menu": {"settings": "Settings"}}])"},
+        {"default_config.json", R"({"gesture": {"width": 4}})"},
+    };
+    ResourceReader read = [&](std::string_view name) -> std::optional<std::string> {
+        const auto it = files.find(std::string(name));
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    json first = json::object();
+    LoadStateAssets(first, read);
+    EXPECT_EQ(first["language_order"], (json{"/menu/settings"}));
+    EXPECT_EQ(EmbeddedDefaults(read), (json{{"gesture", {{"width", 4}}}}));
+
+    files["default_language.json"] = R"([{"menu": {"settings": "Settings", "about": "About"}}])";
+    files["selection_toolbar_icons.json"] = R"({"zip": "<svg/>"})";
+    files["default_config.json"] = R"({"gesture": {"width": 5}})";
+    json second = json::object();
+    LoadStateAssets(second, read);
+    EXPECT_EQ(second["language_order"], (json{"/menu/settings", "/menu/about"}));
+    EXPECT_EQ(second["toolbar_icons"], (json{{"zip", "<svg/>"}}));
+    EXPECT_EQ(EmbeddedDefaults(read), (json{{"gesture", {{"width", 5}}}}));
+
+    files["default_config.json"] = "{not json";
+    EXPECT_EQ(EmbeddedDefaults(read), json::object()) << "a broken file gives no defaults";
+    files.erase("default_config.json");
+    EXPECT_EQ(EmbeddedDefaults(read), json::object());
+    files["default_language.json"] = "[]";
+    json third = json::object();
+    try {
+        LoadStateAssets(third, read);
+        ADD_FAILURE() << "an empty language list loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Default language missing");
+    }
+}
+
 TEST(LoadStateAssets, TheEmbeddedFilesHoldWhatThePagesRead) {
     const test_support::LoadedResources resources;
     json state = json::object();

@@ -14,7 +14,7 @@
 #include "app/runtime/lua_runner.h"
 #include "lumo/platform/win32_window.h"
 #include "settings/framework/draft_access.h"
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/window_test_support_win.h"
 
 namespace quorv {
@@ -73,7 +73,7 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     HWND window = static_cast<HWND>(owner_.SettingsWindow().Get());
     if (window == nullptr)
         GTEST_SKIP() << "no toolkit window here";
-    CSettingsFrame* frame = owner_.Current();
+    SettingsWindowController* frame = owner_.Current();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame->Host().fields().state.contains("remote_version_info"); }));
     services_.showSettingsWindow();

@@ -10,14 +10,13 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_shell_win.h"
 #include "settings/framework/config_file_dialogs_win.h"
 #include "settings/framework/json_utilities.h"
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/settings_messages.h"
 
 namespace quorv {
@@ -30,18 +29,7 @@ bool FlagMember(const nlohmann::json& message, const char* key) {
 
 }  // namespace
 
-std::function<void(nlohmann::json)> CSettingsFrame::ReplyToThisWindow() {
-    return [host = Handle(), &ui = ui_](nlohmann::json reply) {
-        if (ui.IsOnUiThread()) {
-            PostIfAlive(host, reply);
-            return;
-        }
-        if (!ui.PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
-            Log("[Settings] A reply could not reach the settings window");
-    };
-}
-
-void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
+void SettingsWindowController::HandleCommand(const nlohmann::json& message) {
     const std::string action = settings::TextMember(message, "action");
     settings::HostFields& f = host_.fields();
     if (action == settings::kResetConfig) {
@@ -77,7 +65,7 @@ void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
     }
 }
 
-void CSettingsFrame::RequestInputStats(
+void SettingsWindowController::RequestInputStats(
     const std::string& action,
     const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request) {
     if (request)
@@ -86,7 +74,7 @@ void CSettingsFrame::RequestInputStats(
         LogFormat("[Settings] The input statistics cannot answer {}", action);
 }
 
-void CSettingsFrame::DeviceCommand(const std::string& action, const nlohmann::json& message) {
+void SettingsWindowController::DeviceCommand(const std::string& action, const nlohmann::json& message) {
     const settings::SettingsDeviceRequests& devices = environment_.devices;
     auto unavailable = [&action] { LogFormat("[Settings] Device sharing cannot answer {}", action); };
     if (action == settings::kGetRerevireDozez) {
@@ -104,7 +92,7 @@ void CSettingsFrame::DeviceCommand(const std::string& action, const nlohmann::js
     }
 }
 
-void CSettingsFrame::ResetConfig(const std::string& section) {
+void SettingsWindowController::ResetConfig(const std::string& section) {
     if (section == "language") {
         if (!SaveLanguageList(languages_.BuiltinList()))
             throw std::runtime_error("Cannot reset language");
@@ -123,13 +111,13 @@ void CSettingsFrame::ResetConfig(const std::string& section) {
     f.pendingNotice = settings::NoticeShown{Translate("settings.common.applied"), false, std::nullopt};
 }
 
-std::optional<std::filesystem::path> CSettingsFrame::ChooseFile(settings::ConfigFileDialog kind) {
+std::optional<std::filesystem::path> SettingsWindowController::ChooseFile(settings::ConfigFileDialog kind) {
     if (environment_.chooseFile)
         return environment_.chooseFile(SettingsWindow(), kind);
     return ChooseConfigFile(SettingsWindow(), kind, config_.DataFolder());
 }
 
-void CSettingsFrame::ExportConfig() {
+void SettingsWindowController::ExportConfig() {
     const std::optional<std::filesystem::path> path = ChooseFile(settings::ConfigFileDialog::Export);
     if (!path)
         return;
@@ -142,7 +130,7 @@ void CSettingsFrame::ExportConfig() {
     f.pendingNotice = settings::NoticeShown{Translate("native.failed"), true, std::nullopt};
 }
 
-void CSettingsFrame::ImportConfig() {
+void SettingsWindowController::ImportConfig() {
     const std::optional<std::filesystem::path> path = ChooseFile(settings::ConfigFileDialog::Import);
     if (!path)
         return;
@@ -159,24 +147,20 @@ void CSettingsFrame::ImportConfig() {
     f.pendingNotice = settings::NoticeShown{Translate("settings.common.applied"), false, std::nullopt};
 }
 
-void CSettingsFrame::FetchVersion(const std::string& url) {
-    const HWND host = Handle();
+void SettingsWindowController::FetchVersion(const std::string& url) {
     const settings::HttpGetFunction get = environment_.httpGet;
     if (url.empty()) {
         // No address to ask: the answer is known at once.
         PostSettingsMessage(settings::FetchVersionReply(url, get));
         return;
     }
-    const bool posted = PostToIoPool([host, url, get, &ui = ui_] {
-        nlohmann::json reply = settings::FetchVersionReply(url, get);
-        if (!ui.PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
-            Log("[Settings] The version reply could not reach the settings window");
-    });
+    const bool posted =
+        PostToIoPool([url, get, reply = ReplyToThisWindow()] { reply(settings::FetchVersionReply(url, get)); });
     if (!posted)
         PostSettingsMessage(settings::VersionReply(std::nullopt));
 }
 
-void CSettingsFrame::OpenUrl(const std::string& url) {
+void SettingsWindowController::OpenUrl(const std::string& url) {
     if (!settings::IsHttpUrl(url)) {
         Log("[Settings] Refused to open an address that is not http or https");
         return;

@@ -1,19 +1,23 @@
 #pragma once
-// The settings window's native host: an invisible popup window of the class "Quorv_SettingsHost" that
-// creates and owns the visible settings window (a frameless toolkit window of role 17), runs the host
-// state machine (SettingsHost) and gives it the window, its render thread, the timers and the program's
-// services. UI thread only.
+// The settings window's controller on the feature-window host: the invisible host window of the class
+// "Quorv_SettingsHost" owns the visible settings window (a frameless toolkit window of role 17); the
+// controller runs the host state machine (SettingsHost) and gives it the window, its render thread, the
+// host's named timers and the program's services. The pages' edits and the replies of other threads come
+// back as typed posted calls. UI thread only, but for the posted calls.
 
 #include <windows.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
-#include "settings/framework/settings_frame_map_win.h"
-#include "overlays/popup/lumo_popup.h"
+#include "overlays/host/feature_window_win.h"
+#include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_host.h"
 #include "settings/framework/settings_window_environment.h"
 
@@ -23,31 +27,30 @@ class ConfigManager;
 class LanguageManager;
 class UiPoster;
 
-class CSettingsFrame : public SettingsFrameMap, private settings::SettingsHostServices {
+class SettingsWindowController : public FeatureController, private settings::SettingsHostServices {
 public:
     // `config`: the store the pages show and change; the languages are the ones the pages show, edit and
     // translate with; `ui`: where the pages' edits and the requests' replies are handed to the UI thread.
-    // All outlive the frame.
-    CSettingsFrame(ConfigManager& config, LanguageManager& languages, UiPoster& ui,
-                   settings::SettingsWindowEnvironment environment = {});
-    ~CSettingsFrame() override;
-
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                              DWORD mapId = 0) override;
+    // All outlive the controller.
+    SettingsWindowController(ConfigManager& config, LanguageManager& languages, UiPoster& ui,
+                             settings::SettingsWindowEnvironment environment = {});
+    ~SettingsWindowController() override;
+    SettingsWindowController(const SettingsWindowController&) = delete;
+    SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
     // Creates the host window (and with it the settings window) when it does not exist, then brings the
-    // settings window forward. False when the window could not be made.
+    // settings window forward. False when the window could not be made (logged).
     bool Show();
-    // WM_CREATE: 0 when the settings window was made, -1 after a logged failure.
-    int Install() override;
+    // Destroys the host window and the settings window unsaved; nothing when it is not open.
+    void Close();
+    // Saves, then closes; keeps the window open when the save is refused or fails (the host window's
+    // WM_CLOSE).
+    void RequestClose();
     void Activate() override;
-    void RequestClose() override;
     void Notify(const std::string& text, bool error);
     void BuildContent() override;
     bool SaveSettings();
     bool SaveLanguage();
-    void OnTimer(UINT_PTR id) override;
-    void PostWindowState(bool maximized);
     void PostSettingsMessage(const nlohmann::json& message);
     bool IsShowingInputStats();
     void HandleCommand(const nlohmann::json& message) override;
@@ -55,23 +58,29 @@ public:
     // Before the program's shutdown destroys the host: a valid pending edit is written first.
     void FlushForShutdown();
 
+    // Posted calls: a page's command of the build of that generation, and a reply for the window of that
+    // opening (a reply for a window since closed is dropped).
+    void OnEdit(std::uint64_t generation, settings::SettingsCommand command);
+    void OnReply(std::uint64_t opening, nlohmann::json reply);
+
     settings::SettingsHost& Host() { return host_; }
+    // The host window exists (and with it the settings window).
+    bool IsOpen() const { return window_.IsWindow() != FALSE; }
+    // The invisible host window, or null.
+    HWND HostWindow() const { return IsOpen() ? window_.Handle() : nullptr; }
     // The settings window's native handle, or null.
-    HWND SettingsWindow() const;
-    lumo::Win32Window* ToolkitWindow() const { return popup_.Window(); }
-    LumoPopup& Popup() { return popup_; }
+    HWND SettingsWindow() const { return window_.lumoHandle(); }
+    lumo::Win32Window* ToolkitWindow() const { return window_.lumoWindow(); }
+    LumoPopup& Popup() { return window_.popup(); }
     // Whether a hotkey is being recorded on the hotkeys page.
     bool HotkeyEditing() const { return host_.fields().hotkeyEditing; }
 
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR reference);
-
-protected:
-    bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
-    void DestroyPopup() override { popup_.Destroy(); }
-    void ResetOnDestroy() override;
-
 private:
+    // FeatureController.
+    void OnWindowGone() override;
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool OnCloseRequest() override;
+
     // SettingsHostServices.
     bool HostExists() override;
     bool WindowExists() override;
@@ -98,6 +107,9 @@ private:
     void CancelAllActions() override;
     std::string ValidateScript(const std::string& script) override;
 
+    // The settings window in the host window just made; throws when it cannot be had.
+    void Install();
+    void Build();
     void PlaceWindow(HWND window);
     void ExportConfig();
     void ImportConfig();
@@ -108,19 +120,23 @@ private:
     // Hands the request this window's reply; logs when the program gave none.
     void RequestInputStats(const std::string& action,
                            const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request);
-    // A reply callback of a data request: the reply reaches this window only while it lives.
+    // A reply callback of a data request, for any thread: the reply reaches this window only while it lives.
     std::function<void(nlohmann::json)> ReplyToThisWindow();
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR reference);
     LRESULT OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The way of the replies from other threads to this controller: it names the controller while it lives.
+    struct ReplyRoute;
 
     ConfigManager& config_;
     LanguageManager& languages_;
-    UiPoster& ui_;
     settings::SettingsWindowEnvironment environment_;
-    LumoPopup popup_;
     settings::SettingsHost host_;
+    FeatureWindow<SettingsWindowController> window_;
+    std::shared_ptr<ReplyRoute> replies_;
+    // Counts the windows opened: a reply carries the one it was asked for.
+    std::uint64_t opening_ = 0;
 };
-
-// PostSettingsMessage on the settings host of the window while that window lives.
-void PostIfAlive(HWND host, const nlohmann::json& message);
 
 }  // namespace quorv

@@ -1,4 +1,4 @@
-#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_window_controller_win.h"
 
 #include <windows.h>
 
@@ -42,7 +42,7 @@ using testing_support::kDeadline;
 using testing_support::PumpOnce;
 using testing_support::PumpUntil;
 
-class SettingsFrameTest : public ::testing::Test {
+class SettingsWindowControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = testing_support::OpenFreshDataFolder("quorv-settings", config_, languages_);
@@ -73,7 +73,10 @@ protected:
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
         environment.program.applySettings = [this] { ++applied_; };
-        frame_ = std::make_unique<CSettingsFrame>(config_, languages_.get(), dispatch_.ui, std::move(environment));
+        environment.program.queryScheduleRuntime = [this](std::function<void(json)> reply) {
+            scheduleReply_ = std::move(reply);
+        };
+        frame_ = std::make_unique<SettingsWindowController>(config_, languages_.get(), dispatch_.ui, std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
         ASSERT_TRUE(page_.draft) << "the first build made the content";
@@ -135,11 +138,12 @@ protected:
     ConfigManager config_;
     DispatchWindow dispatch_;
     testing_support::WindowTestLanguages languages_;
-    std::unique_ptr<CSettingsFrame> frame_;
+    std::unique_ptr<SettingsWindowController> frame_;
     settings::Page page_;
     std::mutex mutex_;
     std::vector<std::string> notices_;
     int applied_ = 0;
+    std::function<void(json)> scheduleReply_;
     std::optional<fs::path> chosen_;
     std::vector<settings::ConfigFileDialog> chosenKinds_;
     std::function<std::optional<json>(const std::string&)> httpGet_ = [](const std::string&) {
@@ -147,12 +151,12 @@ protected:
     };
 };
 
-TEST_F(SettingsFrameTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItOnASecondShow) {
+TEST_F(SettingsWindowControllerTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItOnASecondShow) {
     HWND window = frame_->SettingsWindow();
     wchar_t className[64] = {};
-    GetClassNameW(frame_->Handle(), className, 64);
+    GetClassNameW(frame_->HostWindow(), className, 64);
     EXPECT_STREQ(className, L"Quorv_SettingsHost");
-    EXPECT_FALSE(IsWindowVisible(frame_->Handle())) << "the host stays invisible";
+    EXPECT_FALSE(IsWindowVisible(frame_->HostWindow())) << "the host stays invisible";
     EXPECT_TRUE(IsWindowVisible(window));
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
@@ -161,6 +165,7 @@ TEST_F(SettingsFrameTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItO
     EXPECT_TRUE(style & WS_THICKFRAME);
     EXPECT_TRUE(style & WS_MAXIMIZEBOX);
     EXPECT_EQ(frame_->Host().fields().state["version_info"]["version"], "1.0.0") << "answered before the build";
+    EXPECT_EQ(frame_->Host().fields().languageKey, "en_US") << "the active table's key";
 
     ::ShowWindow(window, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(window));
@@ -169,7 +174,7 @@ TEST_F(SettingsFrameTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItO
     EXPECT_FALSE(IsIconic(window)) << "a minimised window is restored";
 }
 
-TEST_F(SettingsFrameTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
+TEST_F(SettingsWindowControllerTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
     const bool before = config_.GetBool("gesture", "show_trail", true);
     OnRenderThread(
         [before](settings::Page& page) {
@@ -178,13 +183,13 @@ TEST_F(SettingsFrameTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
         },
         false);
     frame_->RequestClose();
-    EXPECT_FALSE(frame_->IsWindow()) << "a saved window closes";
+    EXPECT_FALSE(frame_->IsOpen()) << "a saved window closes";
     EXPECT_EQ(Stored()["gesture"]["show_trail"], !before);
     EXPECT_EQ(applied_, 1);
     PumpOnce();  // the late "draft_changed" finds no window
 }
 
-TEST_F(SettingsFrameTest, ABurstOfTwoSectionsIsOneSaveWithOneNotice) {
+TEST_F(SettingsWindowControllerTest, ABurstOfTwoSectionsIsOneSaveWithOneNotice) {
     OnRenderThread([](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/width", 9);
         page.post({{"action", settings::kDraftChanged}});
@@ -200,7 +205,7 @@ TEST_F(SettingsFrameTest, ABurstOfTwoSectionsIsOneSaveWithOneNotice) {
     EXPECT_FALSE(frame_->Host().fields().dirty);
 }
 
-TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothing) {
+TEST_F(SettingsWindowControllerTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothing) {
     const json before = config_.GetConfig();
     OnRenderThread([](settings::Page& page) {
         page.draft->invalidPaths.insert("/gesture/width");
@@ -208,19 +213,19 @@ TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothin
         page.post({{"action", settings::kDraftChanged}});
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
-    PostMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
+    PostMessageW(frame_->HostWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.invalid_value")); }));
     EXPECT_EQ(Text("native.invalid_value"), "Correct invalid values before saving");
-    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(frame_->IsOpen());
     EXPECT_TRUE(IsWindowVisible(frame_->SettingsWindow()));
     EXPECT_EQ(config_.GetConfig(), before);
     EXPECT_EQ(applied_, 0);
 }
 
-TEST_F(SettingsFrameTest, AMessageOfAnOlderBuildIsIgnoredAndASettingChangeRebuilds) {
+TEST_F(SettingsWindowControllerTest, AMessageOfAnOlderBuildIsIgnoredAndASettingChangeRebuilds) {
     const std::uint64_t generation = frame_->Host().fields().buildGeneration;
     const settings::PostFunction olderPost = page_.post;
-    SendMessageW(frame_->Handle(), WM_SETTINGCHANGE, 0, 0);
+    SendMessageW(frame_->HostWindow(), WM_SETTINGCHANGE, 0, 0);
     EXPECT_GT(frame_->Host().fields().buildGeneration, generation);
 
     OnRenderThread([olderPost](settings::Page& page) {
@@ -233,7 +238,7 @@ TEST_F(SettingsFrameTest, AMessageOfAnOlderBuildIsIgnoredAndASettingChangeRebuil
     EXPECT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; })) << "the current build's message counts";
 }
 
-TEST_F(SettingsFrameTest, MaximiseCoversTheWorkAreaAndTheMinimumTrackSizeHolds) {
+TEST_F(SettingsWindowControllerTest, MaximiseCoversTheWorkAreaAndTheMinimumTrackSizeHolds) {
     HWND window = frame_->SettingsWindow();
     MINMAXINFO info{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
@@ -258,7 +263,7 @@ TEST_F(SettingsFrameTest, MaximiseCoversTheWorkAreaAndTheMinimumTrackSizeHolds) 
     ::ShowWindow(window, SW_RESTORE);
 }
 
-TEST_F(SettingsFrameTest, TheHitTestAnswersCaptionInTheStripAndClientOverItsEnd) {
+TEST_F(SettingsWindowControllerTest, TheHitTestAnswersCaptionInTheStripAndClientOverItsEnd) {
     HWND window = frame_->SettingsWindow();
     ASSERT_FALSE(IsZoomed(window));
     RECT client{};
@@ -282,7 +287,7 @@ TEST_F(SettingsFrameTest, TheHitTestAnswersCaptionInTheStripAndClientOverItsEnd)
     EXPECT_EQ(hit(5, 300), HTLEFT);
 }
 
-TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
+TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommands) {
     chosen_ = folder_ / "export.json";
     Post({{"action", "export_config"}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.saved")); })) << Joined(Notices());
@@ -334,7 +339,7 @@ TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
     EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"], defaults["gesture"]) << "the window shows the defaults";
 }
 
-TEST_F(SettingsFrameTest, AVersionReplyForAClosedWindowIsDropped) {
+TEST_F(SettingsWindowControllerTest, AVersionReplyForAClosedWindowIsDropped) {
     std::atomic<bool> release{false};
     std::atomic<bool> answered{false};
     httpGet_ = [&](const std::string&) -> std::optional<json> {
@@ -344,7 +349,7 @@ TEST_F(SettingsFrameTest, AVersionReplyForAClosedWindowIsDropped) {
         return json{{"version", "9.9.9"}};
     };
     frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
-    frame_->DestroyWindow();
+    frame_->Close();
     ASSERT_TRUE(frame_->Show()) << "a new window opens";
     release = true;
     ASSERT_TRUE(PumpUntil([&] { return answered.load(); }));
@@ -364,14 +369,49 @@ TEST_F(SettingsFrameTest, AVersionReplyForAClosedWindowIsDropped) {
     })) << "the live window takes its reply";
 }
 
-TEST_F(SettingsFrameTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
+TEST_F(SettingsWindowControllerTest, AReplyFromAnotherThreadReachesItsWindowOnlyAndNothingOnceTheControllerIsGone) {
+    auto answer = [&](int tasks) {
+        std::thread worker([reply = scheduleReply_, tasks] { reply({{"type", "schedule_runtime"}, {"tasks", tasks}}); });
+        worker.join();
+    };
+    auto shown = [&](int tasks) {
+        const json& state = frame_->Host().fields().state;
+        return state.contains("schedule_runtime") && state["schedule_runtime"]["tasks"] == tasks;
+    };
+    frame_->HandleCommand({{"action", settings::kGetScheduleRuntime}});
+    ASSERT_TRUE(scheduleReply_);
+    answer(1);
+    EXPECT_FALSE(shown(1)) << "handed to the UI thread, not run on the worker";
+    ASSERT_TRUE(PumpUntil([&] { return shown(1); }));
+
+    // A reply asked for by a window since closed does not reach the next one.
+    const std::function<void(json)> earlier = scheduleReply_;
+    frame_->Close();
+    ASSERT_TRUE(frame_->Show());
+    WaitForTheVersionReply();
+    frame_->HandleCommand({{"action", settings::kGetScheduleRuntime}});
+    answer(3);
+    std::thread([earlier] { earlier({{"type", "schedule_runtime"}, {"tasks", 2}}); }).join();
+    std::thread([reply = scheduleReply_] { reply({{"type", "probe_done"}}); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().state.contains("probe_done"); }));
+    EXPECT_TRUE(shown(3)) << "the closed window's reply, handled in between, was dropped";
+
+    // Once the controller is gone, a late reply reaches nothing: nothing is handed to the UI thread.
+    frame_.reset();
+    PumpOnce();
+    answer(4);
+    MSG queued;
+    EXPECT_EQ(PeekMessageW(&queued, dispatch_.Handle(), kMsgRunUiTask, kMsgRunUiTask, PM_NOREMOVE), 0);
+}
+
+TEST_F(SettingsWindowControllerTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
     OnRenderThread([](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/width", 21);
         page.post({{"action", settings::kDraftChanged}});
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; }));
     frame_->FlushForShutdown();
-    frame_->DestroyWindow();
+    frame_->Close();
     EXPECT_EQ(Stored()["gesture"]["width"], 21);
 
     ASSERT_TRUE(frame_->Show());
@@ -383,11 +423,11 @@ TEST_F(SettingsFrameTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
     frame_->FlushForShutdown();
-    frame_->DestroyWindow();
+    frame_->Close();
     EXPECT_EQ(Stored()["gesture"]["show_trail"], true) << "an invalid draft is dropped";
 }
 
-TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
+TEST_F(SettingsWindowControllerTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
     testing_support::StartupLogCapture log;
     for (const char* url : {"file:///C:/windows/notepad.exe", "ftp://127.0.0.1/x", "notepad.exe"})
         frame_->HandleCommand({{"action", "open_url"}, {"url", url}});
@@ -400,17 +440,17 @@ TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
     EXPECT_TRUE(log.Contains("[Settings] Export to "));
 }
 
-TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
+TEST(SettingsWindowCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
     ConfigManager config;
     testing_support::WindowTestLanguages languages;
     const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages);
     testing_support::StartupLogCapture log;
     UiDispatcher ui;
-    CSettingsFrame frame(config, languages.get(), ui);
+    SettingsWindowController frame(config, languages.get(), ui);
     LumoPopupTestApi::ForcePresenter(frame.Popup(), PopupPresenter::Software);
     const bool shown = frame.Show();
     EXPECT_FALSE(shown);
-    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_FALSE(frame.IsOpen());
     EXPECT_EQ(frame.SettingsWindow(), nullptr);
     EXPECT_TRUE(log.Contains("[Settings] Creation failed: ")) << log.Text();
     EXPECT_TRUE(log.Contains("[Settings] The settings window could not be opened"));
