@@ -3,6 +3,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/settings_window_channel.h"
 #include "app/runtime/ui_poster.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
@@ -16,15 +17,15 @@ constexpr const char* kDevicePage = "rerevire_dozez";
 
 // UI thread: the snapshot goes to the settings window while the main window exists; a pairing
 // request first brings the window forward on the device page.
-void ShowSnapshot(const MainWindowLink& mainWindow, FeatureServices& services, const nlohmann::json& snapshot,
-                  bool bringForward) {
+void ShowSnapshot(const MainWindowLink& mainWindow, SettingsWindowChannel& settingsWindow,
+                  const nlohmann::json& snapshot, bool bringForward) {
     if (mainWindow.Get() == nullptr)
         return;
     if (bringForward) {
-        services.showSettingsWindow();
-        services.postSettingsMessage({{"type", "navigate"}, {"page", kDevicePage}});
+        settingsWindow.ShowSettingsWindow();
+        settingsWindow.PostSettingsMessage({{"type", "navigate"}, {"page", kDevicePage}});
     }
-    services.postSettingsMessage(snapshot);
+    settingsWindow.PostSettingsMessage(snapshot);
 }
 
 constexpr const char* kInputRefusedTipKey = "tips.peer_input_refused";
@@ -38,15 +39,16 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 
 }  // namespace
 
-void WireDeviceSharing(FeatureServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
-                       ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
-                       const Translator& texts, UiPoster& ui, SharedClipboard& clipboard) {
+void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
+                       const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
+                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui,
+                       SharedClipboard& clipboard) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
     environment.clipboard = &clipboard;
-    environment.showSnapshot = [&mainWindow, &services](const nlohmann::json& snapshot, bool bringForward) {
-        ShowSnapshot(mainWindow, services, snapshot, bringForward);
+    environment.showSnapshot = [&mainWindow, &settingsWindow](const nlohmann::json& snapshot, bool bringForward) {
+        ShowSnapshot(mainWindow, settingsWindow, snapshot, bringForward);
     };
     environment.showInputRefusedTip = [&mainWindow, &texts] { ShowInputRefusedTip(mainWindow, texts); };
     environment.encodePng = std::move(encodePng);

@@ -4,7 +4,6 @@
 // in the PNG encoder of the wallpaper thumbnail (the image tools own it).
 
 #include "app/config/config_services.h"
-#include "app/runtime/feature_services.h"
 #include "devices/device_environment.h"
 
 namespace quorv {
@@ -12,15 +11,17 @@ namespace quorv {
 class ConfigManager;
 class MainWindowLink;
 class RerevireDozezManager;
+class SettingsWindowChannel;
 class SharedClipboard;
 class Translator;
 class UiPoster;
 
 // The hooks call the given service, which reads its settings from `config` and words its tips
-// in `texts`; the snapshots and tips reach the settings window through `services` while `mainWindow` names
-// a main window. The service hands its UI work to `ui` and shares `clipboard`. All outlive them.
-void WireDeviceSharing(FeatureServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
-                       ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
-                       const Translator& texts, UiPoster& ui, SharedClipboard& clipboard);
+// in `texts`; the snapshots reach the settings window through `settingsWindow` while `mainWindow` names a
+// main window. The service hands its UI work to `ui` and shares `clipboard`. All outlive them.
+void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
+                       const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
+                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui,
+                       SharedClipboard& clipboard);
 
 }  // namespace quorv

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/settings_window_channel.h"
 #include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 
@@ -150,14 +150,14 @@ bool ScheduledTaskDispatch::RunTask(const ScheduleTaskContext& task) {
     return RunScheduledTask(config_, lua_, schedules_, foreground_, task);
 }
 
-void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, const FeatureServices& features,
+void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, SettingsWindowChannel& settingsWindow,
                               UiPoster& ui) {
     if (!runtime.is_object() || runtime.empty()) {
         return;
     }
-    const bool handed = ui.RunOnUi([runtime = std::move(runtime), &mainWindow, &features] {
+    const bool handed = ui.RunOnUi([runtime = std::move(runtime), &mainWindow, &settingsWindow] {
         if (mainWindow.Get() != nullptr) {
-            features.postSettingsMessage(runtime);
+            settingsWindow.PostSettingsMessage(runtime);
         }
     });
     if (!handed) {

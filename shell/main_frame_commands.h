@@ -17,7 +17,7 @@ namespace quorv {
 class ConfigManager;
 class LuaRunnerLink;
 class MainWindowLink;
-struct FeatureServices;
+class SettingsWindowChannel;
 class UiPoster;
 
 // The system's execution-state flags.
@@ -89,10 +89,10 @@ private:
     ForegroundContextSource& foreground_;
 };
 
-// The schedule runtime status for the settings window, posted through `features` while the main
+// The schedule runtime status for the settings window, posted to `settingsWindow` while the main
 // window exists; callable from any thread (handed to the UI thread through `ui`). Only an object with
-// at least one member is passed on. The link and the services outlive the UI thread's queue.
-void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowLink& mainWindow, const FeatureServices& features,
-                              UiPoster& ui);
+// at least one member is passed on. The link and the window outlive the UI thread's queue.
+void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowLink& mainWindow,
+                              SettingsWindowChannel& settingsWindow, UiPoster& ui);
 
 }  // namespace quorv

@@ -8,9 +8,11 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/exclude_dialog_shower.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
+#include "app/runtime/qr_code_shower.h"
+#include "app/runtime/schedule_runtime_query.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
@@ -61,7 +63,7 @@ void SwapPauseIcons(CMainFrame& frame, const MainFrameLinks& links, bool paused)
 
 void CMainFrame::ApplySettings() {
     const MainWindowServices& services = links_.services;
-    FeatureServices& features = links_.features;
+    SettingsWindowChannel& settingsWindow = services.settingsWindow;
     const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     UpdateKeepAwake();
 
@@ -72,11 +74,11 @@ void CMainFrame::ApplySettings() {
     parts.hotkeyStatus = services.hotkeys.RegistrationStatus();
     parts.activeLanguage = languages_.ActiveTable();
     parts.languageList = languages_.LanguageList();
-    features.postSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
+    settingsWindow.PostSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
 
-    features.queryScheduleRuntime(
-        [&mainWindow = links_.mainWindow, &features, &ui = links_.ui](nlohmann::json runtime) {
-            BroadcastScheduleRuntime(std::move(runtime), mainWindow, features, ui);
+    services.scheduleRuntime.QueryRuntime(
+        [&mainWindow = links_.mainWindow, &settingsWindow, &ui = links_.ui](nlohmann::json runtime) {
+            BroadcastScheduleRuntime(std::move(runtime), mainWindow, settingsWindow, ui);
         });
 }
 
@@ -156,14 +158,14 @@ void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
 }
 
 void CMainFrame::ShowExcludeDialog(const ActionContext& target) {
-    links_.features.showExcludeDialog(target);
+    links_.services.excludeDialog.ShowExcludeDialog(target);
 }
 
 void CMainFrame::ShowQrCode(const std::string& text) {
     if (closing_) {
         return;
     }
-    links_.features.showQrCode(text);
+    links_.services.qrCodes.ShowQrCode(text);
 }
 
 }  // namespace quorv

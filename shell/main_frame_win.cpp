@@ -6,11 +6,11 @@
 
 #include "app/config/config_manager.h"
 #include "app/frames/message_filter_win.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/private_messages.h"
+#include "app/runtime/tip_shower.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "shell/main_frame_commands.h"
@@ -133,7 +133,7 @@ void CMainFrame::StartFeatures() {
     services.tray.CreateTray();
     RestorePauseState();
     services.tray.RefreshIcon();
-    links_.features.applySettings();
+    ApplySettings();
     if (!services.hotkeys.CreateOnce()) {
         LogFormat("[MainFrame] hotkey window could not be created: {}", GetLastError());
     }
@@ -175,11 +175,11 @@ LRESULT CMainFrame::OnRunTask(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
 
 void CMainFrame::ShowSettings() {
     Log("[MainFrame] asked to open the settings window");
-    links_.features.showSettingsWindow();
+    links_.services.settingsWindow.ShowSettingsWindow();
 }
 
 void CMainFrame::OnShowTip(const std::string& text, int durationMs, const std::string& placement) {
-    links_.features.showTip(text, durationMs, placement);
+    links_.services.tips.ShowTip(text, durationMs, placement);
 }
 
 void CMainFrame::OnShowTipMessage(LPARAM token) {

@@ -19,7 +19,6 @@ namespace quorv {
 class ConfigManager;
 
 struct ActionContext;
-struct FeatureServices;
 struct MainWindowServices;
 class LanguageManager;
 class LuaRunnerLink;
@@ -27,10 +26,8 @@ class UiDispatcher;
 
 // What the main window works with besides its configuration and languages; all outlive the window.
 struct MainFrameLinks {
-    // The services it starts, stops, refreshes and hands requests to.
+    // The services it starts, stops, refreshes and hands requests to, and the feature windows it opens.
     const MainWindowServices& services;
-    // The feature windows it opens and pushes the settings to.
-    FeatureServices& features;
     // The link that names this window while start-up runs it (the tray icon and the settings window are
     // told of a change only then).
     const MainWindowLink& mainWindow;

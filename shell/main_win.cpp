@@ -35,7 +35,6 @@
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
@@ -90,14 +89,9 @@ namespace {
 // What the interaction hub asks of the main window, the settings window and the clipboard.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    HubHost(quorv::FeatureServices& features, const quorv::SettingsWindowControl& settings,
-            const quorv::MainWindowLink& mainWindow, const quorv::ScreenshotOverlayServices& screenshotOverlay,
-            quorv::Utils::ClipboardOwner& clipboard)
-        : features_(features),
-          settings_(settings),
-          mainWindow_(mainWindow),
-          screenshotOverlay_(screenshotOverlay),
-          clipboard_(clipboard) {}
+    HubHost(quorv::SettingsWindowControl& settings, const quorv::MainWindowLink& mainWindow,
+            const quorv::ScreenshotOverlayServices& screenshotOverlay, quorv::Utils::ClipboardOwner& clipboard)
+        : settings_(settings), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay), clipboard_(clipboard) {}
     bool IsPaused() const override {
         const quorv::MainWindowCommands* main = mainWindow_.Get();
         return main != nullptr && main->IsPaused();
@@ -106,13 +100,12 @@ public:
     bool IsShowingInputStats() const override {
         return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
     }
-    void PostSettingsMessage(const nlohmann::json& message) override { features_.postSettingsMessage(message); }
+    void PostSettingsMessage(const nlohmann::json& message) override { settings_.PostSettingsMessage(message); }
     bool IsScreenshotBusy() const override { return quorv::IsScreenshotBusy(screenshotOverlay_); }
     std::string CopySelectedText() override { return quorv::Utils::CopySelectedText(clipboard_); }
 
 private:
-    quorv::FeatureServices& features_;
-    const quorv::SettingsWindowControl& settings_;
+    quorv::SettingsWindowControl& settings_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::ScreenshotOverlayServices& screenshotOverlay_;
     quorv::Utils::ClipboardOwner& clipboard_;
@@ -121,9 +114,9 @@ private:
 // The gesture overlay's action runner, settings window and tips.
 class GestureHost final : public quorv::GestureActionHost {
 public:
-    GestureHost(quorv::FeatureServices& services, const quorv::MainWindowLink& mainWindow,
+    GestureHost(quorv::SettingsWindowChannel& settings, const quorv::MainWindowLink& mainWindow,
                 const quorv::LuaRunnerLink& luaRunner)
-        : services_(services), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
+        : settings_(settings), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
         if (quorv::LuaRunner* runner = luaRunner_.Get())
             runner->RunAction(script, context);
@@ -132,14 +125,14 @@ public:
         if (quorv::MainWindowCommands* main = mainWindow_.Get())
             main->ShowSettings();
     }
-    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+    void PostSettingsMessage(const nlohmann::json& message) override { settings_.PostSettingsMessage(message); }
     void ShowTip(const std::string& text, int durationMs, const std::string& placement) override {
         if (quorv::MainWindowCommands* main = mainWindow_.Get())
             main->OnShowTip(text, durationMs, placement);
     }
 
 private:
-    quorv::FeatureServices& services_;
+    quorv::SettingsWindowChannel& settings_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::LuaRunnerLink& luaRunner_;
 };
@@ -177,12 +170,11 @@ struct ProgramObjects {
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 
-    // The features' calls to the windows: filled by WireServices, run by the main window, and handed to
-    // the features that call them.
-    quorv::FeatureServices services;
     // The main window and the Lua runner that RunApplication makes, named for as long as they run.
     quorv::MainWindowLink mainWindow;
     quorv::LuaRunnerLink luaRunner;
+    // The settings push the features ask for after a change: the main window's, while the link names one.
+    quorv::SettingsPushToMainWindow settingsPush{mainWindow};
 
     // The screen's brightness, moved in steps by its own worker.
     quorv::Utils::BrightnessService brightness;
@@ -204,9 +196,16 @@ struct ProgramObjects {
                                  trayWindows,
                                  clipboard};
 
+    // The tips window every feature tells its notices in, the main window's QR code windows and its exclude
+    // dialog (which writes the chosen rule, pushes the settings and tells it in a tip).
+    quorv::TipsController tips{config, ui};
+    quorv::QrCodeWindows qrCodes{config, languages, ui};
+    quorv::ExcludeController excludeDialog{languages, config, settingsPush, tips, ui};
+
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshotOverlay, services, mainWindow, languages, desktop, telemetry);
+        quorv::DefaultNativeServices(config, screenshotOverlay, {tips, qrCodes, settingsPush, excludeDialog},
+                                     mainWindow, languages, desktop, telemetry);
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
@@ -217,8 +216,8 @@ struct ProgramObjects {
     quorv::CHotkeyFrame hotkeys{
         {[this] { return config.GetConfig(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
-    HubHost hubHost{services, settingsWindow, mainWindow, screenshotOverlay, clipboard};
-    GestureHost gestureHost{services, mainWindow, luaRunner};
+    HubHost hubHost{settingsWindow, mainWindow, screenshotOverlay, clipboard};
+    GestureHost gestureHost{settingsWindow, mainWindow, luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
     // brightness commands run through the native action handlers.
@@ -231,13 +230,10 @@ struct ProgramObjects {
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
     quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui};
 
-    // The main window's exclude dialog and first-run guide.
-    quorv::ExcludeController excludeDialog{languages, config, ui};
+    // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui};
 
-    // The tips window every feature tells its notices in, and what keeps the floating windows (pins, the long
-    // screenshot's panel) over other programs' windows.
-    quorv::TipsController tips{config, ui};
+    // What keeps the floating windows (pins, the long screenshot's panel) over other programs' windows.
     quorv::FloatingWindowRaiser floatingWindows;
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
@@ -245,8 +241,6 @@ struct ProgramObjects {
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui)};
     quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows, ui};
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
-    // The main window's QR code windows.
-    quorv::QrCodeWindows qrCodes{config, languages, ui};
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
 
@@ -268,7 +262,7 @@ struct ProgramObjects {
     quorv::ActionTextExecutor actionTextRunner{actionTexts};
     // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
     std::function<void(nlohmann::json)> scheduleRuntime = [this](nlohmann::json runtime) {
-        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
+        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, settingsWindow, ui);
     };
     quorv::ProgramSchedules programSchedules{schedules, scheduleRuntime};
     quorv::LuaRuntimeRunners luaRunners{schedules, runtimeApi, nativeActions, scheduleRuntime, ui};
@@ -289,7 +283,11 @@ struct ProgramObjects {
                                                  .pinMenu = pins,
                                                  .actionTexts = actionTextRunner,
                                                  .schedules = programSchedules,
-                                                 .scheduledTasks = scheduledTasks};
+                                                 .scheduledTasks = scheduledTasks,
+                                                 .scheduleRuntime = schedules,
+                                                 .tips = tips,
+                                                 .qrCodes = qrCodes,
+                                                 .excludeDialog = excludeDialog};
 
     // What start-up starts and the stop order stops.
     quorv::ResourceLoad resourceLoad{resources};
@@ -310,7 +308,6 @@ struct ProgramObjects {
                                    .telemetryShutdown = telemetryLifetime};
 };
 
-void WireMainFrameCommands(ProgramObjects& objects);
 void WireInteractionHub(ProgramObjects& objects);
 void WireSettings(ProgramObjects& objects);
 
@@ -327,8 +324,6 @@ std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int wid
 }
 
 void WireServices(ProgramObjects& objects) {
-    quorv::FeatureServices& services = objects.services;
-
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [&ui = objects.ui] { return ui.IsOnUiThread(); };
     configHooks.postToUi = [&ui = objects.ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
@@ -350,14 +345,13 @@ void WireServices(ProgramObjects& objects) {
     };
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(
-        services, objects.mainWindow, objects.config, configHooks,
+        objects.settingsWindow, objects.mainWindow, objects.config, configHooks,
         [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
             return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
         },
         objects.devices, objects.languages, objects.ui, *objects.sharedClipboard);
     objects.config.SetServiceHooks(std::move(configHooks));
 
-    WireMainFrameCommands(objects);
     WireInteractionHub(objects);
     WireSettings(objects);
     // The tray icon's menu acts on the main window the link names.
@@ -381,13 +375,12 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.settingsWindow, objects.services, objects.luaRunner, objects.ui, objects.config,
-                              objects.languages, objects.resources, std::move(devices), std::move(stats),
-                              &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, objects.luaRunner,
+                              objects.ui, objects.config, objects.languages, objects.resources, std::move(devices),
+                              std::move(stats), &quorv::settings::BuildSettingsShell);
 }
 
 void WireInteractionHub(ProgramObjects& objects) {
-    quorv::FeatureServices& services = objects.services;
     const quorv::ConfigManager& config = objects.config;
     quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
     quorv::ScreenshotOverlayServices& screenshotOverlay = objects.screenshotOverlay;
@@ -422,34 +415,6 @@ void WireInteractionHub(ProgramObjects& objects) {
                 runner->RunAction(script, context);
         },
         objects.languages, objects.ui);
-    // The main window's tips window, QR code windows and exclude dialog.
-    services.showTip.Fill(
-        [&tips = objects.tips](const std::string& text, int durationMs, const std::string& placement) {
-            return tips.ShowTip(text, durationMs, placement);
-        });
-    services.showExcludeDialog.Fill(
-        [&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
-            dialog.Show(target, services);
-        });
-    services.showQrCode.Fill([&qrCodes = objects.qrCodes, &ui = objects.ui](const std::string& text) {
-        if (ui.IsOnUiThread())
-            qrCodes.Show(text);
-        else if (!ui.PostToUi([&qrCodes, text] { qrCodes.Show(text); }))
-            quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
-    });
-}
-
-// What the features ask of the main window and the schedules.
-void WireMainFrameCommands(ProgramObjects& objects) {
-    quorv::FeatureServices& services = objects.services;
-    quorv::ScheduleManager& schedules = objects.schedules;
-    const quorv::MainWindowLink& mainWindow = objects.mainWindow;
-    services.applySettings.Fill([&mainWindow] {
-        if (quorv::MainWindowCommands* main = mainWindow.Get())
-            main->ApplySettings();
-    });
-    services.queryScheduleRuntime.Fill(
-        [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
 }
 
 [[noreturn]] void FailStartup() {
@@ -469,8 +434,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     try {
         WireServices(objects);
         return quorv::RunApplication(objects.config, objects.languages, objects.startup, objects.mainWindowServices,
-                                     objects.services, objects.mainWindow, objects.luaRunner, objects.ui, instance,
-                                     previous, commandLine, show);
+                                     objects.mainWindow, objects.luaRunner, objects.ui, instance, previous, commandLine,
+                                     show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

@@ -134,6 +134,11 @@ nlohmann::json ForegroundContextCapture::CaptureForeground() {
     return context.ToJson();
 }
 
+void SettingsPushToMainWindow::ApplySettings() {
+    if (MainWindowCommands* main = mainWindow_.Get())
+        main->ApplySettings();
+}
+
 void LanguageListMerge::CompleteLanguageList() {
     languages_.CompletePendingMerge();
 }

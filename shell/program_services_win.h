@@ -1,10 +1,13 @@
 #pragma once
-// The small adapters through which the main window reaches the program's objects where an object does
-// not implement the interface itself: each holds the objects it calls, which outlive it.
+// The small adapters through which the main window reaches the program's objects, and the features the main
+// window, where an object does not implement the interface itself: each holds the objects it calls, which
+// outlive it.
 
 #include <optional>
 
+#include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
+#include "app/runtime/settings_applier.h"
 #include "capture/screenshot_wiring_win.h"
 
 namespace quorv {
@@ -119,6 +122,16 @@ public:
 
 private:
     WindowSystem& windows_;
+};
+
+// The settings push of the main window the link names; nothing while it names none.
+class SettingsPushToMainWindow final : public SettingsApplier {
+public:
+    explicit SettingsPushToMainWindow(const MainWindowLink& mainWindow) : mainWindow_(mainWindow) {}
+    void ApplySettings() override;
+
+private:
+    const MainWindowLink& mainWindow_;
 };
 
 class LanguageListMerge final : public LanguageListCompletion {

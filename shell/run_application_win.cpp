@@ -13,7 +13,6 @@
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
@@ -79,8 +78,8 @@ std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
 }  // namespace
 
 int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
-                   const MainWindowServices& mainServices, FeatureServices& features, MainWindowLink& mainWindow,
-                   LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+                   const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
+                   UiDispatcher& ui, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -132,8 +131,8 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(
-        config, languages, MainFrameLinks{mainServices, features, mainWindow, luaRunner, ui}, dataFolder);
+    auto frame = std::make_unique<CMainFrame>(config, languages,
+                                              MainFrameLinks{mainServices, mainWindow, luaRunner, ui}, dataFolder);
     frame->SetLoopStartStep([&ole, &gdiplusToken] {
         ole.emplace(base::ComApartmentKind::Ole);
         if (!ole->Entered()) {

@@ -6,7 +6,6 @@
 namespace quorv {
 
 class ConfigManager;
-struct FeatureServices;
 class LanguageManager;
 class LuaRunnerLink;
 class MainWindowLink;
@@ -20,13 +19,12 @@ inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.Single
 // Throws when the data folder cannot be created or a service fails to start. `config`: the store the
 // main window reads its switches from and keeps the pause state in; the languages are the ones start-up
 // loads (handed to the main window). `startup`: the start-up steps it runs and the services it stops
-// after the loop; `mainServices` and `features`: what it hands the main window (its schedules are started
-// and stopped here too). The two links name the main window and the Lua runner it makes while they run
+// after the loop; `mainServices`: what it hands the main window (its schedules are started and stopped here
+// too). The two links name the main window and the Lua runner it makes while they run
 // (until the stop order); the code start-up wired reaches them through these. `ui`: the UI dispatch the
 // main window attaches to. All outlive the call.
 int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
-                   const MainWindowServices& mainServices, FeatureServices& features, MainWindowLink& mainWindow,
-                   LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance, HINSTANCE previous,
-                   LPWSTR commandLine, int show);
+                   const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
+                   UiDispatcher& ui, HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
 
 }  // namespace quorv

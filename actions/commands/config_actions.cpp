@@ -6,7 +6,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/settings_applier.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
@@ -15,7 +15,7 @@ namespace quorv {
 
 using nlohmann::json;
 
-ConfigActionHost DefaultConfigActionHost(ConfigManager& config, FeatureServices& features) {
+ConfigActionHost DefaultConfigActionHost(ConfigManager& config, SettingsApplier& settingsPush) {
     ConfigActionHost host;
     host.get = [&config](std::string_view path) { return config.Get(path); };
     host.set = [&config](std::string_view path, const json& value) { return config.Set(path, value); };
@@ -24,7 +24,7 @@ ConfigActionHost DefaultConfigActionHost(ConfigManager& config, FeatureServices&
     host.snapshot = [&config] { return config.GetConfig(); };
     host.restore = [&config](const json& whole) { config.Set("", whole); };
     host.applyToServices = [&config](const json& patch) { ApplyConfigToServices(config, patch); };
-    host.applySettings = [&features] { features.applySettings(); };
+    host.applySettings = [&settingsPush] { settingsPush.ApplySettings(); };
     return host;
 }
 

@@ -16,6 +16,7 @@
 namespace quorv {
 
 class ConfigManager;
+class SettingsApplier;
 
 // What the configuration actions reach of the program; DefaultConfigActionHost() binds the
 // program's configuration store, the services and the main window.
@@ -38,9 +39,9 @@ struct ConfigActionHost {
     std::function<void()> applySettings;
 };
 
-// `config`: the store the actions read and write; the settings are re-applied through the given feature
-// services. Both outlive the host.
-ConfigActionHost DefaultConfigActionHost(ConfigManager& config, FeatureServices& features);
+// `config`: the store the actions read and write; the settings are pushed to the windows through
+// `settingsPush`. Both outlive the host.
+ConfigActionHost DefaultConfigActionHost(ConfigManager& config, SettingsApplier& settingsPush);
 
 // GetConfig's answer for a path that holds no value.
 inline constexpr const char* kConfigNoValueText = "null";

@@ -6,13 +6,14 @@
 namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
-                                     FeatureServices& features, const MainWindowLink& mainWindow,
+                                     const NativeServiceWindows& features, const MainWindowLink& mainWindow,
                                      const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports) {
-    NativeServices services = BuiltInNativeServices(features, texts, desktop.brightness, reports, desktop.clipboard);
+    NativeServices services =
+        BuiltInNativeServices(features.tips, features.qrCodes, texts, desktop.brightness, reports, desktop.clipboard);
     // Shell open first: input playback's screenshot keys hand their request to it.
     FillOpenAndWindowCommands(services, screenshotOverlay, desktop);
-    FillInputInternalAndConfigCommands(services, config, features, mainWindow, desktop.windows, reports,
-                                       desktop.clipboard);
+    FillInputInternalAndConfigCommands(services, config, features.settingsPush, features.excludeDialog, mainWindow,
+                                       desktop.windows, reports, desktop.clipboard);
     return services;
 }
 

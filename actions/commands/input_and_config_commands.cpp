@@ -7,15 +7,16 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports,
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, SettingsApplier& settingsPush,
+                                        ExcludeDialogShower& excludeDialog, const MainWindowLink& mainWindow,
+                                        WindowSystem& windows, ErrorReports& reports,
                                         Utils::ClipboardOwner& clipboard) {
     InputPlaybackSystem playback = PlatformInputPlayback();
     playback.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
     FillInputPlaybackCommands(services, std::move(playback));
-    FillInternalCommands(
-        services, DefaultInternalCommandHost(config, services, features, mainWindow, windows, reports, clipboard));
-    FillConfigCommands(services, DefaultConfigActionHost(config, features));
+    FillInternalCommands(services, DefaultInternalCommandHost(config, services, settingsPush, excludeDialog, mainWindow,
+                                                              windows, reports, clipboard));
+    FillConfigCommands(services, DefaultConfigActionHost(config, settingsPush));
 }
 
 }  // namespace quorv

@@ -7,19 +7,20 @@ namespace quorv {
 
 class ConfigManager;
 class ErrorReports;
-struct FeatureServices;
+class ExcludeDialogShower;
 class MainWindowLink;
+class SettingsApplier;
 class WindowSystem;
 namespace Utils {
 class ClipboardOwner;
 }
 
-// The internal and configuration commands work on `config` and reach the windows through the given
-// feature services; input playback and the internal commands re-target their record through `windows`;
-// the clipboard is written with `clipboard`'s window and its failures go to the reports. All outlive the
-// handlers.
-void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports,
-                                        Utils::ClipboardOwner& clipboard);
+// The internal and configuration commands work on `config`, push the settings to the windows through
+// `settingsPush` and open the exclusion dialog through `excludeDialog`; input playback and the internal
+// commands re-target their record through `windows`; the clipboard is written with `clipboard`'s window and
+// its failures go to the reports. All outlive the handlers.
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, SettingsApplier& settingsPush,
+                                        ExcludeDialogShower& excludeDialog, const MainWindowLink& mainWindow,
+                                        WindowSystem& windows, ErrorReports& reports, Utils::ClipboardOwner& clipboard);
 
 }  // namespace quorv

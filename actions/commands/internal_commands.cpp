@@ -10,7 +10,8 @@
 #include "app/config/config_schema.h"
 #include "app/config/sections/general_config.h"
 #include "app/config/window_rules.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/exclude_dialog_shower.h"
+#include "app/runtime/settings_applier.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 
@@ -154,9 +155,9 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 }
 
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
-                                               FeatureServices& features, const MainWindowLink& mainWindow,
-                                               WindowSystem& windows, ErrorReports& reports,
-                                               Utils::ClipboardOwner& clipboard) {
+                                               SettingsApplier& settingsPush, ExcludeDialogShower& excludeDialog,
+                                               const MainWindowLink& mainWindow, WindowSystem& windows,
+                                               ErrorReports& reports, Utils::ClipboardOwner& clipboard) {
     InternalCommandHost host;
     host.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
     host.trayIconHidden = [&config] {
@@ -165,10 +166,10 @@ InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const Nati
     host.setTrayIconHidden = [&config](bool hidden) {
         return config.SetBool(GeneralConfig::kSection, GeneralConfig::kHideTrayIcon.name, hidden);
     };
-    host.applySettings = [&features] { features.applySettings(); };
-    host.showExcludeDialog = [&features](const ActionContext& target) { features.showExcludeDialog(target); };
-    host.addExclusionRule = [&config, &features](const std::string& kind, const std::string& name) {
-        return AddExclusionRule(config, features, kind, name);
+    host.applySettings = [&settingsPush] { settingsPush.ApplySettings(); };
+    host.showExcludeDialog = [&excludeDialog](const ActionContext& target) { excludeDialog.ShowExcludeDialog(target); };
+    host.addExclusionRule = [&config, &settingsPush](const std::string& kind, const std::string& name) {
+        return AddExclusionRule(config, settingsPush, kind, name);
     };
     host.showTip = [showTips = builtIns.showTips](const std::string& text, int durationMs,
                                                   const std::string& placement) {

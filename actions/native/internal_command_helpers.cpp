@@ -8,7 +8,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/config/window_rules.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/settings_applier.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 
@@ -80,7 +80,7 @@ bool RunBrightnessCommand(const NativeServices& services, const std::string& nam
     return true;
 }
 
-bool AddExclusionRule(ConfigManager& config, FeatureServices& features, const std::string& kind,
+bool AddExclusionRule(ConfigManager& config, SettingsApplier& settings, const std::string& kind,
                       const std::string& name) {
     if (name.empty()) {
         return false;
@@ -105,7 +105,7 @@ bool AddExclusionRule(ConfigManager& config, FeatureServices& features, const st
         return false;
     }
     const bool saved = UpdateConfig(config, {{kGlobalSection, {{kExcludeKey, list}}}});
-    features.applySettings();
+    settings.ApplySettings();
     return saved;
 }
 

@@ -10,6 +10,7 @@
 namespace quorv {
 
 class ConfigManager;
+class SettingsApplier;
 
 // Brightness command names as triggers and actions give them (compared upper-cased).
 inline constexpr const char* kBrightnessMaxCommand = "BRIGHTNESS_MAX";
@@ -30,11 +31,11 @@ bool RunBrightnessCommand(const NativeServices& services, const std::string& nam
 // template, a separator and the argument joined.
 std::string FormatWithFallback(const std::string& templateText, const std::string& argument);
 
-// Adds {kind, name} to the configuration's "global"."exclude" list, saves it and has the features
-// apply it. True
-// when the rule is in the list afterwards and saved; false for an empty name, when it cannot be
-// added, or when the configuration could not be saved (the rule then holds until the program ends).
-bool AddExclusionRule(ConfigManager& config, FeatureServices& features, const std::string& kind,
+// Adds {kind, name} to the configuration's "global"."exclude" list, saves it and pushes the settings to
+// the windows through `settings`. True when the rule is in the list afterwards and saved; false for an
+// empty name, when it cannot be added, or when the configuration could not be saved (the rule then holds
+// until the program ends).
+bool AddExclusionRule(ConfigManager& config, SettingsApplier& settings, const std::string& kind,
                       const std::string& name);
 
 // The name a rule of this kind excludes: the title for "window", the class for "class", else the

@@ -2,12 +2,13 @@
 
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/translator.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/qr_code_shower.h"
+#include "app/runtime/tip_shower.h"
 #include "app/telemetry/clipboard_reports.h"
 
 namespace quorv {
 
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
+NativeServices BuiltInNativeServices(TipShower& tips, QrCodeShower& qrCodes, const Translator& texts,
                                      Utils::BrightnessService& brightness, ErrorReports& reports,
                                      Utils::ClipboardOwner& clipboard) {
     NativeServices services;
@@ -17,10 +18,10 @@ NativeServices BuiltInNativeServices(FeatureServices& features, const Translator
     };
     services.getBrightness = [&brightness] { return brightness.Get(); };
     services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };
-    services.showTips = [&features](const std::string& text, int durationMs, const std::string& placement) {
-        features.showTip(text, durationMs, placement);
+    services.showTips = [&tips](const std::string& text, int durationMs, const std::string& placement) {
+        tips.ShowTip(text, durationMs, placement);
     };
-    services.showQrCode = [&features](const std::string& text) { features.showQrCode(text); };
+    services.showQrCode = [&qrCodes](const std::string& text) { qrCodes.ShowQrCode(text); };
     services.translate = [&texts](const std::string& id, const std::string& fallback) {
         return texts.Translate(id, fallback);
     };

@@ -18,8 +18,9 @@
 
 namespace quorv {
 
+class QrCodeShower;
+class TipShower;
 class Translator;
-struct FeatureServices;
 namespace Utils {
 class BrightnessService;
 class ClipboardOwner;
@@ -61,11 +62,11 @@ struct NativeServices {
         setConfig;
 };
 
-// The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
-// shown by the given feature services, the translation from the given texts, the brightness of the
-// given service, the clipboard written with `clipboard`'s window and its failures recorded in the reports
-// (all outlive the handlers); the handler families are empty.
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
+// The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips shown by `tips` and
+// the QR codes by `qrCodes`, the translation from the given texts, the brightness of the given service,
+// the clipboard written with `clipboard`'s window and its failures recorded in the reports (all outlive the
+// handlers); the handler families are empty.
+NativeServices BuiltInNativeServices(TipShower& tips, QrCodeShower& qrCodes, const Translator& texts,
                                      Utils::BrightnessService& brightness, ErrorReports& reports,
                                      Utils::ClipboardOwner& clipboard);
 

@@ -8,19 +8,20 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/util/clock.h"
 #include "actions/schedule/schedule_timer.h"
 #include "app/runtime/main_frame_payloads.h"
+#include "app/runtime/schedule_runtime_query.h"
+#include "app/util/clock.h"
 
 namespace quorv {
 
-class ScheduleManager {
+class ScheduleManager final : public ScheduleRuntimeQuery {
 public:
     using TaskContext = ScheduleTaskContext;
     // Called on the worker thread for each due task; it only posts the task on.
     using TaskRunner = std::function<void(const TaskContext&)>;
     // Receives a runtime status document on the worker thread.
-    using RuntimeCallback = std::function<void(nlohmann::json)>;
+    using RuntimeCallback = ScheduleRuntimeQuery::RuntimeCallback;
     // A copy of the current configuration (the whole document; the "schedule" section is read).
     using ConfigSource = std::function<nlohmann::json()>;
 
@@ -31,7 +32,7 @@ public:
     };
 
     explicit ScheduleManager(Options options);
-    ~ScheduleManager();
+    ~ScheduleManager() override;
     ScheduleManager(const ScheduleManager&) = delete;
     ScheduleManager& operator=(const ScheduleManager&) = delete;
 
@@ -42,7 +43,7 @@ public:
     // Installs the runner and arms the timer; until then no task fires.
     void SetTaskRunner(TaskRunner runner);
     // Passes the runtime status document to the callback. An empty callback does nothing.
-    void QueryRuntime(RuntimeCallback callback);
+    void QueryRuntime(RuntimeCallback callback) override;
     // The main window received the due task and hands it to the action runner.
     void MarkTaskDispatched(TaskContext context, RuntimeCallback callback);
     // The action runner started the task's script.

@@ -11,9 +11,15 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/runtime/main_frame_payloads.h"
+#include "app/runtime/settings_window_channel.h"
 #include "app/runtime/window_role.h"
 
 namespace quorv {
+
+class ExcludeDialogShower;
+class QrCodeShower;
+class ScheduleRuntimeQuery;
+class TipShower;
 
 // A system object reference that platform-free code only passes on: never dereferenced here.
 template <typename Tag>
@@ -123,10 +129,9 @@ public:
     virtual void ReportConfigProblem() = 0;
 };
 
-// The settings window as the main window and the hub see it.
-class SettingsWindowControl {
+// The settings window as the main window and the hub see it: its show and messages, and these.
+class SettingsWindowControl : public SettingsWindowChannel {
 public:
-    virtual ~SettingsWindowControl() = default;
     // Null while it has no window.
     virtual WindowRef SettingsWindow() const = 0;
     // Whether it shows the statistics page.
@@ -210,6 +215,12 @@ struct MainWindowServices {
     ActionTextRunner& actionTexts;
     ScheduleControl& schedules;
     ScheduledTaskRun& scheduledTasks;
+    // The scheduled tasks' runtime status, sent to the settings window with each settings push.
+    ScheduleRuntimeQuery& scheduleRuntime;
+    // The feature windows it opens for its messages and commands.
+    TipShower& tips;
+    QrCodeShower& qrCodes;
+    ExcludeDialogShower& excludeDialog;
 };
 
 }  // namespace quorv

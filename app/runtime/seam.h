@@ -1,9 +1,9 @@
 #pragma once
-// A seam is the one call through which a feature reaches a service of the program's windows that lives
-// in a higher layer (FeatureServices), where the feature must also run without it: in tests and tools
-// that build the feature alone. While that service has not filled it, calling it does nothing but write
-// a log line saying the service is not installed, and returns a value-initialised result.
-// Seams are filled before RunApplication starts and only read afterwards.
+// A seam is the one call through which a feature reaches a service that lives in a higher layer, where
+// the feature must also run without it: in tests and tools that build the feature alone. While that
+// service has not filled it, calling it does nothing but write a log line saying the service is not
+// installed, and returns a value-initialised result. Seams are filled before RunApplication starts and
+// only read afterwards.
 
 #include <functional>
 #include <string_view>
@@ -12,6 +12,7 @@
 
 namespace quorv {
 
+// The line "<name>: not installed, skipped" (also written by the stand-ins of app/runtime).
 void LogSeamNotInstalled(std::string_view name) noexcept;
 
 template <typename Signature>

@@ -188,6 +188,14 @@ void QrCodeWindows::Show(const std::string& text) {
     }
 }
 
+void QrCodeWindows::ShowQrCode(const std::string& text) {
+    if (ui_.IsOnUiThread()) {
+        Show(text);
+    } else if (!ui_.PostToUi([this, text] { Show(text); })) {
+        Log("[QrCodeFrame] the QR code window could not be handed to the UI thread");
+    }
+}
+
 void QrCodeWindows::OnGone(QrCodeController* window) {
     // A window of the same address opened since is open: only a closed one is taken off.
     windows_.remove_if([window](const std::unique_ptr<QrCodeController>& listed) {

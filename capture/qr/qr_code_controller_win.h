@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/runtime/qr_code_shower.h"
 #include "capture/qr/qr_content.h"
 #include "overlays/host/feature_window_win.h"
 
@@ -71,17 +72,19 @@ private:
 
 // The main window's QR code windows. Each request opens a new window; a window leaves the list (and is
 // deleted) once it is gone; nothing opens once the windows were destroyed for the program's exit. Start-up
-// owns the program's list. UI thread.
-class QrCodeWindows {
+// owns the program's list. UI thread, but for ShowQrCode.
+class QrCodeWindows final : public QrCodeShower {
 public:
     // The windows take their theme from the store and their texts from the languages; ui: where their calls
     // are posted (all outlive the list).
     QrCodeWindows(const ConfigManager& config, const Translator& texts, UiPoster& ui);
-    ~QrCodeWindows();
+    ~QrCodeWindows() override;
     QrCodeWindows(const QrCodeWindows&) = delete;
     QrCodeWindows& operator=(const QrCodeWindows&) = delete;
 
     void Show(const std::string& text);
+    // Show from any thread: at once on the UI thread, else posted to it.
+    void ShowQrCode(const std::string& text) override;
     // Rebuilds every open window (settings or language changed).
     void RefreshAll();
     void DestroyAll();

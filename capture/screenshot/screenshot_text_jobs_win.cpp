@@ -9,6 +9,7 @@
 #include "app/config/sections/switch_sections.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
+#include "app/runtime/tip_shower.h"
 #include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/clipboard_reports.h"
@@ -19,7 +20,6 @@
 #include "capture/ocr/text_recognition.h"
 #include "capture/qr/qr_codec.h"
 #include "capture/screenshot/screenshot_tips_win.h"
-#include "overlays/shared/show_tip_win.h"
 
 namespace quorv {
 

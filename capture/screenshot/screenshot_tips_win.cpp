@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "app/i18n/translator.h"
+#include "app/runtime/tip_shower.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs_win.h"
-#include "overlays/shared/show_tip_win.h"
 
 namespace quorv {
 

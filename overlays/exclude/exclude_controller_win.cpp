@@ -6,6 +6,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
+#include "app/runtime/tip_shower.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
@@ -53,8 +54,9 @@ FeatureWindowOptions HostOptions() {
 
 }  // namespace
 
-ExcludeController::ExcludeController(const Translator& texts, ConfigManager& config, UiPoster& ui)
-    : texts_(texts), config_(config), window_(HostOptions(), *this, ui) {}
+ExcludeController::ExcludeController(const Translator& texts, ConfigManager& config, SettingsApplier& settingsPush,
+                                     TipShower& tips, UiPoster& ui)
+    : texts_(texts), config_(config), settingsPush_(settingsPush), tips_(tips), window_(HostOptions(), *this, ui) {}
 
 ExcludeController::~ExcludeController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -76,21 +78,20 @@ void ExcludeController::OnWindowGone() {
     content_ = {};
 }
 
-void ExcludeController::Show(const ActionContext& target, FeatureServices& features) {
+void ExcludeController::ShowExcludeDialog(const ActionContext& target) {
     // Scripts ask from the Lua runner's thread; the dialog's windows live on the UI thread.
     if (window_.onUiThread()) {
-        OnOpen(target, &features);
-    } else if (!window_.post(&ExcludeController::OnOpen, target, &features)) {
+        OnOpen(target);
+    } else if (!window_.post(&ExcludeController::OnOpen, target)) {
         Log("[ExcludeFrame] the dialog could not be handed to the UI thread");
     }
 }
 
-void ExcludeController::OnOpen(ActionContext target, FeatureServices* features) {
+void ExcludeController::OnOpen(ActionContext target) {
     if (window_.ensureWindow() == nullptr) {
         return;
     }
     target_ = std::move(target);
-    features_ = features;
     if (!window_.timerRunning(kDialogThemeTimer)) {
         window_.startTimer(kDialogThemeTimer, kThemePollMs, [this] { OnThemeTimer(); });
     }
@@ -212,9 +213,8 @@ void ExcludeController::OnDrag(HWND from) {
 
 ExclusionRuleHost ExcludeController::RuleHost() const {
     ExclusionRuleHost host;
-    FeatureServices& features = *features_;
-    host.store = DefaultConfigActionHost(config_, features);
-    host.showTip = [&features](const std::string& text) { features.showTip(text, kTipMs, kTipPlacement); };
+    host.store = DefaultConfigActionHost(config_, settingsPush_);
+    host.showTip = [&tips = tips_](const std::string& text) { tips.ShowTip(text, kTipMs, kTipPlacement); };
     host.text = DialogText();
     return host;
 }

@@ -2,8 +2,8 @@
 // The exclude dialog's controller: it opens the dialog's lumo window (an ordinary taskbar window, owned by
 // a hidden host window of the class "Quorv_ExcludeFrame") for a target window's action context, follows
 // the store's theme while open and writes the rule the user chooses. Start-up owns one; the main window
-// destroys or refreshes it with its other windows. UI thread; Show and Refresh may be called from any
-// thread.
+// destroys or refreshes it with its other windows. UI thread; ShowExcludeDialog and Refresh may be called
+// from any thread.
 
 #include <windows.h>
 
@@ -11,35 +11,37 @@
 
 #include "app/context/action_context.h"
 #include "app/i18n/translator.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/exclude_dialog_shower.h"
 #include "overlays/exclude/exclude_content.h"
 #include "overlays/host/feature_window_win.h"
 
 namespace quorv {
 
 class ConfigManager;
+class SettingsApplier;
+class TipShower;
 
-class ExcludeController : public FeatureController {
+class ExcludeController : public FeatureController, public ExcludeDialogShower {
 public:
     static constexpr int kIconResource = 101;
     static constexpr unsigned kThemePollMs = 500;
 
     // texts: the dialog's and its tips' texts; config: the store whose theme it follows and to which a
-    // chosen rule is written; ui: where its calls from other threads are posted (all outlive the controller).
-    ExcludeController(const Translator& texts, ConfigManager& config, UiPoster& ui);
+    // chosen rule is written, then pushed to the windows through `settingsPush`; tips: where the rule's tip
+    // is shown; ui: where its calls from other threads are posted (all outlive the controller).
+    ExcludeController(const Translator& texts, ConfigManager& config, SettingsApplier& settingsPush, TipShower& tips,
+                      UiPoster& ui);
     ~ExcludeController() override;
 
     // Opens the dialog for the target in a new lumo window in the store's theme (an open one is replaced).
-    // A chosen rule is written to the store, and its tip shown, through the features (they outlive the
-    // dialog).
-    void Show(const ActionContext& target, FeatureServices& features);
+    void ShowExcludeDialog(const ActionContext& target) override;
     // Rebuilds an open dialog in place (new texts or theme).
     void Refresh();
     // Closes the dialog; nothing when it is not open. UI thread.
     void Close();
 
     // Posted calls.
-    void OnOpen(ActionContext target, FeatureServices* features);
+    void OnOpen(ActionContext target);
     // The choice of that index, made in the lumo window `from`: a choice of a window that has since been
     // replaced is dropped.
     void OnChoice(std::size_t index, HWND from);
@@ -69,10 +71,11 @@ private:
 
     const Translator& texts_;
     ConfigManager& config_;
+    SettingsApplier& settingsPush_;
+    TipShower& tips_;
     FeatureWindow<ExcludeController> window_;
     ActionContext target_;
     ExcludeContent content_;
-    FeatureServices* features_ = nullptr;
     bool darkTheme_ = false;
 };
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "app/runtime/tip_shower.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/shared/show_tip_win.h"
 
 namespace quorv {
 

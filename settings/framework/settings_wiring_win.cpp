@@ -4,6 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/runtime/schedule_runtime_query.h"
+#include "app/runtime/seam.h"
+#include "app/runtime/settings_applier.h"
 #include "settings/framework/settings_window_controller_win.h"
 
 namespace quorv {
@@ -21,10 +24,19 @@ bool SettingsWindowOwner::RecordsHotkey() const {
     return frame != nullptr && frame->HotkeyEditing();
 }
 
-void SettingsWindowOwner::Show(const std::function<std::unique_ptr<SettingsWindowController>()>& make) {
+void SettingsWindowOwner::ShowSettingsWindow() {
+    if (!make_) {
+        LogSeamNotInstalled("settings window");
+        return;
+    }
     if (!frame_)
-        frame_ = make();
+        frame_ = make_();
     frame_->Show();
+}
+
+void SettingsWindowOwner::PostSettingsMessage(const nlohmann::json& message) {
+    if (SettingsWindowController* frame = Live())
+        frame->PostSettingsMessage(message);
 }
 
 void SettingsWindowOwner::Destroy() {
@@ -45,32 +57,27 @@ bool SettingsWindowOwner::IsShowingInputStats() const {
     return frame != nullptr && frame->IsShowingInputStats();
 }
 
-void WireSettingsWindow(SettingsWindowOwner& owner, FeatureServices& services, const LuaRunnerLink& luaRunner,
-                        UiPoster& ui, ConfigManager& config, LanguageManager& languages,
-                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
+void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
+                        ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
+                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
+                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
+                        settings::ShellBuilder buildShell) {
     settings::SettingsProgramRequests program;
-    program.applySettings = [&services] { services.applySettings(); };
-    program.queryScheduleRuntime = [&services](std::function<void(nlohmann::json)> reply) {
-        services.queryScheduleRuntime(std::move(reply));
+    program.applySettings = [&settingsPush] { settingsPush.ApplySettings(); };
+    program.queryScheduleRuntime = [&scheduleRuntime](std::function<void(nlohmann::json)> reply) {
+        scheduleRuntime.QueryRuntime(std::move(reply));
     };
     program.luaRunner = &luaRunner;
-    services.showSettingsWindow.Fill([&owner, &ui, &config, &languages, &resources, devices = std::move(devices),
-                                      inputStats = std::move(inputStats), program = std::move(program),
-                                      buildShell = std::move(buildShell)] {
-        owner.Show([&] {
-            settings::SettingsWindowEnvironment environment;
-            environment.buildShell = buildShell;
-            environment.readResource = settings::EmbeddedResources(resources);
-            environment.devices = devices;
-            environment.inputStats = inputStats;
-            environment.program = program;
-            return std::make_unique<SettingsWindowController>(config, languages, ui, std::move(environment));
-        });
-    });
-    services.postSettingsMessage.Fill([&owner](const nlohmann::json& message) {
-        if (SettingsWindowController* frame = owner.Live())
-            frame->PostSettingsMessage(message);
+    owner.SetFrameMaker([&ui, &config, &languages, &resources, devices = std::move(devices),
+                         inputStats = std::move(inputStats), program = std::move(program),
+                         buildShell = std::move(buildShell)] {
+        settings::SettingsWindowEnvironment environment;
+        environment.buildShell = buildShell;
+        environment.readResource = settings::EmbeddedResources(resources);
+        environment.devices = devices;
+        environment.inputStats = inputStats;
+        environment.program = program;
+        return std::make_unique<SettingsWindowController>(config, languages, ui, std::move(environment));
     });
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// Connects the settings window to start-up: the features' show and message seams, the window's handle,
-// statistics page and destroy for the main window and the interaction hub, and the hotkeys' silence while
-// a hotkey is recorded. The window asks the settings push and the scheduled tasks' status of the same
-// feature services, and runs the action editor's scripts on the linked runner.
+// Connects the settings window to start-up: its show and message entry for the features, the window's
+// handle, statistics page and destroy for the main window and the interaction hub, and the hotkeys' silence
+// while a hotkey is recorded. The window asks for the settings push and the scheduled tasks' status through
+// the interfaces it is wired with, and runs the action editor's scripts on the linked runner.
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-#include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_services.h"
 #include "settings/framework/settings_window_environment.h"
 
@@ -18,6 +18,8 @@ class ConfigManager;
 class LanguageManager;
 class LuaRunnerLink;
 class ResourceManager;
+class ScheduleRuntimeQuery;
+class SettingsApplier;
 class UiPoster;
 
 // Holds the settings window's controller from its first show to the destroy. UI thread.
@@ -35,8 +37,14 @@ public:
     // True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
     bool RecordsHotkey() const;
 
-    // Shows the window, its controller made by `make` when there is none.
-    void Show(const std::function<std::unique_ptr<SettingsWindowController>()>& make);
+    using FrameMaker = std::function<std::unique_ptr<SettingsWindowController>()>;
+    // What makes the controller at the first show (WireSettingsWindow sets it).
+    void SetFrameMaker(FrameMaker make) { make_ = std::move(make); }
+
+    // Shows the window, its controller made when there is none (without a maker: a "not installed" log line only).
+    void ShowSettingsWindow() override;
+    // Hands the message to the controller while its window exists; dropped otherwise.
+    void PostSettingsMessage(const nlohmann::json& message) override;
     // Writes what the window holds, destroys it and lets the controller go.
     void Destroy() override;
     // The window's handle (null while it has none) and whether it shows the statistics page.
@@ -44,17 +52,18 @@ public:
     bool IsShowingInputStats() const override;
 
 private:
+    FrameMaker make_;
     std::unique_ptr<SettingsWindowController> frame_;
 };
 
-// owner: holds the controller the show makes; config: the store the settings window shows and changes;
-// languages: the ones it shows and edits; resources: the embedded files its pages read; the services and
-// the runner's link; ui: the UI thread's dispatch (all outlive it); buildShell: the window's content with
-// its pages.
-void WireSettingsWindow(SettingsWindowOwner& owner, FeatureServices& services, const LuaRunnerLink& luaRunner,
-                        UiPoster& ui, ConfigManager& config, LanguageManager& languages,
-                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats,
+// owner: holds the controller the show makes; settingsPush and scheduleRuntime: what the window asks after a
+// change and for the schedules' page; config: the store the settings window shows and changes; languages:
+// the ones it shows and edits; resources: the embedded files its pages read; the runner's link; ui: the UI
+// thread's dispatch (all outlive it); buildShell: the window's content with its pages.
+void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
+                        ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
+                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
+                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

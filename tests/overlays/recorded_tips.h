@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "overlays/shared/show_tip_win.h"
+#include "app/runtime/tip_shower.h"
 
 namespace quorv {
 

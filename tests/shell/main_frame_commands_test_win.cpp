@@ -7,7 +7,6 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
@@ -29,13 +28,6 @@ protected:
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         recording_.hotkeyStatus = json::array({{{"state", "register_failed"}}});
-        FeatureServices& s = features_;
-        s.postSettingsMessage.Fill([this](const json& message) { messages_.push_back(message); });
-        s.showQrCode.Fill([this](const std::string& text) { qrTexts_.push_back(text); });
-        s.applySettings.Fill([this] {
-            if (MainWindowCommands* main = mainWindow_.Get())
-                main->ApplySettings();
-        });
     }
 
     void TearDown() override {
@@ -51,8 +43,8 @@ protected:
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(
-            config_, languages_, MainFrameLinks{services_, features_, mainWindow_, luaRunner_, ui_}, folder_);
+        frame_ = std::make_unique<CMainFrame>(config_, languages_,
+                                              MainFrameLinks{services_, mainWindow_, luaRunner_, ui_}, folder_);
         mainWindow_.Set(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
@@ -65,14 +57,14 @@ protected:
     ConfigManager config_;
     testing_support::RecordingServices recording_;
     MainWindowServices services_ = recording_.Services();
-    FeatureServices features_;
     MainWindowLink mainWindow_;
     LuaRunnerLink luaRunner_;
     UiDispatcher ui_;
     // The pause states the input hooks were given.
     const std::vector<bool>& inputPaused_ = recording_.inputPaused;
-    std::vector<json> messages_;
-    std::vector<std::string> qrTexts_;
+    // The messages the settings window was sent and the QR code windows asked for.
+    const std::vector<json>& messages_ = recording_.settingsMessages;
+    const std::vector<std::string>& qrTexts_ = recording_.qrTexts;
     // The defaults of the configuration the tests load.
     test_support::LoadedResources resources_;
     // Never loaded: the main window sends no language tables.

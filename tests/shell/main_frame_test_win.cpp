@@ -11,7 +11,6 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
@@ -39,12 +38,6 @@ private:
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FeatureServices& f = features_;
-        f.applySettings.Fill([this] { Record("apply settings"); });
-        f.showSettingsWindow.Fill([this] { Record("settings"); });
-        f.showTip.Fill([this](const std::string& text, int ms, const std::string& placement) {
-            Record("tip " + text + " " + std::to_string(ms) + " " + placement);
-        });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
         luaRunner_.Set(lua_.get());
         frame_ = std::make_unique<CMainFrame>(config_, languages_, Links(), std::filesystem::path("data"));
@@ -85,13 +78,12 @@ protected:
         return quit;
     }
 
-    MainFrameLinks Links() { return {services_, features_, mainWindow_, luaRunner_, ui_}; }
+    MainFrameLinks Links() { return {services_, mainWindow_, luaRunner_, ui_}; }
 
     // Every call of a service, in order.
     testing_support::RecordingServices recording_;
     std::vector<std::string>& calls_ = recording_.calls;
     MainWindowServices services_ = recording_.Services();
-    FeatureServices features_;
     MainWindowLink mainWindow_;
     LuaRunnerLink luaRunner_;
     UiDispatcher ui_;
@@ -117,10 +109,20 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(calls_, (std::vector<std::string>{"role 1"})) << "the features wait for the message loop";
         EXPECT_FALSE(Pump());
-        std::vector<std::string> expected{"role 1",        "loop start step",    "languages complete",
-                                          "tray",          "tray icon refresh",  "apply settings",
-                                          "hotkeys",       "hub create",         "hub settings",
-                                          "lua start",     "stats start",        "sharing start data",
+        // The settings push: the configuration to the settings window, and the schedules' status asked for it.
+        std::vector<std::string> expected{"role 1",
+                                          "loop start step",
+                                          "languages complete",
+                                          "tray",
+                                          "tray icon refresh",
+                                          "settings message sync_config",
+                                          "schedule runtime query",
+                                          "hotkeys",
+                                          "hub create",
+                                          "hub settings",
+                                          "lua start",
+                                          "stats start",
+                                          "sharing start data",
                                           "hooks start"};
         if (firstRun) {
             expected.push_back("guide");

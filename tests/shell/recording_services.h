@@ -10,7 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/exclude_dialog_shower.h"
 #include "app/runtime/main_window_services.h"
+#include "app/runtime/qr_code_shower.h"
+#include "app/runtime/schedule_runtime_query.h"
+#include "app/runtime/tip_shower.h"
 
 namespace quorv::testing_support {
 
@@ -23,17 +27,21 @@ public:
     bool hotkeyWindowCreated = true;
     nlohmann::json hotkeyStatus = nlohmann::json::array();
     nlohmann::json foregroundContext = nlohmann::json::object();
-    // The pause states the hooks were given.
+    // The pause states the hooks were given, the messages the settings window was sent (each also recorded
+    // as "settings message <type>") and the texts of the QR code windows asked for.
     std::vector<bool> inputPaused;
+    std::vector<nlohmann::json> settingsMessages;
+    std::vector<std::string> qrTexts;
     // Runs within the schedules' shutdown, after it is recorded (empty: nothing).
     std::function<void()> onSchedulesShutdown;
 
     void Record(std::string call) { calls.push_back(std::move(call)); }
 
     MainWindowServices Services() {
-        return {windowRoles_,   languages_,   tray_,      hotkeys_,       hub_,      inputHooks_,
-                deviceSharing_, inputStats_,  firstRun_,  configProblem_, settings_, ownedWindows_,
-                pinMenu_,       actionTexts_, schedules_, scheduledTasks_};
+        return {windowRoles_,    languages_,       tray_,       hotkeys_,     hub_,
+                inputHooks_,     deviceSharing_,   inputStats_, firstRun_,    configProblem_,
+                settings_,       ownedWindows_,    pinMenu_,    actionTexts_, schedules_,
+                scheduledTasks_, scheduleRuntime_, tips_,       qrCodes_,     excludeDialog_};
     }
     ScheduleControl& Schedules() { return schedules_; }
     ForegroundContextSource& Foreground() { return foreground_; }
@@ -109,6 +117,11 @@ private:
     };
     struct Settings final : SettingsWindowControl, Part {
         using Part::Part;
+        void ShowSettingsWindow() override { owner.Record("settings"); }
+        void PostSettingsMessage(const nlohmann::json& message) override {
+            owner.settingsMessages.push_back(message);
+            owner.Record("settings message " + message.value("type", std::string()));
+        }
         WindowRef SettingsWindow() const override { return {}; }
         bool IsShowingInputStats() const override { return false; }
         void Destroy() override { owner.Record("settings destroy"); }
@@ -144,6 +157,25 @@ private:
             owner.Record("failed " + taskId + ": " + message);
         }
     };
+    struct RuntimeQuery final : ScheduleRuntimeQuery, Part {
+        using Part::Part;
+        void QueryRuntime(RuntimeCallback) override { owner.Record("schedule runtime query"); }
+    };
+    struct Tips final : TipShower, Part {
+        using Part::Part;
+        bool ShowTip(const std::string& text, int durationMs, const std::string& placement) override {
+            owner.Record("tip " + text + " " + std::to_string(durationMs) + " " + placement);
+            return true;
+        }
+    };
+    struct QrCodes final : QrCodeShower, Part {
+        using Part::Part;
+        void ShowQrCode(const std::string& text) override { owner.qrTexts.push_back(text); }
+    };
+    struct ExcludeDialog final : ExcludeDialogShower, Part {
+        using Part::Part;
+        void ShowExcludeDialog(const ActionContext&) override { owner.Record("exclude dialog"); }
+    };
     struct ForegroundFake final : ForegroundContextSource, Part {
         using Part::Part;
         nlohmann::json CaptureForeground() override { return owner.foregroundContext; }
@@ -172,6 +204,10 @@ private:
     ActionTexts actionTexts_{*this};
     ScheduleFake schedules_{*this};
     TaskRuns scheduledTasks_{*this};
+    RuntimeQuery scheduleRuntime_{*this};
+    Tips tips_{*this};
+    QrCodes qrCodes_{*this};
+    ExcludeDialog excludeDialog_{*this};
     ForegroundFake foreground_{*this};
 };
 

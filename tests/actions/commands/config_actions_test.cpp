@@ -12,8 +12,8 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
-#include "app/runtime/feature_services.h"
 #include "app/util/text_conversion.h"
+#include "tests/app/runtime/counted_settings_push.h"
 
 namespace quorv {
 namespace {
@@ -205,12 +205,13 @@ TEST(ConfigActionsTest, ToggleThroughTheStoreRewritesTheFile) {
     const std::filesystem::path file = folder / ConfigManager::kFileName;
     ASSERT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], false);
 
-    FeatureServices features;
-    const ConfigActionHost host = DefaultConfigActionHost(config, features);
+    testing_support::CountedSettingsPush pushes;
+    const ConfigActionHost host = DefaultConfigActionHost(config, pushes);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(true));
     EXPECT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], true);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(false));
     EXPECT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], false);
+    EXPECT_EQ(pushes.count, 2) << "each change is pushed to the windows";
 
     // A section that does not exist: refused, and the file stays as it was.
     const std::string before = quorv::testing::TempFolder::ReadFile(file);
@@ -223,6 +224,7 @@ TEST(ConfigActionsTest, ToggleThroughTheStoreRewritesTheFile) {
     quorv::testing::TempFolder::WriteFile(folder.path(), "in the way");
     EXPECT_EQ(SetConfigText(L"key_echo.enabled", L"true", host).status, kStatusFailed);
     EXPECT_EQ(config.Get("key_echo.enabled"), json(false));
+    EXPECT_EQ(pushes.count, 2) << "nothing refused or taken back is pushed";
     std::filesystem::remove(folder.path());
     std::filesystem::create_directories(folder.path());
 }

@@ -1,5 +1,5 @@
-// The program's native services: the built-in handlers alone leave every handler family empty, and
-// the program's set fills every handler.
+// The program's native services: the built-in handlers alone leave every handler family empty, the
+// program's set fills every handler, and its handlers reach the windows it was handed.
 #include "actions/commands/default_native_services.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,13 @@
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/exclude_dialog_shower.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/qr_code_shower.h"
+#include "app/runtime/stand_in_services.h"
+#include "app/runtime/tip_shower.h"
 #include "tests/actions/commands/platform_desktop.h"
+#include "tests/app/runtime/counted_settings_push.h"
 
 namespace quorv {
 namespace {
@@ -43,19 +47,50 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     constexpr std::size_t kBuiltInPieces = 7;
     ConfigManager config;
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
-    const auto program =
-        FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                                                   testing::PlatformDesktopWithoutTray(), NoErrorReports()));
+    const auto program = FilledNativeHandlers(
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports()));
     const DesktopSystem desktop = testing::PlatformDesktopWithoutTray();
+    StandInTipShower tips;
+    StandInQrCodeShower qrCodes;
     const auto builtIn = FilledNativeHandlers(
-        BuiltInNativeServices(features, FallbackTexts(), desktop.brightness, NoErrorReports(), desktop.clipboard));
+        BuiltInNativeServices(tips, qrCodes, FallbackTexts(), desktop.brightness, NoErrorReports(), desktop.clipboard));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;
         EXPECT_EQ(builtIn[i].second, i < kBuiltInPieces) << builtIn[i].first;
     }
+}
+
+// The tips, QR code and exclusion dialog windows, recording what they are asked in one list.
+class RecordingWindows final : public TipShower, public QrCodeShower, public ExcludeDialogShower {
+public:
+    bool ShowTip(const std::string& text, int durationMs, const std::string& placement) override {
+        calls.push_back("tip " + text + " " + std::to_string(durationMs) + " " + placement);
+        return true;
+    }
+    void ShowQrCode(const std::string& text) override { calls.push_back("qr " + text); }
+    void ShowExcludeDialog(const ActionContext&) override { calls.push_back("exclude dialog"); }
+    std::vector<std::string> calls;
+};
+
+TEST(DefaultNativeServices, TipsQrCodesAndTheExclusionDialogReachTheWindowsTheSetWasHanded) {
+    ConfigManager config;
+    const ScreenshotOverlayServices screenshotOverlay;
+    RecordingWindows windows;
+    testing_support::CountedSettingsPush pushes;
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, {windows, windows, pushes, windows}, noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
+    program.showTips("hello", 1500, "center");
+    program.showQrCode("https://example.org");
+    ActionContext context;
+    program.runInternalCommand(L"excludeApp", context);  // no rule kind: the dialog
+    EXPECT_EQ(windows.calls,
+              (std::vector<std::string>{"tip hello 1500 center", "qr https://example.org", "exclude dialog"}));
+    EXPECT_EQ(pushes.count, 0);
 }
 
 }  // namespace

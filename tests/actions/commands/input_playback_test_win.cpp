@@ -10,7 +10,6 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/marked_input_recorder_win.h"
@@ -44,11 +43,10 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -60,11 +58,10 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -77,11 +74,10 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -92,11 +88,10 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

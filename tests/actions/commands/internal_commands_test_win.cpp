@@ -15,7 +15,6 @@
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/window_texts.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
 #include "tests/actions/commands/platform_desktop.h"
 
@@ -75,11 +74,10 @@ private:
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     Utils::SetClipboardText(testing::PlatformDesktopWithoutTray().clipboard, L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -119,10 +117,10 @@ public:
 TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
     ConfigManager config;
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink link;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts(),
-                                                         testing::PlatformDesktopWithoutTray(), NoErrorReports());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), link, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     RecordingMainWindow window;
     ActionContext context;
     auto run = [&](json words) { NativeActions::Dispatch("internal", words, context, program); };

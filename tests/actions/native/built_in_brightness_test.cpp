@@ -10,7 +10,7 @@
 #include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/translator.h"
-#include "app/runtime/feature_services.h"
+#include "app/runtime/stand_in_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/error_reports.h"
 
@@ -43,11 +43,13 @@ TEST(BuiltInBrightnessTest, TheHandlersWorkOnTheHandedService) {
     options.stepInterval = 0ms;
     options.firstReadingPoll = 1ms;
     Utils::BrightnessService brightness(options);
-    FeatureServices features;
+    StandInTipShower tips;
+    StandInQrCodeShower qrCodes;
     const KeyTexts texts;
     UiDispatcher noUiWindow;
     Utils::ClipboardOwner clipboard{noUiWindow};
-    const NativeServices services = BuiltInNativeServices(features, texts, brightness, NoErrorReports(), clipboard);
+    const NativeServices services =
+        BuiltInNativeServices(tips, qrCodes, texts, brightness, NoErrorReports(), clipboard);
 
     EXPECT_EQ(services.getBrightness(), 60);
     services.setBrightness(54);

@@ -9,7 +9,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
 #include "app/context/window_system.h"
-#include "app/runtime/feature_services.h"
+#include "tests/app/runtime/counted_settings_push.h"
 
 namespace quorv {
 namespace {
@@ -85,29 +85,33 @@ TEST(InternalCommandTextsTest, FormatAndRuleTexts) {
     EXPECT_EQ(RuleKindLabel("process"), RuleKindLabel("anything"));
 
     ConfigManager config;
-    FeatureServices features;
-    EXPECT_FALSE(AddExclusionRule(config, features, "process", ""));
+    testing_support::CountedSettingsPush pushes;
+    EXPECT_FALSE(AddExclusionRule(config, pushes, "process", ""));
+    EXPECT_EQ(pushes.count, 0);
 }
 
-// The rule reaches config.json; a file that cannot be written makes the command fail, though the
-// running configuration holds the rule until the program ends.
+// The rule reaches config.json and the windows; a file that cannot be written makes the command fail,
+// though the running configuration holds the rule (pushed to the windows) until the program ends.
 TEST(AddExclusionRuleTest, SavesTheRuleAndReportsAFailedSave) {
     quorv::testing::TempFolder folder;
     ConfigManager config;
     config.LoadWithDefaults(folder.path(), nlohmann::json{{"global", {{"exclude", nlohmann::json::array()}}}});
     const std::filesystem::path file = folder / ConfigManager::kFileName;
-    FeatureServices features;
+    testing_support::CountedSettingsPush pushes;
 
-    EXPECT_TRUE(AddExclusionRule(config, features, "process", "one.exe"));
+    EXPECT_TRUE(AddExclusionRule(config, pushes, "process", "one.exe"));
     const nlohmann::json saved = nlohmann::json::parse(quorv::testing::TempFolder::ReadFile(file));
     ASSERT_EQ(saved["global"]["exclude"].size(), 1u);
-    EXPECT_TRUE(AddExclusionRule(config, features, "process", "one.exe"));  // already listed: nothing to save
+    EXPECT_EQ(pushes.count, 1);
+    EXPECT_TRUE(AddExclusionRule(config, pushes, "process", "one.exe"));  // already listed: nothing to save
+    EXPECT_EQ(pushes.count, 1);
 
     // A plain file where the data folder was: the save fails.
     std::filesystem::remove_all(folder.path());
     quorv::testing::TempFolder::WriteFile(folder.path(), "in the way");
-    EXPECT_FALSE(AddExclusionRule(config, features, "process", "two.exe"));
+    EXPECT_FALSE(AddExclusionRule(config, pushes, "process", "two.exe"));
     EXPECT_EQ(config.Get("global.exclude").value_or(nlohmann::json()).size(), 2u);
+    EXPECT_EQ(pushes.count, 2);
     std::filesystem::remove(folder.path());
     std::filesystem::create_directories(folder.path());
 }

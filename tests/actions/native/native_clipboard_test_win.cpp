@@ -8,7 +8,6 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
-#include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/clipboard_holder_win.h"
@@ -19,11 +18,10 @@ namespace {
 TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);
@@ -45,12 +43,11 @@ public:
 TEST(NativeClipboardWin, AClipboardHeldByAnotherProgramIsRecordedInTheReportsTheSetWasHanded) {
     ConfigManager config;
     const ScreenshotOverlayServices screenshotOverlay;
-    FeatureServices features;
     MainWindowLink noMainWindow;
     RecordingReports reports;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), reports);
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
+                              FallbackTexts(), testing::PlatformDesktopWithoutTray(), reports);
     ActionContext context;
     {
         test_support::ClipboardHolder holder;

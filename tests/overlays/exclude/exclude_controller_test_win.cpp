@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/config/temp_folder.h"
 #include "app/i18n/window_texts.h"
+#include "app/runtime/stand_in_services.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
 #include "overlays/ui_dispatch_window_win.h"
+#include "tests/app/runtime/counted_settings_push.h"
 
 namespace quorv {
 namespace {
@@ -22,7 +26,8 @@ namespace {
 // The dialog with the configuration store and the tips kept in memory.
 class TestExcludeController : public ExcludeController {
 public:
-    TestExcludeController(ConfigManager& store, UiPoster& ui) : ExcludeController(FallbackTexts(), store, ui) {}
+    TestExcludeController(ConfigManager& store, SettingsApplier& settingsPush, TipShower& tipShower, UiPoster& ui)
+        : ExcludeController(FallbackTexts(), store, settingsPush, tipShower, ui) {}
 
     nlohmann::json config = {{"global", {{"exclude", nlohmann::json::array()}}}};
     bool saveFails = false;
@@ -56,8 +61,10 @@ struct ExcludeControllerFixture : ::testing::Test {
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    FeatureServices features;
-    TestExcludeController frame{config, dispatch.ui()};
+    // Unused: the rule host above keeps the rule and its tip.
+    StandInSettingsApplier noSettingsPush;
+    StandInTipShower noTips;
+    TestExcludeController frame{config, noSettingsPush, noTips, dispatch.ui()};
 
     void SetUp() override { config.Set("", {{"general", {{"theme", "light"}}}}); }
     void TearDown() override {
@@ -67,7 +74,7 @@ struct ExcludeControllerFixture : ::testing::Test {
     bool IsOpen() { return frame.Window().IsWindow(); }
     // Opens the dialog; false when this machine gives the toolkit no popup.
     bool Open() {
-        frame.Show(NotepadTarget(), features);
+        frame.ShowExcludeDialog(NotepadTarget());
         PumpMessages();
         return frame.ToolkitWindow() != nullptr;
     }
@@ -193,6 +200,32 @@ TEST_F(ExcludeControllerFixture, AltF4OnTheDialogClosesTheFrame) {
     // It opens again afterwards.
     ASSERT_TRUE(Open());
     EXPECT_TRUE(IsOpen());
+}
+
+// The program's rule host: the rule goes to the store and its file, the windows are given the new settings
+// and the tip goes to the tips window the dialog was handed.
+TEST(ExcludeControllerTest, AChoiceIsStoredPushedToTheWindowsAndToldInATip) {
+    TestUiDispatchWindow dispatch;
+    quorv::testing::TempFolder folder;
+    ConfigManager config;
+    config.LoadWithDefaults(folder.path(),
+                            {{"general", {{"theme", "light"}}}, {"global", {{"exclude", nlohmann::json::array()}}}});
+    testing_support::CountedSettingsPush pushes;
+    RecordedTips tips;
+    ExcludeController dialog(FallbackTexts(), config, pushes, tips, dispatch.ui());
+    dialog.ShowExcludeDialog(NotepadTarget());
+    PumpMessages();
+    if (dialog.ToolkitWindow() == nullptr) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    dialog.OnChoice(0, dialog.ToolkitWindow());
+    EXPECT_FALSE(dialog.Window().IsWindow());
+    const auto saved = nlohmann::json::parse(quorv::testing::TempFolder::ReadFile(folder / ConfigManager::kFileName));
+    EXPECT_EQ(saved["global"]["exclude"], nlohmann::json::parse(R"([{"type":"process","value":"notepad.exe"}])"));
+    EXPECT_EQ(pushes.count, 1);
+    EXPECT_EQ(tips.texts, std::vector<std::string>{"Excluded Process: notepad.exe"});
+    dialog.Close();
+    PumpMessages();
 }
 
 }  // namespace

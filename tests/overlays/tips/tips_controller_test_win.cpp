@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/runtime/tip_shower.h"
 #include "app/util/startup_log_capture.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
@@ -20,7 +21,6 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/lumo_popup_test_api.h"
 #include "overlays/shared/lumo_entrance.h"
-#include "overlays/shared/show_tip_win.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {

@@ -12,10 +12,12 @@
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/stand_in_services.h"
 #include "lumo/platform/win32_window.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/window_test_support_win.h"
+#include "tests/app/runtime/counted_settings_push.h"
 
 namespace quorv {
 namespace {
@@ -39,9 +41,8 @@ protected:
         devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
-        services_.applySettings.Fill([] {});
-        WireSettingsWindow(owner_, services_, luaRunner_, dispatch_.ui, config_, languages_.get(),
-                           languages_.resources(), std::move(devices), std::move(inputStats));
+        WireSettingsWindow(owner_, settingsPush_, noScheduleRuntime_, luaRunner_, dispatch_.ui, config_,
+                           languages_.get(), languages_.resources(), std::move(devices), std::move(inputStats));
     }
 
     void TearDown() override {
@@ -59,7 +60,8 @@ protected:
     ConfigManager config_;
     testing_support::DispatchWindow dispatch_;
     SettingsWindowOwner owner_;
-    FeatureServices services_;
+    testing_support::CountedSettingsPush settingsPush_;
+    StandInScheduleRuntime noScheduleRuntime_;
     LuaRunnerLink luaRunner_;
     int snapshotRequests_ = 0;
     int statsResets_ = 0;
@@ -68,19 +70,19 @@ protected:
 
 TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) {
     EXPECT_FALSE(owner_.SettingsWindow());
-    services_.postSettingsMessage({{"type", "version_info"}});  // no window: dropped quietly
-    services_.showSettingsWindow();
+    owner_.PostSettingsMessage({{"type", "version_info"}});  // no window: dropped quietly
+    owner_.ShowSettingsWindow();
     HWND window = static_cast<HWND>(owner_.SettingsWindow().Get());
     if (window == nullptr)
         GTEST_SKIP() << "no toolkit window here";
     SettingsWindowController* frame = owner_.Current();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame->Host().fields().state.contains("remote_version_info"); }));
-    services_.showSettingsWindow();
+    owner_.ShowSettingsWindow();
     EXPECT_EQ(owner_.SettingsWindow().Get(), window) << "one settings window";
     EXPECT_FALSE(owner_.IsShowingInputStats());
 
-    services_.postSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
+    owner_.PostSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
     EXPECT_EQ(snapshotRequests_, 1) << "the device page asks device sharing for its snapshot";
     EXPECT_TRUE(frame->Host().fields().state.contains("rerevire_dozez_snapshot"));
     frame->HandleCommand({{"action", "rerevire_dozez_unpair"}, {"device_id", "abc"}});
