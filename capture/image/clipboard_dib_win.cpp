@@ -10,8 +10,7 @@ namespace {
 
 // A block of the header and the image's rows, as WriteOpaqueDibRows writes them; null when it cannot
 // be had.
-template <typename Image>
-HGLOBAL MakeBlock(const Image& image) {
+HGLOBAL MakeBlock(const PixelImage& image) {
     const std::size_t pixelBytes = static_cast<std::size_t>(image.width) * 4 * static_cast<std::size_t>(image.height);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes);
     if (block == nullptr)
@@ -39,16 +38,6 @@ HGLOBAL MakeBlock(const Image& image) {
 
 std::optional<ClipboardDib> ClipboardDib::FromPixels(const PixelImage& image) {
     if (!image.IsValid())
-        return std::nullopt;
-    HGLOBAL block = MakeBlock(image);
-    if (block == nullptr)
-        return std::nullopt;
-    return ClipboardDib(block, image.width, image.height);
-}
-
-std::optional<ClipboardDib> ClipboardDib::FromBytes(const ImageBuffer& image) {
-    if (image.width <= 0 || image.height <= 0 || image.stride != image.width * 4 ||
-        image.pixels.size() < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height))
         return std::nullopt;
     HGLOBAL block = MakeBlock(image);
     if (block == nullptr)

@@ -13,10 +13,8 @@ namespace quorv::Utils {
 
 class ClipboardDib {
 public:
-    // Nothing for an invalid image, one without stride width * 4 and height * stride bytes, or a block
-    // that cannot be had.
+    // Nothing for an invalid image or a block that cannot be had.
     static std::optional<ClipboardDib> FromPixels(const PixelImage& image);
-    static std::optional<ClipboardDib> FromBytes(const ImageBuffer& image);
 
     ClipboardDib(ClipboardDib&& other) noexcept;
     ClipboardDib& operator=(ClipboardDib&& other) noexcept;

@@ -153,7 +153,7 @@ bool CScreenshotFrame::CaptureDesktop() {
     const VirtualScreen screen = CurrentVirtualScreen();
     const RECT rect{screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
     origin_ = {screen.left, screen.top};
-    std::optional<Utils::ImageBuffer> image = Utils::CaptureScreenRect(rect);
+    std::optional<PixelImage> image = Utils::CaptureScreenRect(rect);
     if (!image) {
         LogFormat("[Screenshot] the desktop could not be captured ({}, {}, {} x {})", screen.left, screen.top,
                   screen.width, screen.height);
@@ -165,7 +165,7 @@ bool CScreenshotFrame::CaptureDesktop() {
 }
 
 void CScreenshotFrame::SendStartMessages() {
-    PixelImage image = OpaqueDesktopImage(desktopImage_);
+    PixelImage image = desktopImage_;
     TraceStep("pixels");
     const int width = image.width;
     const int height = image.height;
