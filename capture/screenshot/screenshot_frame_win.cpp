@@ -342,6 +342,8 @@ void CScreenshotFrame::ActivateSurface() {
         LogFormat("[Screenshot] start steps:{}", trace_);
         trace_.clear();
     }
+    // While a region is chosen, a clipboard block of the whole image is made ready for a copy.
+    Utils::ClipboardDib::Prepare(desktopImage_.width, desktopImage_.height);
 }
 
 ImageToolbarModel CScreenshotFrame::CurrentToolbarModel() {
@@ -420,6 +422,7 @@ void CScreenshotFrame::ParkOverlay() {
     }
     surface_.reset();
     desktopImage_ = {};
+    Utils::ClipboardDib::DropPrepared();
     candidates_.clear();
     captureName_.clear();
     selectionExists_ = false;

@@ -20,8 +20,8 @@ PixelImage Pattern(std::int32_t width, std::int32_t height, int translucentEvery
     testing::PageRandom random(42);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            std::uint32_t word = 0xFF000000u | std::uint32_t(x ^ y) << 16 & 0xFF0000u |
-                                 std::uint32_t(y * 13) << 8 & 0xFF00u | std::uint32_t(x * 7 + y) & 0xFFu;
+            std::uint32_t word = 0xFF000000u | ((std::uint32_t(x ^ y) << 16) & 0xFF0000u) |
+                                 ((std::uint32_t(y * 13) << 8) & 0xFF00u) | (std::uint32_t(x * 7 + y) & 0xFFu);
             const std::size_t at = static_cast<std::size_t>(y) * width + x;
             if (translucentEvery > 0 && at % translucentEvery == 0) {
                 const std::uint32_t a = random.Next() & 0xFFu;
