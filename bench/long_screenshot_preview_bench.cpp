@@ -117,7 +117,7 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
                 benchmark::DoNotOptimize(lumo::Image::fromPixels(pixels.pixels, pixels.width, pixels.height));
                 pixelsMs += MsSince(begin);
                 begin = std::chrono::steady_clock::now();
-                const std::vector<std::uint8_t> png = quorv::Utils::EncodePng(*preview, quorv::NoErrorReports());
+                const std::vector<std::uint8_t> png = quorv::Utils::EncodePng(pixels, quorv::NoErrorReports());
                 encodeMs += MsSince(begin);
                 begin = std::chrono::steady_clock::now();
                 benchmark::DoNotOptimize(lumo::Image::fromData(png.data(), png.size()));
@@ -125,7 +125,8 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
                 begin = std::chrono::steady_clock::now();
                 const auto scaled =
                     quorv::ScaleImageToFit(again.Image(), kPreviewBenchBox.width, kPreviewBenchBox.height);
-                benchmark::DoNotOptimize(quorv::Utils::EncodePng(*scaled, quorv::NoErrorReports()));
+                benchmark::DoNotOptimize(
+                    quorv::Utils::EncodePng(quorv::OpaqueDesktopImage(*scaled), quorv::NoErrorReports()));
                 scratchMs += MsSince(begin);
             }
         }

@@ -22,20 +22,16 @@ constexpr int kArgumentHeight = 1080;
 
 // A desktop-like screen: flat panels, a gradient bar and some text-like noise.
 std::string ScreenDataUrl() {
-    quorv::Utils::ImageBuffer image;
-    image.width = kArgumentWidth;
-    image.height = kArgumentHeight;
-    image.stride = kArgumentWidth * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * kArgumentHeight);
+    quorv::PixelImage image{kArgumentWidth, kArgumentHeight,
+                            std::vector<std::uint32_t>(static_cast<std::size_t>(kArgumentWidth) * kArgumentHeight)};
     for (int y = 0; y < kArgumentHeight; ++y) {
         for (int x = 0; x < kArgumentWidth; ++x) {
-            std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(y) * image.stride + x * 4;
-            const std::uint8_t shade = (x / 480 + y / 270) % 2 == 0 ? 0xF3 : 0xD8;
+            const std::uint32_t shade = (x / 480 + y / 270) % 2 == 0 ? 0xF3 : 0xD8;
             const bool glyph = y % 24 < 14 && ((x * 7 + y * 13) % 11) < 3 && x % 480 > 40 && x % 480 < 400;
-            p[0] = glyph ? 0x20 : shade;
-            p[1] = glyph ? 0x20 : static_cast<std::uint8_t>(y < 40 ? x / 8 : shade);
-            p[2] = glyph ? 0x20 : shade;
-            p[3] = 0xFF;
+            const std::uint32_t b = glyph ? 0x20 : shade;
+            const std::uint32_t g = glyph ? 0x20 : (y < 40 ? static_cast<std::uint32_t>(x / 8) & 0xFF : shade);
+            const std::uint32_t r = glyph ? 0x20 : shade;
+            image.pixels[static_cast<std::size_t>(y) * kArgumentWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
     return quorv::MakePngDataUrl(quorv::Utils::EncodePng(image, quorv::NoErrorReports()));

@@ -27,21 +27,14 @@ namespace {
 constexpr int kScreenWidth = 3840;
 constexpr int kScreenHeight = 2160;
 
-// Flat areas with a few edges, like a desktop.
-quorv::Utils::ImageBuffer CapturedDesktop() {
-    quorv::Utils::ImageBuffer desktop;
-    desktop.width = kScreenWidth;
-    desktop.height = kScreenHeight;
-    desktop.stride = kScreenWidth * 4;
-    desktop.pixels.resize(std::size_t(desktop.stride) * kScreenHeight);
+// Flat areas with a few edges, like a desktop (as the capture gives it: opaque words).
+quorv::PixelImage CapturedDesktop() {
+    quorv::PixelImage desktop{kScreenWidth, kScreenHeight,
+                              std::vector<std::uint32_t>(std::size_t(kScreenWidth) * kScreenHeight)};
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
-            std::uint8_t* pixel = desktop.pixels.data() + std::size_t(y) * desktop.stride + std::size_t(x) * 4;
             const bool dark = (x / 600 + y / 400) % 2 != 0;
-            pixel[0] = dark ? 0x37 : 0xF6;
-            pixel[1] = dark ? 0x29 : 0xF4;
-            pixel[2] = dark ? 0x1F : 0xF3;
-            pixel[3] = 0;
+            desktop.pixels[std::size_t(y) * kScreenWidth + x] = dark ? 0xFF1F2937u : 0xFFF3F4F6u;
         }
     }
     return desktop;
@@ -55,7 +48,7 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
         state.SkipWithError("no toolbar icons");
         return;
     }
-    const quorv::Utils::ImageBuffer desktop = CapturedDesktop();
+    const quorv::PixelImage desktop = CapturedDesktop();
     std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(kScreenWidth, kScreenHeight);
     if (!target) {
         state.SkipWithError("no offscreen surface");
@@ -65,7 +58,7 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
         lumo::HeadlessWindow window;
         window.onSizeChanged(kScreenWidth, kScreenHeight);
         auto surface = std::make_shared<quorv::NativeImageSurface>(
-            quorv::OpaqueDesktopImage(desktop), false,
+            quorv::PixelImage(desktop), false,
             quorv::BuildImageToolbarModel(icons->text(), false, quorv::FallbackTexts()),
             [](quorv::NativeImageResult) {});
         window.setRootWidget(surface);
@@ -82,10 +75,10 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
 BENCHMARK(BM_ScreenshotStartPath)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDesktopCopy(benchmark::State& state) {
-    const quorv::Utils::ImageBuffer desktop = CapturedDesktop();
+    const quorv::PixelImage desktop = CapturedDesktop();
     for (auto _ : state) {
         std::vector<std::uint32_t> copy(std::size_t(kScreenWidth) * kScreenHeight);
-        std::memcpy(copy.data(), desktop.pixels.data(), desktop.pixels.size());
+        std::memcpy(copy.data(), desktop.pixels.data(), desktop.pixels.size() * 4);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }

@@ -7,7 +7,7 @@ namespace quorv {
 
 void WireRuntimeApiImageDecoder(RuntimeApiServices& services, ErrorReports& reports) {
     services.decodeImageSize = [&reports](const std::vector<std::uint8_t>& bytes) -> std::optional<ImageSize> {
-        const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes, reports);
+        const std::optional<PixelImage> image = Utils::DecodeImage(bytes, reports);
         if (!image) {
             return std::nullopt;
         }

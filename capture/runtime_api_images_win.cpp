@@ -6,13 +6,12 @@
 #include "capture/image/image_codecs_win.h"
 #include "capture/ocr/text_recognition.h"
 #include "capture/runtime_api_images.h"
-#include "capture/screenshot/screenshot_decisions.h"
 
 namespace quorv {
 
 namespace {
 
-std::optional<Utils::ImageBuffer> CaptureRegion(const ScreenRect& region) {
+std::optional<PixelImage> CaptureRegion(const ScreenRect& region) {
     return Utils::CaptureScreenRect(RECT{region.left, region.top, region.right, region.bottom});
 }
 
@@ -22,18 +21,18 @@ void WireRuntimeApiImages(RuntimeApiServices& services, ErrorReports& reports) {
     WireRuntimeApiImageDecoder(services, reports);
     // An image whose encoding failed comes back with no PNG bytes.
     services.captureRegionPng = [&reports](const ScreenRect& region) -> std::optional<EncodedImage> {
-        const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
+        const std::optional<PixelImage> image = CaptureRegion(region);
         if (!image) {
             return std::nullopt;
         }
         return EncodedImage{Utils::EncodePng(*image, reports), image->width, image->height};
     };
     services.recognizeRegionText = [&reports](const ScreenRect& region) -> std::optional<std::string> {
-        const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
+        const std::optional<PixelImage> image = CaptureRegion(region);
         if (!image) {
             return std::nullopt;
         }
-        const TextRecognitionResult result = RecognizeText(OpaqueDesktopImage(*image), reports);
+        const TextRecognitionResult result = RecognizeText(*image, reports);
         if (!result.ok) {
             return std::nullopt;
         }

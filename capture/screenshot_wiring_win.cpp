@@ -76,7 +76,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
     LongScreenshotController& longShot =
         WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors, ui);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
-        longShot.StartOnWindowUnderCursor(selection, StraightBgraImage(image));
+        longShot.StartOnWindowUnderCursor(selection, image);
         return longShot.IsOpen();
     };
     FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);

@@ -1,5 +1,5 @@
-// Fuzzes the image readers: the bytes are read as a PNG data URL and decoded, and decoded directly
-// as image bytes by both libpng decoders (the native build's codecs). A decoded image must have the
+// Fuzzes the image reader: the bytes are read as a PNG data URL and decoded, and decoded directly
+// as image bytes by the libpng decoder (the native build's codec). A decoded image must have the
 // promised shape; encoding it must give a file that decodes again to the same colours.
 
 #include <cstddef>
@@ -17,26 +17,22 @@ namespace {
 
 using fuzz_support::Check;
 
-void DecodeBoth(const std::uint8_t* data, std::size_t size) {
-    const std::optional<quorv::Utils::ImageBuffer> image = quorv::LibPng::DecodeStraight(data, size);
+void Decode(const std::uint8_t* data, std::size_t size) {
     const quorv::PixelImage pixels = quorv::LibPng::DecodePremultiplied(data, size);
-    // The straight decoder also refuses rows wider than a signed 32-bit stride.
-    Check(!image || pixels.IsValid());
-    if (!image)
+    if (!pixels.IsValid())
         return;
-    Check(image->width > 0 && image->height > 0 && image->stride == image->width * 4);
-    Check(image->pixels.size() == static_cast<std::size_t>(image->stride) * image->height);
-    Check(pixels.width == image->width && pixels.height == image->height);
+    Check(pixels.width > 0 && pixels.height > 0);
+    Check(pixels.pixels.size() == static_cast<std::size_t>(pixels.width) * pixels.height);
     // Premultiplied colours never exceed their alpha.
     for (std::uint32_t word : pixels.pixels)
         Check((word & 0xFF) <= word >> 24 && ((word >> 8) & 0xFF) <= word >> 24 && ((word >> 16) & 0xFF) <= word >> 24);
-    // Encoding what was decoded gives a file that decodes to the same colours.
-    const std::vector<std::uint8_t> png = quorv::LibPng::EncodeOpaque(*image);
+    // Encoding what was decoded as an opaque file gives the straight colours back, every pixel opaque.
+    const std::vector<std::uint8_t> png = quorv::LibPng::EncodeOpaque(pixels);
     Check(!png.empty());
-    const std::optional<quorv::Utils::ImageBuffer> again = quorv::LibPng::DecodeStraight(png.data(), png.size());
-    Check(again && again->width == image->width && again->height == image->height);
-    for (std::size_t i = 0; i < again->pixels.size(); ++i)
-        Check(i % 4 == 3 ? again->pixels[i] == 255 : again->pixels[i] == image->pixels[i]);
+    const quorv::PixelImage again = quorv::LibPng::DecodePremultiplied(png.data(), png.size());
+    Check(again.IsValid() && again.width == pixels.width && again.height == pixels.height);
+    for (std::size_t i = 0; i < again.pixels.size(); ++i)
+        Check(again.pixels[i] == (quorv::StraightPixel(pixels.pixels[i]) | 0xFF000000u));
 }
 
 }  // namespace
@@ -45,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const std::optional<std::vector<std::uint8_t>> png = quorv::ReadPngDataUrl(text)) {
         Check(quorv::HasPngSignature(png->data(), png->size()));
-        DecodeBoth(png->data(), png->size());
+        Decode(png->data(), png->size());
     }
-    DecodeBoth(data, size);
+    Decode(data, size);
     return 0;
 }

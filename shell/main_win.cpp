@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -315,11 +316,18 @@ std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int wid
                                              quorv::ErrorReports& reports) {
     if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
         return {};
-    quorv::Utils::ImageBuffer image;
+    // The rows' fourth bytes mean nothing: the words are made opaque.
+    quorv::PixelImage image;
     image.width = width;
     image.height = height;
-    image.stride = stride;
-    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::memcpy(row, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                    static_cast<std::size_t>(width) * 4);
+        for (int x = 0; x < width; ++x)
+            row[x] |= 0xFF000000u;
+    }
     return quorv::Utils::EncodePng(image, reports);
 }
 

@@ -104,20 +104,24 @@ void ImageEditorController::OnWindowGone() {
         gone_(this);
 }
 
-bool ImageEditorController::InitWithImage(const std::string& image, int width, int height,
+bool ImageEditorController::InitWithImage(EditorImage image, int width, int height,
                                           const std::string& resourceKey, int, int, const std::wstring& name) {
     resourceKey_ = resourceKey;
     name_ = name;
-    return window_.guard("initialization", [&] { Show(image, width, height); });
+    return window_.guard("initialization", [&] { Show(std::move(image), width, height); });
 }
 
-void ImageEditorController::Show(const std::string& image, int width, int height) {
+void ImageEditorController::Show(EditorImage image, int width, int height) {
     LumoPopup& popup = window_.popup();
     popup.CreateEditor(window_.Handle(), EditorTitle(texts_));
     lumo::Win32Window* window = popup.Window();
     ImageToolbarModel model = BuildImageToolbarModel(config_, resources_, texts_);
     dark_ = model.dark;
-    PixelImage pixels = DecodeDataUrlImage(image, resources_);
+    PixelImage pixels = std::holds_alternative<std::string>(image)
+                            ? DecodeDataUrlImage(std::get<std::string>(image), resources_)
+                            : std::move(std::get<PixelImage>(image));
+    if (!pixels.IsValid())
+        throw std::runtime_error("Cannot show editor pixels");
     surface_ = std::make_shared<NativeImageSurface>(
         std::move(pixels), true, std::move(model), [this](NativeImageResult result) {
             if (!window_.post(&ImageEditorController::HandleResult, std::move(result)))
@@ -244,7 +248,7 @@ void ImageEditorController::Output(NativeImageResult result) {
 }
 
 void ImageEditorController::CopyImage(const PixelImage& image) {
-    CopyImageWithTip(tips_, texts_, reports_, clipboard_, StraightBgraImage(image), "ImageEditor");
+    CopyImageWithTip(tips_, texts_, reports_, clipboard_, image, "ImageEditor");
     Close();
 }
 

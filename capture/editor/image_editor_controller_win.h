@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "app/desktop/clipboard_owner.h"
 #include "capture/image/image_buffer.h"
@@ -27,6 +28,10 @@ class ErrorReports;
 class ResourceManager;
 class TipShower;
 class Translator;
+
+// What an editor opens: a PNG data URL or a local resource URL (as scripts name images), or pixels already
+// in memory (a pin's, a long screenshot's), taken as they are.
+using EditorImage = std::variant<std::string, PixelImage>;
 
 class ImageEditorController final : public FeatureController {
 public:
@@ -50,11 +55,11 @@ public:
 
     // The hidden host window; null on failure (logged).
     HWND CreateFrameWindow();
-    // Shows the image (a PNG data URL or a local resource URL; width x height physical pixels) centred on
+    // Shows the image (width x height physical pixels) centred on
     // the work area under the pointer. resourceKey names a dynamic resource the editor removes when it
     // closes (may be empty); name is the default file name for saving (may be empty). The display size
     // passes through unused: the editor chooses its own. False (logged) when the editor cannot be shown.
-    bool InitWithImage(const std::string& image, int width, int height, const std::string& resourceKey,
+    bool InitWithImage(EditorImage image, int width, int height, const std::string& resourceKey,
                        int logicalWidth, int logicalHeight, const std::wstring& name);
     // Restyles the surface for the current theme and language (timer and settings changes).
     void RefreshAppearance();
@@ -80,7 +85,7 @@ private:
     static LRESULT CALLBACK FrameSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                               DWORD_PTR reference);
     void OnWindowGone() override;
-    void Show(const std::string& image, int width, int height);
+    void Show(EditorImage image, int width, int height);
     LRESULT OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnThemeTimer();
     void Output(NativeImageResult result);

@@ -32,17 +32,19 @@ ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const 
 
 ImageEditors::~ImageEditors() = default;
 
-bool ImageEditors::Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
+bool ImageEditors::Open(EditorImage image, int width, int height, int displayWidth, int displayHeight,
                         const std::wstring& name) {
     // A local resource may belong to whoever named it: the editor works on a copy of its own.
-    std::string source = image;
     std::string privateKey;
-    if (const std::string original = LocalResourceName(image); !original.empty()) {
-        if (std::optional<ResourceView> resource = resources_.Get(original); resource && resource->data != nullptr) {
-            privateKey = EditorPrivateResourceName(original, static_cast<std::uint64_t>(clock_.SteadyMs()));
-            resources_.SetDynamic(privateKey,
-                                  std::vector<std::uint8_t>(resource->data, resource->data + resource->size));
-            source = std::string(kLocalResourceUrlPrefix) + privateKey;
+    if (std::string* url = std::get_if<std::string>(&image)) {
+        if (const std::string original = LocalResourceName(*url); !original.empty()) {
+            if (std::optional<ResourceView> resource = resources_.Get(original);
+                resource && resource->data != nullptr) {
+                privateKey = EditorPrivateResourceName(original, static_cast<std::uint64_t>(clock_.SteadyMs()));
+                resources_.SetDynamic(privateKey,
+                                      std::vector<std::uint8_t>(resource->data, resource->data + resource->size));
+                *url = std::string(kLocalResourceUrlPrefix) + privateKey;
+            }
         }
     }
     auto editor = std::make_unique<ImageEditorController>(
@@ -59,7 +61,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
             resources_.RemoveDynamic(privateKey);
         return false;
     }
-    if (!editor->InitWithImage(source, width, height, privateKey, displayWidth, displayHeight, name)) {
+    if (!editor->InitWithImage(std::move(image), width, height, privateKey, displayWidth, displayHeight, name)) {
         editor->Close();  // not listed: the controller is deleted here, its copy removed
         return false;
     }

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/steady_clock.h"
+#include "capture/editor/image_editor_controller_win.h"
 #include "overlays/host/feature_calls.h"
 
 namespace quorv {
 
-class ImageEditorController;
 class ConfigManager;
 class ErrorReports;
 class ResourceManager;
@@ -40,9 +40,9 @@ public:
     ImageEditors(const ImageEditors&) = delete;
     ImageEditors& operator=(const ImageEditors&) = delete;
 
-    // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
-    // private copy) in the store's theme; false (logged) when it cannot be shown.
-    bool Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
+    // Opens an editor on the image (pixels, a PNG data URL or a local resource URL, of which the editor
+    // takes a private copy) in the store's theme; false (logged) when it cannot be shown.
+    bool Open(EditorImage image, int width, int height, int displayWidth, int displayHeight,
               const std::wstring& name);
     void RefreshAll();
     // Destroys every editor window, last first.

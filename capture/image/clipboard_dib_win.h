@@ -13,10 +13,19 @@ namespace quorv::Utils {
 
 class ClipboardDib {
 public:
-    // Nothing for an invalid image, one without stride width * 4 and height * stride bytes, or a block
-    // that cannot be had.
+    // Nothing for an invalid image or a block that cannot be had. The block prepared ahead is taken when
+    // it is large enough.
     static std::optional<ClipboardDib> FromPixels(const PixelImage& image);
-    static std::optional<ClipboardDib> FromBytes(const ImageBuffer& image);
+
+    // Makes a block for up to width x height pixels ahead, on a pool thread, and touches its memory there:
+    // the next block written for an image of at most that many pixels takes it, and writes into memory
+    // already in place (the first touch of fresh pages is most of a fresh block's cost). Nothing when such
+    // a block is ready already. From any thread.
+    static void Prepare(std::int32_t width, std::int32_t height);
+    // Lets the block prepared ahead go (one still being made is let go when it is done).
+    static void DropPrepared();
+    // How many pixels the block ready now holds; 0 while none is (tests).
+    static std::uint64_t PreparedPixels();
 
     ClipboardDib(ClipboardDib&& other) noexcept;
     ClipboardDib& operator=(ClipboardDib&& other) noexcept;

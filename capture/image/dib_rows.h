@@ -10,7 +10,5 @@ namespace quorv {
 
 // `out` holds width * height * 4 bytes; the image is valid.
 void WriteOpaqueDibRows(const PixelImage& image, std::uint8_t* out);
-// The same for image bytes of stride width * 4 (their colours taken as they are).
-void WriteOpaqueDibRows(const Utils::ImageBuffer& image, std::uint8_t* out);
 
 }  // namespace quorv

@@ -5,17 +5,17 @@
 
 namespace quorv {
 
-EncodeInputCheck CheckEncodeInput(const Utils::ImageBuffer& image) {
+EncodeInputCheck CheckEncodeInput(const PixelImage& image) {
     const std::int64_t width = image.width;
     const std::int64_t height = image.height;
-    const std::int64_t stride = image.stride;
-    if (width < 1 || height < 1 || width > kMaxEncodeWidth || stride < width * 4 || image.pixels.empty() ||
-        image.pixels.size() > kMaxCodecBytes)
+    const std::uint64_t words = image.pixels.size();
+    if (width < 1 || height < 1 || width > kMaxEncodeWidth || words == 0 || words > kMaxCodecBytes / 4 ||
+        words > static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height))
         return EncodeInputCheck::BadShape;
-    if (static_cast<std::uint64_t>(stride) >
+    if (static_cast<std::uint64_t>(width) * 4 >
         std::numeric_limits<std::size_t>::max() / static_cast<std::uint64_t>(height))
         return EncodeInputCheck::RowBytesOverflow;
-    if (static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(stride) > image.pixels.size())
+    if (static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(width) > words)
         return EncodeInputCheck::PixelsTooShort;
     return EncodeInputCheck::Ok;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The input checks every PNG encoder of an Utils::ImageBuffer makes before it allocates anything.
+// The input checks every opaque PNG encoder of a PixelImage makes before it allocates anything.
 
 #include <cstdint>
 #include <string_view>
@@ -10,12 +10,12 @@ namespace quorv {
 
 enum class EncodeInputCheck {
     Ok,
-    // Width or height below 1, width above kMaxEncodeWidth, stride below width * 4, no pixel bytes
-    // or more than 0xFFFFFFFF of them.
+    // Width or height below 1, width above kMaxEncodeWidth, no pixels, more than 0xFFFFFFFF bytes of
+    // them, or more than width * height of them.
     BadShape,
-    // height * stride does not fit in a size_t.
+    // height * width * 4 does not fit in a size_t.
     RowBytesOverflow,
-    // Fewer pixel bytes than height * stride.
+    // Fewer pixels than width * height.
     PixelsTooShort,
 };
 
@@ -25,7 +25,7 @@ inline constexpr std::int64_t kMaxEncodeWidth = 0x1FFFFFFF;
 inline constexpr std::uint64_t kMaxCodecBytes = 0xFFFFFFFFu;
 
 // The checks in their order; the first that fails is returned.
-EncodeInputCheck CheckEncodeInput(const Utils::ImageBuffer& image);
+EncodeInputCheck CheckEncodeInput(const PixelImage& image);
 
 // The name of a failed check as the error reports record it.
 std::string_view EncodeInputCheckName(EncodeInputCheck check);

@@ -30,24 +30,35 @@ std::uint32_t StraightPixel(std::uint32_t premultiplied) {
     return straight;
 }
 
-Utils::ImageBuffer StraightBgraImage(const PixelImage& image) {
-    if (!image.IsValid())
-        return {};
-    Utils::ImageBuffer bytes;
-    bytes.width = image.width;
-    bytes.height = image.height;
-    bytes.stride = image.width * 4;
-    bytes.pixels.resize(image.pixels.size() * 4);
-    std::uint8_t* out = bytes.pixels.data();
-    for (const std::uint32_t word : image.pixels) {
-        const std::uint32_t straight = StraightPixel(word);
-        out[0] = static_cast<std::uint8_t>(straight);
-        out[1] = static_cast<std::uint8_t>(straight >> 8);
-        out[2] = static_cast<std::uint8_t>(straight >> 16);
-        out[3] = static_cast<std::uint8_t>(straight >> 24);
-        out += 4;
+std::uint32_t PremultipliedPixel(std::uint32_t straight) {
+    const std::uint32_t a = straight >> 24;
+    if (a == 255)
+        return straight;
+    std::uint32_t premultiplied = a << 24;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t c = (straight >> (8 * k)) & 0xFFu;
+        premultiplied |= ((c * a + 127) / 255) << (8 * k);
     }
-    return bytes;
+    return premultiplied;
+}
+
+void WriteStraightWords(const std::uint32_t* in, std::size_t count, std::uint32_t* out) {
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = (in[i] >> 24) == 255 ? in[i] : StraightPixel(in[i]);
+}
+
+void PremultiplyWords(std::uint32_t* words, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((words[i] >> 24) != 255)
+            words[i] = PremultipliedPixel(words[i]);
+    }
+}
+
+bool AllOpaque(const std::uint32_t* words, std::size_t count) {
+    std::uint32_t all = 0xFF000000u;
+    for (std::size_t i = 0; i < count; ++i)
+        all &= words[i];
+    return all == 0xFF000000u;
 }
 
 }  // namespace quorv

@@ -1,13 +1,16 @@
 #pragma once
-// The two in-memory image types of the capture tools.
-//
-// Utils::ImageBuffer holds B, G, R, A bytes with rows top-down; row y starts at byte y * stride. In a
-// screen capture the fourth byte means nothing (every consumer treats the image as opaque); in a
-// decoded image it is straight alpha.
+// The in-memory image of the capture tools, and the long screenshot's raw frame rows.
 //
 // PixelImage holds one 32-bit word per pixel, rows packed top-down; in memory a word's bytes are
-// B, G, R, A with the colours premultiplied by alpha (read as a number: 0xAARRGGBB).
+// B, G, R, A with the colours premultiplied by alpha (read as a number: 0xAARRGGBB). It is what capture,
+// the screenshot surface, pins, editors, the clipboard, the codecs, text and QR recognition and the
+// scripts pass between them; PNG appears only where bytes leave the process (files, the network).
+//
+// Utils::ImageBuffer holds B, G, R, A bytes with rows top-down; row y starts at byte y * stride; the
+// fourth byte means nothing. Only the long screenshot keeps its frames so: its stitcher and preview compare
+// and copy rows of bytes many times a second and hand back the frames' memory to the next capture.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,9 +53,15 @@ inline constexpr std::uint64_t kMaxPixelImagePixels = 0x3FFFFFFF;
 // A premultiplied word with its colours divided by its alpha (rounded, at most 255; all 0 at alpha 0),
 // packed the same way.
 std::uint32_t StraightPixel(std::uint32_t premultiplied);
+// A straight-alpha word with its colours multiplied by its alpha (rounded), packed the same way.
+std::uint32_t PremultipliedPixel(std::uint32_t straight);
 
-// The image as B, G, R, A bytes with straight alpha and stride width * 4, for the consumers that read
-// bytes (the clipboard, text and QR recognition, the long screenshot); empty for an invalid image.
-Utils::ImageBuffer StraightBgraImage(const PixelImage& image);
+// The count words from `in` written to `out` with straight colours (opaque words copied as they are);
+// out may be in.
+void WriteStraightWords(const std::uint32_t* in, std::size_t count, std::uint32_t* out);
+// Straight-alpha words made premultiplied where they lie.
+void PremultiplyWords(std::uint32_t* words, std::size_t count);
+// True when every word has alpha 255.
+bool AllOpaque(const std::uint32_t* words, std::size_t count);
 
 }  // namespace quorv

@@ -36,8 +36,8 @@ bool PlaceImageOnClipboard(ClipboardOwner& owner, ClipboardDib dib, ErrorReports
     return placed;
 }
 
-bool CopyImageToClipboard(ClipboardOwner& owner, const ImageBuffer& image, ErrorReports& reports) {
-    std::optional<ClipboardDib> dib = ClipboardDib::FromBytes(image);
+bool CopyImageToClipboard(ClipboardOwner& owner, const PixelImage& image, ErrorReports& reports) {
+    std::optional<ClipboardDib> dib = ClipboardDib::FromPixels(image);
     if (!dib) {
         ReportClipboardStep(reports, "dib_alloc_failed");
         return false;

@@ -17,15 +17,16 @@ namespace quorv {
 
 namespace Utils {
 
-// A complete opaque 24-bit RGB PNG file of the image: the fourth byte of every pixel is dropped and
-// rows are read at the image's stride (wider rows are fine). Empty, with an error-report event, for
-// a width or height below 1, a width above 0x1FFFFFFF, a stride below width * 4, no pixels, fewer
-// than height * stride pixel bytes, or an encoder failure; a refused size allocates nothing.
-std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& reports);
+// A complete opaque 24-bit RGB PNG file of the image (the files the program saves): the colours
+// straight (a translucent pixel's divided by its alpha), the alpha dropped. Empty, with an
+// error-report event, for an image that fails CheckEncodeInput or an encoder failure; a refused
+// size allocates nothing.
+std::vector<std::uint8_t> EncodePng(const PixelImage& image, ErrorReports& reports);
 
-// The image in B, G, R, A bytes with straight alpha and stride width * 4; nothing, with an error-report
-// event, when the bytes do not decode.
-std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports);
+// The first frame of an image file of any format the system reads, its straight alpha multiplied in
+// (rounded; opaque pixels as they are); nothing, with an error-report event, when the bytes do not
+// decode or hold more than kMaxPixelImagePixels pixels or 0x1FFFFFFF columns.
+std::optional<PixelImage> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports);
 
 // The error-report category of the image codecs.
 inline constexpr std::string_view kImageReportCategory = "image_codec";

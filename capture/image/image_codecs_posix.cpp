@@ -9,7 +9,7 @@ namespace quorv {
 
 namespace Utils {
 
-std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& reports) {
+std::vector<std::uint8_t> EncodePng(const PixelImage& image, ErrorReports& reports) {
     const EncodeInputCheck check = CheckEncodeInput(image);
     if (check != EncodeInputCheck::Ok) {
         ReportImageError(reports, EncodeInputCheckName(check));
@@ -21,16 +21,17 @@ std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& repo
     return png;
 }
 
-std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports) {
+std::optional<PixelImage> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports) {
     if (bytes.empty()) {
         ReportImageError(reports, "image_decode_empty");
         Log("[Image] DecodeImage: no bytes");
         return std::nullopt;
     }
-    std::optional<ImageBuffer> image = LibPng::DecodeStraight(bytes.data(), bytes.size());
-    if (!image) {
+    PixelImage image = LibPng::DecodePremultiplied(bytes.data(), bytes.size());
+    if (!image.IsValid()) {
         ReportImageError(reports, "image_decode_failed");
         LogFormat("[Image] DecodeImage: {} bytes do not decode", bytes.size());
+        return std::nullopt;
     }
     return image;
 }

@@ -10,7 +10,6 @@
 
 #include <gdiplus.h>
 
-#include <cstring>
 #include <string>
 
 #include "app/util/debug_log.h"
@@ -85,7 +84,7 @@ bool ReportIfFailed(ErrorReports& reports, HRESULT result, std::string_view step
     return false;
 }
 
-std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& reports) {
+std::vector<std::uint8_t> EncodePng(const PixelImage& image, ErrorReports& reports) {
     const EncodeInputCheck check = CheckEncodeInput(image);
     if (check != EncodeInputCheck::Ok) {
         ReportImageError(reports, EncodeInputCheckName(check));
@@ -133,13 +132,23 @@ std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& repo
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
     if (!ReportIfFailed(reports, frame->SetPixelFormat(&format), "png_encode_format"))
         return {};
+    // The words are the encoder's B, G, R bytes as they are when every pixel is opaque (a screen capture);
+    // otherwise a copy with straight colours is encoded.
+    std::vector<std::uint32_t> straight;
+    const std::uint32_t* words = image.pixels.data();
+    if (!AllOpaque(words, image.pixels.size())) {
+        straight.resize(image.pixels.size());
+        WriteStraightWords(words, image.pixels.size(), straight.data());
+        words = straight.data();
+    }
     ComPtr<IWICBitmap> source;
-    const UINT byteCount =
-        static_cast<UINT>(static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height));
+    const UINT stride = static_cast<UINT>(image.width) * 4;
+    const UINT byteCount = static_cast<UINT>(image.pixels.size() * 4);
     if (!ReportIfFailed(reports,
                         factory->CreateBitmapFromMemory(static_cast<UINT>(image.width), static_cast<UINT>(image.height),
-                                                        GUID_WICPixelFormat32bppBGR, static_cast<UINT>(image.stride),
-                                                        byteCount, const_cast<BYTE*>(image.pixels.data()), &source),
+                                                        GUID_WICPixelFormat32bppBGR, stride, byteCount,
+                                                        reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(words)),
+                                                        &source),
                         "png_encode_source"))
         return {};
     ComPtr<IWICFormatConverter> converter;
@@ -156,7 +165,7 @@ std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& repo
     return StreamBytes(stream.Get(), reports);
 }
 
-std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports) {
+std::optional<PixelImage> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports) {
     if (bytes.empty()) {
         ReportImageError(reports, "image_decode_empty");
         Log("[Image] DecodeImage: no bytes");
@@ -210,14 +219,21 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, E
         ReportImageError(reports, "image_decode_size");
         return std::nullopt;
     }
-    ImageBuffer image;
+    PixelImage image;
     image.width = static_cast<std::int32_t>(width);
     image.height = static_cast<std::int32_t>(height);
-    image.stride = image.width * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height));
+    image.pixels.resize(static_cast<std::size_t>(width * height));
     Gdiplus::Rect rect(0, 0, image.width, image.height);
+    // Straight B, G, R, A rows written into the words themselves, then multiplied out.
     Gdiplus::BitmapData data{};
-    const Gdiplus::Status locked = bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data);
+    data.Width = static_cast<UINT>(image.width);
+    data.Height = static_cast<UINT>(image.height);
+    data.Stride = image.width * 4;
+    data.PixelFormat = PixelFormat32bppARGB;
+    data.Scan0 = image.pixels.data();
+    const Gdiplus::Status locked =
+        bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                         PixelFormat32bppARGB, &data);
     if (locked != Gdiplus::Ok) {
         reports.RecordEvent(std::string(kImageReportCategory), "image_decode_lock",
                             std::to_string(static_cast<int>(locked)),
@@ -227,11 +243,8 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, E
                                              {"bytes", static_cast<std::int64_t>(bytes.size())}});
         return std::nullopt;
     }
-    const auto* rows = static_cast<const std::uint8_t*>(data.Scan0);
-    for (std::int32_t y = 0; y < image.height; ++y)
-        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * image.stride,
-                    rows + static_cast<std::ptrdiff_t>(y) * data.Stride, static_cast<std::size_t>(image.stride));
     bitmap->UnlockBits(&data);
+    PremultiplyWords(image.pixels.data(), image.pixels.size());
     return image;
 }
 

@@ -8,7 +8,6 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <limits>
 
 #include "capture/image/encode_input_check.h"
 
@@ -96,33 +95,21 @@ std::vector<std::uint8_t> Write(const WriteJob& job) {
     return bytes;
 }
 
-struct OpaqueRows {
-    const std::uint8_t* pixels;
-    std::size_t stride;
-};
-
-const std::uint8_t* OpaqueRow(const void* context, std::int32_t y) noexcept {
-    const auto* rows = static_cast<const OpaqueRows*>(context);
-    return rows->pixels + static_cast<std::size_t>(y) * rows->stride;
-}
-
-struct StraightRows {
+struct PixelRows {
     const PixelImage* image;
-    std::uint8_t* scratch;  // width * 4 bytes
+    std::uint32_t* scratch;  // width words
 };
 
-// One row of premultiplied words as straight-alpha B, G, R, A bytes.
+// One row of premultiplied words with straight colours, as B, G, R, A bytes: the words themselves
+// when the row is opaque.
 const std::uint8_t* StraightRow(const void* context, std::int32_t y) noexcept {
-    const auto* rows = static_cast<const StraightRows*>(context);
+    const auto* rows = static_cast<const PixelRows*>(context);
     const std::size_t width = static_cast<std::size_t>(rows->image->width);
     const std::uint32_t* in = rows->image->pixels.data() + static_cast<std::size_t>(y) * width;
-    std::uint8_t* out = rows->scratch;
-    for (std::size_t x = 0; x < width; ++x, out += 4) {
-        const std::uint32_t word = StraightPixel(in[x]);
-        for (int k = 0; k < 4; ++k)
-            out[k] = static_cast<std::uint8_t>(word >> (8 * k));
-    }
-    return rows->scratch;
+    if (AllOpaque(in, width))
+        return reinterpret_cast<const std::uint8_t*>(in);
+    WriteStraightWords(in, width, rows->scratch);
+    return reinterpret_cast<const std::uint8_t*>(rows->scratch);
 }
 
 // ---- reading ----
@@ -219,40 +206,30 @@ private:
     Header header_{};
 };
 
+// Rows of the image with straight colours: RGB without the fourth byte, or RGBA.
+std::vector<std::uint8_t> WriteStraight(const PixelImage& image, bool alpha) {
+    std::vector<std::uint32_t> scratch(static_cast<std::size_t>(image.width));
+    const PixelRows rows{&image, scratch.data()};
+    return Write(WriteJob{image.width, image.height, alpha, RowSource{StraightRow, &rows}});
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> EncodeOpaque(const Utils::ImageBuffer& image) {
+std::vector<std::uint8_t> EncodeOpaque(const PixelImage& image) {
     if (CheckEncodeInput(image) != EncodeInputCheck::Ok)
         return {};
-    const OpaqueRows rows{image.pixels.data(), static_cast<std::size_t>(image.stride)};
-    return Write(WriteJob{image.width, image.height, false, RowSource{OpaqueRow, &rows}});
+    return WriteStraight(image, false);
 }
 
 std::vector<std::uint8_t> EncodeWithAlpha(const PixelImage& image) {
     if (!image.IsValid() || image.pixels.size() > kMaxPixelImagePixels)
         return {};
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(image.width) * 4);
-    const StraightRows rows{&image, scratch.data()};
-    return Write(WriteJob{image.width, image.height, true, RowSource{StraightRow, &rows}});
-}
-
-std::optional<Utils::ImageBuffer> DecodeStraight(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
-    Reader reader(data, size);
-    if (!reader.Start(maxPixels, kMaxEncodeWidth))
-        return std::nullopt;
-    Utils::ImageBuffer image;
-    image.width = reader.Width();
-    image.height = reader.Height();
-    image.stride = image.width * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height));
-    if (!reader.Read(image.pixels.data()))
-        return std::nullopt;
-    return image;
+    return WriteStraight(image, true);
 }
 
 PixelImage DecodePremultiplied(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
     Reader reader(data, size);
-    if (!reader.Start(maxPixels, std::numeric_limits<std::int32_t>::max()))
+    if (!reader.Start(maxPixels, kMaxEncodeWidth))
         return {};
     PixelImage image;
     image.width = reader.Width();
@@ -261,17 +238,7 @@ PixelImage DecodePremultiplied(const std::uint8_t* data, std::size_t size, std::
     // Words are read as their B, G, R, A bytes.
     if (!reader.Read(reinterpret_cast<std::uint8_t*>(image.pixels.data())))
         return {};
-    for (std::uint32_t& word : image.pixels) {
-        const std::uint32_t a = word >> 24;
-        if (a == 255)
-            continue;
-        std::uint32_t premultiplied = a << 24;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t c = (word >> (8 * k)) & 0xFFu;
-            premultiplied |= ((c * a + 127) / 255) << (8 * k);
-        }
-        word = premultiplied;
-    }
+    PremultiplyWords(image.pixels.data(), image.pixels.size());
     return image;
 }
 

@@ -5,24 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "capture/image/image_buffer.h"
 
 namespace quorv::LibPng {
 
-// An opaque 24-bit RGB PNG of the image (the fourth byte of each pixel is dropped, rows are read
-// at the image's stride). The image must pass CheckEncodeInput. Empty on failure.
-std::vector<std::uint8_t> EncodeOpaque(const Utils::ImageBuffer& image);
+// An opaque 24-bit RGB PNG of the image: straight colours, the alpha dropped. The image must pass
+// CheckEncodeInput. Empty on failure.
+std::vector<std::uint8_t> EncodeOpaque(const PixelImage& image);
 
 // A 32-bit PNG with straight alpha of a valid premultiplied image. Empty on failure.
 std::vector<std::uint8_t> EncodeWithAlpha(const PixelImage& image);
-
-// The image in B, G, R, A bytes with straight alpha, stride width * 4; nothing for bytes that are
-// no complete PNG or an image above maxPixels pixels or kMaxEncodeWidth columns.
-std::optional<Utils::ImageBuffer> DecodeStraight(const std::uint8_t* data, std::size_t size,
-                                                 std::uint64_t maxPixels = kMaxPixelImagePixels);
 
 // The image as premultiplied words; invalid for bytes that are no complete PNG or more than
 // maxPixels pixels.

@@ -50,46 +50,72 @@ bool ScreenRegionCapture::Prepare(HDC screen, LONG width, LONG height) {
     return true;
 }
 
-bool ScreenRegionCapture::CaptureInto(ImageBuffer& image) {
+std::optional<SIZE> ScreenRegionCapture::CopyScreen() {
     const std::int64_t width = static_cast<std::int64_t>(rect_.right) - rect_.left;
     const std::int64_t height = static_cast<std::int64_t>(rect_.bottom) - rect_.top;
     if (width <= 0 || height <= 0) {
         LogFormat("[Capture] empty screen rectangle {}x{}", width, height);
-        return false;
+        return std::nullopt;
     }
     if (width > 0x1FFFFFFF || width * height > 0x3FFFFFFF) {
         LogFormat("[Capture] screen rectangle {}x{} is too large", width, height);
-        return false;
+        return std::nullopt;
     }
     HDC screen = GetDC(nullptr);
     if (screen == nullptr) {
         LogFormat("[Capture] GetDC failed: {}", GetLastError());
-        return false;
+        return std::nullopt;
     }
-    bool captured = false;
+    bool copied = false;
     if (Prepare(screen, static_cast<LONG>(width), static_cast<LONG>(height))) {
         if (!BitBlt(memory_, 0, 0, static_cast<int>(width), static_cast<int>(height), screen, rect_.left, rect_.top,
                     ScreenCopyOperation(layered_))) {
             LogFormat("[Capture] BitBlt {}x{} failed: {}", width, height, GetLastError());
         } else {
             GdiFlush();
-            image.width = static_cast<std::int32_t>(width);
-            image.height = static_cast<std::int32_t>(height);
-            image.stride = image.width * 4;
-            const std::size_t bytes = static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(height);
-            // Written once, without zero-filling the pages first; memory large enough is kept.
-            const auto* source = static_cast<const std::uint8_t*>(bits_);
-            image.pixels.assign(source, source + bytes);
-            captured = true;
+            copied = true;
         }
     }
     ReleaseDC(nullptr, screen);
-    return captured;
+    if (!copied)
+        return std::nullopt;
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 }
 
-std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows layered) {
+bool ScreenRegionCapture::CaptureInto(PixelImage& image) {
+    const std::optional<SIZE> size = CopyScreen();
+    if (!size)
+        return false;
+    const std::size_t count = static_cast<std::size_t>(size->cx) * static_cast<std::size_t>(size->cy);
+    // The screen's fourth bytes mean nothing: every word is made opaque as it is copied (memory large
+    // enough is kept).
+    image.width = size->cx;
+    image.height = size->cy;
+    image.pixels.resize(count);
+    const auto* source = static_cast<const std::uint32_t*>(bits_);
+    std::uint32_t* out = image.pixels.data();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = source[i] | 0xFF000000u;
+    return true;
+}
+
+bool ScreenRegionCapture::CaptureInto(ImageBuffer& image) {
+    const std::optional<SIZE> size = CopyScreen();
+    if (!size)
+        return false;
+    image.width = size->cx;
+    image.height = size->cy;
+    image.stride = image.width * 4;
+    const std::size_t bytes = static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height);
+    // Written once, without zero-filling the pages first; memory large enough is kept.
+    const auto* source = static_cast<const std::uint8_t*>(bits_);
+    image.pixels.assign(source, source + bytes);
+    return true;
+}
+
+std::optional<PixelImage> CaptureScreenRect(const RECT& rect, LayeredWindows layered) {
     ScreenRegionCapture capture(rect, layered);
-    ImageBuffer image;
+    PixelImage image;
     if (!capture.CaptureInto(image))
         return std::nullopt;
     return image;

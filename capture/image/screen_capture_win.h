@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "capture/image/image_buffer.h"
 #include "capture/image/screen_copy.h"
 
@@ -22,11 +24,16 @@ public:
     ScreenRegionCapture& operator=(const ScreenRegionCapture&) = delete;
 
     const RECT& Rect() const { return rect_; }
-    // The rectangle's pixels into the image, stride width * 4. False, with a log line and the image left
-    // as it was, for an empty or too large rectangle or a GDI failure.
+    // The rectangle's pixels into the image, opaque. False, with a log line and the image left as it was,
+    // for an empty or too large rectangle or a GDI failure.
+    bool CaptureInto(PixelImage& image);
+    // The same as raw rows of stride width * 4 whose fourth bytes mean nothing (the long screenshot's
+    // frames, compared and copied as bytes).
     bool CaptureInto(ImageBuffer& image);
 
 private:
+    // The rectangle copied into the DIB section; its size then, or nothing (logged).
+    std::optional<SIZE> CopyScreen();
     // The memory context and the DIB section, made once; false (logged) when they cannot be had.
     bool Prepare(HDC screen, LONG width, LONG height);
 

@@ -239,14 +239,14 @@ void LongScreenshotController::SetPanelSize(int cardWidth) {
     shadowMargin_ = geometry.margin;
 }
 
-void LongScreenshotController::StartOnWindowUnderCursor(const RECT& region, const Utils::ImageBuffer& image) {
+void LongScreenshotController::StartOnWindowUnderCursor(const RECT& region, const PixelImage& image) {
     if (!window_.IsWindow() && !(links_.createWindow && links_.createWindow()))
         return;
-    if (!window_.IsWindow() || image.pixels.empty() || image.width <= 0 || image.height <= 0)
+    if (!window_.IsWindow() || !image.IsValid())
         return;
     window_.guard("start", [&] {
         captureRect_ = region;
-        initialImage_ = image;
+        initialImage_ = FrameRows(image);
         ++captureGeneration_;
         scrollPending_ = false;
         rejectCount_ = captureFailures_ = settleCount_ = 0;
@@ -553,11 +553,13 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
                 }
             }
             return;
-        case LongScreenshotResultKind::Editor:
+        case LongScreenshotResultKind::Editor: {
             if (state_ != CaptureState::OpeningEditor)
                 return;
+            const int width = result.image.width;
+            const int height = result.image.height;
             if (result.ok && links_.openEditor &&
-                links_.openEditor(result.dataUrl, result.image.width, result.image.height, 0, 0, result.fileName)) {
+                links_.openEditor(std::move(result.image), width, height, 0, 0, result.fileName)) {
                 Close();
                 return;
             }
@@ -565,6 +567,7 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
                 Log("[LongScreenshot] the image editor did not open");
             ToFinished();
             return;
+        }
     }
 }
 
@@ -723,9 +726,9 @@ LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const Confi
     LongScreenshotLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
-    links.openEditor = [&editors](const std::string& image, int width, int height, int displayWidth, int displayHeight,
+    links.openEditor = [&editors](PixelImage image, int width, int height, int displayWidth, int displayHeight,
                                   const std::wstring& name) {
-        return editors.Open(image, width, height, displayWidth, displayHeight, name);
+        return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);
     };
     auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, ui,
                                                               std::move(links));

@@ -47,8 +47,8 @@ struct LongScreenshotLinks {
     // Creates the host window (through the hub, which logs a failure); true when it exists afterwards.
     // Empty: a start without a window does nothing.
     std::function<bool()> createWindow;
-    // Opens the image editor on a PNG data URL of the given size; true when it opened. Empty: it never does.
-    std::function<bool(const std::string& image, int width, int height, int displayWidth, int displayHeight,
+    // Opens the image editor on the pixels; true when it opened. Empty: it never does.
+    std::function<bool(PixelImage image, int width, int height, int displayWidth, int displayHeight,
                        const std::wstring& name)>
         openEditor;
     // The Save button's dialog. Null: a save is refused (logged) and the panel stays.
@@ -78,7 +78,7 @@ public:
     HWND EnsureWindow();
     // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
     // running one.
-    void StartOnWindowUnderCursor(const RECT& region, const Utils::ImageBuffer& image);
+    void StartOnWindowUnderCursor(const RECT& region, const PixelImage& image);
     // Ends the capture cycle (only while capturing).
     void FinishCapture(bool finishedByUser, bool reachedBottom);
     // Asks an open panel to rebuild (theme, language or settings change).

@@ -6,8 +6,6 @@
 
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
-#include "capture/image/image_codecs.h"
-#include "capture/image/png_data_url.h"
 #include "capture/screenshot/screenshot_decisions.h"
 
 namespace quorv {
@@ -135,33 +133,38 @@ std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget&
                              });
 }
 
+Utils::ImageBuffer FrameRows(const PixelImage& image) {
+    if (!image.IsValid())
+        return {};
+    Utils::ImageBuffer rows;
+    rows.width = image.width;
+    rows.height = image.height;
+    rows.stride = image.width * 4;
+    std::vector<std::uint32_t> straight(image.pixels.size());
+    WriteStraightWords(image.pixels.data(), image.pixels.size(), straight.data());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(straight.data());
+    rows.pixels.assign(bytes, bytes + straight.size() * 4);
+    return rows;
+}
+
 std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget& target, bool forEditor,
                                                    std::wstring fileName) {
     auto result = NewLongShotRecord(forEditor ? LongScreenshotResultKind::Editor : LongScreenshotResultKind::Save,
                                     target.captureNumber);
     result->fileName = std::move(fileName);
     try {
-        if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target)) {
-            result->image = stitcher->Image();
-            result->ok = !result->image.pixels.empty();
-        }
-        if (forEditor && result->ok) {
-            const std::vector<std::uint8_t> png = Utils::EncodePng(result->image, *target.reports);
-            result->ok = !png.empty();
-            if (result->ok)
-                result->dataUrl = MakePngDataUrl(png);
-            result->image.pixels = {};
-        }
+        // The stitched rows as the image both the save dialog and the editor take.
+        if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target))
+            result->image = OpaqueDesktopImage(stitcher->Image());
+        result->ok = result->image.IsValid();
     } catch (const std::exception& e) {
         LogFormat("[LongScreenshot] image preparation failed: {}", e.what());
         result->ok = false;
-        result->image.pixels = {};
-        result->dataUrl.clear();
+        result->image = {};
     } catch (...) {
         Log("[LongScreenshot] image preparation failed");
         result->ok = false;
-        result->image.pixels = {};
-        result->dataUrl.clear();
+        result->image = {};
     }
     return result;
 }

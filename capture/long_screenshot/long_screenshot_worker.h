@@ -26,7 +26,7 @@ struct LongScreenshotResult {
     LongScreenshotResultKind kind = LongScreenshotResultKind::Frame;
     int captureNumber = 0;
     // Started: true. Frame: the frame was placed. Final: the capture was finished by the user or by
-    // the end of the page. Save and Editor: an image is present (Editor: and its PNG was made).
+    // the end of the page. Save and Editor: an image is present.
     bool ok = false;
     bool noNewRows = false;   // Frame: placed without new rows
     bool endReached = false;  // Frame: the end of the page; Final: the end of the page was reached
@@ -40,9 +40,8 @@ struct LongScreenshotResult {
     std::int64_t rowsAppended = 0;
     // Started, Frame (rows appended) and Final: the image scaled into the preview box, opaque.
     PixelImage preview;
-    Utils::ImageBuffer image;              // Save: the stitched image; Editor: its size only
-    std::wstring fileName;                 // Save and Editor: the default file name
-    std::string dataUrl;                   // Editor: the PNG data URL of the image
+    PixelImage image;       // Save and Editor: the stitched image
+    std::wstring fileName;  // Save and Editor: the default file name
     // Frame: the capture the job placed, given back so that its memory takes the next capture.
     Utils::ImageBuffer frame;
 };
@@ -57,6 +56,9 @@ struct LongScreenshotWorkerState {
     std::unique_ptr<LongScreenshotStitcher> stitcher;
     LongScreenshotPreview preview;
 };
+
+// The image's words as frame rows (stride width * 4, colours straight); empty for an invalid image.
+Utils::ImageBuffer FrameRows(const PixelImage& image);
 
 // The image scaled down to fit the box, keeping its aspect and never enlarged; at least 1 x 1.
 // Nothing for an image or a box with a side below 1, or an image without its pixels.

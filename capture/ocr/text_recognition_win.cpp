@@ -382,7 +382,7 @@ TextRecognitionResult RecognizeTextOnline(const PixelImage& image, const std::st
         RequireApartment(apartment, false);
         trace.step = "encode_png";
         // The upload is an opaque RGB PNG, as the services expect of a screen capture.
-        const std::vector<std::uint8_t> png = Utils::EncodePng(StraightBgraImage(image), reports);
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image, reports);
         if (png.empty())
             return trace.Fail(0);
         WinHttpOcrTransport transport;

@@ -133,10 +133,15 @@ bool PinController::ShowPhysical(int x, int y, int width, int height, PinImage i
             throw std::invalid_argument("Invalid pin dimensions");
         }
         window_.popup().Create(window_.Handle(), WindowRole::Pin, false, 0);
-        if (PixelImage* pixels = std::get_if<PixelImage>(&image))
-            TakePixels(std::move(*pixels));
-        else
+        if (PixelImage* pixels = std::get_if<PixelImage>(&image)) {
+            if (!TakePixels(std::move(*pixels)))
+                throw std::runtime_error("Cannot show pin pixels");
+            RemoveResourceOf(resources_, source_);
+            source_.clear();
+            png_.clear();
+        } else {
             DecodeImage(std::get<std::string>(image));
+        }
         name_ = name;
         width_ = width;
         height_ = height;
@@ -184,35 +189,33 @@ void PinController::DecodeImage(const std::string& source) {
     } else if (IsPngDataUrl(source)) {
         bytes = Base64Decode(std::string_view(source).substr(kPngDataUrlPrefix.size()));
     }
-    std::shared_ptr<lumo::Image> decoded = bytes.empty() ? nullptr : lumo::Image::fromData(bytes.data(), bytes.size());
-    if (!decoded || decoded->empty()) {
+    if (bytes.empty() || !TakePixels(DecodePixelImage(bytes.data(), bytes.size()))) {
         throw std::runtime_error("Cannot decode pin image");
     }
     const std::string oldKey = StripLocalResourcePrefix(source_);
     png_ = std::move(bytes);
-    pixels_ = PixelImage{};
-    image_ = std::move(decoded);
     source_ = source;
     if (!oldKey.empty() && oldKey != key) {
         resources_.RemoveDynamic(oldKey);
     }
 }
 
-void PinController::TakePixels(PixelImage pixels) {
+bool PinController::TakePixels(PixelImage pixels) {
+    if (!pixels.IsValid())
+        return false;
+    auto shared = std::make_shared<const PixelImage>(std::move(pixels));
     std::shared_ptr<lumo::Image> image =
-        pixels.IsValid() ? lumo::Image::fromPixels(pixels.pixels, pixels.width, pixels.height) : nullptr;
-    if (!image || image->empty()) {
-        throw std::runtime_error("Cannot show pin pixels");
-    }
-    RemoveResourceOf(resources_, source_);
-    source_.clear();
-    png_.clear();
-    pixels_ = std::move(pixels);
+        lumo::Image::fromSharedPixels(shared, shared->pixels, shared->width, shared->height);
+    if (!image || image->empty())
+        return false;
+    pixels_ = std::move(shared);
     image_ = std::move(image);
+    return true;
 }
 
-std::vector<std::uint8_t> PinController::PngFile() const {
-    return pixels_.IsValid() ? Utils::EncodePng(StraightBgraImage(pixels_), reports_) : png_;
+const PixelImage& PinController::Pixels() const {
+    static const PixelImage kNone;
+    return pixels_ ? *pixels_ : kNone;
 }
 
 std::shared_ptr<PinSurface> PinController::MakeSurface() {
@@ -271,21 +274,18 @@ void PinController::OnCommand(std::uintptr_t command, HWND from) {
 
 void PinController::RunCommand(PinCommand command, bool shift, POINT cursor) {
     switch (command) {
-        case PinCommand::Copy: {
-            std::optional<Utils::ImageBuffer> decoded =
-                pixels_.IsValid() ? StraightBgraImage(pixels_) : Utils::DecodeImage(png_, reports_);
-            if (!decoded) {
-                throw std::runtime_error("Cannot decode pin for clipboard");
+        case PinCommand::Copy:
+            if (!pixels_) {
+                throw std::runtime_error("No pin image for the clipboard");
             }
-            CopyImageWithTip(tips_, texts_, reports_, clipboard_, *decoded, "Pin");
+            CopyImageWithTip(tips_, texts_, reports_, clipboard_, *pixels_, "Pin");
             break;
-        }
         case PinCommand::Save:
             SaveImage();
             break;
         case PinCommand::Edit: {
             const float s = Scale();
-            if (!openEditor_ || !openEditor_(MakePngDataUrl(PngFile()), width_, height_,
+            if (!pixels_ || !openEditor_ || !openEditor_(*pixels_, width_, height_,
                                              std::max(1, static_cast<int>(std::lround(width_ / s))),
                                              std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
@@ -351,8 +351,10 @@ void PinController::SaveImage() {
             ShowCaptureFailureTip(tips, texts);
         }
     };
-    const bool queued = pixels_.IsValid() ? saves_.SaveImageAsync(pixels_, name, "Pin", std::move(finished))
-                                          : saves_.SavePngAsync(png_, name, "Pin", std::move(finished));
+    // A pin of a URL writes the file it was opened with; a pin of pixels encodes them.
+    const bool queued = !png_.empty() ? saves_.SavePngAsync(png_, name, "Pin", std::move(finished))
+                        : pixels_     ? saves_.SaveImageAsync(*pixels_, name, "Pin", std::move(finished))
+                                      : false;
     if (!queued) {
         Log("[Pin] Failed to queue save dialog");
     }
@@ -417,7 +419,7 @@ void PinController::Release() {
         image_.reset();
         png_.clear();
         png_.shrink_to_fit();
-        pixels_ = PixelImage{};
+        pixels_.reset();
         RemoveResourceOf(resources_, source_);
         Log("[Pin] closed");
     });

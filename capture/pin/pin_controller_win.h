@@ -43,8 +43,9 @@ class Translator;
 // The name of the dynamic resource a local resource URL names; empty for any other text.
 std::string StripLocalResourcePrefix(const std::string& source);
 
-// What a pin shows: a PNG data URL or a local resource URL (as scripts name images), or pixels already in
-// memory (a screenshot region, shown and copied as they are and encoded only when saved or edited).
+// What a pin shows: a PNG data URL or a local resource URL (as scripts name images), decoded once, or
+// pixels already in memory (a screenshot region). Either way the pin draws, copies and edits its pixels
+// as they are; they are encoded only when a pin of pixels is saved.
 using PinImage = std::variant<std::string, PixelImage>;
 
 class PinController final : public FeatureController {
@@ -52,8 +53,8 @@ public:
     static constexpr unsigned kTimerMs = 100;
     // Called when the pin's window is gone (from its teardown; the controller must not be deleted by it).
     using Gone = std::function<void(PinController*)>;
-    // Opens the image editor on a PNG data URL of the given size; true when it opened.
-    using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
+    // Opens the image editor on the pixels; true when it opened.
+    using EditorOpener = std::function<bool(PixelImage image, int width, int height, int displayWidth,
                                             int displayHeight, const std::wstring& name)>;
 
     // Opens the pin menu at a screen point for this pin's host window and lumo window.
@@ -91,10 +92,10 @@ public:
     float Opacity() const { return opacity_; }
     bool OpacityLabelShown() const { return opacityLabelUntil_ != 0; }
     const std::string& Source() const { return source_; }
-    // The PNG the pin was opened with; empty for a pin of pixels.
+    // The PNG file a pin of a URL was opened with (what its Save writes); empty for a pin of pixels.
     const std::vector<std::uint8_t>& Png() const { return png_; }
-    // The pixels the pin was opened with; empty for a pin of a URL.
-    const PixelImage& Pixels() const { return pixels_; }
+    // The pixels the pin shows; empty while it shows none.
+    const PixelImage& Pixels() const;
     int ImageWidth() const { return width_; }
     int ImageHeight() const { return height_; }
     bool IsThumbnail() const { return thumbnail_; }
@@ -118,9 +119,8 @@ private:
     void OnWindowGone() override;
     std::uint64_t NowMs() const;
     void DecodeImage(const std::string& source);
-    void TakePixels(PixelImage pixels);
-    // The pin's image as a PNG file: the bytes it was opened with, or its pixels encoded.
-    std::vector<std::uint8_t> PngFile() const;
+    // The pixels become the pin's image (drawn where they lie); false for an invalid image.
+    bool TakePixels(PixelImage pixels);
     void BuildContent(bool immediate);
     std::shared_ptr<PinSurface> MakeSurface();
     PinReplies Replies();
@@ -150,7 +150,7 @@ private:
     FeatureWindow<PinController> window_;
     std::shared_ptr<lumo::Image> image_;
     std::vector<std::uint8_t> png_;
-    PixelImage pixels_;
+    std::shared_ptr<const PixelImage> pixels_;
     std::string source_;
     std::wstring name_;
     int width_ = 0;

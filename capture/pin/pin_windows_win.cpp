@@ -105,9 +105,9 @@ void PinWindows::DestroyMenu() {
 }
 
 void WirePinnedImages(PinWindows& pins, ImageEditors& editors, RuntimeApiServices& services) {
-    pins.SetEditorOpener([&editors](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
+    pins.SetEditorOpener([&editors](PixelImage edited, int editedWidth, int editedHeight, int displayWidth,
                                     int displayHeight, const std::wstring& editedName) {
-        return editors.Open(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
+        return editors.Open(std::move(edited), editedWidth, editedHeight, displayWidth, displayHeight, editedName);
     });
     services.openPin = [&pins](int x, int y, int width, int height, const std::string& image,
                                const std::wstring& name) { return pins.Open(x, y, width, height, image, name); };

@@ -32,7 +32,7 @@ SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports, UiP
 SaveDialog::SaveDialog(Environment environment)
     : environment_(std::move(environment)), queue_(environment_.postToPool) {
     if (!environment_.encodePng)
-        environment_.encodePng = [reports = environment_.reports](const Utils::ImageBuffer& image) {
+        environment_.encodePng = [reports = environment_.reports](const PixelImage& image) {
             return Utils::EncodePng(image, *reports);
         };
 }
@@ -41,24 +41,12 @@ SaveDialog::~SaveDialog() {
     Stop();
 }
 
-bool SaveDialog::SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFileName, std::string category,
-                                Completion completion) {
-    auto pixels = std::make_shared<Utils::ImageBuffer>(std::move(image));
-    return QueueSave(
-        [this, pixels] {
-            std::vector<std::uint8_t> png = environment_.encodePng(*pixels);
-            *pixels = Utils::ImageBuffer{};
-            return png;
-        },
-        std::move(defaultFileName), std::move(category), std::move(completion));
-}
-
 bool SaveDialog::SaveImageAsync(PixelImage image, std::wstring defaultFileName, std::string category,
                                 Completion completion) {
     auto pixels = std::make_shared<PixelImage>(std::move(image));
     return QueueSave(
         [this, pixels] {
-            std::vector<std::uint8_t> png = environment_.encodePng(StraightBgraImage(*pixels));
+            std::vector<std::uint8_t> png = environment_.encodePng(*pixels);
             *pixels = PixelImage{};
             return png;
         },

@@ -58,7 +58,7 @@ public:
         ErrorReports* reports = &NoErrorReports();
         // The PNG encoder of the pixel saves, called once per save on the dialog's thread (empty:
         // Utils::EncodePng, recording into `reports`).
-        std::function<std::vector<std::uint8_t>(const Utils::ImageBuffer&)> encodePng;
+        std::function<std::vector<std::uint8_t>(const PixelImage&)> encodePng;
     };
     // The system dialog, the I/O pool, the UI thread `ui` reaches, AtomicWriteFile and the reports given.
     static Environment SystemEnvironment(ErrorReports& reports, UiPoster& ui);
@@ -70,8 +70,6 @@ public:
 
     // The image is encoded as an opaque PNG on the dialog's thread, once. False (the completion is
     // never called) once the service has been stopped.
-    bool SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFileName, std::string category,
-                        Completion completion);
     bool SaveImageAsync(PixelImage image, std::wstring defaultFileName, std::string category, Completion completion);
     bool SavePngAsync(std::vector<std::uint8_t> png, std::wstring defaultFileName, std::string category,
                       Completion completion);

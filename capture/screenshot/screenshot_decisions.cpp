@@ -132,20 +132,14 @@ std::optional<ScreenPoint> NudgePickerPoint(unsigned key, bool fast, ScreenPoint
     return to;
 }
 
-std::optional<std::uint32_t> DesktopPixelAt(const Utils::ImageBuffer& desktop, ScreenPoint point, ScreenPoint origin) {
-    if (desktop.width <= 0 || desktop.height <= 0 || desktop.pixels.empty())
+std::optional<std::uint32_t> DesktopPixelAt(const PixelImage& desktop, ScreenPoint point, ScreenPoint origin) {
+    if (!desktop.IsValid())
         return std::nullopt;
     const std::int64_t x = std::int64_t(point.x) - origin.x;
     const std::int64_t y = std::int64_t(point.y) - origin.y;
     if (x < 0 || y < 0 || x >= desktop.width || y >= desktop.height)
         return std::nullopt;
-    const std::uint64_t at = std::uint64_t(y) * std::uint64_t(desktop.stride) + std::uint64_t(x) * 4;
-    if (desktop.stride <= 0 || at + 2 >= desktop.pixels.size())
-        return std::nullopt;
-    const std::uint32_t blue = desktop.pixels[at];
-    const std::uint32_t green = desktop.pixels[at + 1];
-    const std::uint32_t red = desktop.pixels[at + 2];
-    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+    return 0xFF000000u | StraightPixel(desktop.At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
 }
 
 bool DeferredClose::Arm(std::int64_t nowMs) {

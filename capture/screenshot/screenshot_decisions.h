@@ -72,9 +72,9 @@ struct VirtualScreen {
 // virtual screen; nothing for a key that is not an arrow.
 std::optional<ScreenPoint> NudgePickerPoint(unsigned key, bool fast, ScreenPoint from, const VirtualScreen& screen);
 
-// The colour Ctrl+C copies: the desktop pixel under the pointer (screen point) as 0xFFRRGGBB; nothing
-// for a point outside the image or an image whose bytes do not hold that pixel.
-std::optional<std::uint32_t> DesktopPixelAt(const Utils::ImageBuffer& desktop, ScreenPoint point, ScreenPoint origin);
+// The colour Ctrl+C copies: the desktop pixel under the pointer (screen point) as 0xFFRRGGBB, its
+// colours straight; nothing for a point outside the image or an invalid image.
+std::optional<std::uint32_t> DesktopPixelAt(const PixelImage& desktop, ScreenPoint point, ScreenPoint origin);
 
 // The close that a cancel arms: it happens at least 60 ms later and only once the right button is up,
 // so that the button's release does not reach the window under the overlay. Times in milliseconds.
@@ -125,8 +125,8 @@ inline bool AcceptCaptureHop(bool active, std::uint64_t carriedGeneration, std::
 enum class RecognitionOutcome { Copy, NoText, Failed };
 RecognitionOutcome DecideRecognitionOutcome(bool ok, std::wstring_view text);
 
-// The captured desktop (BGRA rows, top-down) as the surface's image, made opaque. Empty for an image
-// whose size or stride does not fit its bytes.
+// Raw captured rows (BGRA, top-down: the long screenshot's frames) as an image, made opaque. Empty for
+// an image whose size or stride does not fit its bytes.
 PixelImage OpaqueDesktopImage(const Utils::ImageBuffer& desktop);
 
 // A window rectangle in screen pixels as a hover candidate in surface pixels (screen minus origin).

@@ -153,7 +153,7 @@ bool CScreenshotFrame::CaptureDesktop() {
     const VirtualScreen screen = CurrentVirtualScreen();
     const RECT rect{screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
     origin_ = {screen.left, screen.top};
-    std::optional<Utils::ImageBuffer> image = Utils::CaptureScreenRect(rect);
+    std::optional<PixelImage> image = Utils::CaptureScreenRect(rect);
     if (!image) {
         LogFormat("[Screenshot] the desktop could not be captured ({}, {}, {} x {})", screen.left, screen.top,
                   screen.width, screen.height);
@@ -165,7 +165,7 @@ bool CScreenshotFrame::CaptureDesktop() {
 }
 
 void CScreenshotFrame::SendStartMessages() {
-    PixelImage image = OpaqueDesktopImage(desktopImage_);
+    PixelImage image = desktopImage_;
     TraceStep("pixels");
     const int width = image.width;
     const int height = image.height;
@@ -342,6 +342,8 @@ void CScreenshotFrame::ActivateSurface() {
         LogFormat("[Screenshot] start steps:{}", trace_);
         trace_.clear();
     }
+    // While a region is chosen, a clipboard block of the whole image is made ready for a copy.
+    Utils::ClipboardDib::Prepare(desktopImage_.width, desktopImage_.height);
 }
 
 ImageToolbarModel CScreenshotFrame::CurrentToolbarModel() {
@@ -420,6 +422,7 @@ void CScreenshotFrame::ParkOverlay() {
     }
     surface_.reset();
     desktopImage_ = {};
+    Utils::ClipboardDib::DropPrepared();
     candidates_.clear();
     captureName_.clear();
     selectionExists_ = false;

@@ -149,7 +149,7 @@ private:
     UiPoster& ui_;
     Utils::ClipboardOwner& clipboard_;
     ScreenshotFrameLinks links_;
-    Utils::ImageBuffer desktopImage_;
+    PixelImage desktopImage_;
     std::vector<HoverCandidate> candidates_;
     // The top-level windows as they lay when the overlay opened (z-order, top first).
     std::vector<WindowRectEntry> windowRects_;

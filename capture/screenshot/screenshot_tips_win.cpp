@@ -32,7 +32,7 @@ bool TellCopy(TipShower& tips, const Translator& texts, bool copied, std::int32_
 }  // namespace
 
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                      const Utils::ImageBuffer& image, const char* tag) {
+                      const PixelImage& image, const char* tag) {
     const bool copied = Utils::CopyImageToClipboard(clipboard, image, reports);
     return TellCopy(tips, texts, copied, image.width, image.height, tag);
 }

@@ -19,7 +19,7 @@ void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::stri
 // "[tag] copied W x H to the clipboard" (or that the clipboard did not take it) and shows the tip that
 // says which; true when it was copied.
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                      const Utils::ImageBuffer& image, const char* tag);
+                      const PixelImage& image, const char* tag);
 // The same for an image already written as the clipboard's block (on another thread, say); `placed`, when
 // given, is called once the clipboard step is over, before the log line and the tip.
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,

@@ -4,24 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "capture/image/image_buffer.h"
 
 namespace quorv::testing {
 
-inline Utils::ImageBuffer PatternImage(int width, int height) {
-    Utils::ImageBuffer image;
-    image.width = width;
-    image.height = height;
-    image.stride = width * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
+inline PixelImage PatternImage(int width, int height) {
+    PixelImage image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
-            p[0] = static_cast<std::uint8_t>(x * 3);
-            p[1] = static_cast<std::uint8_t>(y * 5);
-            p[2] = static_cast<std::uint8_t>((x + y) * 7);
-            p[3] = 255;
+            const std::uint32_t blue = static_cast<std::uint8_t>(x * 3);
+            const std::uint32_t green = static_cast<std::uint8_t>(y * 5);
+            const std::uint32_t red = static_cast<std::uint8_t>((x + y) * 7);
+            image.pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | red << 16 | green << 8 | blue;
         }
     }
     return image;

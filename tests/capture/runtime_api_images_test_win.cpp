@@ -123,14 +123,14 @@ TEST_F(RuntimeApiImagesTest, CaptureOfOnePixelIsAOnePixelPng) {
     EXPECT_EQ(answer["value"]["height"], 1);
     const std::optional<std::vector<std::uint8_t>> png = ReadPngDataUrl(answer["value"]["dataUrl"].get<std::string>());
     ASSERT_TRUE(png.has_value());
-    const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(*png, NoErrorReports());
+    const std::optional<PixelImage> image = Utils::DecodeImage(*png, NoErrorReports());
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 1);
     EXPECT_EQ(image->height, 1);
 }
 
 TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
-    const Utils::ImageBuffer pattern = testing::PatternImage(200, 150);
+    const PixelImage pattern = testing::PatternImage(200, 150);
     const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(pattern, NoErrorReports()));
     const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
     EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
@@ -149,16 +149,13 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
     int same = 0;
     PumpUntil(
         [&] {
-            const std::optional<Utils::ImageBuffer> shown = Utils::CaptureScreenRect(RECT{100, 200, 300, 350});
+            const std::optional<PixelImage> shown = Utils::CaptureScreenRect(RECT{100, 200, 300, 350});
             if (!shown) {
                 return false;
             }
             same = 0;
             for (const auto& [x, y] : {std::pair{5, 5}, std::pair{100, 75}, std::pair{190, 140}, std::pair{37, 111}}) {
-                const std::size_t at = static_cast<std::size_t>(y) * pattern.stride + x * 4;
-                const std::size_t shownAt = static_cast<std::size_t>(y) * shown->stride + x * 4;
-                same += std::equal(pattern.pixels.begin() + at, pattern.pixels.begin() + at + 3,
-                                   shown->pixels.begin() + shownAt);
+                same += (pattern.At(x, y) & 0xFFFFFFu) == (shown->At(x, y) & 0xFFFFFFu);
             }
             return same == 4;
         },

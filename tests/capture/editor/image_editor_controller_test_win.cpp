@@ -41,7 +41,7 @@ std::vector<std::uint8_t> EditorPatternPng() {
 }
 
 PixelImage EditorPatternPixels() {
-    return OpaqueDesktopImage(OpaquePattern());
+    return OpaquePattern();
 }
 
 void PutTextOnClipboard(const wchar_t* text) {
@@ -324,7 +324,7 @@ TEST_F(ImageEditorControllerTest, CopyPutsTheAnnotatedImageOnTheClipboardAndClos
     REQUIRE_EDITOR(OpenOwn());
     controller_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
     EXPECT_FALSE(controller_->IsOpen());
-    std::optional<Utils::ImageBuffer> copied = ClipboardDib();
+    std::optional<PixelImage> copied = ClipboardDib();
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->width, 200);
     EXPECT_EQ(copied->height, 100);

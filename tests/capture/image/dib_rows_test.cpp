@@ -29,15 +29,15 @@ TEST(DibRowsTest, WordsBecomeBottomUpOpaqueRowsWithStraightColours) {
             EXPECT_EQ(Pixel(rows, 3, row, x), expected[row][x]) << "row " << row << ", x " << x;
 }
 
-TEST(DibRowsTest, BytesBecomeBottomUpOpaqueRowsAsTheyAre) {
-    Utils::ImageBuffer image;
-    image.width = 2;
-    image.height = 2;
-    image.stride = 8;
-    image.pixels = {1, 2, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    std::vector<std::uint8_t> rows(16, 0xEE);
+// A one-pixel-wide image keeps its rows apart; a fully transparent pixel becomes opaque black whatever
+// its colour bytes held.
+TEST(DibRowsTest, NarrowImagesAndTransparentPixels) {
+    const PixelImage image{1, 3, {0x00FFFFFFu, 0x01010101u, 0xFE7F0000u}};
+    std::vector<std::uint8_t> rows(1 * 3 * 4, 0xEE);
     WriteOpaqueDibRows(image, rows.data());
-    EXPECT_EQ(rows, (std::vector<std::uint8_t>{8, 9, 10, 255, 12, 13, 14, 255, 1, 2, 3, 255, 4, 5, 6, 255}));
+    EXPECT_EQ(Pixel(rows, 1, 0, 0), 0xFF800000u);
+    EXPECT_EQ(Pixel(rows, 1, 1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(rows, 1, 2, 0), 0xFF000000u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "capture/image/encode_input_check.h"
 #include "capture/image/libpng_codec.h"
@@ -14,38 +13,33 @@
 namespace quorv {
 namespace {
 
-// An image whose colours vary per pixel and whose fourth bytes are random.
-Utils::ImageBuffer Pattern(std::int32_t width, std::int32_t height, std::int32_t extraStride = 0) {
-    Utils::ImageBuffer image;
-    image.width = width;
-    image.height = height;
-    image.stride = width * 4 + extraStride;
-    image.pixels.assign(static_cast<std::size_t>(image.stride) * height, 0xCD);
+// An image whose colours vary per pixel: opaque, or with every `translucentEvery`-th pixel at a random
+// alpha (its colours premultiplied, so at most that alpha).
+PixelImage Pattern(std::int32_t width, std::int32_t height, int translucentEvery = 0) {
+    PixelImage image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
     testing::PageRandom random(42);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(y) * image.stride + x * 4;
-            p[0] = static_cast<std::uint8_t>(x * 7 + y);
-            p[1] = static_cast<std::uint8_t>(y * 13);
-            p[2] = static_cast<std::uint8_t>(x ^ y);
-            p[3] = static_cast<std::uint8_t>(random.Next());
+            std::uint32_t word = 0xFF000000u | ((std::uint32_t(x ^ y) << 16) & 0xFF0000u) |
+                                 ((std::uint32_t(y * 13) << 8) & 0xFF00u) | (std::uint32_t(x * 7 + y) & 0xFFu);
+            const std::size_t at = static_cast<std::size_t>(y) * width + x;
+            if (translucentEvery > 0 && at % translucentEvery == 0) {
+                const std::uint32_t a = random.Next() & 0xFFu;
+                word = PremultipliedPixel((word & 0xFFFFFFu) | a << 24);
+            }
+            image.pixels[at] = word;
         }
     }
     return image;
 }
 
-// Same B, G, R bytes per pixel and alpha 255 everywhere.
-void ExpectOpaqueCopy(const Utils::ImageBuffer& decoded, const Utils::ImageBuffer& source) {
+// Every pixel opaque, with the source's straight colours.
+void ExpectOpaqueCopy(const PixelImage& decoded, const PixelImage& source) {
+    ASSERT_TRUE(decoded.IsValid());
     ASSERT_EQ(decoded.width, source.width);
     ASSERT_EQ(decoded.height, source.height);
-    ASSERT_EQ(decoded.stride, decoded.width * 4);
-    for (std::int32_t y = 0; y < source.height; ++y) {
-        for (std::int32_t x = 0; x < source.width; ++x) {
-            const std::uint8_t* s = source.pixels.data() + static_cast<std::size_t>(y) * source.stride + x * 4;
-            const std::uint8_t* d = decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.stride + x * 4;
-            ASSERT_TRUE(d[0] == s[0] && d[1] == s[1] && d[2] == s[2] && d[3] == 255) << x << "," << y;
-        }
-    }
+    for (std::size_t i = 0; i < source.pixels.size(); ++i)
+        ASSERT_EQ(decoded.pixels[i], StraightPixel(source.pixels[i]) | 0xFF000000u) << "pixel " << i;
 }
 
 // Colour type and bit depth of a PNG's header.
@@ -55,48 +49,43 @@ std::pair<int, int> ColourTypeAndDepth(const std::vector<std::uint8_t>& png) {
     return {png[25], png[24]};
 }
 
-TEST(EncodePng, WritesOpaqueRgbAndDropsTheFourthByte) {
-    const Utils::ImageBuffer image = Pattern(37, 23);
-    const std::vector<std::uint8_t> png = Utils::EncodePng(image, NoErrorReports());
-    ASSERT_FALSE(png.empty());
-    EXPECT_EQ(ColourTypeAndDepth(png), std::make_pair(2, 8));  // RGB, 8 bits per channel
-    const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
-    ASSERT_TRUE(decoded);
-    ExpectOpaqueCopy(*decoded, image);
-}
-
-TEST(EncodePng, ReadsRowsAtTheirStride) {
-    const Utils::ImageBuffer packed = Pattern(31, 17);
-    Utils::ImageBuffer wide = Pattern(31, 17, 20);
-    const std::vector<std::uint8_t> png = Utils::EncodePng(wide, NoErrorReports());
-    ASSERT_FALSE(png.empty());
-    const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
-    ASSERT_TRUE(decoded);
-    ExpectOpaqueCopy(*decoded, packed);
-    // The last row needs only its own pixels, not a whole stride.
-    wide.pixels.resize(wide.pixels.size() - 20);
-    EXPECT_EQ(CheckEncodeInput(wide), EncodeInputCheck::PixelsTooShort);
+// The files the program saves: opaque RGB with straight colours, for opaque and translucent images of
+// odd and even widths (rows of opaque and of translucent pixels alternate where every 7th is translucent).
+TEST(EncodePng, WritesOpaqueRgbWithStraightColours) {
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        int translucentEvery;
+    };
+    for (const Case& c : {Case{37, 23, 0}, Case{37, 23, 7}, Case{1, 5, 2}, Case{64, 2, 1}, Case{3, 1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " every " << c.translucentEvery);
+        const PixelImage image = Pattern(c.width, c.height, c.translucentEvery);
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image, NoErrorReports());
+        ASSERT_FALSE(png.empty());
+        EXPECT_EQ(ColourTypeAndDepth(png), std::make_pair(2, 8));  // RGB, 8 bits per channel
+        ExpectOpaqueCopy(LibPng::DecodePremultiplied(png.data(), png.size()), image);
+    }
 }
 
 TEST(EncodePng, RefusesBadInputInOrder) {
     struct Case {
         const char* name;
-        Utils::ImageBuffer image;
+        PixelImage image;
         EncodeInputCheck check;
     };
-    Utils::ImageBuffer shortByOne = Pattern(8, 8);
+    PixelImage shortByOne = Pattern(8, 8);
     shortByOne.pixels.pop_back();
-    Utils::ImageBuffer narrowStride = Pattern(8, 8);
-    narrowStride.stride = 31;
+    PixelImage longByOne = Pattern(8, 8);
+    longByOne.pixels.push_back(0xFF000000u);
     const Case cases[] = {
-        {"zero width", Utils::ImageBuffer{{1, 2, 3, 4}, 0, 1, 4}, EncodeInputCheck::BadShape},
-        {"zero height", Utils::ImageBuffer{{1, 2, 3, 4}, 1, 0, 4}, EncodeInputCheck::BadShape},
-        {"negative", Utils::ImageBuffer{{1, 2, 3, 4}, -1, -1, 4}, EncodeInputCheck::BadShape},
-        // Refused before anything is allocated, although the row bytes are short as well.
-        {"width 0x20000000", Utils::ImageBuffer{{1, 2, 3, 4}, 0x20000000, 1, 0x7FFFFFFF}, EncodeInputCheck::BadShape},
-        {"stride below width * 4", narrowStride, EncodeInputCheck::BadShape},
-        {"no pixels", Utils::ImageBuffer{{}, 1, 1, 4}, EncodeInputCheck::BadShape},
-        {"one byte short", shortByOne, EncodeInputCheck::PixelsTooShort},
+        {"zero width", PixelImage{0, 1, {1}}, EncodeInputCheck::BadShape},
+        {"zero height", PixelImage{1, 0, {1}}, EncodeInputCheck::BadShape},
+        {"negative", PixelImage{-1, -1, {1}}, EncodeInputCheck::BadShape},
+        // Refused before anything is allocated, although the pixels are short as well.
+        {"width 0x20000000", PixelImage{0x20000000, 1, {1}}, EncodeInputCheck::BadShape},
+        {"no pixels", PixelImage{1, 1, {}}, EncodeInputCheck::BadShape},
+        {"one pixel too many", longByOne, EncodeInputCheck::BadShape},
+        {"one pixel short", shortByOne, EncodeInputCheck::PixelsTooShort},
         {"fine", Pattern(3, 3), EncodeInputCheck::Ok},
     };
     for (const Case& c : cases) {
@@ -105,22 +94,20 @@ TEST(EncodePng, RefusesBadInputInOrder) {
     }
 }
 
-TEST(DecodeImage, GivesStraightAlpha) {
-    PixelImage source{3, 1, {0x80402010u, 0xFF0000FFu, 0x00000000u}};
+TEST(DecodeImage, GivesPremultipliedWords) {
+    const PixelImage source{3, 1, {0x80402010u, 0xFF0000FFu, 0x00000000u}};
     const std::vector<std::uint8_t> png = EncodePixelImagePng(source);
     ASSERT_FALSE(png.empty());
-    const std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png, NoErrorReports());
+    const std::optional<PixelImage> decoded = Utils::DecodeImage(png, NoErrorReports());
     ASSERT_TRUE(decoded);
+    ASSERT_TRUE(decoded->IsValid());
     ASSERT_EQ(decoded->width, 3);
-    ASSERT_EQ(decoded->stride, 12);
-    // 0x80402010 premultiplied is B 0x10, G 0x20, R 0x40 at alpha 0x80: straight about twice that.
-    const std::uint8_t* p = decoded->pixels.data();
-    EXPECT_NEAR(p[0], 0x20, 1);
-    EXPECT_NEAR(p[1], 0x40, 1);
-    EXPECT_NEAR(p[2], 0x80, 1);
-    EXPECT_EQ(p[3], 0x80);
-    EXPECT_EQ(std::vector<std::uint8_t>(p + 4, p + 8), (std::vector<std::uint8_t>{0xFF, 0, 0, 0xFF}));
-    EXPECT_EQ(p[11], 0);
+    // 0x80402010 stored straight (about B 0x20, G 0x40, R 0x80 at alpha 0x80) comes back multiplied out.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(int(decoded->pixels[0] >> (8 * k) & 0xFF), int(source.pixels[0] >> (8 * k) & 0xFF), 1) << k;
+    EXPECT_EQ(decoded->pixels[0] >> 24, 0x80u);
+    EXPECT_EQ(decoded->pixels[1], 0xFF0000FFu);
+    EXPECT_EQ(decoded->pixels[2], 0u);
 }
 
 TEST(PixelImageCodec, KeepsAlphaPremultipliedThroughARoundTrip) {
@@ -193,15 +180,16 @@ TEST(ImageDecoders, RejectBytesThatAreNoImage) {
 }
 
 TEST(ImageDecoders, DecodeWhatEncodePngWrote) {
-    const Utils::ImageBuffer image = Pattern(40, 30);
+    const PixelImage image = Pattern(40, 30);
     const std::vector<std::uint8_t> png = LibPng::EncodeOpaque(image);
     ASSERT_FALSE(png.empty());
-    const std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png, NoErrorReports());
+    const std::optional<PixelImage> decoded = Utils::DecodeImage(png, NoErrorReports());
     ASSERT_TRUE(decoded);
-    ExpectOpaqueCopy(*decoded, image);
+    EXPECT_EQ(decoded->width, image.width);
+    EXPECT_EQ(decoded->pixels, image.pixels);
     const PixelImage pixels = DecodePixelImage(png.data(), png.size());
     ASSERT_TRUE(pixels.IsValid());
-    EXPECT_EQ(std::memcmp(pixels.pixels.data(), decoded->pixels.data(), decoded->pixels.size()), 0);
+    EXPECT_EQ(pixels.pixels, image.pixels);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(ImageReports, EachFailureGoesToTheReportsOfItsCall) {
     RecordingReports decoding;
     RecordingReports encoding;
     EXPECT_FALSE(Utils::DecodeImage({}, decoding));
-    Utils::ImageBuffer empty;
+    PixelImage empty;
     EXPECT_TRUE(Utils::EncodePng(empty, encoding).empty());
     EXPECT_EQ(decoding.events, (std::vector<std::string>{"image_codec/image_decode_empty"}));
     EXPECT_EQ(encoding.events,

@@ -58,10 +58,13 @@ std::vector<std::uint8_t> MakePng(const PngLayout& layout, std::vector<std::uint
     return ok ? out : std::vector<std::uint8_t>{};
 }
 
-std::vector<std::uint8_t> Bgra(const Utils::ImageBuffer& image) {
-    return image.pixels;
+// The words' B, G, R, A bytes.
+std::vector<std::uint8_t> Bgra(const PixelImage& image) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.pixels.data());
+    return {bytes, bytes + image.pixels.size() * 4};
 }
 
+// Every layout comes out as premultiplied B, G, R, A words.
 TEST(LibPngDecode, ConvertsEveryLayoutToBgra) {
     struct Case {
         const char* name;
@@ -76,9 +79,9 @@ TEST(LibPngDecode, ConvertsEveryLayoutToBgra) {
         {"grey 1",
          MakePng({2, 1, PNG_COLOR_TYPE_GRAY, 1, PNG_INTERLACE_NONE}, {0x40}, 1),
          {0, 0, 0, 255, 255, 255, 255, 255}},
-        {"grey alpha",
+        {"grey alpha",  // 0x30 * 0x80 / 255 = 24.1
          MakePng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE}, {0x30, 0x80}, 2),
-         {0x30, 0x30, 0x30, 0x80}},
+         {24, 24, 24, 0x80}},
         {"rgb 16",
          MakePng({1, 1, PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_NONE}, {0x12, 0x00, 0x34, 0x00, 0x56, 0x00}, 6),
          {0x56, 0x34, 0x12, 255}},
@@ -87,14 +90,16 @@ TEST(LibPngDecode, ConvertsEveryLayoutToBgra) {
          {255, 0, 0, 255, 0, 0, 255, 255}},
         {"palette with alpha",
          MakePng({2, 1, PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE}, {1, 0}, 2, palette, {40, 255}),
-         {255, 0, 0, 255, 0, 0, 255, 40}},
-        {"rgba", MakePng({1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE}, {1, 2, 3, 4}, 4), {3, 2, 1, 4}},
+         {255, 0, 0, 255, 0, 0, 40, 40}},
+        {"rgba",  // 0x40, 0x80, 0xC0 at alpha 0x80: 32.1, 64.3, 96.4
+         MakePng({1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE}, {0x40, 0x80, 0xC0, 0x80}, 4),
+         {0x60, 0x40, 0x20, 0x80}},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.png.empty()) << c.name;
-        const std::optional<Utils::ImageBuffer> image = LibPng::DecodeStraight(c.png.data(), c.png.size());
-        ASSERT_TRUE(image) << c.name;
-        EXPECT_EQ(Bgra(*image), c.bgra) << c.name;
+        const PixelImage image = LibPng::DecodePremultiplied(c.png.data(), c.png.size());
+        ASSERT_TRUE(image.IsValid()) << c.name;
+        EXPECT_EQ(Bgra(image), c.bgra) << c.name;
     }
 }
 
@@ -110,18 +115,16 @@ TEST(LibPngDecode, ReadsInterlacedImages) {
         MakePng({width, height, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7}, raw, width * 3);
     const std::vector<std::uint8_t> plain =
         MakePng({width, height, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE}, raw, width * 3);
-    const auto a = LibPng::DecodeStraight(interlaced.data(), interlaced.size());
-    const auto b = LibPng::DecodeStraight(plain.data(), plain.size());
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->pixels, b->pixels);
+    const PixelImage a = LibPng::DecodePremultiplied(interlaced.data(), interlaced.size());
+    const PixelImage b = LibPng::DecodePremultiplied(plain.data(), plain.size());
+    ASSERT_TRUE(a.IsValid() && b.IsValid());
+    EXPECT_EQ(a.pixels, b.pixels);
 }
 
 TEST(LibPngDecode, RefusesSizesAboveTheLimits) {
     const std::vector<std::uint8_t> png =
         MakePng({4, 4, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE}, std::vector<std::uint8_t>(16), 4);
     ASSERT_FALSE(png.empty());
-    EXPECT_TRUE(LibPng::DecodeStraight(png.data(), png.size(), 16));
-    EXPECT_FALSE(LibPng::DecodeStraight(png.data(), png.size(), 15));
     EXPECT_TRUE(LibPng::DecodePremultiplied(png.data(), png.size(), 16).IsValid());
     EXPECT_FALSE(LibPng::DecodePremultiplied(png.data(), png.size(), 15).IsValid());
 
@@ -137,7 +140,6 @@ TEST(LibPngDecode, RefusesSizesAboveTheLimits) {
     const uLong crc = crc32(0, claimed.data() + 12, 17);
     for (int k = 0; k < 4; ++k)
         claimed[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
-    EXPECT_FALSE(LibPng::DecodeStraight(claimed.data(), claimed.size()));
     EXPECT_FALSE(LibPng::DecodePremultiplied(claimed.data(), claimed.size()).IsValid());
 }
 

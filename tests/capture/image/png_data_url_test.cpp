@@ -8,7 +8,7 @@ namespace quorv {
 namespace {
 
 std::vector<std::uint8_t> SmallPng() {
-    Utils::ImageBuffer image{{10, 20, 30, 255, 40, 50, 60, 255}, 2, 1, 8};
+    const PixelImage image{2, 1, {0xFF1E140Au, 0xFF3C3228u}};
     return Utils::EncodePng(image, NoErrorReports());
 }
 

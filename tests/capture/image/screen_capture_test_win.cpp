@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -84,6 +85,17 @@ void Pump() {
 }
 
 // True when the capture shows the pattern exactly (blue, green, red).
+bool ShowsPattern(const PixelImage& image) {
+    for (int y = 0; y < kShotHeight; ++y) {
+        for (int x = 0; x < kShotWidth; ++x) {
+            if ((image.At(x, y) & 0xFFFFFFu) != PatternColour(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The same for raw rows (the long screenshot's frames).
 bool ShowsPattern(const Utils::ImageBuffer& image) {
     for (int y = 0; y < kShotHeight; ++y) {
         for (int x = 0; x < kShotWidth; ++x) {
@@ -96,13 +108,17 @@ bool ShowsPattern(const Utils::ImageBuffer& image) {
     return true;
 }
 
+bool AllOpaque(const PixelImage& image) {
+    return std::all_of(image.pixels.begin(), image.pixels.end(), [](std::uint32_t word) { return word >> 24 == 255; });
+}
+
 // Captures the window's rectangle until it shows the pattern (the window may take a moment to
 // reach the screen), within a deadline.
-std::optional<Utils::ImageBuffer> CapturePattern(const PatternWindow& window) {
+std::optional<PixelImage> CapturePattern(const PatternWindow& window) {
     RECT rect;
     GetWindowRect(window.handle(), &rect);
     const DWORD deadline = GetTickCount() + 10000;
-    std::optional<Utils::ImageBuffer> image;
+    std::optional<PixelImage> image;
     do {
         Pump();
         image = Utils::CaptureScreenRect(rect);
@@ -115,26 +131,25 @@ std::optional<Utils::ImageBuffer> CapturePattern(const PatternWindow& window) {
 
 TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
     PatternWindow window({200, 150});
-    const std::optional<Utils::ImageBuffer> image = CapturePattern(window);
+    const std::optional<PixelImage> image = CapturePattern(window);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, kShotWidth);
     EXPECT_EQ(image->height, kShotHeight);
-    EXPECT_EQ(image->stride, kShotWidth * 4);
-    EXPECT_EQ(image->pixels.size(), static_cast<std::size_t>(kShotWidth * kShotHeight * 4));
+    EXPECT_TRUE(image->IsValid());
     EXPECT_TRUE(ShowsPattern(*image));
+    EXPECT_TRUE(AllOpaque(*image)) << "the screen's fourth bytes never reach the image";
 
     // Through the system's PNG encoder and libpng's decoder the pixels stay the same.
     const std::vector<std::uint8_t> png = Utils::EncodePng(*image, NoErrorReports());
     ASSERT_FALSE(png.empty());
-    const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
-    ASSERT_TRUE(decoded);
-    EXPECT_TRUE(ShowsPattern(*decoded));
-    for (std::size_t i = 3; i < decoded->pixels.size(); i += 4)
-        ASSERT_EQ(decoded->pixels[i], 255);
+    const PixelImage decoded = LibPng::DecodePremultiplied(png.data(), png.size());
+    ASSERT_TRUE(decoded.IsValid());
+    EXPECT_EQ(decoded.pixels, image->pixels);
 }
 
 // Captures into the image until the pattern's presence is as wanted, within a deadline.
-bool CaptureUntil(Utils::ScreenRegionCapture& capture, Utils::ImageBuffer& image, bool pattern) {
+template <typename Image>
+bool CaptureUntil(Utils::ScreenRegionCapture& capture, Image& image, bool pattern) {
     const DWORD deadline = GetTickCount() + 10000;
     do {
         Pump();
@@ -146,19 +161,19 @@ bool CaptureUntil(Utils::ScreenRegionCapture& capture, Utils::ImageBuffer& image
 }
 
 // One capture object taken again and again: every capture shows the screen as it is then, in the
-// image's memory of the first capture.
-TEST(ScreenRegionCapture, RepeatedCapturesFollowTheScreenInTheSameMemory) {
+// image's memory of the first capture (as an image and as raw rows).
+template <typename Image>
+void ExpectRepeatedCapturesFollowTheScreen() {
     PatternWindow window({220, 170});
     ASSERT_TRUE(CapturePattern(window));
     RECT rect;
     GetWindowRect(window.handle(), &rect);
     Utils::ScreenRegionCapture capture(rect, Utils::LayeredWindows::Exclude);
-    Utils::ImageBuffer image;
+    Image image;
     ASSERT_TRUE(CaptureUntil(capture, image, true));
     EXPECT_EQ(image.width, kShotWidth);
     EXPECT_EQ(image.height, kShotHeight);
-    EXPECT_EQ(image.stride, kShotWidth * 4);
-    const std::uint8_t* memory = image.pixels.data();
+    const auto* memory = image.pixels.data();
 
     ShowWindow(window.handle(), SW_HIDE);
     ASSERT_TRUE(CaptureUntil(capture, image, false)) << "the window's place shows what lies under it";
@@ -167,7 +182,12 @@ TEST(ScreenRegionCapture, RepeatedCapturesFollowTheScreenInTheSameMemory) {
     UpdateWindow(window.handle());
     ASSERT_TRUE(CaptureUntil(capture, image, true));
     EXPECT_EQ(image.pixels.data(), memory);
-    EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(kShotWidth * kShotHeight * 4));
+    EXPECT_EQ(image.pixels.size() * sizeof(image.pixels[0]), static_cast<std::size_t>(kShotWidth * kShotHeight * 4));
+}
+
+TEST(ScreenRegionCapture, RepeatedCapturesFollowTheScreenInTheSameMemory) {
+    ExpectRepeatedCapturesFollowTheScreen<PixelImage>();
+    ExpectRepeatedCapturesFollowTheScreen<Utils::ImageBuffer>();
 }
 
 TEST(ScreenRegionCapture, AnEmptyRectangleLeavesTheImageAsItWas) {
@@ -183,12 +203,16 @@ TEST(ScreenRegionCapture, AnEmptyRectangleLeavesTheImageAsItWas) {
     EXPECT_EQ(image.width, before.width);
     EXPECT_EQ(image.height, before.height);
     EXPECT_EQ(image.stride, before.stride);
+    PixelImage words{2, 1, {7, 8}};
+    EXPECT_FALSE(capture.CaptureInto(words));
+    EXPECT_EQ(words.pixels, (std::vector<std::uint32_t>{7, 8}));
+    EXPECT_EQ(words.width, 2);
 }
 
 TEST(CaptureScreenRect, EmptyRectangleGivesNothingAndOneLogLine) {
     std::vector<std::string> lines;
-    std::optional<Utils::ImageBuffer> none;
-    std::optional<Utils::ImageBuffer> inverted;
+    std::optional<PixelImage> none;
+    std::optional<PixelImage> inverted;
     {
         testing_support::StartupLogCapture log;
         none = Utils::CaptureScreenRect(RECT{50, 50, 50, 80});
@@ -202,20 +226,15 @@ TEST(CaptureScreenRect, EmptyRectangleGivesNothingAndOneLogLine) {
     EXPECT_NE(lines[1].find("30x-10"), std::string::npos);
 }
 
-// A 200 x 150 image with alpha bytes that are not 255.
-Utils::ImageBuffer ClipboardImage() {
-    Utils::ImageBuffer image;
-    image.width = 200;
-    image.height = 150;
-    image.stride = 800;
-    image.pixels.resize(800 * 150);
+// A 200 x 150 image whose alpha is not 255 (colours premultiplied), with a zero alpha every 7th column.
+PixelImage ClipboardImage() {
+    PixelImage image{200, 150, std::vector<std::uint32_t>(200 * 150)};
     for (int y = 0; y < 150; ++y) {
         for (int x = 0; x < 200; ++x) {
-            std::uint8_t* p = image.pixels.data() + y * 800 + x * 4;
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(y);
-            p[2] = static_cast<std::uint8_t>(x + y);
-            p[3] = static_cast<std::uint8_t>(x % 7);
+            const std::uint32_t straight = static_cast<std::uint32_t>((x % 7) * 40) << 24 |
+                                           static_cast<std::uint32_t>((x + y) & 0xFF) << 16 |
+                                           static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x);
+            image.pixels[y * 200 + x] = PremultipliedPixel(straight);
         }
     }
     return image;
@@ -227,7 +246,7 @@ TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     UiDispatcher ui;
     ui.Attach(window.handle());
     Utils::ClipboardOwner owner{ui};
-    const Utils::ImageBuffer image = ClipboardImage();
+    const PixelImage image = ClipboardImage();
     EXPECT_TRUE(Utils::CopyImageToClipboard(owner, image, NoErrorReports()));
     EXPECT_NE(owner.Window(), nullptr);
     EXPECT_EQ(GetClipboardOwner(), owner.Window());
@@ -245,17 +264,20 @@ TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     EXPECT_EQ(header.biHeight, 150);  // bottom-up
     EXPECT_EQ(header.biBitCount, 32);
     EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
-    ASSERT_GE(GlobalSize(block), sizeof(header) + image.pixels.size());
+    ASSERT_GE(GlobalSize(block), sizeof(header) + image.pixels.size() * 4);
     const std::uint8_t* rows = data + header.biSize;
     bool same = true;
     for (int y = 0; y < 150 && same; ++y) {
         const std::uint8_t* row = rows + (149 - y) * 800;
         for (int x = 0; x < 200 && same; ++x) {
-            const std::uint8_t* p = image.pixels.data() + y * 800 + x * 4;
-            same = row[x * 4] == p[0] && row[x * 4 + 1] == p[1] && row[x * 4 + 2] == p[2] && row[x * 4 + 3] == 255;
+            // Straight colours, opaque.
+            const std::uint32_t expected = StraightPixel(image.pixels[y * 200 + x]) | 0xFF000000u;
+            std::uint32_t placed = 0;
+            std::memcpy(&placed, row + x * 4, 4);
+            same = placed == expected;
+            EXPECT_TRUE(same) << x << "," << y << ": " << std::hex << placed << " for " << expected;
         }
     }
-    EXPECT_TRUE(same);
     GlobalUnlock(block);
     CloseClipboard();
 }

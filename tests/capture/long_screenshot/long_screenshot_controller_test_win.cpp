@@ -3,6 +3,7 @@
 // stopped ending over a window that does not scroll, stale results and commands, and the teardown.
 
 #include "capture/long_screenshot/long_screenshot_controller_win.h"
+#include "capture/screenshot/screenshot_decisions.h"
 
 #include <windows.h>
 
@@ -106,7 +107,7 @@ struct LongShotFrameFixture : ::testing::Test {
     }
     // Creates the host window and the panel; false when this machine gives the toolkit no popup.
     bool Create() { return frame.EnsureWindow() != nullptr && frame.PanelWindow() != nullptr; }
-    void Start() { frame.StartOnWindowUnderCursor(region, page.Capture(0, kViewHeight)); }
+    void Start() { frame.StartOnWindowUnderCursor(region, OpaqueDesktopImage(page.Capture(0, kViewHeight))); }
     bool WaitForState(LongScreenshotState state, DWORD ms = 30000) {
         return PumpUntil([&] { return !frame.IsOpen() || frame.State() == state; }, ms) && frame.IsOpen() &&
                frame.State() == state;
@@ -120,7 +121,7 @@ struct LongShotFrameFixture : ::testing::Test {
     RECT region{120, 100, 120 + kPageWidth, 100 + kViewHeight};
     SyntheticPage page = SyntheticPage::Textured(kPageWidth, kPageHeight, 52);
     HWND scroller = nullptr;
-    std::string editorImage;
+    PixelImage editorImage;
     int editorWidth = 0;
     int editorHeight = 0;
     ConfigManager config;
@@ -133,8 +134,8 @@ struct LongShotFrameFixture : ::testing::Test {
         floatingWindows,
         dispatch.ui(),
         page,
-        {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
-             editorImage = image;
+        {{}, [this](PixelImage image, int width, int height, int, int, const std::wstring&) {
+             editorImage = std::move(image);
              editorWidth = width;
              editorHeight = height;
              return true;
@@ -175,15 +176,14 @@ TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsOpen(); }, 10000));
     EXPECT_EQ(editorWidth, kPageWidth);
     EXPECT_EQ(editorHeight, kPageHeight);
-    const auto png = ReadPngDataUrl(editorImage);
-    ASSERT_TRUE(png);
-    const auto image = Utils::DecodeImage(*png, NoErrorReports());
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->height, kPageHeight);
+    const PixelImage& image = editorImage;
+    ASSERT_TRUE(image.IsValid());
+    ASSERT_EQ(image.height, kPageHeight);
     for (int y = 0; y < kPageHeight; ++y) {
         for (int x = 0; x < kPageWidth; ++x) {
             const std::size_t at = (static_cast<std::size_t>(y) * kPageWidth + x) * 4;
-            ASSERT_EQ(std::memcmp(image->pixels.data() + at, page.pixels.data() + at, 3), 0) << x << "," << y;
+            ASSERT_EQ(std::memcmp(&image.pixels[at / 4], page.pixels.data() + at, 3), 0) << x << "," << y;
+            ASSERT_EQ(image.pixels[at / 4] >> 24, 255u) << x << "," << y;
         }
     }
 }

@@ -71,6 +71,19 @@ bool SameRows(const Utils::ImageBuffer& image, const SyntheticPage& page, std::i
            0;
 }
 
+// The exported image: the page's rows, every pixel opaque.
+bool SameRows(const PixelImage& image, const SyntheticPage& page, std::int32_t top) {
+    if (!image.IsValid() || image.width != page.width)
+        return false;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, page.pixels.data() + (static_cast<std::size_t>(top) * page.width + i) * 4, 4);
+        if (image.pixels[i] != (word | 0xFF000000u))
+            return false;
+    }
+    return true;
+}
+
 TEST_F(LongShotWorkerFixture, JobsAnswerInOrderAndTheSecondStartReplacesTheFirst) {
     const LongScreenshotJobTarget target = Target();
     ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
@@ -132,7 +145,7 @@ TEST_F(LongShotWorkerFixture, AfterAResetExportAndFrameJobsFindNoImage) {
     EXPECT_TRUE(frame.preview.pixels.empty());
     EXPECT_EQ(results[3]->kind, LongScreenshotResultKind::Editor);
     EXPECT_FALSE(results[3]->ok);
-    EXPECT_TRUE(results[3]->dataUrl.empty());
+    EXPECT_TRUE(results[3]->image.pixels.empty());
     EXPECT_TRUE(results[4]->preview.pixels.empty());
 }
 
@@ -187,7 +200,7 @@ TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
         const PixelImage& shown = frame.preview;
         const auto image = RunExportJob(target, false, L"x.png");
         LongScreenshotPreview fresh;
-        const Utils::ImageBuffer* expected = fresh.Update(image->image, 0, kShotBox);
+        const Utils::ImageBuffer* expected = fresh.Update(FrameRows(image->image), 0, kShotBox);
         if (!shown.IsValid() || expected == nullptr || shown.width != expected->width ||
             shown.height != expected->height)
             return false;
@@ -264,7 +277,8 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
     EXPECT_TRUE(RunFrameJob(target, page.Capture(kMaxStitchedHeight, 300), {})->endReached);
 }
 
-TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
+// The editor gets the stitched pixels themselves: nothing is encoded on the way.
+TEST(LongShotWorker, TheEditorExportCarriesThePixels) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 300, 41);
     auto state = std::make_shared<LongScreenshotWorkerState>();
     const LongScreenshotJobTarget target{state, 2, LongScreenshotAnswer()};
@@ -273,21 +287,25 @@ TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
     ASSERT_TRUE(editor->ok);
     EXPECT_EQ(editor->kind, LongScreenshotResultKind::Editor);
     EXPECT_EQ(editor->fileName, L"edit.png");
-    EXPECT_TRUE(editor->image.pixels.empty());
     EXPECT_EQ(editor->image.width, kShotWidth);
     EXPECT_EQ(editor->image.height, kShotRegion);
-    const auto png = ReadPngDataUrl(editor->dataUrl);
-    ASSERT_TRUE(png);
-    const auto decoded = Utils::DecodeImage(*png, NoErrorReports());
-    ASSERT_TRUE(decoded);
-    for (std::int32_t y = 0; y < kShotRegion; ++y) {
-        for (std::int32_t x = 0; x < kShotWidth; ++x) {
-            for (int c = 0; c < 3; ++c)
-                ASSERT_EQ(decoded->pixels[(y * kShotWidth + x) * 4 + c], page.pixels[(y * kShotWidth + x) * 4 + c]);
-        }
-    }
+    EXPECT_TRUE(SameRows(editor->image, page, 0));
     // The stitcher keeps its image: a second export still has it.
     EXPECT_TRUE(RunExportJob(target, false, L"again.png")->ok);
+}
+
+// Frame rows of an image (the long screenshot's start from a screenshot region): straight colours,
+// packed rows, also for odd widths; nothing for an invalid image.
+TEST(LongShotWorker, FrameRowsOfAnImage) {
+    const PixelImage image{3, 2, {0xFF010203u, 0x80402010u, 0u, 0xFFFFFFFFu, 0xFF000000u, 0xFF0A0B0Cu}};
+    const Utils::ImageBuffer rows = FrameRows(image);
+    EXPECT_EQ(rows.width, 3);
+    EXPECT_EQ(rows.height, 2);
+    EXPECT_EQ(rows.stride, 12);
+    EXPECT_EQ(rows.pixels, (std::vector<std::uint8_t>{3, 2, 1, 255, 0x20, 0x40, 0x80, 0x80, 0, 0, 0, 0,  //
+                                                      255, 255, 255, 255, 0, 0, 0, 255, 12, 11, 10, 255}));
+    EXPECT_TRUE(FrameRows(PixelImage{3, 2, {1, 2}}).pixels.empty());
+    EXPECT_TRUE(FrameRows(PixelImage{}).pixels.empty());
 }
 
 TEST(LongShotWorker, FittingNeverEnlargesAndKeepsAPixel) {

@@ -252,7 +252,7 @@ TEST_F(PinControllerTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     menu.OnRow(0, menu.MenuToken());
     ASSERT_TRUE(PumpUntil([] { return ClipboardDib().has_value(); }));
     EXPECT_FALSE(menu.IsOpen());
-    const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
+    const std::optional<PixelImage> copied = ClipboardDib();
     ASSERT_TRUE(copied);
     EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
     EXPECT_EQ(pins_.Count(), 1u) << "the pin stays";
@@ -295,14 +295,14 @@ TEST_F(PinControllerTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemO
                  return true;
              },
          .encodePng =
-             [&encodes](const Utils::ImageBuffer& image) {
+             [&encodes](const PixelImage& image) {
                  ++encodes;
                  return Utils::EncodePng(image, NoErrorReports());
              }}};
     PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting, tips_,
                         floatingWindows_, dispatch_.ui());
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
-    const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
+    const PixelImage pixels = OpaquePattern();
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
     EXPECT_EQ(frame.Pixels().pixels, pixels.pixels);
     EXPECT_TRUE(frame.Png().empty()) << "nothing encoded to show the pin";
@@ -324,7 +324,7 @@ TEST_F(PinControllerTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemO
         job();
     }
     EXPECT_EQ(encodes, 1);
-    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written, NoErrorReports());
+    const std::optional<PixelImage> file = Utils::DecodeImage(written, NoErrorReports());
     ASSERT_TRUE(file);
     EXPECT_TRUE(SameColours(*file, OpaquePattern()));
     frame.Close();

@@ -143,8 +143,8 @@ TEST_F(QrWindows, ShownCodeReadsBackFromTheScreen) {
         std::string read;
         EXPECT_TRUE(PumpUntil(
             [&] {
-                const std::optional<Utils::ImageBuffer> shot = Utils::CaptureScreenRect(bounds);
-                read = shot ? DecodeQrCode(OpaqueDesktopImage(*shot)) : std::string();
+                const std::optional<PixelImage> shot = Utils::CaptureScreenRect(bounds);
+                read = shot ? DecodeQrCode(*shot) : std::string();
                 return read == text;
             },
             10000))

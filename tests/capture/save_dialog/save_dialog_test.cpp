@@ -194,7 +194,7 @@ TEST(SaveDialog, ProducerThatThrowsCompletesFailed) {
 TEST(SaveDialog, PngBytesAreWrittenAsHandedAndPixelsAsTheirPng) {
     Harness h;
     h.asker->answers = {Chosen("/pictures/bytes.png"), Chosen("/pictures/pixels.png")};
-    const Utils::ImageBuffer image{{1, 2, 3, 255, 4, 5, 6, 255}, 2, 1, 8};
+    const PixelImage image{2, 1, {0xFF030201u, 0xFF060504u}};
     std::vector<Result> results;
     ASSERT_TRUE(h.dialog.SavePngAsync({7, 8, 9}, L"a", "test", [&](Result r) { results.push_back(r); }));
     ASSERT_TRUE(h.dialog.SaveImageAsync(image, L"b", "test", [&](Result r) { results.push_back(r); }));
@@ -209,9 +209,9 @@ TEST(SaveDialog, PngBytesAreWrittenAsHandedAndPixelsAsTheirPng) {
 
 TEST(SaveDialog, PixelWordsAreEncodedOnceAsTheOpaqueFileOfTheirColours) {
     Harness h;
-    std::vector<Utils::ImageBuffer> encoded;
+    std::vector<PixelImage> encoded;
     SaveDialog::Environment environment = h.Environment();
-    environment.encodePng = [&encoded](const Utils::ImageBuffer& image) {
+    environment.encodePng = [&encoded](const PixelImage& image) {
         encoded.push_back(image);
         return Utils::EncodePng(image, NoErrorReports());
     };
@@ -225,16 +225,19 @@ TEST(SaveDialog, PixelWordsAreEncodedOnceAsTheOpaqueFileOfTheirColours) {
     h.RunUi();
     EXPECT_EQ(results, std::vector<Result>{Result::Saved});
     ASSERT_EQ(encoded.size(), 1u);
-    EXPECT_EQ(encoded[0].pixels, (std::vector<std::uint8_t>{3, 2, 1, 255, 0x20, 0x40, 0x80, 0x80}));
-    EXPECT_EQ(h.files["/pictures/words.png"], Utils::EncodePng(encoded[0], NoErrorReports()));
+    EXPECT_EQ(encoded[0].pixels, words.pixels) << "the words reach the encoder as they are";
+    const std::vector<std::uint8_t>& file = h.files["/pictures/words.png"];
+    EXPECT_EQ(file, Utils::EncodePng(words, NoErrorReports()));
+    // The file is opaque with the straight colours: 0x80402010 is about 0x804020 at half alpha.
+    const std::optional<PixelImage> back = Utils::DecodeImage(file, NoErrorReports());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels, (std::vector<std::uint32_t>{0xFF010203u, 0xFF804020u}));
 }
 
 TEST(SaveDialog, PixelsAndPngBytesAreRefusedAfterStop) {
     Harness h;
     h.dialog.Stop();
     bool called = false;
-    Utils::ImageBuffer image{{1, 2, 3, 255}, 1, 1, 4};
-    EXPECT_FALSE(h.dialog.SaveImageAsync(image, L"a", "test", [&](Result) { called = true; }));
     EXPECT_FALSE(h.dialog.SavePngAsync({1, 2, 3}, L"a", "test", [&](Result) { called = true; }));
     EXPECT_FALSE(
         h.dialog.SaveImageAsync(PixelImage{1, 1, {0xFF010203u}}, L"a", "test", [&](Result) { called = true; }));

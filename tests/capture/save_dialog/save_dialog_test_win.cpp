@@ -88,10 +88,10 @@ std::filesystem::path TargetFile(const char* name) {
     return file;
 }
 
-Utils::ImageBuffer SmallImage() {
-    Utils::ImageBuffer image{std::vector<std::uint8_t>(24 * 16 * 4), 24, 16, 96};
+PixelImage SmallImage() {
+    PixelImage image{24, 16, std::vector<std::uint32_t>(24 * 16)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7);
+        image.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x1C1507u & 0xFFFFFFu);
     return image;
 }
 
@@ -99,7 +99,7 @@ TEST(SaveDialogWithSystemDialog, OkWritesTheEncodedImage) {
     Completions completions;
     SaveDialog service(RealDialogEnvironment(completions));
     const std::filesystem::path file = TargetFile("saved.png");
-    const Utils::ImageBuffer image = SmallImage();
+    const PixelImage image = SmallImage();
     ASSERT_TRUE(service.QueueSave([image] { return Utils::EncodePng(image, NoErrorReports()); }, file.wstring(), "test",
                                   [&](Result r) { completions.results.push_back(r); }));
     HWND dialog = WaitForDialog();
@@ -108,9 +108,9 @@ TEST(SaveDialogWithSystemDialog, OkWritesTheEncodedImage) {
     EXPECT_EQ(WaitForResult(completions), Result::Saved);
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(bytes.data(), bytes.size());
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->pixels, image.pixels);
+    const PixelImage decoded = LibPng::DecodePremultiplied(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded.IsValid());
+    EXPECT_EQ(decoded.pixels, image.pixels);
 }
 
 TEST(SaveDialogWithSystemDialog, CancelWritesNothing) {

@@ -81,23 +81,17 @@ TEST(ScreenshotKeysTest, PickerNudgeStepsAndClamps) {
 }
 
 TEST(ScreenshotKeysTest, DesktopPixelUnderPointerWithNegativeOrigin) {
-    Utils::ImageBuffer desktop;
-    desktop.width = 2;
-    desktop.height = 2;
-    desktop.stride = 12;  // padded rows
-    desktop.pixels.assign(24, 0);
-    // Pixel (1, 1): B=0x30 G=0x20 R=0x10.
-    desktop.pixels[12 + 4] = 0x30;
-    desktop.pixels[12 + 5] = 0x20;
-    desktop.pixels[12 + 6] = 0x10;
+    // Pixel (1, 1): B=0x30 G=0x20 R=0x10; pixel (0, 1) translucent, its colours given straight.
+    PixelImage desktop{2, 2, {0xFF000000u, 0xFF000000u, 0x80200800u, 0xFF102030u}};
     const ScreenPoint origin{-100, -50};
     EXPECT_EQ(DesktopPixelAt(desktop, {-99, -49}, origin), 0xFF102030u);
     EXPECT_EQ(DesktopPixelAt(desktop, {-100, -50}, origin), 0xFF000000u);
+    EXPECT_EQ(DesktopPixelAt(desktop, {-100, -49}, origin), 0xFF401000u);
     EXPECT_FALSE(DesktopPixelAt(desktop, {-98, -49}, origin).has_value());
     EXPECT_FALSE(DesktopPixelAt(desktop, {-101, -49}, origin).has_value());
-    desktop.pixels.resize(18);  // the last row is cut short
+    desktop.pixels.resize(3);  // the last row is cut short
     EXPECT_FALSE(DesktopPixelAt(desktop, {-99, -49}, origin).has_value());
-    EXPECT_FALSE(DesktopPixelAt(Utils::ImageBuffer{}, {0, 0}, {0, 0}).has_value());
+    EXPECT_FALSE(DesktopPixelAt(PixelImage{}, {0, 0}, {0, 0}).has_value());
 }
 
 TEST(ScreenshotCloseTest, RightClickCloseWaitsForReleaseAndSixtyMs) {

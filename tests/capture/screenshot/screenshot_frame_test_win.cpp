@@ -18,6 +18,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/telemetry/error_reports.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"

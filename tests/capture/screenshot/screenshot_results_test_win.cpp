@@ -36,9 +36,16 @@ public:
 
 // A 200 x 100 region of the test pattern with a few translucent pixels, as the overlay hands it over.
 PixelImage Region() {
-    PixelImage region = OpaqueDesktopImage(OpaquePattern());
+    PixelImage region = OpaquePattern();
     region.pixels[5] = 0x80402010u;
     region.pixels[6] = 0x00000000u;
+    return region;
+}
+
+// The region's colours as the clipboard and the file hold them: straight.
+PixelImage StraightRegion() {
+    PixelImage region = Region();
+    WriteStraightWords(region.pixels.data(), region.pixels.size(), region.pixels.data());
     return region;
 }
 
@@ -80,7 +87,7 @@ struct ScreenshotResultsTest : ::testing::Test {
             written = bytes;
             return true;
         };
-        environment.encodePng = [this](const Utils::ImageBuffer& image) {
+        environment.encodePng = [this](const PixelImage& image) {
             ++encodes;
             return Utils::EncodePng(image, NoErrorReports());
         };
@@ -124,9 +131,9 @@ TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {
         CloseClipboard();
     }
     frame.HandleScreenshotResult(Finished(ImageResultKind::Done));
-    const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
+    const std::optional<PixelImage> copied = ClipboardDib();
     ASSERT_TRUE(copied);
-    EXPECT_TRUE(SameColours(*copied, StraightBgraImage(Region())));
+    EXPECT_TRUE(SameColours(*copied, StraightRegion()));
     EXPECT_EQ(encodes, 0);
     EXPECT_EQ(tips.texts, std::vector<std::string>{"Copied to clipboard"}) << "told in the tips window handed in";
 }
@@ -138,9 +145,9 @@ TEST_F(ScreenshotResultsTest, ASaveEncodesTheRegionOnceAndTheFileHoldsItsPixels)
     Run(ui);
     EXPECT_EQ(encodes, 1);
     ASSERT_FALSE(written.empty());
-    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written, NoErrorReports());
+    const std::optional<PixelImage> file = Utils::DecodeImage(written, NoErrorReports());
     ASSERT_TRUE(file);
-    EXPECT_TRUE(SameColours(*file, StraightBgraImage(Region())));
+    EXPECT_TRUE(SameColours(*file, StraightRegion()));
 }
 
 TEST_F(ScreenshotResultsTest, APinGetsTheRegionsPixelsAsTheyCame) {

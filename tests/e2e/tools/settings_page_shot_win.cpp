@@ -175,7 +175,7 @@ void ReportFont(const wchar_t* family) {
 }
 
 // The window's pixels as the screen shows them; nothing when the capture fails.
-std::optional<quorv::Utils::ImageBuffer> CaptureWindow(HWND window) {
+std::optional<quorv::PixelImage> CaptureWindow(HWND window) {
     RECT rect{};
     if (!GetWindowRect(window, &rect))
         return std::nullopt;
@@ -237,10 +237,10 @@ bool RenderThreadWentRound(lumo::Win32Window& toolkit) {
 // a frame asked for before it, or the deadline passes (the last one is kept then). Entrance animations and
 // toasts settle well within it. (On a loaded machine a frame can take longer than the quarter second:
 // without the wait, two captures of the window before that frame looked settled.)
-std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::SettingsWindowController& frame, HWND window, bool& settled) {
+std::optional<quorv::PixelImage> SettledCapture(quorv::SettingsWindowController& frame, HWND window, bool& settled) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    std::optional<quorv::Utils::ImageBuffer> last;
+    std::optional<quorv::PixelImage> last;
     std::vector<std::string> coveringBefore;
     settled = false;
     while (Clock::now() < deadline) {
