@@ -12,6 +12,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
@@ -42,7 +43,7 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const auto program =

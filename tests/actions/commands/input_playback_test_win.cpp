@@ -12,6 +12,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/marked_input_recorder_win.h"
 
@@ -43,7 +44,7 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
 
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
@@ -59,7 +60,7 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
 
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
@@ -76,7 +77,7 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
 
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
@@ -91,7 +92,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
 
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =

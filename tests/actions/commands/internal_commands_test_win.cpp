@@ -17,6 +17,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
@@ -74,7 +75,7 @@ private:
 
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
@@ -118,7 +119,7 @@ public:
 // (with a log line) before start-up links it and after the stop order clears the link.
 TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink link;
     const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts(),

@@ -10,6 +10,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/clipboard_holder_win.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
@@ -44,7 +45,7 @@ public:
 
 TEST(NativeClipboardWin, AClipboardHeldByAnotherProgramIsRecordedInTheReportsTheSetWasHanded) {
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
     RecordingReports reports;
