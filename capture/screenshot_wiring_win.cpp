@@ -24,16 +24,16 @@ namespace {
 // The hooks' view of the capture; the controller lives as long as the hub's slot, that is, the process.
 class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
 public:
-    explicit ScreenshotHookLinks(ScreenshotController& frame) : frame_(frame) {}
-    bool IsActive() const override { return frame_.IsActive(); }
-    bool IsSurfaceShown() const override { return frame_.OverlayVisible(); }
-    bool IsSelecting() const override { return frame_.SelectionExists(); }
-    bool IsRequested() const override { return frame_.IsRequested(); }
-    void Close() override { frame_.Close(); }
-    void* ShortcutWindow() const override { return frame_.OwnWindow(); }
+    explicit ScreenshotHookLinks(ScreenshotController& controller) : controller_(controller) {}
+    bool IsActive() const override { return controller_.IsActive(); }
+    bool IsSurfaceShown() const override { return controller_.OverlayVisible(); }
+    bool IsSelecting() const override { return controller_.SelectionExists(); }
+    bool IsRequested() const override { return controller_.IsRequested(); }
+    void Close() override { controller_.Close(); }
+    void* ShortcutWindow() const override { return controller_.OwnWindow(); }
 
 private:
-    ScreenshotController& frame_;
+    ScreenshotController& controller_;
 };
 
 }  // namespace
@@ -82,18 +82,18 @@ ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager
 
     auto slot =
         std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, ui, clipboard, std::move(links));
-    ScreenshotController& frame = slot->controller;
+    ScreenshotController& controller = slot->controller;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 
-    auto hookLinks = std::make_shared<ScreenshotHookLinks>(frame);
-    frame.SetKeyFlagsReset([raw = hookLinks.get()] {
+    auto hookLinks = std::make_shared<ScreenshotHookLinks>(controller);
+    controller.SetKeyFlagsReset([raw = hookLinks.get()] {
         raw->shiftHeld = false;
         raw->shiftAlone = false;
         raw->tabHeld = false;
     });
     PublishCaptureKeyLink(hookLinks);
     PublishCaptureMouseLink(hookLinks);
-    screenshot_ = &frame;
+    screenshot_ = &controller;
     longScreenshot_ = &longShot;
 }
 
