@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "actions/commands/screenshot_start.h"
 #include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "capture/long_screenshot/long_screenshot_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
-#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_controller_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
@@ -22,31 +21,31 @@ namespace quorv {
 
 namespace {
 
-// The hooks' view of the capture; the frame lives as long as the hub's slot, that is, the process.
+// The hooks' view of the capture; the controller lives as long as the hub's slot, that is, the process.
 class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
 public:
-    explicit ScreenshotHookLinks(CScreenshotFrame& frame) : frame_(frame) {}
-    bool IsActive() const override { return frame_.IsActive(); }
-    bool IsSurfaceShown() const override { return frame_.OverlayVisible(); }
-    bool IsSelecting() const override { return frame_.SelectionExists(); }
-    bool IsRequested() const override { return frame_.IsRequested(); }
-    void Close() override { frame_.Close(); }
-    void* ShortcutWindow() const override { return frame_.OwnWindow(); }
+    explicit ScreenshotHookLinks(ScreenshotController& controller) : controller_(controller) {}
+    bool IsActive() const override { return controller_.IsActive(); }
+    bool IsSurfaceShown() const override { return controller_.OverlayVisible(); }
+    bool IsSelecting() const override { return controller_.SelectionExists(); }
+    bool IsRequested() const override { return controller_.IsRequested(); }
+    void Close() override { controller_.Close(); }
+    void* ShortcutWindow() const override { return controller_.OwnWindow(); }
 
 private:
-    CScreenshotFrame& frame_;
+    ScreenshotController& controller_;
 };
 
 }  // namespace
 
-ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
-                                       const Translator& texts, ErrorReports& reports,
-                                       FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
-                                       const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
-                                       ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                                       Utils::ClipboardOwner& clipboard) {
-    // The hub makes the frame's window with its slot's styles.
-    ScreenshotFrameLinks links;
+ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
+                                     const Translator& texts, ErrorReports& reports,
+                                     FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
+                                     SaveDialog& saves, PinWindows& pins, ImageEditors& editors,
+                                     CropLockOpener& cropLocks, UiPoster& ui, Utils::ClipboardOwner& clipboard)
+    : hub_(hub), ui_(ui) {
+    // The hub makes the controller's window and tags it with the slot's role.
+    ScreenshotLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
     links.resources = &resources;
     links.saves = &saves;
@@ -83,43 +82,42 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
 
     auto slot =
         std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, ui, clipboard, std::move(links));
-    CScreenshotFrame& frame = slot->frame;
+    ScreenshotController& controller = slot->controller;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 
-    auto hookLinks = std::make_shared<ScreenshotHookLinks>(frame);
-    frame.SetKeyFlagsReset([raw = hookLinks.get()] {
+    auto hookLinks = std::make_shared<ScreenshotHookLinks>(controller);
+    controller.SetKeyFlagsReset([raw = hookLinks.get()] {
         raw->shiftHeld = false;
         raw->shiftAlone = false;
         raw->tabHeld = false;
     });
     PublishCaptureKeyLink(hookLinks);
     PublishCaptureMouseLink(hookLinks);
-
-    // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
-    // (Start reports a window that cannot be made with its failure tip).
-    overlay.ensureScreenshotFrame.Fill([&hub, &ui] { return !ui.IsOnUiThread() || hub.EnsureScreenshotFrame(); });
-    overlay.startScreenshot.Fill(
-        [&frame, &ui](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
-            auto start = [&frame, mode, region, name] {
-                if (region) {
-                    const RECT rect{region->left, region->top, region->right, region->bottom};
-                    frame.Start(mode, &rect, name);
-                } else {
-                    frame.Start(mode, nullptr, name);
-                }
-            };
-            if (ui.IsOnUiThread())
-                start();
-            else if (!ui.PostToUi(std::move(start)))
-                Log("[Screenshot] the start could not be handed to the UI thread");
-        });
-    overlay.isCaptureActive.Fill([&frame] { return frame.IsActive(); });
-    return {frame, longShot};
+    screenshot_ = &controller;
+    longScreenshot_ = &longShot;
 }
 
-void RefreshScreenshotAppearance(const ScreenshotFrames& frames) {
-    frames.screenshot.RefreshAppearance();
-    frames.longScreenshot.Refresh();
+bool ScreenshotCapture::Ensure() {
+    return !ui_.IsOnUiThread() || hub_.EnsureScreenshotFrame();
+}
+
+void ScreenshotCapture::Start(CaptureMode mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
+    std::optional<RECT> rect;
+    if (region)
+        rect = RECT{region->left, region->top, region->right, region->bottom};
+    if (ui_.IsOnUiThread())
+        screenshot_->Start(mode, rect, name);
+    else if (!screenshot_->Window().post(&ScreenshotController::Start, mode, rect, name))
+        Log("[Screenshot] the start could not be handed to the UI thread");
+}
+
+bool ScreenshotCapture::IsCaptureActive() const {
+    return screenshot_->IsActive();
+}
+
+void ScreenshotCapture::RefreshAppearance() {
+    screenshot_->RefreshAppearance();
+    longScreenshot_->Refresh();
 }
 
 }  // namespace quorv

@@ -91,7 +91,7 @@ namespace {
 class HubHost final : public quorv::InteractionHubHost {
 public:
     HubHost(quorv::SettingsWindowControl& settings, const quorv::MainWindowLink& mainWindow,
-            const quorv::ScreenshotOverlayServices& screenshotOverlay, quorv::Utils::ClipboardOwner& clipboard)
+            const quorv::ScreenshotOverlay& screenshotOverlay, quorv::Utils::ClipboardOwner& clipboard)
         : settings_(settings), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay), clipboard_(clipboard) {}
     bool IsPaused() const override {
         const quorv::MainWindowCommands* main = mainWindow_.Get();
@@ -102,13 +102,13 @@ public:
         return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { settings_.PostSettingsMessage(message); }
-    bool IsScreenshotBusy() const override { return quorv::IsScreenshotBusy(screenshotOverlay_); }
+    bool IsScreenshotBusy() const override { return screenshotOverlay_.IsCaptureActive(); }
     std::string CopySelectedText() override { return quorv::Utils::CopySelectedText(clipboard_); }
 
 private:
     quorv::SettingsWindowControl& settings_;
     const quorv::MainWindowLink& mainWindow_;
-    const quorv::ScreenshotOverlayServices& screenshotOverlay_;
+    const quorv::ScreenshotOverlay& screenshotOverlay_;
     quorv::Utils::ClipboardOwner& clipboard_;
 };
 
@@ -183,10 +183,6 @@ struct ProgramObjects {
     // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
     quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow, brightness, ui);
 
-    // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
-    // echo ask it.
-    quorv::ScreenshotOverlayServices screenshotOverlay;
-
     // What the commands act on outside the program: the system's windows and shell, and the tray menu's list
     // of windows hidden to the tray, named while the tray window exists.
     quorv::TrayWindowListLink trayWindows;
@@ -203,11 +199,6 @@ struct ProgramObjects {
     quorv::QrCodeWindows qrCodes{config, languages, ui};
     quorv::ExcludeController excludeDialog{languages, config, settingsPush, tips, ui};
 
-    // Native action handlers: the built-in handlers and every command family.
-    quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshotOverlay, {tips, qrCodes, settingsPush, excludeDialog},
-                                     mainWindow, languages, desktop, telemetry);
-
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
     quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config, ui)};
@@ -216,8 +207,7 @@ struct ProgramObjects {
     quorv::SettingsWindowOwner settingsWindow;
     quorv::CHotkeyFrame hotkeys{
         {[this] { return config.GetConfig(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
-    // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
-    HubHost hubHost{settingsWindow, mainWindow, screenshotOverlay, clipboard};
+    // The gesture overlay's action runner.
     GestureHost gestureHost{settingsWindow, mainWindow, luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
@@ -245,6 +235,18 @@ struct ProgramObjects {
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
 
+    // The screenshot overlay and the long screenshot in the hub's slots; the open and window commands, the
+    // hub and key echo start and ask the overlay.
+    quorv::ScreenshotCapture screenshot{hub,        config, tips,    languages, telemetry, floatingWindows, resources,
+                                        saveDialog, pins,   editors, cropLocks, ui,        clipboard};
+
+    // Native action handlers: the built-in handlers and every command family.
+    quorv::NativeServices nativeActions =
+        quorv::DefaultNativeServices(config, screenshot, {tips, qrCodes, settingsPush, excludeDialog}, mainWindow,
+                                     languages, desktop, telemetry);
+    // What the hub asks of the main and settings windows.
+    HubHost hubHost{settingsWindow, mainWindow, screenshot, clipboard};
+
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
     quorv::TrayController tray{languages, config, ui};
@@ -255,7 +257,7 @@ struct ProgramObjects {
     quorv::LanguageListMerge languageList{languages};
     quorv::TrayWiring trayWiring{tray, trayWindows};
     quorv::HotkeyWindowWiring hotkeyWindow{hotkeys};
-    quorv::HubWiring hubWiring{hub, pins, editors, cropLocks};
+    quorv::HubWiring hubWiring{hub, pins, editors, cropLocks, screenshot};
     quorv::InputHookWiring inputHookWiring{inputHooks, hookActions};
     quorv::ConfigFirstRun firstRun{config};
     quorv::ConfigProblemNotice configProblem{config, languages, tips, tray};
@@ -391,30 +393,24 @@ void WireSettings(ProgramObjects& objects) {
 void WireInteractionHub(ProgramObjects& objects) {
     const quorv::ConfigManager& config = objects.config;
     quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
-    quorv::ScreenshotOverlayServices& screenshotOverlay = objects.screenshotOverlay;
     quorv::CInteractionFrame& hub = objects.hub;
     const quorv::GestureMatch& gestureRules = objects.gestureRules;
     HubHost& host = objects.hubHost;
     GestureHost& gestureHost = objects.gestureHost;
     quorv::ResourceManager& resources = objects.resources;
-    quorv::SaveDialog& saves = objects.saveDialog;
     quorv::PinWindows& pins = objects.pins;
     quorv::ImageEditors& editors = objects.editors;
     const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
     hub.SetHost(&host);
     quorv::InstallGesture(hub, config, gestureRules, gestureHost, objects.languages, objects.ui);
     quorv::InstallFindMouse(hub, config, objects.ui);
-    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
-        hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,
-        resources, saves, pins, editors, objects.cropLocks, objects.ui, objects.clipboard);
     // Scripts reach the hub's windows, the pins, the image editors and the image tools through the runtime API.
     quorv::WirePinnedImages(pins, editors, runtimeApi);
     quorv::WireImageEditors(editors, runtimeApi);
     quorv::WireCropLocks(objects.cropLocks, runtimeApi);
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
-    objects.hubWiring.SetScreenshotFrames(screenshots);
-    quorv::InstallKeyEcho(hub, config, screenshotOverlay, objects.languages, objects.ui,
+    quorv::InstallKeyEcho(hub, config, objects.screenshot, objects.languages, objects.ui,
                           quorv::KeyEchoLinks{.paused = [&host] { return host.IsPaused(); }});
     quorv::InstallSelectionToolbar(
         hub, config, resources,

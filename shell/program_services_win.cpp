@@ -74,8 +74,7 @@ WindowRef HubWiring::HubWindow() const {
 }
 
 void HubWiring::RefreshFrames() {
-    if (screenshots_)
-        RefreshScreenshotAppearance(*screenshots_);
+    screenshot_.RefreshAppearance();
     pins_.RefreshAll();
     editors_.RefreshAll();
 }

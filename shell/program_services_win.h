@@ -3,8 +3,6 @@
 // window, where an object does not implement the interface itself: each holds the objects it calls, which
 // outlive it.
 
-#include <optional>
-
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/settings_applier.h"
@@ -51,13 +49,13 @@ private:
     CHotkeyFrame& hotkeys_;
 };
 
-// The hub with the windows torn down with it: pins, image editors, crop-locks and, once wired, the screenshot
-// frames.
+// The hub with the windows torn down with it: pins, image editors, crop-locks, and the screenshot overlay
+// refreshed with them.
 class HubWiring final : public HubControl {
 public:
-    HubWiring(CInteractionFrame& hub, PinWindows& pins, ImageEditors& editors, CropLockWindows& cropLocks)
-        : hub_(hub), pins_(pins), editors_(editors), cropLocks_(cropLocks) {}
-    void SetScreenshotFrames(const ScreenshotFrames& frames) { screenshots_.emplace(frames); }
+    HubWiring(CInteractionFrame& hub, PinWindows& pins, ImageEditors& editors, CropLockWindows& cropLocks,
+              ScreenshotCapture& screenshot)
+        : hub_(hub), pins_(pins), editors_(editors), cropLocks_(cropLocks), screenshot_(screenshot) {}
 
     void CreateHub() override;
     void ApplyHubSettings() override;
@@ -70,7 +68,7 @@ private:
     PinWindows& pins_;
     ImageEditors& editors_;
     CropLockWindows& cropLocks_;
-    std::optional<ScreenshotFrames> screenshots_;
+    ScreenshotCapture& screenshot_;
 };
 
 // The main window's tips window, first-run guide, QR code windows and exclusion dialog.

@@ -5,7 +5,7 @@
 
 namespace quorv {
 
-NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+NativeServices DefaultNativeServices(ConfigManager& config, ScreenshotOverlay& screenshotOverlay,
                                      const NativeServiceWindows& features, const MainWindowLink& mainWindow,
                                      const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports) {
     NativeServices services =

@@ -30,7 +30,7 @@ struct NativeServiceWindows {
 // to the window the link names, the translations to the given texts, programs, windows and the tray to the
 // given desktop, the clipboard's failures to the reports (all outlive the set). Start-up owns the
 // program's set and hands it to the script host.
-NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+NativeServices DefaultNativeServices(ConfigManager& config, ScreenshotOverlay& screenshotOverlay,
                                      const NativeServiceWindows& features, const MainWindowLink& mainWindow,
                                      const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports);
 

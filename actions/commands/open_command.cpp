@@ -50,10 +50,10 @@ std::wstring TextOf(const nlohmann::json& request, const char* name) {
 }
 
 NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const ActionContext& context,
-                                           const DesktopSystem& desktop, const ScreenshotOverlayServices& overlay) {
-    const int mode = ReadCaptureMode(request);
+                                           const DesktopSystem& desktop, ScreenshotOverlay& overlay) {
+    const CaptureMode mode = ReadCaptureMode(request);
     std::wstring name;
-    if (mode == kCaptureModePin) {
+    if (mode == CaptureMode::Pin) {
         WindowHandle window = ReadTargetWindow(request, desktop.windows);
         if (window == nullptr && context.window != nullptr && desktop.windows.IsWindow(context.window)) {
             window = context.window;
@@ -81,7 +81,7 @@ bool TrySelectInFolder(const std::wstring& program, const std::wstring& argument
 }
 
 NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContext& context, ShellLauncher& shell,
-                                    const ScreenshotOverlayServices& overlay) {
+                                    ScreenshotOverlay& overlay) {
     const std::optional<std::wstring> expanded =
         ExpandActionText(text, context, SourcesOf(shell), InsertedValueForm::CommandLine);
     if (!expanded) {
@@ -99,7 +99,7 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
     const std::wstring& program = elements->front();
     const std::wstring arguments = ArgumentLineAfterFirstToken(line);
     if (IsScreenshotWord(program)) {
-        return {StartScreenshot(overlay, kCaptureModeFree, std::nullopt, kCommandLineCaptureName), std::nullopt};
+        return {StartScreenshot(overlay, CaptureMode::Free, std::nullopt, kCommandLineCaptureName), std::nullopt};
     }
     if (TrySelectInFolder(program, arguments, shell)) {
         return OpenStatus(true);
@@ -111,7 +111,7 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
 }
 
 NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
-                                      const DesktopSystem& desktop, const ScreenshotOverlayServices& overlay) {
+                                      const DesktopSystem& desktop, ScreenshotOverlay& overlay) {
     ShellLauncher& shell = desktop.shell;
     const ExpansionSources sources = SourcesOf(shell);
     // The target is handed to the shell as one item; the argument line is a command line.
@@ -142,8 +142,8 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
 
 }  // namespace
 
-NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context,
-                                     const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop) {
+NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context, ScreenshotOverlay& overlay,
+                                     const DesktopSystem& desktop) {
     NativeActions::RefreshTarget(context, desktop.windows);
     if (!text.empty() && text.front() == L'{') {
         nlohmann::json request = ParseJsonText(WideToUtf8(text));

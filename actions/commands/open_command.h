@@ -18,7 +18,7 @@ inline constexpr char kDesktopLaunchMember[] = "desktopLaunch";
 // "admin", "hide", "wait", "desktopLaunch"} or a screenshot request {"path": "screenshot", "mode",
 // "targetHwnd", "initialSelection"}), or any other text as a command line. The status is negative
 // when the target could not be started or the screenshot overlay could not be opened.
-NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context,
-                                     const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop);
+NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context, ScreenshotOverlay& overlay,
+                                     const DesktopSystem& desktop);
 
 }  // namespace quorv

@@ -556,7 +556,7 @@ bool ReadInitialSelection(const nlohmann::json& request, ScreenRect& out) {
     return *right - *left > 1 && *bottom - *top > 1;
 }
 
-int ReadCaptureMode(const nlohmann::json& request) {
+CaptureMode ReadCaptureMode(const nlohmann::json& request) {
     std::string word = kDefaultModeWord;
     if (request.is_object()) {
         auto member = request.find(kModeMember);
@@ -573,15 +573,15 @@ int ReadCaptureMode(const nlohmann::json& request) {
         }
     }
     if (word == kModeWords[0]) {
-        return kCaptureModeOcr;
+        return CaptureMode::TextRecognition;
     }
     if (word == kModeWords[1]) {
-        return kCaptureModePin;
+        return CaptureMode::Pin;
     }
     if (word == kModeWords[2] || word == kModeWords[3] || word == kModeWords[4]) {
-        return kCaptureModeCropLock;
+        return CaptureMode::CropLock;
     }
-    return kCaptureModeFree;
+    return CaptureMode::Free;
 }
 
 std::optional<std::uint64_t> ReadTargetWindowValue(const nlohmann::json& request) {

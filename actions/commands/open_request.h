@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/context/action_context.h"
+#include "app/context/capture_mode.h"
 #include "app/context/window_system.h"
 
 namespace quorv {
@@ -22,12 +23,6 @@ inline constexpr wchar_t kSelectedTextPlaceholder[] = L"{selected_text}";
 inline constexpr wchar_t kProcessPathPlaceholder[] = L"{process_path}";
 inline constexpr wchar_t kProcessNamePlaceholder[] = L"{process_name}";
 inline constexpr wchar_t kClipboardPlaceholder[] = L"{clipboard}";
-
-// Capture modes of the screenshot overlay.
-inline constexpr int kCaptureModeFree = 0;
-inline constexpr int kCaptureModeOcr = 1;
-inline constexpr int kCaptureModePin = 2;
-inline constexpr int kCaptureModeCropLock = 3;
 
 // The target word that turns an open request into a screenshot request.
 inline constexpr wchar_t kScreenshotTargetWord[] = L"screenshot";
@@ -101,8 +96,9 @@ bool ReadFiniteNumber(const nlohmann::json& object, const char* name, double& ou
 bool ReadInitialSelection(const nlohmann::json& request, ScreenRect& out);
 
 // The capture mode the request's mode word names ("mode", else "captureMode", else the empty word):
-// "ocr" 1, "pin" 2, "crop_lock", "croplock" and "crop-lock" 3, any other word 0.
-int ReadCaptureMode(const nlohmann::json& request);
+// "ocr" text recognition, "pin" a pin, "crop_lock", "croplock" and "crop-lock" a crop-lock, any other word
+// (and a value that is not a word) the free mode.
+CaptureMode ReadCaptureMode(const nlohmann::json& request);
 
 // The raw "targetHwnd" value: an unsigned integer as it is, a signed one only above 0; nothing for
 // any other member or type. The window itself is checked by ReadTargetWindow.

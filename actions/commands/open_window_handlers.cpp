@@ -5,8 +5,7 @@
 
 namespace quorv {
 
-void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay,
-                               const DesktopSystem& desktop) {
+void FillOpenAndWindowCommands(NativeServices& services, ScreenshotOverlay& overlay, const DesktopSystem& desktop) {
     services.open = [&overlay, desktop](const std::wstring& text, ActionContext& context) {
         return OpenActionTarget(text, context, overlay, desktop);
     };

@@ -4,22 +4,14 @@
 
 namespace quorv {
 
-std::int32_t StartScreenshot(const ScreenshotOverlayServices& overlay, int mode,
-                             const std::optional<ScreenRect>& region, const std::wstring& name) {
-    if (!overlay.ensureScreenshotFrame.IsBuilt() || !overlay.startScreenshot.IsBuilt()) {
-        LogFormat("[NativeActions] no screenshot overlay is connected (mode {})", mode);
+std::int32_t StartScreenshot(ScreenshotOverlay& overlay, CaptureMode mode, const std::optional<ScreenRect>& region,
+                             const std::wstring& name) {
+    if (!overlay.Ensure()) {
+        LogFormat("[NativeActions] screenshot window could not be created (mode {})", CaptureModeNumber(mode));
         return kScreenshotStartFailed;
     }
-    if (!overlay.ensureScreenshotFrame()) {
-        LogFormat("[NativeActions] screenshot window could not be created (mode {})", mode);
-        return kScreenshotStartFailed;
-    }
-    overlay.startScreenshot(mode, region, name);
+    overlay.Start(mode, region, name);
     return 0;
-}
-
-bool IsScreenshotBusy(const ScreenshotOverlayServices& overlay) {
-    return overlay.isCaptureActive.IsBuilt() && overlay.isCaptureActive();
 }
 
 }  // namespace quorv

@@ -1,38 +1,36 @@
 #pragma once
-// Starting the screenshot overlay from an action. Start-up owns the one set of these seams, the
-// capture tools fill it and the open and window commands, the hub and key echo get it by reference;
-// a start request while they are empty logs that the overlay is not available and fails, which the
-// dispatcher reports as the method's failure.
+// Starting the screenshot overlay from an action. The capture tools implement the overlay; start-up hands
+// it to the open and window commands, the hub and key echo by reference. A start whose screenshot window
+// cannot be had fails, which the dispatcher reports as the method's failure.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/context/action_context.h"
-#include "app/runtime/seam.h"
+#include "app/context/capture_mode.h"
 
 namespace quorv {
 
 // The status StartScreenshot gives when the screenshot window cannot be had (E_FAIL).
 inline constexpr std::int32_t kScreenshotStartFailed = static_cast<std::int32_t>(0x80004005u);
 
-struct ScreenshotOverlayServices {
+class ScreenshotOverlay {
+public:
+    virtual ~ScreenshotOverlay() = default;
     // Creates the screenshot window over the virtual screen unless it exists; true when it exists.
-    Seam<bool()> ensureScreenshotFrame{"screenshot window"};
-    // Opens the overlay in a capture mode (0 free, 1 text recognition, 2 pin, 3 crop lock) with an
-    // optional preselected region (virtual-screen pixels) and the name the capture's result takes.
-    Seam<void(int mode, const std::optional<ScreenRect>& region, const std::wstring& name)> startScreenshot{
-        "screenshot overlay start"};
-    // True while a capture is active or being captured (the hub's routing then holds the overlays back).
-    Seam<bool()> isCaptureActive{"screenshot busy state"};
+    virtual bool Ensure() = 0;
+    // Opens the overlay in a capture mode with an optional preselected region (virtual-screen pixels) and
+    // the name the capture's result takes; any thread.
+    virtual void Start(CaptureMode mode, const std::optional<ScreenRect>& region, const std::wstring& name) = 0;
+    // True while a capture is active or being captured (the hub's routing then holds the overlays back);
+    // any thread.
+    virtual bool IsCaptureActive() const = 0;
 };
 
 // Makes sure the screenshot window exists and starts the overlay: 0, or kScreenshotStartFailed
 // when the window cannot be had.
-std::int32_t StartScreenshot(const ScreenshotOverlayServices& overlay, int mode,
-                             const std::optional<ScreenRect>& region, const std::wstring& name);
-
-// True while the screenshot overlay reports a capture in progress; false while its seam is empty.
-bool IsScreenshotBusy(const ScreenshotOverlayServices& overlay);
+std::int32_t StartScreenshot(ScreenshotOverlay& overlay, CaptureMode mode, const std::optional<ScreenRect>& region,
+                             const std::wstring& name);
 
 }  // namespace quorv

@@ -150,13 +150,13 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
     return WindowCommandStatus(true);
 }
 
-NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay, WindowSystem& windows) {
+NativeHandlerResult CropLock(ActionContext& context, ScreenshotOverlay& overlay, WindowSystem& windows) {
     NativeActions::RefreshTarget(context, windows);
-    return {StartScreenshot(overlay, kCaptureModeCropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
+    return {StartScreenshot(overlay, CaptureMode::CropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
 }
 
 NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
-                                            const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop) {
+                                            ScreenshotOverlay& overlay, const DesktopSystem& desktop) {
     const WindowHandle window = RequestedWindow(request, desktop);
     context.FromWindow(window, desktop.windows);
     std::string line = request.at("command").get<std::string>();

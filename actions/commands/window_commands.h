@@ -55,12 +55,12 @@ inline constexpr wchar_t kCropLockCaptureName[] = L"crop_lock";
 NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context, const DesktopSystem& desktop);
 
 // Starts the screenshot overlay in crop-lock mode on the refreshed record; its status.
-NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay, WindowSystem& windows);
+NativeHandlerResult CropLock(ActionContext& context, ScreenshotOverlay& overlay, WindowSystem& windows);
 
 // "window_command" {"command", "window_handle", "value"}: checks the window (raising
 // "invalid_window"), re-targets the working record on it and runs the command line, or crop lock.
 NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
-                                            const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop);
+                                            ScreenshotOverlay& overlay, const DesktopSystem& desktop);
 
 // "post_window_message" {"window_handle", "message_id", "wparam", "lparam"}: checks the window and
 // posts the message, raising "post_message_failed" when it cannot be posted or when it is a private

@@ -47,16 +47,14 @@ private:
 
 }  // namespace
 
-ImageResultKind DefaultResultKindForMode(int mode) {
-    switch (static_cast<ScreenshotMode>(mode)) {
-        case ScreenshotMode::Ocr:
+ImageResultKind DefaultResultKindForMode(CaptureMode mode) {
+    switch (mode) {
+        case CaptureMode::TextRecognition:
             return ImageResultKind::Ocr;
-        case ScreenshotMode::Pin:
+        case CaptureMode::Pin:
             return ImageResultKind::Pin;
-        case ScreenshotMode::CropLock:
+        case CaptureMode::CropLock:
             return ImageResultKind::CropLock;
-        case ScreenshotMode::Long:
-            return ImageResultKind::Long;
         default:
             return ImageResultKind::SelectionState;
     }
@@ -157,7 +155,7 @@ bool DeferredClose::DueAt(std::int64_t nowMs, bool rightButtonDown) {
     return true;
 }
 
-ScreenshotResultAction DecideScreenshotResult(ImageResultKind kind, bool resultPending, int mode) {
+ScreenshotResultAction DecideScreenshotResult(ImageResultKind kind, bool resultPending, CaptureMode mode) {
     if (kind == ImageResultKind::Cancel)
         return ScreenshotResultAction::CloseAfterRelease;
     if (resultPending)
@@ -176,8 +174,7 @@ ScreenshotResultAction DecideScreenshotResult(ImageResultKind kind, bool resultP
         case ImageResultKind::CropLock:
             return ScreenshotResultAction::CropLock;
         default:
-            return mode == static_cast<int>(ScreenshotMode::CropLock) ? ScreenshotResultAction::CropLock
-                                                                      : ScreenshotResultAction::Copy;
+            return mode == CaptureMode::CropLock ? ScreenshotResultAction::CropLock : ScreenshotResultAction::Copy;
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The screenshot overlay's decisions that need no window: the capture modes, the shortcut-key table,
+// The screenshot overlay's decisions that need no window: the capture modes' results, the shortcut-key table,
 // the picker nudge, the deferred right-click close, the result dispatch and the texts it copies.
 
 #include <cstdint>
@@ -7,17 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "app/context/capture_mode.h"
 #include "app/util/utils_window.h"
 #include "capture/image/image_buffer.h"
 #include "capture/surface/native_image_result.h"
 
 namespace quorv {
 
-// The mode a capture starts in; it sets the result that Enter and a finished selection give.
-enum class ScreenshotMode : int { Free = 0, Ocr = 1, Pin = 2, CropLock = 3, Long = 4 };
-
-// The surface's default result kind for a mode (SelectionState, meaning none, for Free and unknown modes).
-ImageResultKind DefaultResultKindForMode(int mode);
+// The surface's default result kind for a capture mode, which sets the result that Enter and a finished
+// selection give (SelectionState, meaning none, for the free mode and unknown ones).
+ImageResultKind DefaultResultKindForMode(CaptureMode mode);
 
 // What the overlay knows when a shortcut key arrives.
 struct ShortcutKeyScene {
@@ -110,7 +109,7 @@ enum class ScreenshotResultAction {
     Long,
 };
 
-ScreenshotResultAction DecideScreenshotResult(ImageResultKind kind, bool resultPending, int mode);
+ScreenshotResultAction DecideScreenshotResult(ImageResultKind kind, bool resultPending, CaptureMode mode);
 
 // The name of a result kind in logs ("done", "file", "pin", "ocr", "qr", "croplock", "long"; any other
 // kind is "done").

@@ -1,7 +1,6 @@
-// What the screenshot frame does with a finished overlay: the clipboard, a saved file, or a hand-over to
+// What the screenshot controller does with a finished overlay: the clipboard, a saved file, or a hand-over to
 // the tools that pin, read text, read QR codes, lock a region or continue as a long screenshot.
 
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -10,21 +9,25 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
 #include "capture/save_dialog/save_dialog.h"
-#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_controller_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
 
 namespace quorv {
 
-void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result, std::optional<Utils::ClipboardDib> dib) {
-    try {
+void ScreenshotController::HandleScreenshotResult(NativeImageResult result, std::optional<Utils::ClipboardDib> dib) {
+    bool over = true;  // the capture ends with this result
+    window_.guard("output", [&] {
         const ScreenshotResultAction action = DecideScreenshotResult(result.kind, resultPending_, mode_);
         if (action == ScreenshotResultAction::CloseAfterRelease) {
             BeginRightClickClose();
+            over = false;
             return;
         }
-        if (action == ScreenshotResultAction::Ignore)
+        if (action == ScreenshotResultAction::Ignore) {
+            over = false;
             return;
+        }
         const RECT selection{result.left + origin_.x, result.top + origin_.y, result.right + origin_.x,
                              result.bottom + origin_.y};
         HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(result.window));
@@ -34,12 +37,12 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result, std::opt
             reports_.RecordEvent("screenshot", "image_invalid", std::string(ScreenshotResultName(result.kind)));
             LogFormat("[Screenshot] the {} result carries no image", ScreenshotResultName(result.kind));
             ShowCaptureFailureTip(tips_, texts_);
-            Close();
             return;
         }
         switch (action) {
             case ScreenshotResultAction::Save:
                 SaveResult(std::move(result.image), window);
+                over = false;
                 return;
             case ScreenshotResultAction::Copy:
                 CopyResult(result.image, std::move(dib));
@@ -48,21 +51,18 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result, std::opt
                 HandOff(action, selection, window, result.image);
                 break;
         }
-    } catch (const std::exception& e) {
-        LogFormat("[Screenshot] output failed: {}", e.what());
-    } catch (...) {
-        Log("[Screenshot] output failed");
-    }
-    Close();
+    });
+    if (over)
+        Close();
 }
 
-std::wstring CScreenshotFrame::ResultName(HWND window) const {
+std::wstring ScreenshotController::ResultName(HWND window) const {
     if (!captureName_.empty())
         return captureName_;
     return Utils::MakeCaptureFileName(window != nullptr ? window : foregroundRoot_, L"Screenshot");
 }
 
-void CScreenshotFrame::CopyResult(const PixelImage& image, std::optional<Utils::ClipboardDib> dib) {
+void ScreenshotController::CopyResult(const PixelImage& image, std::optional<Utils::ClipboardDib> dib) {
     if (!dib)
         dib = Utils::ClipboardDib::FromPixels(image);
     if (!dib) {
@@ -81,14 +81,14 @@ void CScreenshotFrame::CopyResult(const PixelImage& image, std::optional<Utils::
     resultAtMs_ = 0;
 }
 
-void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
+void ScreenshotController::SaveResult(PixelImage image, HWND window) {
     const std::wstring name = ResultName(window);
     HideOverlay();
     resultPending_ = true;
-    const HWND own = Handle();
+    const HWND own = window_.Handle();
     const std::uint64_t generation = captureGeneration_.load();
     auto finished = [this, own, generation](SaveDialog::Result saved) {
-        if (Handle() != own || captureGeneration_.load() != generation)
+        if (window_.Handle() != own || captureGeneration_.load() != generation)
             return;
         resultPending_ = false;
         LogFormat("[Screenshot] save finished: {}", static_cast<int>(saved));
@@ -106,8 +106,8 @@ void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
     }
 }
 
-void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& selection, HWND window,
-                               const PixelImage& image) {
+void ScreenshotController::HandOff(ScreenshotResultAction action, const RECT& selection, HWND window,
+                                   const PixelImage& image) {
     const ScreenshotHandOffs& handOffs = links_.handOffs;
     const ScreenshotHandOffs::Handler* handler = nullptr;
     const char* name = "";

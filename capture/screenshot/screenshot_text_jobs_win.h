@@ -3,7 +3,7 @@
 // runs on a background pool with its own copy of the image and reports with a tip; a text it read goes
 // to the clipboard. The results need no capture: they are shown even after it has closed.
 
-#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_controller_win.h"
 
 namespace quorv {
 

@@ -28,7 +28,7 @@ std::wstring KeyName(LONG argument) {
 
 }  // namespace
 
-KeyEchoController::KeyEchoController(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+KeyEchoController::KeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
                                      const Translator& texts, UiPoster& ui, KeyEchoLinks links)
     : config_(config),
       screenshotOverlay_(screenshotOverlay),
@@ -212,7 +212,7 @@ RECT KeyEchoController::ShowOverlay(POINT point) {
 }
 
 RECT KeyEchoController::Show(POINT point) {
-    if (IsScreenshotBusy(screenshotOverlay_) || EnsureWindow() == nullptr)
+    if (screenshotOverlay_.IsCaptureActive() || EnsureWindow() == nullptr)
         return {};
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -282,7 +282,7 @@ void KeyEchoController::EchoInputMethod(bool native, POINT point) {
 void KeyEchoController::Submit(const KeyEchoEvent& event) {
     window_.guard("display", [&] {
         lumo::Win32Window* window = window_.lumoWindow();
-        if (IsScreenshotBusy(screenshotOverlay_) || !surface_ || window == nullptr)
+        if (screenshotOverlay_.IsCaptureActive() || !surface_ || window == nullptr)
             return;
         BOOL animate = TRUE;
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
@@ -355,7 +355,7 @@ HWND KeyEchoFeatureWindow::Window() const {
 }
 
 void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config,
-                    const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts, UiPoster& ui,
+                    const ScreenshotOverlay& screenshotOverlay, const Translator& texts, UiPoster& ui,
                     KeyEchoLinks links) {
     hub.SetFeatureWindow(HubFeature::KeyEcho, std::make_unique<KeyEchoFeatureWindow>(config, screenshotOverlay, texts,
                                                                                      ui, std::move(links)));

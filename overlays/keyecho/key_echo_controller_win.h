@@ -50,7 +50,7 @@ public:
     // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
     // capture. texts: the input method's labels. ui: where calls from other threads are posted. All outlive
     // the controller.
-    KeyEchoController(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+    KeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
                       const Translator& texts, UiPoster& ui, KeyEchoLinks links = {});
     ~KeyEchoController() override;
 
@@ -107,7 +107,7 @@ private:
     void WatchInputMethod();
 
     const ConfigManager& config_;
-    const ScreenshotOverlayServices& screenshotOverlay_;
+    const ScreenshotOverlay& screenshotOverlay_;
     const Translator& texts_;
     const base::SteadyClock& clock_;
     std::function<bool()> paused_;
@@ -131,7 +131,7 @@ private:
 // The hub's key echo slot.
 class KeyEchoFeatureWindow final : public HubFeatureWindow {
 public:
-    KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+    KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
                          const Translator& texts, UiPoster& ui, KeyEchoLinks links)
         : controller(config, screenshotOverlay, texts, ui, std::move(links)) {}
     HWND Window() const override;
@@ -147,7 +147,7 @@ public:
 
 // Fills the hub's key echo slot.
 void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config,
-                    const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts, UiPoster& ui,
+                    const ScreenshotOverlay& screenshotOverlay, const Translator& texts, UiPoster& ui,
                     KeyEchoLinks links);
 
 }  // namespace quorv

@@ -12,9 +12,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/exclude_dialog_shower.h"
 #include "app/runtime/main_window_commands.h"
-#include "app/runtime/qr_code_shower.h"
-#include "app/runtime/stand_in_services.h"
-#include "app/runtime/tip_shower.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/app/runtime/counted_settings_push.h"
 
@@ -46,7 +44,7 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const auto program = FilledNativeHandlers(
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
@@ -77,7 +75,7 @@ public:
 
 TEST(DefaultNativeServices, TipsQrCodesAndTheExclusionDialogReachTheWindowsTheSetWasHanded) {
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     RecordingWindows windows;
     testing_support::CountedSettingsPush pushes;
     MainWindowLink noMainWindow;

@@ -11,6 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/marked_input_recorder_win.h"
 
@@ -42,7 +43,7 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
 
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
@@ -57,7 +58,7 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
 
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
@@ -73,7 +74,7 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
 
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
@@ -87,7 +88,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
 
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,

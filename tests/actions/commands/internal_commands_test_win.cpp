@@ -16,6 +16,7 @@
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
@@ -73,7 +74,7 @@ private:
 
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
@@ -116,7 +117,7 @@ public:
 // (with a log line) before start-up links it and after the stop order clears the link.
 TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink link;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), link, FallbackTexts(),

@@ -13,6 +13,7 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/text_conversion.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "window_test_fakes.h"
 
 namespace quorv {
@@ -72,17 +73,17 @@ protected:
         windows.Add(kWindow, 7, L"C:\\Program Files\\Tool\\tool.exe");
         windows.foreground = kWindow;
         context.window = kWindow;
-        screenshotOverlay.ensureScreenshotFrame.Fill([this] { return screenshotWindow; });
-        screenshotOverlay.startScreenshot.Fill(
-            [this](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
-                std::string text = "screenshot " + std::to_string(mode);
+        screenshotOverlay.windowExists = true;
+        screenshotOverlay.onStart =
+            [this](CaptureMode mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
+                std::string text = "screenshot " + std::to_string(CaptureModeNumber(mode));
                 if (region) {
                     text += " region " + std::to_string(region->left) + "," + std::to_string(region->top) + "," +
                             std::to_string(region->right) + "," + std::to_string(region->bottom);
                 }
                 text += " [" + WideToUtf8(name) + "]";
                 shell.calls.push_back(text);
-            });
+            };
     }
 
     std::int32_t Open(const std::wstring& text) {
@@ -101,8 +102,7 @@ protected:
     Utils::ClipboardOwner clipboard{noUiWindow};
     DesktopSystem desktop{windows, control, shell, brightness, noTray, clipboard};
     ActionContext context;
-    ScreenshotOverlayServices screenshotOverlay;
-    bool screenshotWindow = true;
+    testing::FakeScreenshotOverlay screenshotOverlay;
 };
 
 TEST_F(OpenCommandTest, RequestRouteStartsTheTargetWithItsOptions) {
@@ -243,10 +243,8 @@ TEST_F(OpenCommandTest, PinNameFallsBackToAFixedWord) {
 }
 
 TEST_F(OpenCommandTest, ScreenshotWithoutTheOverlayFails) {
-    screenshotWindow = false;
+    screenshotOverlay.windowExists = false;
     EXPECT_EQ(Open(json{{"path", "screenshot"}, {"mode", ""}}), kScreenshotStartFailed);
-    screenshotOverlay.ensureScreenshotFrame.Fill(nullptr);
-    screenshotOverlay.startScreenshot.Fill(nullptr);
     EXPECT_EQ(Open(L"screenshot"), kScreenshotStartFailed);
     EXPECT_TRUE(shell.calls.empty());
 }

@@ -277,21 +277,21 @@ TEST(OpenTextHelpers, ShellOpenedPrefixes) {
 TEST(ScreenshotRequestReaders, CaptureModeWords) {
     struct Case {
         json request;
-        int mode;
+        CaptureMode mode;
     };
     const Case cases[] = {
-        {json{{"mode", ""}}, kCaptureModeFree},
-        {json{{"mode", "ocr"}}, kCaptureModeOcr},
-        {json{{"mode", "PIN"}}, kCaptureModePin},
-        {json{{"mode", "crop_lock"}}, kCaptureModeCropLock},
-        {json{{"mode", "CropLock"}}, kCaptureModeCropLock},
-        {json{{"mode", "crop-lock"}}, kCaptureModeCropLock},
-        {json{{"mode", "long"}}, kCaptureModeFree},
-        {json{{"mode", 2}}, kCaptureModeFree},
-        {json{{"captureMode", "pin"}}, kCaptureModePin},
-        {json{{"mode", "ocr"}, {"captureMode", "pin"}}, kCaptureModeOcr},
-        {json::object(), kCaptureModeFree},
-        {json::array(), kCaptureModeFree},
+        {json{{"mode", ""}}, CaptureMode::Free},
+        {json{{"mode", "ocr"}}, CaptureMode::TextRecognition},
+        {json{{"mode", "PIN"}}, CaptureMode::Pin},
+        {json{{"mode", "crop_lock"}}, CaptureMode::CropLock},
+        {json{{"mode", "CropLock"}}, CaptureMode::CropLock},
+        {json{{"mode", "crop-lock"}}, CaptureMode::CropLock},
+        {json{{"mode", "long"}}, CaptureMode::Free},
+        {json{{"mode", 2}}, CaptureMode::Free},
+        {json{{"captureMode", "pin"}}, CaptureMode::Pin},
+        {json{{"mode", "ocr"}, {"captureMode", "pin"}}, CaptureMode::TextRecognition},
+        {json::object(), CaptureMode::Free},
+        {json::array(), CaptureMode::Free},
     };
     for (const Case& entry : cases) {
         EXPECT_EQ(ReadCaptureMode(entry.request), entry.mode) << entry.request.dump();

@@ -10,6 +10,7 @@
 #include "actions/commands/shell_launcher.h"
 #include "actions/native/native_actions.h"
 #include "app/util/text_conversion.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
@@ -89,7 +90,7 @@ TEST(OpenRequestWin, ExpandsTheSystemsEnvironment) {
 
 TEST(OpenRequestWin, ATargetThatCannotStartFailsTheMethod) {
     NativeServices services;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     FillOpenAndWindowCommands(services, screenshotOverlay, testing::PlatformDesktopWithoutTray());
     ActionContext job;
     std::string error;

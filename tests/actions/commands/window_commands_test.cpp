@@ -14,6 +14,7 @@
 #include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/runtime/ui_dispatch.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "window_test_fakes.h"
 
 namespace quorv {
@@ -101,7 +102,7 @@ protected:
     Utils::ClipboardOwner clipboard{noUiWindow};
     DesktopSystem desktop{windows, control, PlatformShellLauncher(), brightness, trayLink, clipboard};
     ActionContext context;
-    ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
 };
 
 TEST_F(WindowCommandsTest, CommandsActOnTheNamedWindow) {
@@ -167,17 +168,17 @@ TEST_F(WindowCommandsTest, ProtectedOrMissingTargetDoesNothing) {
 
 TEST_F(WindowCommandsTest, CropLockStartsTheOverlayInItsMode) {
     std::vector<std::string> starts;
-    screenshotOverlay.ensureScreenshotFrame.Fill([] { return true; });
-    screenshotOverlay.startScreenshot.Fill(
-        [&](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
-            starts.push_back(std::to_string(mode) + (region ? " region" : "") + " " +
-                             std::string(name.begin(), name.end()));
-        });
+    screenshotOverlay.windowExists = true;
+    screenshotOverlay.onStart = [&](CaptureMode mode, const std::optional<ScreenRect>& region,
+                                    const std::wstring& name) {
+        starts.push_back(std::to_string(CaptureModeNumber(mode)) + (region ? " region" : "") + " " +
+                         std::string(name.begin(), name.end()));
+    };
     EXPECT_EQ(Command(On(kTarget, "crop_lock")), 0);
     EXPECT_EQ(starts, std::vector<std::string>{"3 crop_lock"});
-    screenshotOverlay.ensureScreenshotFrame.Fill(nullptr);
-    screenshotOverlay.startScreenshot.Fill(nullptr);
+    screenshotOverlay.windowExists = false;
     EXPECT_EQ(Command(On(kTarget, "crop_lock")), kScreenshotStartFailed);
+    EXPECT_EQ(starts.size(), 1u) << "a start without a window reached the overlay";
 }
 
 TEST_F(WindowCommandsTest, HideToTrayAndRestoreTheLastHidden) {

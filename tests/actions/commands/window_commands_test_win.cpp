@@ -9,6 +9,7 @@
 
 #include "actions/commands/open_window_handlers.h"
 #include "actions/native/native_actions.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
@@ -80,7 +81,7 @@ protected:
 
     static bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-    ScreenshotOverlayServices screenshotOverlay_;
+    testing::FakeScreenshotOverlay screenshotOverlay_;
     NativeServices services_;
     ActionContext job;
 };

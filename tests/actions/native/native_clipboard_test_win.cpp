@@ -9,6 +9,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/clipboard_holder_win.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
@@ -42,7 +43,7 @@ public:
 
 TEST(NativeClipboardWin, AClipboardHeldByAnotherProgramIsRecordedInTheReportsTheSetWasHanded) {
     ConfigManager config;
-    const ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     MainWindowLink noMainWindow;
     RecordingReports reports;
     const NativeServices program =

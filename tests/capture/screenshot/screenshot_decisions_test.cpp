@@ -115,40 +115,39 @@ TEST(ScreenshotResultTest, DispatchTable) {
     const struct {
         ImageResultKind kind;
         bool pending;
-        int mode;
+        CaptureMode mode;
         ScreenshotResultAction expected;
     } cases[] = {
-        {ImageResultKind::Cancel, false, 0, ScreenshotResultAction::CloseAfterRelease},
-        {ImageResultKind::Cancel, true, 0, ScreenshotResultAction::CloseAfterRelease},
-        {ImageResultKind::Done, true, 0, ScreenshotResultAction::Ignore},
-        {ImageResultKind::File, true, 0, ScreenshotResultAction::Ignore},
-        {ImageResultKind::Done, false, 0, ScreenshotResultAction::Copy},
-        {ImageResultKind::Done, false, 2, ScreenshotResultAction::Copy},
-        {ImageResultKind::Done, false, 3, ScreenshotResultAction::CropLock},
-        {ImageResultKind::File, false, 3, ScreenshotResultAction::Save},
-        {ImageResultKind::Pin, false, 0, ScreenshotResultAction::Pin},
-        {ImageResultKind::Ocr, false, 0, ScreenshotResultAction::Ocr},
-        {ImageResultKind::Qr, false, 0, ScreenshotResultAction::Qr},
-        {ImageResultKind::CropLock, false, 0, ScreenshotResultAction::CropLock},
-        {ImageResultKind::Long, false, 0, ScreenshotResultAction::Long},
-        {ImageResultKind::Minimize, false, 0, ScreenshotResultAction::Copy},
+        {ImageResultKind::Cancel, false, CaptureMode::Free, ScreenshotResultAction::CloseAfterRelease},
+        {ImageResultKind::Cancel, true, CaptureMode::Free, ScreenshotResultAction::CloseAfterRelease},
+        {ImageResultKind::Done, true, CaptureMode::Free, ScreenshotResultAction::Ignore},
+        {ImageResultKind::File, true, CaptureMode::Free, ScreenshotResultAction::Ignore},
+        {ImageResultKind::Done, false, CaptureMode::Free, ScreenshotResultAction::Copy},
+        {ImageResultKind::Done, false, CaptureMode::Pin, ScreenshotResultAction::Copy},
+        {ImageResultKind::Done, false, CaptureMode::CropLock, ScreenshotResultAction::CropLock},
+        {ImageResultKind::File, false, CaptureMode::CropLock, ScreenshotResultAction::Save},
+        {ImageResultKind::Pin, false, CaptureMode::Free, ScreenshotResultAction::Pin},
+        {ImageResultKind::Ocr, false, CaptureMode::Free, ScreenshotResultAction::Ocr},
+        {ImageResultKind::Qr, false, CaptureMode::Free, ScreenshotResultAction::Qr},
+        {ImageResultKind::CropLock, false, CaptureMode::Free, ScreenshotResultAction::CropLock},
+        {ImageResultKind::Long, false, CaptureMode::Free, ScreenshotResultAction::Long},
+        {ImageResultKind::Minimize, false, CaptureMode::Free, ScreenshotResultAction::Copy},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecideScreenshotResult(c.kind, c.pending, c.mode), c.expected)
-            << static_cast<int>(c.kind) << " pending " << c.pending << " mode " << c.mode;
+            << static_cast<int>(c.kind) << " pending " << c.pending << " mode " << CaptureModeNumber(c.mode);
     }
     EXPECT_EQ(ScreenshotResultName(ImageResultKind::CropLock), "croplock");
     EXPECT_EQ(ScreenshotResultName(ImageResultKind::MaximizeRestore), "done");
 }
 
 TEST(ScreenshotResultTest, ModesSetTheDefaultKind) {
-    EXPECT_EQ(DefaultResultKindForMode(0), ImageResultKind::SelectionState);
-    EXPECT_EQ(DefaultResultKindForMode(1), ImageResultKind::Ocr);
-    EXPECT_EQ(DefaultResultKindForMode(2), ImageResultKind::Pin);
-    EXPECT_EQ(DefaultResultKindForMode(3), ImageResultKind::CropLock);
-    EXPECT_EQ(DefaultResultKindForMode(4), ImageResultKind::Long);
-    EXPECT_EQ(DefaultResultKindForMode(5), ImageResultKind::SelectionState);
-    EXPECT_EQ(DefaultResultKindForMode(-1), ImageResultKind::SelectionState);
+    EXPECT_EQ(DefaultResultKindForMode(CaptureMode::Free), ImageResultKind::SelectionState);
+    EXPECT_EQ(DefaultResultKindForMode(CaptureMode::TextRecognition), ImageResultKind::Ocr);
+    EXPECT_EQ(DefaultResultKindForMode(CaptureMode::Pin), ImageResultKind::Pin);
+    EXPECT_EQ(DefaultResultKindForMode(CaptureMode::CropLock), ImageResultKind::CropLock);
+    EXPECT_EQ(DefaultResultKindForMode(static_cast<CaptureMode>(5)), ImageResultKind::SelectionState);
+    EXPECT_EQ(DefaultResultKindForMode(static_cast<CaptureMode>(-1)), ImageResultKind::SelectionState);
 }
 
 TEST(ScreenshotResultTest, LateHopsAreDropped) {

@@ -1,7 +1,7 @@
-// The screenshot frame's outputs of a finished region: the clipboard, a saved file and a pin each receive
+// The screenshot controller's outputs of a finished region: the clipboard, a saved file and a pin each receive
 // the region's own pixels, and only the file is encoded, once, by the save dialog's encoder.
 
-#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_controller_win.h"
 
 #include <windows.h>
 
@@ -63,11 +63,11 @@ NativeImageResult Finished(ImageResultKind kind) {
 struct ScreenshotResultsTest : ::testing::Test {
     void SetUp() override {
         config.Set("", {{"general", {{"theme", "light"}}}});
-        ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
+        ASSERT_NE(frame.EnsureWindow(), nullptr);
     }
     void TearDown() override {
-        if (frame.IsWindow())
-            DestroyWindow(frame.Handle());
+        if (frame.IsOpen())
+            DestroyWindow(frame.OwnWindow());
         PumpMessages();
     }
 
@@ -100,8 +100,8 @@ struct ScreenshotResultsTest : ::testing::Test {
             task();
         }
     }
-    ScreenshotFrameLinks Links() {
-        ScreenshotFrameLinks links;
+    ScreenshotLinks Links() {
+        ScreenshotLinks links;
         links.resources = &resources;
         links.saves = &saves;
         links.handOffs.pin = [this](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
@@ -122,7 +122,7 @@ struct ScreenshotResultsTest : ::testing::Test {
     RecordedTips tips;
     UiDispatcher dispatch;  // no main window: the tests hand the results in themselves
     Utils::ClipboardOwner clipboard{dispatch};
-    CScreenshotFrame frame{config, tips, FallbackTexts(), NoErrorReports(), dispatch, clipboard, Links()};
+    ScreenshotController frame{config, tips, FallbackTexts(), NoErrorReports(), dispatch, clipboard, Links()};
 };
 
 TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {

@@ -17,6 +17,7 @@
 #include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/ui_dispatch_window_win.h"
+#include "tests/actions/commands/fake_screenshot_overlay.h"
 
 namespace quorv {
 namespace {
@@ -26,8 +27,7 @@ base::ManualSteadyClock keyEchoClock{5'000'000 * base::kNanosecondsPerMs};
 // A controller whose surface hand-over, input method and keyboard are the test's.
 class RecordingKeyEchoController : public KeyEchoController {
 public:
-    RecordingKeyEchoController(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
-                               UiPoster& ui)
+    RecordingKeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay, UiPoster& ui)
         : KeyEchoController(config, screenshotOverlay, FallbackTexts(), ui,
                             {&keyEchoClock, [this] { return paused; }}) {}
 
@@ -98,13 +98,10 @@ struct KeyEchoControllerFixture : ::testing::Test {
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    ScreenshotOverlayServices screenshotOverlay;
+    testing::FakeScreenshotOverlay screenshotOverlay;
     RecordingKeyEchoController frame{config, screenshotOverlay, dispatch.ui()};
 
-    void SetUp() override {
-        Configure({});
-        screenshotOverlay.isCaptureActive.Fill([] { return false; });
-    }
+    void SetUp() override { Configure({}); }
     void TearDown() override {
         if (frame.Window().IsWindow())
             frame.Window().DestroyWindow();
@@ -207,7 +204,7 @@ TEST_F(KeyEchoControllerFixture, TheOverlayCoversTheMonitorOnePixelShortAndHides
 }
 
 TEST_F(KeyEchoControllerFixture, NothingIsCreatedOrShownDuringAScreenshot) {
-    screenshotOverlay.isCaptureActive.Fill([] { return true; });
+    screenshotOverlay.captureActive = true;
     frame.Tap('A', kScanA);
     frame.OnMouseEvent(WM_LBUTTONDOWN, {100, 100});
     EXPECT_FALSE(frame.Window().IsWindow());
@@ -306,8 +303,7 @@ TEST_F(KeyEchoControllerFixture, AFailedDisplayIsLoggedWithTheFeatureAndTakesThe
 TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     ConfigManager config;
     config.Set("", {{"key_echo", {{"enabled", true}}}});
-    ScreenshotOverlayServices screenshotOverlay;
-    screenshotOverlay.isCaptureActive.Fill([] { return false; });
+    testing::FakeScreenshotOverlay screenshotOverlay;  // no capture runs
     HWND host = CreateWindowExW(0, L"STATIC", L"password host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host, nullptr);

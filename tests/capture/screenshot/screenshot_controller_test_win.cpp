@@ -1,9 +1,10 @@
-// The screenshot frame under Wine with its real overlay: a cancel closes the capture no sooner than
+// The screenshot controller under Wine with its real overlay: a cancel closes the capture no sooner than
 // 60 ms after it, and not while the right button is held, so that the release never reaches the window
-// under the overlay; a second capture reuses the hidden window with the new desktop. No input hook runs here, so the right button reaches the overlay as it does when
-// the hook does not take it.
+// under the overlay; a second capture reuses the hidden window with the new desktop; the results and keys
+// that reach the host window belong to the capture on screen. No input hook runs here, so the right button
+// reaches the overlay as it does when the hook does not take it.
 
-#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_controller_win.h"
 
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
@@ -20,9 +22,11 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/error_reports.h"
 #include "capture/surface/native_image_surface.h"
+#include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
+#include "overlays/ui_dispatch_window_win.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -48,15 +52,15 @@ struct HeldCancelFixture : ::testing::Test {
     void TearDown() override {
         if (RightButtonDown())
             PressRightButton(false);
-        if (frame.IsWindow())
-            DestroyWindow(frame.Handle());
+        if (frame.IsOpen())
+            DestroyWindow(frame.OwnWindow());
         PumpMessages();
     }
     // Starts a capture and waits for its overlay; false when this machine shows none.
     bool ShowOverlay() {
-        if (frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr)
+        if (frame.EnsureWindow() == nullptr)
             return false;
-        frame.Start(0, nullptr, L"held cancel");
+        frame.Start(CaptureMode::Free, std::nullopt, L"held cancel");
         return PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000) &&
                frame.OverlayVisible();
     }
@@ -67,10 +71,19 @@ struct HeldCancelFixture : ::testing::Test {
     ConfigManager config;
     const test_support::LoadedResources resources;  // the toolbar's icons
     RecordedTips tips;
-    UiDispatcher dispatch;  // no main window attached: nothing reaches a UI thread
-    Utils::ClipboardOwner clipboard{dispatch};
-    CScreenshotFrame frame{config,   tips,      FallbackTexts(),          NoErrorReports(),
-                           dispatch, clipboard, {.resources = &resources}};
+    TestUiDispatchWindow dispatch;  // the controller's posted calls run from the test's pump
+    UiDispatcher noUiWindow;        // the copies open the clipboard without an owner
+    Utils::ClipboardOwner clipboard{noUiWindow};
+    ScreenshotController frame{
+        config,
+        tips,
+        FallbackTexts(),
+        NoErrorReports(),
+        dispatch.ui(),
+        clipboard,
+        {.createWindow = [this] { return frame.EnsureWindow() != nullptr; },
+         .handOffs = {},
+         .resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {
@@ -156,7 +169,7 @@ private:
 
 // The colour (0xRRGGBB) of the overlay's captured desktop at a screen point, read on its render thread;
 // nothing when it cannot be read.
-std::optional<std::uint32_t> CapturedColour(CScreenshotFrame& frame, POINT point) {
+std::optional<std::uint32_t> CapturedColour(ScreenshotController& frame, POINT point) {
     lumo::Win32Window* window = frame.Popup().Window();
     std::shared_ptr<NativeImageSurface> surface = frame.Surface();
     if (window == nullptr || !surface)
@@ -193,7 +206,7 @@ TEST_F(HeldCancelFixture, TheSecondCaptureReusesTheHiddenWindowWithTheNewDesktop
 
     colour.Paint(RGB(20, 180, 60));
     ASSERT_TRUE(PumpUntil([&] { return colour.OnScreen() == 0x14B43Cu; }, 10000)) << "the second colour did not show";
-    frame.Start(0, nullptr, L"second");
+    frame.Start(CaptureMode::Free, std::nullopt, L"second");
     ASSERT_TRUE(PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000));
     ASSERT_TRUE(frame.OverlayVisible());
     EXPECT_EQ(frame.Popup().NativeWindow(), firstWindow) << "a new window was made";
@@ -207,7 +220,7 @@ struct ShownToolbar {
     const lumo::Image* closeIcon = nullptr;
     bool dark = false;
 };
-std::optional<ShownToolbar> ToolbarShown(CScreenshotFrame& frame) {
+std::optional<ShownToolbar> ToolbarShown(ScreenshotController& frame) {
     lumo::Win32Window* window = frame.Popup().Window();
     std::shared_ptr<NativeImageSurface> surface = frame.Surface();
     if (window == nullptr || !surface)
@@ -247,7 +260,7 @@ TEST_F(HeldCancelFixture, LaterCapturesReuseTheToolbarUntilTheThemeChanges) {
             frame.RefreshAppearance();
         frame.Close();
         ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
-        frame.Start(0, nullptr, L"again");
+        frame.Start(CaptureMode::Free, std::nullopt, L"again");
         ASSERT_TRUE(PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000));
         ASSERT_TRUE(frame.OverlayVisible());
         const std::optional<ShownToolbar> shown = ToolbarShown(frame);
@@ -256,6 +269,86 @@ TEST_F(HeldCancelFixture, LaterCapturesReuseTheToolbarUntilTheThemeChanges) {
         EXPECT_EQ(shown->dark, step.dark) << step.theme;
         previous = shown->closeIcon;
     }
+}
+
+// A surface result on its way to the UI thread, as the render thread hands it over.
+std::shared_ptr<ScreenshotResultHop> SelectionHop(bool selecting) {
+    auto hop = std::make_shared<ScreenshotResultHop>();
+    hop->result.kind = ImageResultKind::SelectionState;
+    hop->result.flag = selecting;
+    return hop;
+}
+
+bool RunPosted(ScreenshotController& frame) {
+    return PumpUntil([&] { return frame.Window().pendingCalls() == 0; });
+}
+
+// The surface's results count only for the capture they come from: one carried from an earlier capture is
+// dropped when it arrives.
+TEST_F(HeldCancelFixture, AResultOfAnEarlierCaptureIsDropped) {
+    ASSERT_TRUE(ShowOverlay());
+    const std::uint64_t generation = frame.CaptureGeneration();
+    ASSERT_TRUE(frame.Window().post(&ScreenshotController::OnResultHop, generation - 1, SelectionHop(true)));
+    ASSERT_TRUE(RunPosted(frame));
+    EXPECT_FALSE(frame.SelectionExists()) << "a result of the earlier capture was taken";
+    ASSERT_TRUE(frame.Window().post(&ScreenshotController::OnResultHop, generation, SelectionHop(true)));
+    ASSERT_TRUE(RunPosted(frame));
+    EXPECT_TRUE(frame.SelectionExists());
+}
+
+// The keyboard hook posts the overlay's shortcut keys to the host window with their modifier bits: an arrow
+// moves the picker a pixel, five with Shift.
+TEST_F(HeldCancelFixture, TheHooksShortcutKeysReachTheOverlay) {
+    ASSERT_TRUE(SetCursorPos(300, 300));
+    ASSERT_TRUE(ShowOverlay());
+    const struct {
+        WPARAM key;
+        LPARAM bits;  // repeat 1, Ctrl 2, Shift 8
+        int dx;
+        int dy;
+    } cases[] = {{VK_RIGHT, 0x8, 5, 0}, {VK_DOWN, 0, 0, 1}, {VK_LEFT, 0x1, -1, 0}, {VK_UP, 0x8 | 0x2, 0, -5}};
+    for (const auto& c : cases) {
+        PumpMessages();
+        POINT before{};
+        ASSERT_TRUE(GetCursorPos(&before));
+        SendMessageW(frame.OwnWindow(), kScreenshotShortcutMsg, c.key, c.bits);
+        POINT after{};
+        EXPECT_TRUE(PumpUntil([&] {
+            return GetCursorPos(&after) && after.x == before.x + c.dx && after.y == before.y + c.dy;
+        })) << "key " << c.key << ": the pointer went from " << before.x << "," << before.y << " to " << after.x
+            << "," << after.y;
+    }
+}
+
+// The hooks close a capture from their own thread: the close reaches the UI thread as a posted call, and a
+// right click after it is left to the window under the pointer.
+TEST_F(HeldCancelFixture, ACloseFromAnotherThreadEndsTheCaptureOnTheUiThread) {
+    ASSERT_TRUE(ShowOverlay());
+    std::thread([&] { frame.Close(); }).join();
+    EXPECT_FALSE(frame.OverlayVisible());
+    ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
+    EXPECT_TRUE(frame.Surface() == nullptr) << "the capture's surface was kept";
+    SendMessageW(frame.OwnWindow(), WM_RBUTTONUP, 0, 0);
+    EXPECT_FALSE(frame.Window().timerRunning("close")) << "a right click without a capture armed a close";
+}
+
+// A failure on the render thread closes the host window: the capture ends with it, and the next start makes
+// the windows again.
+TEST_F(HeldCancelFixture, AfterTheHostWindowClosedTheNextStartMakesItAgain) {
+    ASSERT_TRUE(ShowOverlay());
+    const std::uint64_t generation = frame.CaptureGeneration();
+    PostMessageW(frame.OwnWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsOpen(); }, 5000));
+    EXPECT_FALSE(frame.IsRequested());
+    EXPECT_FALSE(frame.OverlayVisible());
+    EXPECT_EQ(frame.OwnWindow(), nullptr);
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+    EXPECT_GT(frame.CaptureGeneration(), generation);
+
+    frame.Start(CaptureMode::Free, std::nullopt, L"after close");
+    ASSERT_TRUE(PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000));
+    EXPECT_TRUE(frame.OverlayVisible());
+    EXPECT_TRUE(frame.IsOpen());
 }
 
 }  // namespace

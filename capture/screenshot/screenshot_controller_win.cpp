@@ -1,6 +1,5 @@
-#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_controller_win.h"
 
-#include <exception>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -8,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/desktop/utils_clipboard_win.h"
+#include "app/frames/frame_decisions.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
@@ -24,6 +24,7 @@
 #include "capture/surface/image_performance_log.h"
 #include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
+#include "input/hooks/hook_messages.h"
 #include "input/hooks/window_role.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/platform/frame_renderer.h"
@@ -55,7 +56,17 @@ bool WorthElementScan(HWND window) {
     return !IsOwnOverlayRole(WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty))));
 }
 
-// The toolbar for the current appearance, its icons read from the resources the frame was handed.
+constexpr char kScreenshotCloseTimer[] = "close";
+constexpr char kScreenshotThemeTimer[] = "theme";
+
+FeatureWindowOptions ScreenshotHostOptions() {
+    // A failure is logged and the overlay closed where the capture cannot go on; the window stays.
+    FeatureWindowOptions options{"Screenshot", L"Quorv_ScreenshotFrame", false};
+    options.traits = {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST};
+    return options;
+}
+
+// The toolbar for the current appearance, its icons read from the resources the controller was handed.
 ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManager* resources, const Translator& texts) {
     if (resources == nullptr)
         throw std::runtime_error("Missing screenshot toolbar icons");
@@ -64,92 +75,143 @@ ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManage
 
 }  // namespace
 
-CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                   ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
-                                   ScreenshotFrameLinks links)
+ScreenshotController::ScreenshotController(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                           ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
+                                           ScreenshotLinks links)
     : config_(config),
       tips_(tips),
       texts_(texts),
       reports_(reports),
-      ui_(ui),
       clipboard_(clipboard),
-      links_(std::move(links)) {}
+      links_(std::move(links)),
+      window_(ScreenshotHostOptions(), *this, ui) {}
 
-CScreenshotFrame::~CScreenshotFrame() {
-    popup_.Destroy();
+ScreenshotController::~ScreenshotController() {
+    // The render thread ends here, while every part its tasks may call back into is alive.
+    DestroyWindowIfValid(window_);
+    window_.popup().Destroy();
 }
 
-BOOL CScreenshotFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                            DWORD mapId) {
-    if (message == WM_CREATE)
-        ownHwnd_.store(window);
-    return ScreenshotFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+HWND ScreenshotController::EnsureWindow() {
+    if (window_.IsWindow())
+        return window_.Handle();
+    HWND host = window_.ensureWindow();
+    if (host == nullptr)
+        return nullptr;
+    ownHwnd_.store(host);
+    deferredClose_.Cancel();
+    return host;
 }
 
-void CScreenshotFrame::ClearKeyFlags() {
+void ScreenshotController::OnWindowGone() {
+    resultPending_ = false;
+    captureGeneration_.fetch_add(1);
+    overlayVisible_ = false;
+    deferredClose_.Cancel();
+    window_.popup().Destroy();
+    // The overlay's render caches ended with its render thread; what it put in the shared caches goes too.
+    lumo::releaseSharedCaches();
+    ownHwnd_ = nullptr;
+    surface_.reset();
+    capturing_ = false;
+    active_ = false;
+    selectionExists_ = false;
+    colorFormatDecimal_ = false;
+    initialRegion_.reset();
+    captureName_.clear();
+    desktopImage_ = {};
+    candidates_.clear();
+}
+
+bool ScreenshotController::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_SIZE:
+            return true;
+        case WM_ERASEBKGND:
+            result = 1;
+            return true;
+        case WM_RBUTTONDOWN:
+            return active_.load();
+        case WM_CONTEXTMENU:
+        case WM_RBUTTONUP:
+            if (!active_.load())
+                return false;
+            BeginRightClickClose();
+            return true;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            return OnKeyDown(wParam, lParam);
+        case kScreenshotShortcutMsg: {
+            const ShortcutKeyFlags flags = DecodeShortcutKeyFlags(static_cast<std::uint64_t>(lParam));
+            TakeShortcutKey(static_cast<unsigned>(wParam), flags.repeat, flags.ctrl, flags.shift);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void ScreenshotController::ClearKeyFlags() {
     selectionExists_ = false;
     if (resetKeyFlags_)
         resetKeyFlags_();
 }
 
-void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& name) {
+void ScreenshotController::Start(CaptureMode mode, std::optional<RECT> region, std::wstring name) {
     HWND foreground = GetForegroundWindow();
     HWND root = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
     if (root == nullptr)
         root = foreground;
-    if (!IsWindow() && !(links_.createWindow && links_.createWindow())) {
+    if (!window_.IsWindow() && !(links_.createWindow && links_.createWindow())) {
         LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
         ShowCaptureFailureTip(tips_, texts_);
         return;
     }
-    if (active_.load() && popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()))) {
+    if (active_.load() && window_.lumoWindow() != nullptr && IsWindowVisible(window_.lumoHandle())) {
         // The shown overlay keeps its capture; a new start would orphan its results.
-        LogFormat("[Screenshot] a capture is already on screen; start (mode {}) ignored", mode);
+        LogFormat("[Screenshot] a capture is already on screen; start (mode {}) ignored", CaptureModeNumber(mode));
         return;
     }
     deferredClose_.Cancel();
-    KillTimer(Handle(), kCloseTimer);
+    window_.stopTimer(kScreenshotCloseTimer);
     active_ = true;
     captureGeneration_.fetch_add(1);
     foregroundRoot_ = root;
     ClearKeyFlags();
     colorFormatDecimal_ = false;
-    hasInitialRegion_ = region != nullptr && region->left < region->right && region->top < region->bottom;
-    if (hasInitialRegion_)
-        initialRegion_ = *region;
-    captureName_ = name;
+    if (region && region->left < region->right && region->top < region->bottom)
+        initialRegion_ = region;
+    else
+        initialRegion_.reset();
+    captureName_ = std::move(name);
     startedAtMs_ = SteadyClockMs();
     trace_.clear();
-    PostMessage(kMsgCaptureStart, static_cast<WPARAM>(mode), 0);
+    // The capture starts once the message that asked for it is over.
+    window_.post(&ScreenshotController::OnStartCapture, mode);
 }
 
-LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
+void ScreenshotController::OnStartCapture(CaptureMode mode) {
     if (!active_.load())
-        return 0;
-    if (popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow())))
-        return 0;
-    mode_ = static_cast<int>(mode);
+        return;
+    if (window_.lumoWindow() != nullptr && IsWindowVisible(window_.lumoHandle()))
+        return;
+    mode_ = mode;
     capturing_ = true;
     TraceStep("dispatch");
-    try {
+    const bool ran = window_.guard("native display", [&] {
         if (CaptureDesktop()) {
-            SendStartMessages();
+            ShowOverlay();
         } else {
             capturing_ = false;
             Close();
             ShowCaptureFailureTip(tips_, texts_);
         }
-    } catch (const std::exception& e) {
-        LogFormat("[Screenshot] native display failed: {}", e.what());
+    });
+    if (!ran)
         Close();
-    } catch (...) {
-        Log("[Screenshot] native display failed");
-        Close();
-    }
-    return 0;
 }
 
-bool CScreenshotFrame::CaptureDesktop() {
+bool ScreenshotController::CaptureDesktop() {
     const VirtualScreen screen = CurrentVirtualScreen();
     const RECT rect{screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
     origin_ = {screen.left, screen.top};
@@ -164,40 +226,36 @@ bool CScreenshotFrame::CaptureDesktop() {
     return true;
 }
 
-void CScreenshotFrame::SendStartMessages() {
+void ScreenshotController::ShowOverlay() {
     PixelImage image = desktopImage_;
     TraceStep("pixels");
     const int width = image.width;
     const int height = image.height;
-    // The toolkit window of an earlier capture waits hidden, its render thread stopped: only the first
+    LumoPopup& popup = window_.popup();
+    // The lumo window of an earlier capture waits hidden, its render thread stopped: only the first
     // capture pays for making it (or a later one, should the window have gone meanwhile).
-    if (popup_.Window() != nullptr && !popup_.Window()->isOpen())
-        popup_.Destroy();
-    if (popup_.Window() == nullptr) {
-        popup_.Create(Handle(), WindowRole::Screenshot, false, 0,
-                      LumoPopup::Bounds{origin_.x, origin_.y, width, height});
+    if (popup.Window() != nullptr && !popup.Window()->isOpen())
+        popup.Destroy();
+    if (popup.Window() == nullptr) {
+        popup.Create(window_.Handle(), WindowRole::Screenshot, false, 0,
+                     LumoPopup::Bounds{origin_.x, origin_.y, width, height});
         TraceStep("window");
     }
-    lumo::Win32Window* window = popup_.Window();
+    lumo::Win32Window* window = popup.Window();
     const std::uint64_t generation = captureGeneration_.load();
     ImageToolbarModel model = CurrentToolbarModel();
     TraceStep("toolbar");
     darkTheme_ = model.dark;
-    HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
         std::move(image), false, std::move(model), [this, generation](NativeImageResult result) {
             // A copy's clipboard block is written here, on the render thread; the UI thread only places it.
-            // (Held by a shared pointer: the UI thread's tasks are copyable.)
-            const std::int64_t resultAtMs = SteadyClockMs();
-            auto dib = std::make_shared<std::optional<Utils::ClipboardDib>>();
+            auto hop = std::make_shared<ScreenshotResultHop>();
+            hop->resultAtMs = SteadyClockMs();
             if (result.kind == ImageResultKind::Done)
-                *dib = Utils::ClipboardDib::FromPixels(result.image);
-            const std::int64_t dibAtMs = SteadyClockMs();
-            if (!ui_.PostToUi([this, generation, result = std::move(result), dib, resultAtMs, dibAtMs]() mutable {
-                    resultAtMs_ = resultAtMs;
-                    resultTrace_ = fmt::format(" dib {} hop {}", dibAtMs - resultAtMs, SteadyClockMs() - resultAtMs);
-                    OnResultHop(generation, std::move(result), std::move(*dib));
-                }))
+                hop->dib = Utils::ClipboardDib::FromPixels(result.image);
+            hop->dibAtMs = SteadyClockMs();
+            hop->result = std::move(result);
+            if (!window_.post(&ScreenshotController::OnResultHop, generation, std::move(hop)))
                 Log("[Screenshot] a result could not be handed to the UI thread");
         });
     surface_->SetDefaultResultKind(DefaultResultKindForMode(mode_));
@@ -225,9 +283,9 @@ void CScreenshotFrame::SendStartMessages() {
         throw std::runtime_error("Cannot commit screenshot surface");
     TraceStep("root");
     if (*firstFrame)
-        trace_ += fmt::format(" (first frame: target {:.0f} layout {:.0f} paint {:.0f} present {:.0f})",
-                              (*firstFrame)->target, (*firstFrame)->layout, (*firstFrame)->paint,
-                              (*firstFrame)->submit);
+        trace_ +=
+            fmt::format(" (first frame: target {:.0f} layout {:.0f} paint {:.0f} present {:.0f})",
+                        (*firstFrame)->target, (*firstFrame)->layout, (*firstFrame)->paint, (*firstFrame)->submit);
     InstallImagePerformanceLog(window, surface_, "Screenshot");
     window->startRenderThread();
 
@@ -237,8 +295,8 @@ void CScreenshotFrame::SendStartMessages() {
     std::weak_ptr<NativeImageSurface> weak = surface_;
     const ScreenPoint origin = origin_;
     auto lastPoint = std::make_shared<POINT>(cursor);
-    window->onFrame = [weak, origin, own, lastPoint] {
-        try {
+    window->onFrame = [weak, origin, lastPoint, guard = window_.renderGuard()] {
+        guard.run("frame input sampling", [&] {
             std::shared_ptr<NativeImageSurface> surface = weak.lock();
             if (!surface)
                 return;
@@ -248,31 +306,30 @@ void CScreenshotFrame::SendStartMessages() {
             *lastPoint = point;
             if (!surface->EditorMode() && !surface->HasSelection() && !surface->Selecting() && !surface->Drawing())
                 surface->HoverAt({float(point.x - origin.x), float(point.y - origin.y)});
-        } catch (...) {
-            Log("[Screenshot] frame input sampling failed");
-            ::PostMessageW(own, WM_CLOSE, 0, 0);
-        }
+        });
     };
-    const bool hasRegion = hasInitialRegion_;
-    const lumo::Rect region{float(initialRegion_.left - origin_.x), float(initialRegion_.top - origin_.y),
-                            float(initialRegion_.right - initialRegion_.left),
-                            float(initialRegion_.bottom - initialRegion_.top)};
-    window->postToRenderThread([surface = surface_, hasRegion, region, animate = animate != FALSE]() mutable {
-        try {
-            if (hasRegion)
-                surface->SetSelection(region);
-            surface->SetFramePointerMode(animate);
-            surface->requestFocus();
-        } catch (...) {
-            Log("[Screenshot] focus failed");
-        }
+    std::optional<lumo::Rect> region;
+    if (initialRegion_)
+        region = lumo::Rect{float(initialRegion_->left - origin_.x), float(initialRegion_->top - origin_.y),
+                            float(initialRegion_->right - initialRegion_->left),
+                            float(initialRegion_->bottom - initialRegion_->top)};
+    PostToSurface("focus", [region, animate = animate != FALSE](NativeImageSurface& surface) {
+        if (region)
+            surface.SetSelection(*region);
+        surface.SetFramePointerMode(animate);
+        surface.requestFocus();
     });
-    ArmTimer(kThemeTimer, 500);
+    window_.startTimer(kScreenshotThemeTimer, kThemeCheckMs, [this] { OnThemeTimer(); });
     ActivateSurface();
     StartUiaElementScan(foregroundRoot_, generation);
 }
 
-void CScreenshotFrame::StartUiaElementScan(HWND window, std::uint64_t generation) {
+void ScreenshotController::PostToSurface(const char* what, std::function<void(NativeImageSurface&)> task) {
+    if (surface_)
+        window_.postToRender(what, [surface = surface_, task = std::move(task)] { task(*surface); });
+}
+
+void ScreenshotController::StartUiaElementScan(HWND window, std::uint64_t generation) {
     if (!WorthElementScan(window))
         return;
     // The walk ends early once this capture's surface is gone.
@@ -281,35 +338,26 @@ void CScreenshotFrame::StartUiaElementScan(HWND window, std::uint64_t generation
         std::vector<ScreenRect> rects = CollectUiaElementRects(window, [&capture] { return capture.expired(); });
         if (rects.empty() || capture.expired())
             return;
-        if (!ui_.PostToUi([this, window, generation, rects = std::move(rects)]() mutable {
-                OnElementScanDone(window, generation, std::move(rects));
-            }))
+        if (!window_.post(&ScreenshotController::OnElementScanDone, window, generation, std::move(rects)))
             Log("[Screenshot] the element candidates could not be handed to the UI thread");
     });
     if (!posted)
         Log("[Screenshot] the element scan could not be started");
 }
 
-void CScreenshotFrame::OnElementScanDone(HWND window, std::uint64_t generation, std::vector<ScreenRect> rects) {
-    lumo::Win32Window* toolkitWindow = popup_.Window();
+void ScreenshotController::OnElementScanDone(HWND window, std::uint64_t generation, std::vector<ScreenRect> rects) {
     if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()) || !surface_ ||
-        toolkitWindow == nullptr)
+        window_.lumoWindow() == nullptr)
         return;
     LogFormat("[Screenshot] {} element candidates", rects.size());
     std::vector<HoverCandidate> all =
         WithElementCandidates(candidates_, rects, reinterpret_cast<std::uint64_t>(window), origin_);
-    toolkitWindow->postToRenderThread([surface = surface_, all = std::move(all)]() mutable {
-        try {
-            surface->SetHoverCandidates(std::move(all));
-        } catch (const std::exception& e) {
-            LogFormat("[Screenshot] candidates failed: {}", e.what());
-        } catch (...) {
-            Log("[Screenshot] candidates failed");
-        }
+    PostToSurface("candidates", [all = std::move(all)](NativeImageSurface& surface) mutable {
+        surface.SetHoverCandidates(std::move(all));
     });
 }
 
-void CScreenshotFrame::CollectCandidates() {
+void ScreenshotController::CollectCandidates() {
     std::vector<WindowRectEntry>& windows = windowRects_;
     if (!CollectTopLevelWindowRects(windows)) {
         Log("[Screenshot] the window list could not be read");
@@ -322,14 +370,14 @@ void CScreenshotFrame::CollectCandidates() {
                                                  reinterpret_cast<std::uint64_t>(entry.window), origin_));
 }
 
-void CScreenshotFrame::ActivateSurface() {
+void ScreenshotController::ActivateSurface() {
     capturing_ = false;
-    lumo::Win32Window* window = popup_.Window();
+    lumo::Win32Window* window = window_.lumoWindow();
     if (window == nullptr)
         return;
     window->show();
     TraceStep("show");
-    HWND native = static_cast<HWND>(popup_.NativeWindow());
+    HWND native = window_.lumoHandle();
     SetForegroundWindow(native);
     SetFocus(native);
     overlayVisible_ = true;
@@ -346,51 +394,51 @@ void CScreenshotFrame::ActivateSurface() {
     Utils::ClipboardDib::Prepare(desktopImage_.width, desktopImage_.height);
 }
 
-ImageToolbarModel CScreenshotFrame::CurrentToolbarModel() {
+ImageToolbarModel ScreenshotController::CurrentToolbarModel() {
     const bool dark = ThemePalette(config_, "screenshot").dark;
     if (!toolbarModel_ || toolbarModel_->dark != dark)
         toolbarModel_ = ToolbarModel(config_, links_.resources, texts_);
     return *toolbarModel_;
 }
 
-void CScreenshotFrame::TraceStep(const char* step) {
+void ScreenshotController::TraceStep(const char* step) {
     if (startedAtMs_ != 0)
         trace_ += fmt::format(" {} {}", step, SteadyClockMs() - startedAtMs_);
 }
 
-void CScreenshotFrame::HideOverlay() {
+void ScreenshotController::HideOverlay() {
     overlayVisible_ = false;
-    if (lumo::Win32Window* window = popup_.Window())
+    if (lumo::Win32Window* window = window_.lumoWindow())
         window->hide();
 }
 
-void CScreenshotFrame::OnResultHop(std::uint64_t generation, NativeImageResult result,
-                                   std::optional<Utils::ClipboardDib> dib) {
+void ScreenshotController::OnResultHop(std::uint64_t generation, std::shared_ptr<ScreenshotResultHop> hop) {
+    resultAtMs_ = hop->resultAtMs;
+    resultTrace_ = fmt::format(" dib {} hop {}", hop->dibAtMs - hop->resultAtMs, SteadyClockMs() - hop->resultAtMs);
     if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()))
         return;
+    NativeImageResult& result = hop->result;
     if (result.kind == ImageResultKind::SelectionState) {
         selectionExists_ = result.flag;
     } else if (result.kind == ImageResultKind::ColorFormat) {
         colorFormatDecimal_ = result.flag;
     } else {
-        HandleScreenshotResult(std::move(result), std::move(dib));
+        HandleScreenshotResult(std::move(result), std::move(hop->dib));
     }
 }
 
-void CScreenshotFrame::Close() {
+void ScreenshotController::Close() {
     overlayVisible_ = false;
     captureGeneration_.fetch_add(1);
-    const HWND own = ownHwnd_.load();
-    const bool ownThread = own != nullptr && GetWindowThreadProcessId(own, nullptr) == GetCurrentThreadId();
-    if (!ui_.IsOnUiThread() && !ownThread) {
-        if (!ui_.PostToUi([this] { CloseOnUiThread(); }))
+    if (!window_.onUiThread()) {
+        if (!window_.post(&ScreenshotController::CloseOnUiThread))
             Log("[Screenshot] the close could not be handed to the UI thread");
         return;
     }
     CloseOnUiThread();
 }
 
-void CScreenshotFrame::CloseOnUiThread() {
+void ScreenshotController::CloseOnUiThread() {
     if (active_.exchange(false))
         Log("[Screenshot] capture closed");
     foregroundRoot_ = nullptr;
@@ -398,23 +446,21 @@ void CScreenshotFrame::CloseOnUiThread() {
     ClearKeyFlags();
     colorFormatDecimal_ = false;
     capturing_ = false;
-    hasInitialRegion_ = false;
-    mode_ = 0;
+    initialRegion_.reset();
+    mode_ = CaptureMode::Free;
     ParkOverlay();
 }
 
-void CScreenshotFrame::ParkOverlay() {
+void ScreenshotController::ParkOverlay() {
     overlayVisible_ = false;
     resultPending_ = false;
     deferredClose_.Cancel();
-    if (IsWindow()) {
-        KillTimer(Handle(), kCloseTimer);
-        KillTimer(Handle(), kThemeTimer);
-    }
-    if (lumo::Win32Window* window = popup_.Window()) {
+    window_.stopTimer(kScreenshotCloseTimer);
+    window_.stopTimer(kScreenshotThemeTimer);
+    if (lumo::Win32Window* window = window_.lumoWindow()) {
         // Hidden with its render thread stopped, the window keeps for the next capture; the surface, and
         // with it the captured desktop, leaves it.
-        popup_.TrimIdleResources();
+        window_.popup().TrimIdleResources();
         window->onFrame = nullptr;
         window->onFrameStatistics = nullptr;
         if (!window->replaceRoot(std::make_shared<lumo::Container>()))
@@ -430,151 +476,84 @@ void CScreenshotFrame::ParkOverlay() {
     lumo::releaseSharedCaches();
 }
 
-void CScreenshotFrame::DestroyPopup() {
-    overlayVisible_ = false;
-    deferredClose_.Cancel();
-    popup_.Destroy();
-    // The overlay's render caches ended with its render thread; what it put in the shared caches goes too.
-    lumo::releaseSharedCaches();
-}
-
-void CScreenshotFrame::ResetOnDestroy() {
-    ownHwnd_ = nullptr;
-    surface_.reset();
-    capturing_ = false;
-    active_ = false;
-    selectionExists_ = false;
-    colorFormatDecimal_ = false;
-    hasInitialRegion_ = false;
-    captureName_.clear();
-    desktopImage_ = {};
-    candidates_.clear();
-}
-
-void CScreenshotFrame::BeginRightClickClose() {
+void ScreenshotController::BeginRightClickClose() {
     if (!active_.load() || !deferredClose_.Arm(SteadyClockMs()))
         return;
     Log("[Screenshot] cancel armed: closing once the right button is up");
-    ArmTimer(kCloseTimer, DeferredClose::kTickMs);
+    window_.startTimer(kScreenshotCloseTimer, DeferredClose::kTickMs, [this] { OnCloseTimer(); });
 }
 
-void CScreenshotFrame::OnTimer(UINT_PTR id) {
-    if (id == kCloseTimer) {
-        if (!deferredClose_.Pending()) {
-            KillTimer(Handle(), kCloseTimer);
-            return;
-        }
-        const std::int64_t now = SteadyClockMs();
-        const std::int64_t armedAt = deferredClose_.ArmedAtMs();
-        if (deferredClose_.DueAt(now, (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0)) {
-            KillTimer(Handle(), kCloseTimer);
-            LogFormat("[Screenshot] cancel closes {} ms after it", now - armedAt);
-            Close();
-        }
+void ScreenshotController::OnCloseTimer() {
+    if (!deferredClose_.Pending()) {
+        window_.stopTimer(kScreenshotCloseTimer);
         return;
     }
-    if (id == kThemeTimer && popup_.Window() != nullptr) {
-        try {
-            if (ThemePalette(config_, "screenshot").dark != darkTheme_)
-                RefreshAppearance();
-        } catch (...) {
-            Log("[Screenshot] theme check failed");
-        }
+    const std::int64_t now = SteadyClockMs();
+    const std::int64_t armedAt = deferredClose_.ArmedAtMs();
+    if (deferredClose_.DueAt(now, (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0)) {
+        window_.stopTimer(kScreenshotCloseTimer);
+        LogFormat("[Screenshot] cancel closes {} ms after it", now - armedAt);
+        Close();
     }
 }
 
-void CScreenshotFrame::RefreshAppearance() {
-    lumo::Win32Window* window = popup_.Window();
-    if (window == nullptr || !surface_)
+void ScreenshotController::OnThemeTimer() {
+    if (window_.lumoWindow() != nullptr && ThemePalette(config_, "screenshot").dark != darkTheme_)
+        RefreshAppearance();
+}
+
+void ScreenshotController::RefreshAppearance() {
+    if (window_.lumoWindow() == nullptr || !surface_)
         return;
-    try {
+    window_.guard("appearance", [&] {
         toolbarModel_.reset();
         ImageToolbarModel model = CurrentToolbarModel();
         darkTheme_ = model.dark;
-        window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
-            try {
-                surface->SetToolbarModel(std::move(model));
-            } catch (const std::exception& e) {
-                LogFormat("[Screenshot] appearance failed: {}", e.what());
-            } catch (...) {
-                Log("[Screenshot] appearance failed");
-            }
+        PostToSurface("appearance", [model = std::move(model)](NativeImageSurface& surface) mutable {
+            surface.SetToolbarModel(std::move(model));
         });
-    } catch (const std::exception& e) {
-        LogFormat("[Screenshot] appearance failed: {}", e.what());
-    } catch (...) {
-        Log("[Screenshot] appearance failed");
-    }
+    });
 }
 
-LRESULT CScreenshotFrame::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+bool ScreenshotController::OnKeyDown(WPARAM key, LPARAM flags) {
     const bool ctrl = KeyDown(VK_CONTROL) || KeyDown(VK_LCONTROL) || KeyDown(VK_RCONTROL);
     const bool shift = KeyDown(VK_SHIFT) || KeyDown(VK_LSHIFT) || KeyDown(VK_RSHIFT);
-    const bool repeat = (lParam & (1 << 30)) != 0;
-    if (TakeShortcutKey(static_cast<unsigned>(wParam), repeat, ctrl, shift)) {
-        handled = TRUE;
-        return 0;
-    }
-    if (wParam == VK_ESCAPE) {
+    const bool repeat = (flags & (1 << 30)) != 0;
+    if (TakeShortcutKey(static_cast<unsigned>(key), repeat, ctrl, shift))
+        return true;
+    if (key == VK_ESCAPE) {
         Close();
-        handled = TRUE;
-        return 0;
+        return true;
     }
-    handled = FALSE;
-    return 0;
+    return false;
 }
 
-void CScreenshotFrame::HandleShortcutKey(WPARAM key, bool repeat, bool ctrl, bool shift) {
-    TakeShortcutKey(static_cast<unsigned>(key), repeat, ctrl, shift);
-}
-
-bool CScreenshotFrame::TakeShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift) {
-    lumo::Win32Window* window = popup_.Window();
+bool ScreenshotController::TakeShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift) {
     ShortcutKeyScene scene;
     scene.active = active_.load();
-    scene.overlayShown = window != nullptr && popup_.NativeWindow() != nullptr &&
-                         IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()));
+    scene.overlayShown =
+        window_.lumoWindow() != nullptr && window_.lumoHandle() != nullptr && IsWindowVisible(window_.lumoHandle());
     scene.selectionExists = selectionExists_.load();
     const ShortcutDecision decision = DecideShortcutKey(key, repeat, ctrl, shift, scene);
-    std::shared_ptr<NativeImageSurface> surface = surface_;
     switch (decision.action) {
         case ShortcutAction::NotConsumed:
             return false;
         case ShortcutAction::Swallow:
             return true;
         case ShortcutAction::CycleHover:
-            window->postToRenderThread([surface, backwards = decision.backwards] {
-                try {
-                    if (surface)
-                        surface->CycleHoverLevel(backwards);
-                } catch (...) {
-                    Log("[Screenshot] candidate shortcut failed");
-                }
+            PostToSurface("candidate shortcut", [backwards = decision.backwards](NativeImageSurface& surface) {
+                surface.CycleHoverLevel(backwards);
             });
             return true;
         case ShortcutAction::MovePicker:
             return MovePickerCursorByKey(key, decision.fast);
         case ShortcutAction::DeliverArrow:
-            window->postToRenderThread([surface, decision] {
-                try {
-                    if (surface)
-                        surface->DeliverKey(decision.toolkitKey, decision.modifiers);
-                } catch (const std::exception& e) {
-                    LogFormat("[Screenshot] arrow shortcut failed: {}", e.what());
-                } catch (...) {
-                    Log("[Screenshot] arrow shortcut failed");
-                }
+            PostToSurface("arrow shortcut", [decision](NativeImageSurface& surface) {
+                surface.DeliverKey(decision.toolkitKey, decision.modifiers);
             });
             return true;
         case ShortcutAction::ToggleColorFormat:
-            window->postToRenderThread([surface] {
-                try {
-                    if (surface)
-                        surface->ToggleColorFormat();
-                } catch (...) {
-                    Log("[Screenshot] color shortcut failed");
-                }
-            });
+            PostToSurface("color shortcut", [](NativeImageSurface& surface) { surface.ToggleColorFormat(); });
             return true;
         case ShortcutAction::CopyColor:
             return CopyPickerColor();
@@ -582,7 +561,7 @@ bool CScreenshotFrame::TakeShortcutKey(unsigned key, bool repeat, bool ctrl, boo
     return false;
 }
 
-bool CScreenshotFrame::MovePickerCursorByKey(unsigned key, bool fast) {
+bool ScreenshotController::MovePickerCursorByKey(unsigned key, bool fast) {
     POINT cursor{};
     if (!GetCursorPos(&cursor))
         return false;
@@ -595,23 +574,15 @@ bool CScreenshotFrame::MovePickerCursorByKey(unsigned key, bool fast) {
         LogFormat("[Screenshot] SetCursorPos failed: {}", GetLastError());
         return false;
     }
-    if (lumo::Win32Window* window = popup_.Window()) {
-        const lumo::Point point{float(to->x - origin_.x), float(to->y - origin_.y)};
-        window->postToRenderThread([surface = surface_, point] {
-            try {
-                if (surface && !surface->HasSelection())
-                    surface->HoverAt(point);
-            } catch (const std::exception& e) {
-                LogFormat("[Screenshot] picker nudge failed: {}", e.what());
-            } catch (...) {
-                Log("[Screenshot] picker nudge failed");
-            }
-        });
-    }
+    const lumo::Point point{float(to->x - origin_.x), float(to->y - origin_.y)};
+    PostToSurface("picker nudge", [point](NativeImageSurface& surface) {
+        if (!surface.HasSelection())
+            surface.HoverAt(point);
+    });
     return true;
 }
 
-bool CScreenshotFrame::CopyPickerColor() {
+bool ScreenshotController::CopyPickerColor() {
     POINT cursor{};
     if (!GetCursorPos(&cursor))
         return false;
