@@ -156,7 +156,7 @@ TEST(FeatureWindow, ACloseRequestGoesToTheControllerWhichMayKeepTheWindow) {
         {std::nullopt, true, false}, // failed, destroyed on failure
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "answer " << (c.answer ? (*c.answer ? "taken" : "left") : "throws")
+        SCOPED_TRACE(::testing::Message() << "answer " << (c.answer ? (*c.answer ? "taken" : "left") : "throws")
                                         << ", destroyOnFailure " << c.destroyOnFailure);
         testing_support::StartupLogCapture log;
         TestUiDispatchWindow dispatch;
