@@ -60,7 +60,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
     handOffs.cropLock = [&cropLocks, &tips, &texts](const RECT& selection, HWND target, const PixelImage&,
                                                     const std::wstring&) {
-        if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
+        if (GetWindowRole(GetAncestor(target, GA_ROOT)) != WindowRole::None) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
             ShowScreenshotTip(tips, texts, "crop_lock.status.own_window", "Crop lock works on other programs' windows");
             return true;

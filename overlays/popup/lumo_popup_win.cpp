@@ -79,7 +79,7 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
     }
     ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
-    return Open(owner, Kind::Popup, static_cast<int>(role), options.title);
+    return Open(owner, Kind::Popup, role, options.title);
 }
 
 lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
