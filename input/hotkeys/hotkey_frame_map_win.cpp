@@ -1,6 +1,6 @@
 #include "input/hotkeys/hotkey_frame_map_win.h"
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "app/frames/window_traits_win.h"
 
 namespace quorv {
 

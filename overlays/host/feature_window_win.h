@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/frames/feature_frame_maps_win.h"
 #include "app/frames/window_impl_win.h"
+#include "app/frames/window_traits_win.h"
 #include "overlays/host/feature_calls.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/host/feature_timers.h"

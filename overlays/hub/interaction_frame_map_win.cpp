@@ -1,6 +1,6 @@
 #include "overlays/hub/interaction_frame_map_win.h"
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "app/frames/window_traits_win.h"
 #include "input/hooks/hook_messages.h"
 
 namespace quorv {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "app/frames/window_traits_win.h"
 #include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/pointer_moves.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "app/frames/window_traits_win.h"
 #include "input/hooks/hook_messages.h"
 
 namespace quorv {
