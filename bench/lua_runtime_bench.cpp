@@ -33,9 +33,9 @@ struct InlineHost {
             task();
             return true;
         };
-        host.nativeActions = [this](const std::string&, const nlohmann::json&, quorv::ActionContext&) {
+        host.nativeActions = [this](const quorv::NativeCall&, quorv::ActionContext&) {
             firstRequestAt.store(Clock::now().time_since_epoch().count());
-            return nlohmann::json{{"ok", true}, {"value", nullptr}};
+            return quorv::NativeValue{};
         };
         host.timers = quorv::MakeSteadyActionTimers();
         return host;
