@@ -138,8 +138,7 @@ NativeHandlerResult OpenTargetOf(const OpenTarget& target, const ActionContext& 
     ShellLauncher& shell = desktop.shell;
     const ExpansionSources sources = SourcesOf(shell);
     // The target is handed to the shell as one item; the argument line is a command line.
-    const std::wstring path =
-        ExpandActionText(target.path, context, sources, InsertedValueForm::Literal).value_or(L"");
+    const std::wstring path = ExpandActionText(target.path, context, sources, InsertedValueForm::Literal).value_or(L"");
     const std::optional<std::wstring> expandedArguments =
         ExpandActionText(target.arguments, context, sources, InsertedValueForm::ArgumentLine);
     if (!expandedArguments) {
@@ -165,7 +164,7 @@ NativeHandlerResult OpenTargetOf(const OpenTarget& target, const ActionContext& 
 
 NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
                                       const DesktopSystem& desktop, const ScreenshotOverlayServices& overlay) {
-    const OpenTarget target{TextOf(request, "path"), TextOf(request, "args"),          FlagOf(request, "admin"),
+    const OpenTarget target{TextOf(request, "path"), TextOf(request, "args"), FlagOf(request, "admin"),
                             FlagOf(request, "hide"), FlagOf(request, "wait"), FlagOf(request, kDesktopLaunchMember)};
     return OpenTargetOf(target, context, desktop, overlay, &request);
 }

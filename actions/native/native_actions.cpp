@@ -35,7 +35,9 @@ public:
 
     NativeValue value;
 
-    void operator()(const OpenCall& call) { TakeStatus(Need(services_.openTarget, call.kMethod)(call, working_), call); }
+    void operator()(const OpenCall& call) {
+        TakeStatus(Need(services_.openTarget, call.kMethod)(call, working_), call);
+    }
     void operator()(const ScreenshotCall& call) {
         TakeStatus(Need(services_.screenshot, call.kMethod)(call, working_), call);
     }
@@ -78,9 +80,9 @@ public:
         value = Need(services_.toggleConfig, call.kMethod)(Utf8ToWide(call.path), working_);
     }
     void operator()(const SetConfigCall& call) {
-        TakeStatus(Need(services_.setConfig, call.kMethod)(Utf8ToWide(call.path), Utf8ToWide(call.value.dump()),
-                                                           working_),
-                   call);
+        TakeStatus(
+            Need(services_.setConfig, call.kMethod)(Utf8ToWide(call.path), Utf8ToWide(call.value.dump()), working_),
+            call);
     }
     void operator()(const AdjustBrightnessCall& call) {
         const int current = Need(services_.getBrightness, call.kMethod)();

@@ -140,11 +140,10 @@ struct Base64Call {
     std::string text;
 };
 
-using NativeCall =
-    std::variant<OpenCall, ScreenshotCall, WindowCommandCall, PostMessageCall, TrayCommandCall, InternalCall,
-                 SelectionTextCall, MouseMoveCall, SendKeysCall, ClickCall, GetConfigCall, ToggleConfigCall,
-                 SetConfigCall, AdjustBrightnessCall, GetClipboardCall, SetClipboardCall, QrCodeCall, TipsCall,
-                 TranslateCall, Base64Call>;
+using NativeCall = std::variant<OpenCall, ScreenshotCall, WindowCommandCall, PostMessageCall, TrayCommandCall,
+                                InternalCall, SelectionTextCall, MouseMoveCall, SendKeysCall, ClickCall, GetConfigCall,
+                                ToggleConfigCall, SetConfigCall, AdjustBrightnessCall, GetClipboardCall,
+                                SetClipboardCall, QrCodeCall, TipsCall, TranslateCall, Base64Call>;
 
 // What a command answers: nothing, an integer, a text (UTF-8) or a configuration value.
 using NativeValue = std::variant<std::monostate, std::int64_t, std::string, nlohmann::json>;

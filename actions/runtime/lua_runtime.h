@@ -97,6 +97,9 @@ public:
     static void BudgetHook(lua_State* state, lua_Debug* debug);
 
 private:
+    // Starts the runner when needed and hands the action to the worker.
+    void Queue(const std::string& script, ActionContext record, std::string scheduleTaskId, Completion completion);
+
     IoWorker worker_;
     std::shared_ptr<State> state_;
     ScriptHost host_;

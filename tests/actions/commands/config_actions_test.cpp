@@ -179,17 +179,22 @@ TEST(ConfigActionsTest, DispatcherRepliesAndErrors) {
         NativeActions::Run(SetConfigCall{"general.prevent_sleep", true}, context, services)));
     EXPECT_EQ(value(NativeActions::Run(GetConfigCall{"general.prevent_sleep"}, context, services)), json(true));
     EXPECT_EQ(value(NativeActions::Run(ToggleConfigCall{"general.prevent_sleep"}, context, services)), json(false));
-    EXPECT_NO_THROW(
-        NativeActions::Run(SetConfigCall{"", json{{"general", {{"language", "de"}}}}}, context, services));
+    EXPECT_NO_THROW(NativeActions::Run(SetConfigCall{"", json{{"general", {{"language", "de"}}}}}, context, services));
     EXPECT_EQ(store.document["general"]["language"], "de");
-    EXPECT_EQ(ErrorText([&] { NativeActions::Run(SetConfigCall{"", 3}, context, services); }),
+    EXPECT_EQ(ErrorText([&] {
+                  NativeActions::Run(SetConfigCall{"", 3}, context, services);
+              }),
               "Native action failed: set_config");
-    EXPECT_EQ(ErrorText([&] { NativeActions::Run(SetConfigCall{"nosuch.key", 3}, context, services); }),
+    EXPECT_EQ(ErrorText([&] {
+                  NativeActions::Run(SetConfigCall{"nosuch.key", 3}, context, services);
+              }),
               "Native action failed: set_config");
     EXPECT_EQ(ErrorText([&] { NativeActions::Run(ToggleConfigCall{"general"}, context, services); }),
               "config.toggle requires a boolean field");
     store.saveWorks = false;
-    EXPECT_EQ(ErrorText([&] { NativeActions::Run(SetConfigCall{"general.prevent_sleep", true}, context, services); }),
+    EXPECT_EQ(ErrorText([&] {
+                  NativeActions::Run(SetConfigCall{"general.prevent_sleep", true}, context, services);
+              }),
               "Native action failed: set_config");
 }
 

@@ -204,8 +204,8 @@ TEST_F(InputPlaybackHandlerTest, DispatcherMovesOrFails) {
     EXPECT_NO_THROW(NativeActions::Run(MouseMoveCall{100, 100}, context, services));
     // The handler refuses a text that names no point (the dispatcher then reports the method's failure).
     EXPECT_LT(services.mouseMove(L"left 100", context).status, 0);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(
-        NativeActions::Run(SendKeysCall{"Ctrl+Shift+R"}, context, services)));
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(NativeActions::Run(SendKeysCall{"Ctrl+Shift+R"}, context, services)));
     EXPECT_EQ(moves, (std::vector<ScreenPoint>{{100, 100}}));
     EXPECT_EQ(chords, (std::vector<std::vector<std::uint32_t>>{{17, 16, 82}}));
 }

@@ -134,8 +134,8 @@ TEST_F(InternalCommandsTest, TwoSelectionReadsInOneActionPressCopyOnce) {
     EXPECT_EQ(std::get<std::string>(NativeActions::Run(SelectionTextCall{}, context, services)), "from the window");
     EXPECT_EQ(std::get<std::string>(NativeActions::Run(SelectionTextCall{}, context, services)), "from the window");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Ctrl+C"), 1);
-    EXPECT_TRUE(
-        std::holds_alternative<std::monostate>(NativeActions::Run(InternalCall{"setTheme", "dark"}, context, services)));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        NativeActions::Run(InternalCall{"setTheme", "dark"}, context, services)));
     EXPECT_EQ(calls.back(), "theme dark");
 }
 

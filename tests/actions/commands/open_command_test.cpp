@@ -266,12 +266,12 @@ TEST_F(OpenCommandTest, ScreenshotCalls) {
 // A script's open call takes the same route as the request object with the same members.
 TEST_F(OpenCommandTest, OpenCallsTakeTheRequestRoute) {
     context.selectedText = L"a b";
-    EXPECT_EQ(OpenCallTarget({"notepad.exe", "{selected_text}", true, true}, context, screenshotOverlay, desktop).status,
-              0);
+    EXPECT_EQ(
+        OpenCallTarget({"notepad.exe", "{selected_text}", true, true}, context, screenshotOverlay, desktop).status, 0);
     EXPECT_EQ(OpenCallTarget({"screenshot", "", false, false}, context, screenshotOverlay, desktop).status, 0);
     EXPECT_EQ(OpenCallTarget({"  ", "", false, false}, context, screenshotOverlay, desktop).status, -1);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"execute [notepad.exe] [\"a b\"] elevated hidden",
-                                                     "screenshot 0 []"}));
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"execute [notepad.exe] [\"a b\"] elevated hidden", "screenshot 0 []"}));
 }
 
 TEST_F(OpenCommandTest, PinNameFallsBackToAFixedWord) {

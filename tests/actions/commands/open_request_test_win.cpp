@@ -94,8 +94,7 @@ TEST(OpenRequestWin, ATargetThatCannotStartFailsTheMethod) {
     ActionContext job;
     std::string error;
     try {
-        NativeActions::Run(OpenCall{"C:\\quorv-no-such-folder\\no-such-program.exe", "", false, false}, job,
-                           services);
+        NativeActions::Run(OpenCall{"C:\\quorv-no-such-folder\\no-such-program.exe", "", false, false}, job, services);
     } catch (const std::exception& caught) {
         error = caught.what();
     }

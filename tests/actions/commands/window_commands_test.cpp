@@ -261,9 +261,8 @@ TEST_F(WindowCommandsTest, DispatchedWindowCommandsKeepTheJobsRecord) {
     EXPECT_EQ(control.calls, std::vector<std::string>{"menu 0x20 close"});
 
     control.systemCallsSucceed = false;
-    EXPECT_EQ(
-        ErrorOf([&] { NativeActions::Run(On(kOther, "close"), job, services); }),
-        "Native action failed: window_command");
+    EXPECT_EQ(ErrorOf([&] { NativeActions::Run(On(kOther, "close"), job, services); }),
+              "Native action failed: window_command");
     EXPECT_EQ(ErrorOf([&] {
                   NativeActions::Run(PostMessageCall{0x30, 0x401, 0, 0}, job, services);
               }),

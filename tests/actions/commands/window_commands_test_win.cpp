@@ -140,8 +140,8 @@ TEST_F(WindowCommandsWin, PrivateMessagesNeverReachOurOwnWindows) {
     CommandWindow window(L"QuorvPostProbe");
     ASSERT_NE(window.handle, nullptr);
     const auto post = [&](std::uint32_t message) {
-        return NativeActions::Run(PostMessageCall{reinterpret_cast<std::uintptr_t>(window.handle), message, 7, -1},
-                                  job, services_);
+        return NativeActions::Run(PostMessageCall{reinterpret_cast<std::uintptr_t>(window.handle), message, 7, -1}, job,
+                                  services_);
     };
     MSG message;
     while (PeekMessageW(&message, window.handle, 0, 0, PM_REMOVE)) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/util/text_conversion.h"
@@ -29,8 +29,8 @@ protected:
         services.click = record("click");
         services.mouseMove = record("mouse_move");
         services.openTarget = [this](const OpenCall& call, ActionContext& context) {
-            calls.push_back("open " + call.target + "|" + call.arguments + "|" + (call.runAsAdmin ? "admin" : "") + "|" +
-                            (call.hidden ? "hide" : ""));
+            calls.push_back("open " + call.target + "|" + call.arguments + "|" + (call.runAsAdmin ? "admin" : "") +
+                            "|" + (call.hidden ? "hide" : ""));
             context.windowTitle = L"refreshed";
             return NativeHandlerResult{status, answer};
         };

@@ -193,10 +193,8 @@ nlohmann::json NativeCallRequest(const NativeCall& call) {
             return json::array({target});
         }
         json operator()(const PostMessageCall& c) const {
-            return json::array({{{"window_handle", c.window},
-                                 {"message_id", c.message},
-                                 {"wparam", c.wParam},
-                                 {"lparam", c.lParam}}});
+            return json::array(
+                {{{"window_handle", c.window}, {"message_id", c.message}, {"wparam", c.wParam}, {"lparam", c.lParam}}});
         }
         json operator()(const TrayCommandCall& c) const { return {c.command}; }
         json operator()(const InternalCall& c) const {
@@ -229,7 +227,8 @@ ScriptHost HostFixture::Host() {
         if (!nativeAnswer) {
             return {};
         }
-        const nlohmann::json answer = nativeAnswer(request.at("method").get<std::string>(), request.at("args"), context);
+        const nlohmann::json answer =
+            nativeAnswer(request.at("method").get<std::string>(), request.at("args"), context);
         if (answer.value("ok", false) != true) {
             throw std::runtime_error(answer.value("error", std::string()));
         }
