@@ -33,9 +33,9 @@ struct InlineHost {
             task();
             return true;
         };
-        host.nativeActions = [this](const std::string&, const nlohmann::json&, quorv::ActionContext&) {
+        host.nativeActions = [this](const quorv::NativeCall&, quorv::ActionContext&) {
             firstRequestAt.store(Clock::now().time_since_epoch().count());
-            return nlohmann::json{{"ok", true}, {"value", nullptr}};
+            return quorv::NativeValue{};
         };
         host.timers = quorv::MakeSteadyActionTimers();
         return host;
@@ -104,6 +104,56 @@ void BM_RoundTripOneRequest(benchmark::State& state) {
     runtime.Stop();
 }
 BENCHMARK(BM_RoundTripOneRequest)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One call of the script's API through the runner: an action that makes kCallsPerAction of them
+// (its time) and the time per call (the counter "per_call_us"): the script's call, the hand-off to the (inline) UI
+// thread, the answer and the resume. The built-in command `quorv.keyboard.send` beside the reference of the same run,
+// `quorv.mouse.highlight`, a request that travels as a JSON value to the runtime API and back.
+constexpr int kCallsPerAction = 1000;
+
+void RunCallsPerAction(benchmark::State& state, const std::string& call) {
+    InlineHost inlineHost;
+    quorv::ScriptHost host = inlineHost.Host();
+    host.runtimeApi = [](const nlohmann::json&, std::weak_ptr<int>, quorv::ScriptHost::ReplyCallback reply) {
+        reply({{"ok", true}, {"value", nullptr}});
+    };
+    quorv::LuaRuntime runtime("Lua", std::move(host));
+    runtime.Start();
+    const nlohmann::json context = nlohmann::json::object();
+    const std::string script = "for _ = 1, " + std::to_string(kCallsPerAction) + " do " + call + " end";
+    bool ok = true;
+    double seconds = 0;
+    for (auto _ : state) {
+        inlineHost.done.store(false);
+        const auto start = Clock::now();
+        runtime.QueueAction(script, &context, [&](bool succeeded, std::string) {
+            ok = ok && succeeded;
+            inlineHost.done.store(true, std::memory_order_release);
+        });
+        WaitFor(inlineHost.done);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    if (!ok) {
+        state.SkipWithError("the action failed");
+    }
+    if (state.iterations() > 0) {
+        state.counters["per_call_us"] =
+            seconds * 1e6 / (static_cast<double>(state.iterations()) * static_cast<double>(kCallsPerAction));
+    }
+    runtime.Stop();
+}
+
+void BM_BuiltInCall(benchmark::State& state) {
+    RunCallsPerAction(state, "quorv.keyboard.send('a')");
+}
+BENCHMARK(BM_BuiltInCall)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_JsonRequestReference(benchmark::State& state) {
+    RunCallsPerAction(state, "quorv.mouse.highlight()");
+}
+BENCHMARK(BM_JsonRequestReference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The job's Lua side on a prepared state, up to its first request: context, script loaded,
 // resumed until it yields the request. The state's preparation is left out of the timing.

@@ -49,12 +49,29 @@ std::wstring TextOf(const nlohmann::json& request, const char* name) {
     return member != request.end() && member->is_string() ? Utf8ToWide(member->get<std::string>()) : std::wstring();
 }
 
-NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const ActionContext& context,
+// A screenshot start: the capture mode, the raw window value named for a pin's name and the initial
+// selection.
+struct ScreenshotStart {
+    CaptureMode mode = CaptureMode::Free;
+    std::optional<std::uint64_t> targetWindow;
+    std::optional<ScreenRect> selection;
+};
+
+// What an open request asks for.
+struct OpenTarget {
+    std::wstring path;
+    std::wstring arguments;
+    bool admin = false;
+    bool hide = false;
+    bool wait = false;
+    bool desktopLaunch = false;
+};
+
+NativeHandlerResult StartScreenshotRequest(const ScreenshotStart& start, const ActionContext& context,
                                            const DesktopSystem& desktop, ScreenshotOverlay& overlay) {
-    const CaptureMode mode = ReadCaptureMode(request);
     std::wstring name;
-    if (mode == CaptureMode::Pin) {
-        WindowHandle window = ReadTargetWindow(request, desktop.windows);
+    if (start.mode == CaptureMode::Pin) {
+        WindowHandle window = LiveTargetWindow(start.targetWindow, desktop.windows);
         if (window == nullptr && context.window != nullptr && desktop.windows.IsWindow(context.window)) {
             window = context.window;
         }
@@ -67,11 +84,17 @@ NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const 
         }
         name = desktop.shell.MakeCaptureFileName(window, fallback);
     }
-    std::optional<ScreenRect> region;
+    return {StartScreenshot(overlay, start.mode, start.selection, name), std::nullopt};
+}
+
+ScreenshotStart ScreenshotStartOf(const nlohmann::json& request) {
+    ScreenshotStart start;
+    start.mode = ReadCaptureMode(request);
+    start.targetWindow = ReadTargetWindowValue(request);
     if (ScreenRect rect; ReadInitialSelection(request, rect)) {
-        region = rect;
+        start.selection = rect;
     }
-    return {StartScreenshot(overlay, mode, region, name), std::nullopt};
+    return start;
 }
 
 // Shows the item selected in its folder when the program is the file manager in its select form.
@@ -110,21 +133,21 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
     return OpenStatus(shell.Execute(program, arguments, false, false, false));
 }
 
-NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
-                                      const DesktopSystem& desktop, ScreenshotOverlay& overlay) {
+NativeHandlerResult OpenTargetOf(const OpenTarget& target, const ActionContext& context, const DesktopSystem& desktop,
+                                 ScreenshotOverlay& overlay, const nlohmann::json* request) {
     ShellLauncher& shell = desktop.shell;
     const ExpansionSources sources = SourcesOf(shell);
     // The target is handed to the shell as one item; the argument line is a command line.
-    const std::wstring path =
-        ExpandActionText(TextOf(request, "path"), context, sources, InsertedValueForm::Literal).value_or(L"");
+    const std::wstring path = ExpandActionText(target.path, context, sources, InsertedValueForm::Literal).value_or(L"");
     const std::optional<std::wstring> expandedArguments =
-        ExpandActionText(TextOf(request, "args"), context, sources, InsertedValueForm::ArgumentLine);
+        ExpandActionText(target.arguments, context, sources, InsertedValueForm::ArgumentLine);
     if (!expandedArguments) {
         return RefuseInsertedText();
     }
     const std::wstring& arguments = *expandedArguments;
     if (IsScreenshotWord(path)) {
-        return StartScreenshotRequest(request, context, desktop, overlay);
+        return StartScreenshotRequest(request != nullptr ? ScreenshotStartOf(*request) : ScreenshotStart{}, context,
+                                      desktop, overlay);
     }
     if (TrimWhiteSpace(path).empty()) {
         Log("[NativeActions] open: the target is empty");
@@ -133,11 +156,17 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
     if (TrySelectInFolder(path, arguments, shell)) {
         return OpenStatus(true);
     }
-    if (FlagOf(request, kDesktopLaunchMember)) {
+    if (target.desktopLaunch) {
         return OpenStatus(shell.LaunchThroughDesktop(path, arguments));
     }
-    return OpenStatus(
-        shell.Execute(path, arguments, FlagOf(request, "admin"), FlagOf(request, "hide"), FlagOf(request, "wait")));
+    return OpenStatus(shell.Execute(path, arguments, target.admin, target.hide, target.wait));
+}
+
+NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
+                                      const DesktopSystem& desktop, ScreenshotOverlay& overlay) {
+    const OpenTarget target{TextOf(request, "path"), TextOf(request, "args"), FlagOf(request, "admin"),
+                            FlagOf(request, "hide"), FlagOf(request, "wait"), FlagOf(request, kDesktopLaunchMember)};
+    return OpenTargetOf(target, context, desktop, overlay, &request);
 }
 
 }  // namespace
@@ -152,6 +181,38 @@ NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& co
         }
     }
     return OpenCommandLine(text, context, desktop.shell, overlay);
+}
+
+NativeHandlerResult OpenCallTarget(const OpenCall& call, ActionContext& context,
+                                   ScreenshotOverlay& overlay, const DesktopSystem& desktop) {
+    NativeActions::RefreshTarget(context, desktop.windows);
+    const OpenTarget target{Utf8ToWide(call.target), Utf8ToWide(call.arguments), call.runAsAdmin, call.hidden};
+    return OpenTargetOf(target, context, desktop, overlay, nullptr);
+}
+
+NativeHandlerResult StartScreenshotCall(const ScreenshotCall& call, ActionContext& context,
+                                        ScreenshotOverlay& overlay, const DesktopSystem& desktop) {
+    ScreenshotStart start;
+    start.mode = CaptureModeOfWord(call.mode);
+    // The window the action was started for names a pin; the record is refreshed after.
+    start.targetWindow = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(context.window));
+    ScreenRect rect;
+    if (call.region) {
+        const RegionArgument& region = *call.region;
+        const auto x = static_cast<double>(region.x);
+        const auto y = static_cast<double>(region.y);
+        if (SelectionFromEdges(x, y, x + static_cast<double>(region.width), y + static_cast<double>(region.height),
+                               rect)) {
+            start.selection = rect;
+        }
+    } else if (context.HasSelection()) {
+        const ScreenRect& selection = context.selectionRect;
+        if (SelectionFromEdges(selection.left, selection.top, selection.right, selection.bottom, rect)) {
+            start.selection = rect;
+        }
+    }
+    NativeActions::RefreshTarget(context, desktop.windows);
+    return StartScreenshotRequest(start, context, desktop, overlay);
 }
 
 }  // namespace quorv

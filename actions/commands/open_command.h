@@ -21,4 +21,13 @@ inline constexpr char kDesktopLaunchMember[] = "desktopLaunch";
 NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context, ScreenshotOverlay& overlay,
                                      const DesktopSystem& desktop);
 
+// A script's open call: the same as the request object {"path", "args", "admin", "hide"}.
+NativeHandlerResult OpenCallTarget(const OpenCall& call, ActionContext& context,
+                                   ScreenshotOverlay& overlay, const DesktopSystem& desktop);
+
+// A script's screenshot call: the mode word's capture mode, the call's region (else the record's
+// selection) as the initial selection and the record's window for a pin's name.
+NativeHandlerResult StartScreenshotCall(const ScreenshotCall& call, ActionContext& context,
+                                        ScreenshotOverlay& overlay, const DesktopSystem& desktop);
+
 }  // namespace quorv

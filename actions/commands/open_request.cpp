@@ -522,25 +522,22 @@ bool ReadInitialSelection(const nlohmann::json& request, ScreenRect& out) {
     double y = 0;
     double w = 0;
     double h = 0;
-    std::optional<long long> left;
-    std::optional<long long> top;
-    std::optional<long long> right;
-    std::optional<long long> bottom;
     if (ReadFiniteNumber(region, "x", x) && ReadFiniteNumber(region, "y", y) && ReadFiniteNumber(region, "w", w) &&
         ReadFiniteNumber(region, "h", h)) {
-        left = RoundHalfAwayFromZero(x);
-        top = RoundHalfAwayFromZero(y);
-        right = RoundHalfAwayFromZero(x + w);
-        bottom = RoundHalfAwayFromZero(y + h);
-    } else if (ReadFiniteNumber(region, "left", x) && ReadFiniteNumber(region, "top", y) &&
-               ReadFiniteNumber(region, "right", w) && ReadFiniteNumber(region, "bottom", h)) {
-        left = RoundHalfAwayFromZero(x);
-        top = RoundHalfAwayFromZero(y);
-        right = RoundHalfAwayFromZero(w);
-        bottom = RoundHalfAwayFromZero(h);
-    } else {
-        return false;
+        return SelectionFromEdges(x, y, x + w, y + h, out);
     }
+    if (ReadFiniteNumber(region, "left", x) && ReadFiniteNumber(region, "top", y) &&
+        ReadFiniteNumber(region, "right", w) && ReadFiniteNumber(region, "bottom", h)) {
+        return SelectionFromEdges(x, y, w, h, out);
+    }
+    return false;
+}
+
+bool SelectionFromEdges(double leftEdge, double topEdge, double rightEdge, double bottomEdge, ScreenRect& out) {
+    std::optional<long long> left = RoundHalfAwayFromZero(leftEdge);
+    std::optional<long long> top = RoundHalfAwayFromZero(topEdge);
+    std::optional<long long> right = RoundHalfAwayFromZero(rightEdge);
+    std::optional<long long> bottom = RoundHalfAwayFromZero(bottomEdge);
     // Coordinates beyond the 32-bit range name no screen position.
     if (!left || !top || !right || !bottom) {
         return false;
@@ -567,6 +564,10 @@ CaptureMode ReadCaptureMode(const nlohmann::json& request) {
             word = member->is_string() ? member->get<std::string>() : std::string();
         }
     }
+    return CaptureModeOfWord(std::move(word));
+}
+
+CaptureMode CaptureModeOfWord(std::string word) {
     for (char& c : word) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
@@ -605,7 +606,10 @@ std::optional<std::uint64_t> ReadTargetWindowValue(const nlohmann::json& request
 }
 
 WindowHandle ReadTargetWindow(const nlohmann::json& request, WindowSystem& windows) {
-    const std::optional<std::uint64_t> value = ReadTargetWindowValue(request);
+    return LiveTargetWindow(ReadTargetWindowValue(request), windows);
+}
+
+WindowHandle LiveTargetWindow(std::optional<std::uint64_t> value, WindowSystem& windows) {
     if (!value || *value == 0) {
         return nullptr;
     }

@@ -94,11 +94,15 @@ bool ReadFiniteNumber(const nlohmann::json& object, const char* name, double& ou
 // {"left", "top", "right", "bottom"}, rounded half away from zero. True only for a region of at least
 // 2 x 2 pixels; out holds the normalised rectangle whenever the members were read.
 bool ReadInitialSelection(const nlohmann::json& request, ScreenRect& out);
+// The same normalisation for a region given by its four edges.
+bool SelectionFromEdges(double left, double top, double right, double bottom, ScreenRect& out);
 
 // The capture mode the request's mode word names ("mode", else "captureMode", else the empty word):
 // "ocr" text recognition, "pin" a pin, "crop_lock", "croplock" and "crop-lock" a crop-lock, any other word
 // (and a value that is not a word) the free mode.
 CaptureMode ReadCaptureMode(const nlohmann::json& request);
+// The capture mode a mode word names, in any case (the words of ReadCaptureMode).
+CaptureMode CaptureModeOfWord(std::string word);
 
 // The raw "targetHwnd" value: an unsigned integer as it is, a signed one only above 0; nothing for
 // any other member or type. The window itself is checked by ReadTargetWindow.
@@ -106,5 +110,7 @@ std::optional<std::uint64_t> ReadTargetWindowValue(const nlohmann::json& request
 
 // ReadTargetWindowValue when it names a live window (as `windows` reads it), else null.
 WindowHandle ReadTargetWindow(const nlohmann::json& request, WindowSystem& windows);
+// The window a raw target value names when it is a live window (as `windows` reads it), else null.
+WindowHandle LiveTargetWindow(std::optional<std::uint64_t> value, WindowSystem& windows);
 
 }  // namespace quorv

@@ -9,11 +9,17 @@ void FillOpenAndWindowCommands(NativeServices& services, ScreenshotOverlay& over
     services.open = [&overlay, desktop](const std::wstring& text, ActionContext& context) {
         return OpenActionTarget(text, context, overlay, desktop);
     };
-    services.windowCommand = [&overlay, desktop](const nlohmann::json& request, ActionContext& context) {
-        return RunWindowCommandRequest(request, context, overlay, desktop);
+    services.openTarget = [&overlay, desktop](const OpenCall& call, ActionContext& context) {
+        return OpenCallTarget(call, context, overlay, desktop);
     };
-    services.postWindowMessage = [desktop](const nlohmann::json& request, ActionContext& context) {
-        return PostWindowMessageRequest(request, context, desktop);
+    services.screenshot = [&overlay, desktop](const ScreenshotCall& call, ActionContext& context) {
+        return StartScreenshotCall(call, context, overlay, desktop);
+    };
+    services.windowCommand = [&overlay, desktop](const WindowCommandCall& call, ActionContext& context) {
+        return RunWindowCommandCall(call, context, overlay, desktop);
+    };
+    services.postWindowMessage = [desktop](const PostMessageCall& call, ActionContext& context) {
+        return PostWindowMessageCall(call, context, desktop);
     };
     services.runWindowCommand = [desktop](const std::wstring& line, ActionContext& context) {
         return RunWindowCommand(line, context, desktop);

@@ -7,9 +7,9 @@
 
 namespace quorv {
 
-// Fills open, windowCommand, postWindowMessage and runWindowCommand; screenshots and crop locks are
-// started on the given overlay, programs, windows and the tray through the given desktop (whose pieces,
-// like the overlay, outlive the services).
+// Fills open, openTarget, screenshot, windowCommand, postWindowMessage and runWindowCommand; screenshots and
+// crop locks are started on the given overlay, programs, windows and the tray through the given desktop (whose
+// pieces, like the overlay, outlive the services).
 void FillOpenAndWindowCommands(NativeServices& services, ScreenshotOverlay& overlay, const DesktopSystem& desktop);
 
 }  // namespace quorv

@@ -74,9 +74,8 @@ bool HideAndCheck(TrayWindowList& tray, WindowControl& control, WindowHandle win
     return !control.IsVisible(window);
 }
 
-// The window a request names, when it is a live window that actions may touch.
-WindowHandle RequestedWindow(const nlohmann::json& request, const DesktopSystem& desktop) {
-    const auto value = request.at("window_handle").get<std::uint64_t>();
+// The window a call names, when it is a live window that actions may touch.
+WindowHandle RequestedWindow(std::uint64_t value, const DesktopSystem& desktop) {
     const auto window = reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(value));
     if (window == nullptr || !desktop.windows.IsWindow(window) || desktop.control.IsProtected(window)) {
         throw std::runtime_error("invalid_window");
@@ -155,14 +154,13 @@ NativeHandlerResult CropLock(ActionContext& context, ScreenshotOverlay& overlay,
     return {StartScreenshot(overlay, CaptureMode::CropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
 }
 
-NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
-                                            ScreenshotOverlay& overlay, const DesktopSystem& desktop) {
-    const WindowHandle window = RequestedWindow(request, desktop);
+NativeHandlerResult RunWindowCommandCall(const WindowCommandCall& call, ActionContext& context,
+                                         ScreenshotOverlay& overlay, const DesktopSystem& desktop) {
+    const WindowHandle window = RequestedWindow(call.window, desktop);
     context.FromWindow(window, desktop.windows);
-    std::string line = request.at("command").get<std::string>();
-    if (const auto value = request.find("value"); value != request.end()) {
-        line += ' ';
-        line += value->dump();
+    std::string line = call.command;
+    if (call.value) {
+        line += *call.value ? " true" : " false";
     }
     if (line == "crop_lock") {
         return CropLock(context, overlay, desktop.windows);
@@ -170,19 +168,16 @@ NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, Actio
     return RunWindowCommand(Utf8ToWide(line), context, desktop);
 }
 
-NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context,
-                                             const DesktopSystem& desktop) {
-    const WindowHandle window = RequestedWindow(request, desktop);
+NativeHandlerResult PostWindowMessageCall(const PostMessageCall& call, ActionContext& context,
+                                          const DesktopSystem& desktop) {
+    const WindowHandle window = RequestedWindow(call.window, desktop);
     context.FromWindow(window, desktop.windows);
-    const auto message = request.at("message_id").get<std::uint32_t>();
-    const auto wParam = request.at("wparam").get<std::uint64_t>();
-    const auto lParam = request.at("lparam").get<std::int64_t>();
     WindowControl& control = desktop.control;
-    if (message >= kFirstPrivateMessage && context.processId == control.CurrentProcessId()) {
-        LogFormat("[NativeActions] refused to post private message {} to one of this program's windows", message);
+    if (call.message >= kFirstPrivateMessage && context.processId == control.CurrentProcessId()) {
+        LogFormat("[NativeActions] refused to post private message {} to one of this program's windows", call.message);
         throw std::runtime_error("post_message_failed");
     }
-    if (!control.PostToWindow(window, message, wParam, lParam)) {
+    if (!control.PostToWindow(window, call.message, call.wParam, call.lParam)) {
         throw std::runtime_error("post_message_failed");
     }
     return {0, std::nullopt};

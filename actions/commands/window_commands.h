@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "actions/commands/desktop_system.h"
 #include "actions/commands/screenshot_start.h"
+#include "actions/native/native_calls.h"
 #include "actions/native/native_services.h"
 #include "app/context/action_context.h"
 
@@ -57,15 +56,16 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
 // Starts the screenshot overlay in crop-lock mode on the refreshed record; its status.
 NativeHandlerResult CropLock(ActionContext& context, ScreenshotOverlay& overlay, WindowSystem& windows);
 
-// "window_command" {"command", "window_handle", "value"}: checks the window (raising
-// "invalid_window"), re-targets the working record on it and runs the command line, or crop lock.
-NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
-                                            ScreenshotOverlay& overlay, const DesktopSystem& desktop);
+// A script's window command: checks the window (raising "invalid_window"), re-targets the working
+// record on it and runs the command line (the command word, then " true" or " false" for a value), or
+// crop lock.
+NativeHandlerResult RunWindowCommandCall(const WindowCommandCall& call, ActionContext& context,
+                                         ScreenshotOverlay& overlay, const DesktopSystem& desktop);
 
-// "post_window_message" {"window_handle", "message_id", "wparam", "lparam"}: checks the window and
-// posts the message, raising "post_message_failed" when it cannot be posted or when it is a private
-// message (kFirstPrivateMessage and above) aimed at one of this program's own windows.
-NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context,
-                                             const DesktopSystem& desktop);
+// A script's message post: checks the window and posts the message, raising "post_message_failed" when
+// it cannot be posted or when it is a private message (kFirstPrivateMessage and above) aimed at one of
+// this program's own windows.
+NativeHandlerResult PostWindowMessageCall(const PostMessageCall& call, ActionContext& context,
+                                          const DesktopSystem& desktop);
 
 }  // namespace quorv

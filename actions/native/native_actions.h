@@ -1,10 +1,9 @@
 #pragma once
-// Serves every script request whose method name has no "." (on the UI thread).
+// Serves the built-in commands scripts call (on the UI thread).
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "actions/native/native_calls.h"
 #include "actions/native/native_services.h"
 #include "app/context/action_context.h"
 
@@ -12,12 +11,10 @@ namespace quorv {
 
 class NativeActions {
 public:
-    // Runs the method through the given handlers on a working copy of the job's context and answers
-    // {"ok": true, "value": v}; the working copy goes back into `context` when the method succeeds.
-    // Failures are raised as std::runtime_error (or the JSON library's errors) whose text becomes the
-    // script's error.
-    static nlohmann::json Dispatch(const std::string& method, const nlohmann::json& args, ActionContext& context,
-                                   const NativeServices& services);
+    // Runs the call through the given handlers on a working copy of the job's context and answers
+    // its value; the working copy goes back into `context` when the call succeeds. Failures are
+    // raised as std::runtime_error whose text becomes the script's error.
+    static NativeValue Run(const NativeCall& call, ActionContext& context, const NativeServices& services);
 
     // Re-targets a working record: its window while that still exists, else the foreground
     // window; re-reads the window's details and moves the pointer end to the cursor, all through

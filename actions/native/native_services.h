@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "actions/native/native_calls.h"
 #include "app/context/action_context.h"
 #include "app/desktop/utils_clipboard.h"
 #include "app/telemetry/error_reports.h"
@@ -34,7 +35,8 @@ struct NativeHandlerResult {
 
 struct NativeServices {
     using TextHandler = std::function<NativeHandlerResult(const std::wstring& argument, ActionContext& context)>;
-    using ObjectHandler = std::function<NativeHandlerResult(const nlohmann::json& request, ActionContext& context)>;
+    template <typename Call>
+    using CallHandler = std::function<NativeHandlerResult(const Call& call, ActionContext& context)>;
 
     // Built in.
     std::function<std::string()> getClipboardText;  // UTF-8, empty without text
@@ -46,9 +48,11 @@ struct NativeServices {
     std::function<std::string(const std::string& id, const std::string& fallback)> translate;
 
     // Handler families.
-    TextHandler open;             // compact JSON request text
-    ObjectHandler windowCommand;  // {"command", "window_handle", "value"}
-    ObjectHandler postWindowMessage;
+    TextHandler open;  // compact JSON request text or a command line (key macros)
+    CallHandler<OpenCall> openTarget;
+    CallHandler<ScreenshotCall> screenshot;
+    CallHandler<WindowCommandCall> windowCommand;
+    CallHandler<PostMessageCall> postWindowMessage;
     TextHandler runWindowCommand;  // tray window command line
     TextHandler runInternalCommand;
     TextHandler sendKeys;

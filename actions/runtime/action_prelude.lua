@@ -1,12 +1,14 @@
 
--- Runs in every action's Lua state before the script. Defines the `quorv` table on top of one
--- request function that yields {method, args} to the runner and turns the reply into a result
--- or an error.
+-- Runs in every action's Lua state before the script. Defines the `quorv` table on top of two
+-- request functions: `native` hands a built-in command's arguments to the runner, which reads them
+-- into the command's typed call; `call` yields {method, args} to the runner for the requests it
+-- serves as JSON values. Both turn the reply into a result or an error.
 
 -- The runner's request converter (checks and converts a request in the script's own call, so a
--- value with no JSON form is an error the script can catch; the coroutine then yields it) and the
--- question whether the job's instruction budget is used up.
-local encode, budget_spent = ...
+-- value with no JSON form is an error the script can catch; the coroutine then yields it), its
+-- reader of a built-in call (the same, for typed calls) and the question whether the job's
+-- instruction budget is used up.
+local encode, read_call, budget_spent = ...
 local yield = coroutine.yield
 local type, tostring, pairs, error = type, tostring, pairs, error
 local math_type, maxinteger, mininteger = math.type, math.maxinteger, math.mininteger
@@ -46,6 +48,15 @@ end
 local function call(method, ...)
     encode({method = method, args = {...}})
     local reply = yield(encode)
+    if type(reply) ~= "table" or not reply.ok then
+        error(type(reply) == "table" and reply.error or nil, 3)
+    end
+    return reply.value
+end
+
+local function native(method, ...)
+    read_call(method, ...)
+    local reply = yield(read_call)
     if type(reply) ~= "table" or not reply.ok then
         error(type(reply) == "table" and reply.error or nil, 3)
     end
@@ -135,7 +146,7 @@ end
 
 local function window_command(command, window_handle, value)
     local handle = check_window(window_handle)
-    return (call("window_command", {command = command, window_handle = handle, value = value}))
+    return (native("window_command", command, handle, value))
 end
 
 local function text_or_empty(value)
@@ -167,14 +178,14 @@ function quorv.shell.open(target, options)
     check_string(arguments, "arguments")
     check_boolean(run_as_admin, "run_as_admin")
     check_boolean(hidden, "hidden")
-    return (call("open", target, arguments, {admin = run_as_admin, hide = hidden}))
+    return (native("open", target, arguments, run_as_admin, hidden))
 end
 
 -- keyboard and mouse
 
 function quorv.keyboard.send(keys)
     check_string(keys, "keys")
-    return (call("send_keys", keys))
+    return (native("send_keys", keys))
 end
 
 function quorv.keyboard.is_down(key_code)
@@ -187,13 +198,13 @@ local mouse_buttons = set_of("left", "right", "middle")
 function quorv.mouse.click(button)
     if button == nil then button = "left" end
     check_enum(button, "button", mouse_buttons)
-    return (call("click", button))
+    return (native("click", button))
 end
 
 function quorv.mouse.move_to(x, y)
     check_integer(x, "x", -kCoordinateLimit, kCoordinateLimit)
     check_integer(y, "y", -kCoordinateLimit, kCoordinateLimit)
-    return (call("mouse_move", x, y))
+    return (native("mouse_move", x, y))
 end
 
 function quorv.mouse.highlight()
@@ -203,16 +214,16 @@ end
 -- clipboard and selection
 
 function quorv.clipboard.get_text()
-    return text_or_empty(call("get_clipboard"))
+    return text_or_empty(native("get_clipboard"))
 end
 
 function quorv.clipboard.set_text(text)
     check_string(text, "text")
-    return (call("set_clipboard", text))
+    return (native("set_clipboard", text))
 end
 
 function quorv.selection.get_text()
-    return text_or_empty(call("get_selection"))
+    return text_or_empty(native("get_selection"))
 end
 
 -- windows
@@ -251,11 +262,11 @@ function quorv.window.crop_lock()
 end
 
 function quorv.window.restore_from_tray()
-    return (call("window", "restoreFromTray"))
+    return (native("window", "restoreFromTray"))
 end
 
 function quorv.window.toggle_tray_windows()
-    return (call("window", "toggleTray"))
+    return (native("window", "toggleTray"))
 end
 
 function quorv.window.is_fullscreen(window_handle)
@@ -279,15 +290,14 @@ function quorv.window.post_message(message_id, options)
     local lparam = options.lparam
     if lparam == nil then lparam = 0 end
     check_integer(lparam, "lparam", mininteger, maxinteger)
-    return (call("post_window_message",
-        {window_handle = handle, message_id = message_id, wparam = wparam, lparam = lparam}))
+    return (native("post_window_message", handle, message_id, wparam, lparam))
 end
 
 local scroll_edges = set_of("top", "bottom")
 
 function quorv.window.scroll_to(edge)
     check_enum(edge, "edge", scroll_edges)
-    return call("internal", "pageScroll", edge) == "true"
+    return native("internal", "pageScroll", edge) == "true"
 end
 
 -- screen and images
@@ -306,7 +316,10 @@ function quorv.screen.select(options)
     end
     local mode_word = mode
     if mode == "capture" then mode_word = "" end
-    return (call("screenshot", mode_word, region))
+    if region == nil then
+        return (native("screenshot", mode_word))
+    end
+    return (native("screenshot", mode_word, region.x, region.y, region.w, region.h))
 end
 
 function quorv.screen.capture(region)
@@ -358,7 +371,7 @@ end
 
 function quorv.system.adjust_brightness(delta_percent)
     check_integer(delta_percent, "delta_percent", -100, 100)
-    return (call("adjust_brightness", delta_percent))
+    return (native("adjust_brightness", delta_percent))
 end
 
 function quorv.system.is_dark_mode()
@@ -369,33 +382,33 @@ local themes = set_of("dark", "light")
 
 function quorv.system.set_theme(theme)
     check_enum(theme, "theme", themes)
-    return (call("internal", "setTheme", theme))
+    return (native("internal", "setTheme", theme))
 end
 
 function quorv.system.toggle_theme()
-    return (call("internal", "toggleTheme"))
+    return (native("internal", "toggleTheme"))
 end
 
 function quorv.system.toggle_desktop_icons()
-    return (call("internal", "toggleDesktopIcons"))
+    return (native("internal", "toggleDesktopIcons"))
 end
 
 -- the program itself
 
 function quorv.app.open_settings()
-    return (call("internal", "showSettings"))
+    return (native("internal", "showSettings"))
 end
 
 function quorv.app.open_data_folder()
-    return (call("internal", "openUserDataFolder"))
+    return (native("internal", "openUserDataFolder"))
 end
 
 function quorv.app.toggle_paused()
-    return (call("internal", "togglePause"))
+    return (native("internal", "togglePause"))
 end
 
 function quorv.app.toggle_tray_icon()
-    return (call("internal", "switchIcon"))
+    return (native("internal", "switchIcon"))
 end
 
 local rule_types = set_of("process", "window", "class")
@@ -404,29 +417,29 @@ function quorv.app.exclude_target(rule_type)
     if rule_type ~= nil then
         check_enum(rule_type, "rule_type", rule_types)
     end
-    return (call("internal", "excludeApp", rule_type))
+    return (native("internal", "excludeApp", rule_type))
 end
 
 function quorv.app.exit()
-    return (call("internal", "exitApp"))
+    return (native("internal", "exitApp"))
 end
 
 -- configuration and shared state
 
 function quorv.config.get(path)
     check_string(path, "path")
-    return (call("get_config", path))
+    return (native("get_config", path))
 end
 
 function quorv.config.set(path, value)
     assert(value ~= nil, "value must not be nil")
     check_string(path, "path")
-    return (call("set_config", path, value))
+    return (native("set_config", path, value))
 end
 
 function quorv.config.toggle(path)
     check_string(path, "path")
-    return (call("toggle_config", path))
+    return (native("toggle_config", path))
 end
 
 function quorv.state.get(key, default_value)
@@ -443,7 +456,7 @@ end
 
 function quorv.text.encode_base64(text)
     check_string(text, "text")
-    return (call("base64", text))
+    return (native("base64", text))
 end
 
 local function percent_byte(character)
@@ -458,7 +471,7 @@ end
 
 function quorv.i18n.get(key)
     check_string(key, "key")
-    return (call("translate", key))
+    return (native("translate", key))
 end
 
 -- user interface
@@ -475,12 +488,12 @@ function quorv.ui.notify(text, options)
     local placement = options.placement
     if placement == nil then placement = "bottom_right" end
     check_enum(placement, "placement", placements)
-    return (call("show_tips", text, duration_ms, placement))
+    return (native("show_tips", text, duration_ms, placement))
 end
 
 function quorv.ui.show_qrcode(text)
     check_string(text, "text")
-    return (call("qrcode", text))
+    return (native("qrcode", text))
 end
 
 function quorv.sleep(duration_ms)

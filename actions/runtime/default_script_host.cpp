@@ -17,9 +17,8 @@ ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiService
                                     ScriptHost::ReplyCallback reply) {
         RuntimeApi::Dispatch(request, std::move(alive), std::move(reply), runtimeApi);
     };
-    host.nativeActions = [&nativeActions](const std::string& method, const nlohmann::json& args,
-                                          ActionContext& context) {
-        return NativeActions::Dispatch(method, args, context, nativeActions);
+    host.nativeActions = [&nativeActions](const NativeCall& call, ActionContext& context) {
+        return NativeActions::Run(call, context, nativeActions);
     };
     host.timers = MakeSteadyActionTimers();
     host.scheduleStarted = [&schedules, scheduleRuntime](const std::string& taskId) {

@@ -53,26 +53,33 @@ void LuaRuntime::CancelAll() {
 }
 
 void LuaRuntime::RunAction(const std::string& script, const ActionContext* context, Completion completion) {
-    ActionContext copy;
-    if (context != nullptr) {
-        copy = *context;
-    } else {
-        copy.CaptureForeground(*host_.windows);
+    if (context == nullptr) {
+        // The record of the foreground window and the cursor is the job's record as it is: read just
+        // now, it is what reading its window again would give.
+        ActionContext record;
+        record.CaptureForeground(*host_.windows);
+        Queue(script, std::move(record), std::string(), std::move(completion));
+        return;
     }
-    const nlohmann::json queued = copy.ToJson();
+    const nlohmann::json queued = context->ToJson();
     QueueAction(script, &queued, std::move(completion));
 }
 
 void LuaRuntime::QueueAction(const std::string& script, const nlohmann::json* context, Completion completion) {
-    Start();
     const nlohmann::json empty = nlohmann::json::object();
     const nlohmann::json& queued = context != nullptr ? *context : empty;
+    Start();
+    Queue(script, ActionContextFromQueuedJson(queued, *host_.windows), ScheduleTaskIdOf(queued), std::move(completion));
+}
 
+void LuaRuntime::Queue(const std::string& script, ActionContext record, std::string scheduleTaskId,
+                       Completion completion) {
+    Start();
     PendingAction action;
     action.state = state_;
     action.script = script;
-    action.context = ActionContextFromQueuedJson(queued, *host_.windows);
-    action.scheduleTaskId = ScheduleTaskIdOf(queued);
+    action.context = std::move(record);
+    action.scheduleTaskId = std::move(scheduleTaskId);
     action.completion = std::move(completion);
 
     if (!action.scheduleTaskId.empty() && host_.scheduleStarted) {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
+#include "actions/native/native_calls.h"
 #include "actions/runtime/script_host.h"
 #include "app/context/action_context.h"
 #include "app/runtime/workers.h"
@@ -39,7 +41,18 @@ public:
     struct PendingAction;
     class ScriptCoroutine;
 
-    enum class ResumeStatus { Yielded, Request, Finished, Failed };
+    // Yielded: the count hook paused the script; Request: it made a request (the coroutine's
+    // `request`); NativeCall: it called a built-in command (the coroutine's `nativeCall`).
+    enum class ResumeStatus { Yielded, Request, NativeCall, Finished, Failed };
+
+    // The answer to a built-in call: its value, or the error the script sees.
+    struct NativeReply {
+        bool ok = true;
+        NativeValue value;
+        std::string error;
+    };
+    // A reply to a request ({"ok", "value"} or {"ok": false, "error"}) or to a built-in call.
+    using Reply = std::variant<nlohmann::json, NativeReply>;
 
     LuaRuntime(std::string workerName, ScriptHost host);
     ~LuaRuntime();
@@ -64,7 +77,7 @@ public:
     static std::string ValidateScript(const std::string& script);
 
     // The Lua side of a job (script_coroutine.cpp and lua_value_bridge.cpp).
-    static ResumeStatus ResumeJob(ScriptCoroutine& coroutine, std::optional<nlohmann::json> reply);
+    static ResumeStatus ResumeJob(ScriptCoroutine& coroutine, std::optional<Reply> reply);
     static void JsonToLua(lua_State* state, const nlohmann::json& value, int depth);
     // What one Lua value may turn into: JSON values (each reference to a shared table counts
     // again) and bytes of strings and keys.
@@ -75,6 +88,7 @@ public:
     static nlohmann::json LuaToJson(lua_State* state, int depth);
     static nlohmann::json LuaToJson(lua_State* state, int depth, ValueBudget& budget);
     static int PushReplyEntry(lua_State* state);
+    static int PushNativeReply(lua_State* state);
     static int OpenScriptEnvironment(lua_State* state);
     static int NewScriptThread(lua_State* state);
     static int StartScript(lua_State* state);
@@ -83,6 +97,9 @@ public:
     static void BudgetHook(lua_State* state, lua_Debug* debug);
 
 private:
+    // Starts the runner when needed and hands the action to the worker.
+    void Queue(const std::string& script, ActionContext record, std::string scheduleTaskId, Completion completion);
+
     IoWorker worker_;
     std::shared_ptr<State> state_;
     ScriptHost host_;

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <variant>
 
 #include "actions/runtime/action_prelude.h"
 #include "actions/runtime/lua_patterns.h"
+#include "actions/runtime/native_call_reader.h"
 #include "actions/runtime/script_context.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
@@ -165,6 +167,37 @@ int EncodeRequest(lua_State* state) {
     return lua_error(state);
 }
 
+// Reads a built-in call of the prelude's `native` while the script can still catch a failure; the
+// runner takes the call when the coroutine yields this function.
+int ReadCall(lua_State* state) {
+    Coroutine* owner = OwnerOf(state);
+    std::string failure;
+    try {
+        std::size_t length = 0;
+        const char* method = lua_type(state, 1) == LUA_TSTRING ? lua_tolstring(state, 1, &length) : "";
+        owner->nativeCall = ReadNativeCall(state, std::string_view(method, length), 2);
+        return 0;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    owner->nativeCall.reset();
+    lua_pushlstring(state, failure.data(), failure.size());
+    return lua_error(state);
+}
+
+// Pushes a reply as the table the prelude reads: {ok, value} or {ok = false, error}.
+void PushNativeValue(lua_State* state, const NativeValue& value) {
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        lua_pushinteger(state, static_cast<lua_Integer>(*integer));
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        lua_pushlstring(state, text->data(), text->size());
+    } else if (const auto* json = std::get_if<nlohmann::json>(&value)) {
+        LuaRuntime::JsonToLua(state, *json, 1);
+    } else {
+        lua_pushnil(state);
+    }
+}
+
 }  // namespace
 
 void* LuaRuntime::LimitedAlloc(void* counter, void* block, std::size_t oldSize, std::size_t newSize) {
@@ -245,8 +278,9 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
         return lua_error(state);
     }
     lua_pushcfunction(state, &EncodeRequest);
+    lua_pushcfunction(state, &ReadCall);
     lua_pushcfunction(state, &BudgetSpent);
-    lua_call(state, 2, 1);
+    lua_call(state, 3, 1);
     // Kept where no script can reach it (the debug library is never opened).
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kBeginKey);
     return 0;
@@ -326,7 +360,51 @@ LuaRuntime::ScriptCoroutine::~ScriptCoroutine() {
     }
 }
 
-LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::optional<nlohmann::json> reply) {
+int LuaRuntime::PushNativeReply(lua_State* state) {
+    const auto* reply = static_cast<const NativeReply*>(lua_touserdata(state, 1));
+    std::string failure;
+    try {
+        lua_createtable(state, 0, 2);
+        lua_pushboolean(state, reply->ok ? 1 : 0);
+        lua_setfield(state, -2, "ok");
+        if (reply->ok) {
+            PushNativeValue(state, reply->value);
+            lua_setfield(state, -2, "value");
+        } else {
+            lua_pushlstring(state, reply->error.data(), reply->error.size());
+            lua_setfield(state, -2, "error");
+        }
+        return 1;
+    } catch (const std::exception& error) {
+        // As for a request's reply: a conversion limit becomes a Lua error with the limit's text.
+        failure = error.what();
+    }
+    lua_pushlstring(state, failure.data(), failure.size());
+    return lua_error(state);
+}
+
+namespace {
+
+// Pushes a reply onto the main state in a protected call; Lua's error text when it cannot.
+std::optional<std::string> PushReply(lua_State* state, LuaRuntime::Reply& reply) {
+    if (auto* request = std::get_if<nlohmann::json>(&reply)) {
+        lua_pushcfunction(state, &LuaRuntime::PushReplyEntry);
+        lua_pushlightuserdata(state, request);
+    } else {
+        lua_pushcfunction(state, &LuaRuntime::PushNativeReply);
+        lua_pushlightuserdata(state, &std::get<LuaRuntime::NativeReply>(reply));
+    }
+    if (lua_pcall(state, 1, 1, 0) == LUA_OK) {
+        return std::nullopt;
+    }
+    std::string failure = LuaRuntime::ErrorText(state);
+    lua_pop(state, 1);
+    return failure;
+}
+
+}  // namespace
+
+LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::optional<Reply> reply) {
     if (!job.message.empty() || job.coroutine == nullptr) {
         if (job.message.empty()) {
             job.message = "Lua execution failed";
@@ -341,17 +419,11 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
 
     int arguments = 0;
     if (reply) {
-        lua_pushcfunction(job.mainState, &LuaRuntime::PushReplyEntry);
-        lua_pushlightuserdata(job.mainState, &*reply);
-        if (lua_pcall(job.mainState, 1, 1, 0) != LUA_OK) {
+        if (const std::optional<std::string> failure = PushReply(job.mainState, *reply)) {
             // A reply Lua cannot hold becomes a failed reply the script can catch.
-            nlohmann::json failed = {{"ok", false}, {"error", ErrorText(job.mainState)}};
-            lua_pop(job.mainState, 1);
-            lua_pushcfunction(job.mainState, &LuaRuntime::PushReplyEntry);
-            lua_pushlightuserdata(job.mainState, &failed);
-            if (lua_pcall(job.mainState, 1, 1, 0) != LUA_OK) {
-                job.message = ErrorText(job.mainState);
-                lua_pop(job.mainState, 1);
+            Reply failed = nlohmann::json{{"ok", false}, {"error", *failure}};
+            if (const std::optional<std::string> again = PushReply(job.mainState, failed)) {
+                job.message = *again;
                 return ResumeStatus::Failed;
             }
         }
@@ -382,6 +454,10 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
         lua_pop(job.coroutine, 1);
         job.requestReady = false;
         return ResumeStatus::Request;
+    }
+    if (results == 1 && lua_tocfunction(job.coroutine, -1) == &ReadCall && job.nativeCall) {
+        lua_pop(job.coroutine, 1);
+        return ResumeStatus::NativeCall;
     }
     try {
         job.request = LuaToJson(job.coroutine, 0);

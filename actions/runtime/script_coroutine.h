@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,6 +38,8 @@ public:
     lua_State* coroutine = nullptr;
     std::int32_t resumeCount = 0;
     nlohmann::json request;
+    // The built-in call a script call has read and stands ready to yield.
+    std::optional<NativeCall> nativeCall;
     std::string message;
 
     // Set once the instruction budget is used up; from then on every instruction of the job

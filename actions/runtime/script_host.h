@@ -1,6 +1,6 @@
 #pragma once
-// What the action runner needs from the rest of the program: a way onto the UI thread, the two
-// request dispatchers that serve scripts there, the schedule reports and its timers. The program
+// What the action runner needs from the rest of the program: a way onto the UI thread, the request
+// dispatcher and the built-in commands that serve scripts there, the schedule reports and its timers. The program
 // uses DefaultScriptHost() with the services start-up owns; tests put in their own pieces.
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "actions/native/native_calls.h"
 #include "actions/runtime/action_timers.h"
 #include "app/context/action_context.h"
 #include "app/context/window_system.h"
@@ -31,10 +32,9 @@ struct ScriptHost {
     // later from any thread. The weak token expires when the runner stops.
     std::function<void(const nlohmann::json& request, std::weak_ptr<int> alive, ReplyCallback reply)> runtimeApi;
 
-    // Serves every other method on the UI thread; returns {"ok": true, "value": ...} or throws an
-    // exception whose text becomes the script's error. May refresh the context.
-    std::function<nlohmann::json(const std::string& method, const nlohmann::json& args, ActionContext& context)>
-        nativeActions;
+    // Runs a built-in call on the UI thread; returns its value or throws an exception whose text
+    // becomes the script's error. May refresh the context.
+    std::function<NativeValue(const NativeCall& call, ActionContext& context)> nativeActions;
 
     // A scheduled run has started / ended (UI thread). Either may be empty.
     std::function<void(const std::string& taskId)> scheduleStarted;

@@ -125,7 +125,7 @@ void LuaRuntime::State::PrepareNext() {
     }
 }
 
-void LuaRuntime::State::Step(std::uint64_t id, std::optional<nlohmann::json> reply) {
+void LuaRuntime::State::Step(std::uint64_t id, std::optional<Reply> reply) {
     if (stop.load()) {
         return;
     }
@@ -148,6 +148,9 @@ void LuaRuntime::State::Step(std::uint64_t id, std::optional<nlohmann::json> rep
             case ResumeStatus::Request:
                 ServeRequest(id, job);
                 return;
+            case ResumeStatus::NativeCall:
+                ServeNativeCall(id, job);
+                return;
         }
     } catch (const std::exception& error) {
         Finish(id, false, error.what());
@@ -163,8 +166,9 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
     const nlohmann::json& args = argsMember != request.end() ? *argsMember : NoRequestArguments();
 
     const auto postReply = [this, id](nlohmann::json reply) {
-        PostToWorker(
-            [self = shared_from_this(), id, reply = std::move(reply)]() mutable { self->Step(id, std::move(reply)); });
+        PostToWorker([self = shared_from_this(), id, reply = std::move(reply)]() mutable {
+            self->Step(id, Reply(std::move(reply)));
+        });
     };
 
     if (method == "state_get") {
@@ -212,19 +216,52 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
         ArmTimeout(id, job);
         job.sleepTimer =
             host.timers->Start(executor, std::chrono::milliseconds(duration), [self = shared_from_this(), id] {
-                self->Step(id, nlohmann::json{{"ok", true}});
+                self->Step(id, Reply(nlohmann::json{{"ok", true}}));
             });
         return;
     }
 
     std::weak_ptr<State> weakState = weak_from_this();
-    host.postToUi([weakState, id, request = std::move(request), context = job.context, alive = job.alive]() mutable {
-        DispatchOnUiThread(weakState, id, request, std::move(context), alive);
+    host.postToUi([weakState, id, request = std::move(request), alive = job.alive]() mutable {
+        DispatchOnUiThread(weakState, id, request, alive);
     });
 }
 
+void LuaRuntime::State::ServeNativeCall(std::uint64_t id, Job& job) {
+    std::weak_ptr<State> weakState = weak_from_this();
+    host.postToUi([weakState, id, call = std::move(*job.coroutine->nativeCall), context = job.context,
+                   alive = job.alive]() mutable { RunCallOnUiThread(weakState, id, call, std::move(context), alive); });
+    job.coroutine->nativeCall.reset();
+}
+
+void LuaRuntime::State::RunCallOnUiThread(const std::weak_ptr<State>& weakState, std::uint64_t id,
+                                          const NativeCall& call, ActionContext context,
+                                          const std::shared_ptr<std::atomic<bool>>& alive) {
+    const std::shared_ptr<State> state = weakState.lock();
+    if (!state || state->stop.load() || !alive->load()) {
+        return;
+    }
+    NativeReply reply;
+    try {
+        if (!state->host.nativeActions) {
+            throw std::runtime_error(std::string("Unknown native method: ") + MethodOf(call));
+        }
+        reply.value = state->host.nativeActions(call, context);
+        state->PostToWorker([state, id, context = std::move(context)]() mutable {
+            if (const auto job = state->jobs.find(id); job != state->jobs.end()) {
+                job->second.context = std::move(context);
+            }
+        });
+    } catch (const std::exception& error) {
+        reply = {false, {}, error.what()};
+    } catch (...) {
+        reply = {false, {}, "Native action failed"};
+    }
+    DeliverReply(weakState, id, std::move(reply), alive);
+}
+
 void LuaRuntime::State::DispatchOnUiThread(const std::weak_ptr<State>& weakState, std::uint64_t id,
-                                           const nlohmann::json& request, ActionContext context,
+                                           const nlohmann::json& request,
                                            const std::shared_ptr<std::atomic<bool>>& alive) {
     const std::shared_ptr<State> state = weakState.lock();
     if (!state || state->stop.load() || !alive->load()) {
@@ -251,15 +288,8 @@ void LuaRuntime::State::DispatchOnUiThread(const std::weak_ptr<State>& weakState
             return;
         }
 
-        if (!state->host.nativeActions) {
-            throw std::runtime_error("Unknown native method: " + method);
-        }
-        reply = state->host.nativeActions(method, args, context);
-        state->PostToWorker([state, id, context = std::move(context)]() mutable {
-            if (const auto job = state->jobs.find(id); job != state->jobs.end()) {
-                job->second.context = std::move(context);
-            }
-        });
+        // Built-in commands come as typed calls; no other request is served here.
+        throw std::runtime_error("Unknown native method: " + method);
     } catch (const std::exception& error) {
         reply = {{"ok", false}, {"error", error.what()}};
     } catch (...) {
@@ -268,7 +298,7 @@ void LuaRuntime::State::DispatchOnUiThread(const std::weak_ptr<State>& weakState
     DeliverReply(weakState, id, std::move(reply), alive);
 }
 
-void LuaRuntime::State::DeliverReply(const std::weak_ptr<State>& weakState, std::uint64_t id, nlohmann::json reply,
+void LuaRuntime::State::DeliverReply(const std::weak_ptr<State>& weakState, std::uint64_t id, Reply reply,
                                      const std::shared_ptr<std::atomic<bool>>& alive) {
     const std::shared_ptr<State> state = weakState.lock();
     if (!state || state->stop.load()) {

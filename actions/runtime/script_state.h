@@ -57,7 +57,7 @@ struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
     void Enqueue(PendingAction action);
     // Prepares the state the next action starts on, unless one is ready.
     void PrepareNext();
-    void Step(std::uint64_t id, std::optional<nlohmann::json> reply);
+    void Step(std::uint64_t id, std::optional<Reply> reply);
     void Finish(std::uint64_t id, bool ok, std::string message);
     void CancelJobs();
     void DropJobs();
@@ -67,16 +67,19 @@ struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
 
     // UI thread: serves one request of a job.
     static void DispatchOnUiThread(const std::weak_ptr<State>& weakState, std::uint64_t id,
-                                   const nlohmann::json& request, ActionContext context,
-                                   const std::shared_ptr<std::atomic<bool>>& alive);
+                                   const nlohmann::json& request, const std::shared_ptr<std::atomic<bool>>& alive);
+    // UI thread: runs one built-in call of a job.
+    static void RunCallOnUiThread(const std::weak_ptr<State>& weakState, std::uint64_t id, const NativeCall& call,
+                                  ActionContext context, const std::shared_ptr<std::atomic<bool>>& alive);
     // Any thread: hands a reply back to the worker.
-    static void DeliverReply(const std::weak_ptr<State>& weakState, std::uint64_t id, nlohmann::json reply,
+    static void DeliverReply(const std::weak_ptr<State>& weakState, std::uint64_t id, Reply reply,
                              const std::shared_ptr<std::atomic<bool>>& alive);
 
 private:
     // Starts the job's time limit unless it runs already.
     void ArmTimeout(std::uint64_t id, Job& job);
     void ServeRequest(std::uint64_t id, Job& job);
+    void ServeNativeCall(std::uint64_t id, Job& job);
     void ReportEnd(Completion completion, std::string scheduleTaskId, bool ok, std::string message);
 };
 

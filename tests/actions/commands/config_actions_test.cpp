@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -170,29 +172,28 @@ TEST(ConfigActionsTest, DispatcherRepliesAndErrors) {
     NativeServices services;
     FillConfigCommands(services, store.Host());
     ActionContext context;
-    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context, services)["value"],
-              json(nullptr));
-    EXPECT_EQ(NativeActions::Dispatch("get_config", json{"general.prevent_sleep"}, context, services)["value"],
-              json(true));
-    EXPECT_EQ(NativeActions::Dispatch("toggle_config", json{"general.prevent_sleep"}, context, services)["value"],
-              json(false));
-    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"", json{{"general", {{"language", "de"}}}}}, context,
-                                      services)["ok"],
-              true);
+    const auto value = [](const NativeValue& answer) {
+        return std::holds_alternative<nlohmann::json>(answer) ? std::get<nlohmann::json>(answer) : json("<not JSON>");
+    };
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        NativeActions::Run(SetConfigCall{"general.prevent_sleep", true}, context, services)));
+    EXPECT_EQ(value(NativeActions::Run(GetConfigCall{"general.prevent_sleep"}, context, services)), json(true));
+    EXPECT_EQ(value(NativeActions::Run(ToggleConfigCall{"general.prevent_sleep"}, context, services)), json(false));
+    EXPECT_NO_THROW(NativeActions::Run(SetConfigCall{"", json{{"general", {{"language", "de"}}}}}, context, services));
     EXPECT_EQ(store.document["general"]["language"], "de");
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"", 3}, context, services);
+                  NativeActions::Run(SetConfigCall{"", 3}, context, services);
               }),
               "Native action failed: set_config");
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"nosuch.key", 3}, context, services);
+                  NativeActions::Run(SetConfigCall{"nosuch.key", 3}, context, services);
               }),
               "Native action failed: set_config");
-    EXPECT_EQ(ErrorText([&] { NativeActions::Dispatch("toggle_config", json{"general"}, context, services); }),
+    EXPECT_EQ(ErrorText([&] { NativeActions::Run(ToggleConfigCall{"general"}, context, services); }),
               "config.toggle requires a boolean field");
     store.saveWorks = false;
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context, services);
+                  NativeActions::Run(SetConfigCall{"general.prevent_sleep", true}, context, services);
               }),
               "Native action failed: set_config");
 }

@@ -29,6 +29,8 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
             {"showQrCode", static_cast<bool>(services.showQrCode)},
             {"translate", static_cast<bool>(services.translate)},
             {"open", static_cast<bool>(services.open)},
+            {"openTarget", static_cast<bool>(services.openTarget)},
+            {"screenshot", static_cast<bool>(services.screenshot)},
             {"windowCommand", static_cast<bool>(services.windowCommand)},
             {"postWindowMessage", static_cast<bool>(services.postWindowMessage)},
             {"runWindowCommand", static_cast<bool>(services.runWindowCommand)},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,19 +197,15 @@ TEST_F(InputPlaybackHandlerTest, ABuildWithoutPlaybackFails) {
     EXPECT_LT(MoveMouse(L"1 2", context, none).status, 0);
 }
 
-// "mouse_move" through the dispatcher: the two numbers arrive as "x y"; bad input is an error.
+// "mouse_move" through the dispatcher: the two numbers arrive as "x y"; bad input is refused.
 TEST_F(InputPlaybackHandlerTest, DispatcherMovesOrFails) {
     NativeServices services;
     FillInputPlaybackCommands(services, system);
-    EXPECT_EQ(NativeActions::Dispatch("mouse_move", json{100, 100}, context, services)["ok"], true);
-    std::string error;
-    try {
-        NativeActions::Dispatch("mouse_move", json{"left", 100}, context, services);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    EXPECT_EQ(error, "Native action failed: mouse_move");
-    EXPECT_EQ(NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context, services)["value"], json(nullptr));
+    EXPECT_NO_THROW(NativeActions::Run(MouseMoveCall{100, 100}, context, services));
+    // The handler refuses a text that names no point (the dispatcher then reports the method's failure).
+    EXPECT_LT(services.mouseMove(L"left 100", context).status, 0);
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(NativeActions::Run(SendKeysCall{"Ctrl+Shift+R"}, context, services)));
     EXPECT_EQ(moves, (std::vector<ScreenPoint>{{100, 100}}));
     EXPECT_EQ(chords, (std::vector<std::vector<std::uint32_t>>{{17, 16, 82}}));
 }

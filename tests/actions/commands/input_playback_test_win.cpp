@@ -51,7 +51,7 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
-    NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context, program);
+    NativeActions::Run(SendKeysCall{"Ctrl+Shift+R"}, context, program);
     EXPECT_EQ(WaitForMarked(recorder, 6), kCtrlShiftR);
     EXPECT_EQ(recorder.Unmarked(), 0u);
 }
@@ -66,8 +66,7 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
-    NativeActions::Dispatch("send_keys", json{json{{"keys", "Ctrl+Shift+R"}, {"mode", "keybd_event"}}.dump()}, context,
-                            program);
+    NativeActions::Run(SendKeysCall{json{{"keys", "Ctrl+Shift+R"}, {"mode", "keybd_event"}}.dump()}, context, program);
     EXPECT_EQ(WaitForMarked(recorder, 6), kCtrlShiftR);
     EXPECT_EQ(recorder.Unmarked(), 0u);
 }
@@ -82,7 +81,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
-    NativeActions::Dispatch("click", json{"middle"}, context, program);
+    NativeActions::Run(ClickCall{"middle"}, context, program);
     EXPECT_EQ(WaitForMarked(recorder, 2), (std::vector<MarkedEvent>{{WM_MBUTTONDOWN, false}, {WM_MBUTTONUP, true}}));
 }
 
@@ -94,13 +93,13 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
-    NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
+    NativeActions::Run(MouseMoveCall{100, 120}, context, program);
     POINT cursor{};
     ASSERT_TRUE(GetCursorPos(&cursor));
     EXPECT_EQ(cursor.x, 100);
     EXPECT_EQ(cursor.y, 120);
 
-    EXPECT_THROW(NativeActions::Dispatch("mouse_move", json{"here", 5}, context, program), std::runtime_error);
+    EXPECT_LT(program.mouseMove(L"here 5", context).status, 0);
     ASSERT_TRUE(GetCursorPos(&cursor));
     EXPECT_EQ(cursor.x, 100);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -129,10 +131,11 @@ TEST_F(InternalCommandsTest, TwoSelectionReadsInOneActionPressCopyOnce) {
     NativeServices services;
     FillInternalCommands(services, host);
     selection = L"from the window";
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, services)["value"], "from the window");
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, services)["value"], "from the window");
+    EXPECT_EQ(std::get<std::string>(NativeActions::Run(SelectionTextCall{}, context, services)), "from the window");
+    EXPECT_EQ(std::get<std::string>(NativeActions::Run(SelectionTextCall{}, context, services)), "from the window");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Ctrl+C"), 1);
-    EXPECT_EQ(NativeActions::Dispatch("internal", json{"setTheme", "dark"}, context, services)["value"], json(nullptr));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        NativeActions::Run(InternalCall{"setTheme", "dark"}, context, services)));
     EXPECT_EQ(calls.back(), "theme dark");
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -87,14 +89,14 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     }
 
     ActionContext context;
-    const json first = NativeActions::Dispatch("get_selection", json::array(), context, program);
-    EXPECT_EQ(first["value"], "selected words");
+    const NativeValue first = NativeActions::Run(SelectionTextCall{}, context, program);
+    EXPECT_EQ(std::get<std::string>(first), "selected words");
     EXPECT_EQ(context.selectedText, L"selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"kept by the user");
 
     // The copy is kept for the rest of the action: no second Ctrl+C.
     Utils::SetClipboardText(testing::PlatformDesktopWithoutTray().clipboard, L"changed meanwhile");
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, program)["value"], "selected words");
+    EXPECT_EQ(std::get<std::string>(NativeActions::Run(SelectionTextCall{}, context, program)), "selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"changed meanwhile");
 }
 
@@ -124,15 +126,15 @@ TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
                               testing::PlatformDesktopWithoutTray(), NoErrorReports());
     RecordingMainWindow window;
     ActionContext context;
-    auto run = [&](json words) { NativeActions::Dispatch("internal", words, context, program); };
+    auto run = [&](InternalCall call) { NativeActions::Run(call, context, program); };
 
-    run(json::array({"togglePause"}));
+    run({"togglePause"});
     link.Set(&window);
-    run(json::array({"togglePause"}));
-    run(json::array({"toggleTheme"}));
-    run(json::array({"setTheme", "dark"}));
+    run({"togglePause"});
+    run({"toggleTheme"});
+    run({"setTheme", "dark"});
     link.Set(nullptr);
-    run(json::array({"setTheme", "light"}));
+    run({"setTheme", "light"});
     EXPECT_EQ(window.calls, (std::vector<std::string>{"pause", "toggle theme", "theme dark"}));
 }
 

@@ -230,6 +230,50 @@ TEST_F(OpenCommandTest, ScreenshotRequests) {
     }
 }
 
+// A script's screenshot call: its mode word, its region (else the record's selection) and, for a pin,
+// the record's window as it was when the call came.
+TEST_F(OpenCommandTest, ScreenshotCalls) {
+    struct Case {
+        ScreenshotCall call;
+        ScreenRect selection;
+        std::string started;
+    };
+    const Case cases[] = {
+        {{"", std::nullopt}, {}, "screenshot 0 []"},
+        {{"OCR", std::nullopt}, {}, "screenshot 1 []"},
+        {{"pin", std::nullopt}, {}, "screenshot 2 [name of 0x30 or tool]"},
+        {{"", RegionArgument{10, 20, 30, 40}}, {}, "screenshot 0 region 10,20,40,60 []"},
+        {{"", RegionArgument{-10, -20, 2, 2}}, {}, "screenshot 0 region -10,-20,-8,-18 []"},
+        // Too small to be a selection: none, and the record's selection is not taken instead.
+        {{"", RegionArgument{10, 20, 1, 40}}, {0, 0, 50, 50}, "screenshot 0 []"},
+        {{"ocr", std::nullopt}, {10, 20, 40, 60}, "screenshot 1 region 10,20,40,60 []"},
+        {{"", std::nullopt}, {40, 60, 10, 20}, "screenshot 0 []"},
+    };
+    for (const Case& entry : cases) {
+        shell.calls.clear();
+        ActionContext record;
+        record.window = kWindow;
+        record.selectionRect = entry.selection;
+        EXPECT_EQ(StartScreenshotCall(entry.call, record, screenshotOverlay, desktop).status, 0) << entry.started;
+        EXPECT_EQ(shell.calls, std::vector<std::string>{entry.started});
+        EXPECT_EQ(record.processName, L"tool.exe");
+    }
+    screenshotWindow = false;
+    EXPECT_EQ(StartScreenshotCall({"", std::nullopt}, context, screenshotOverlay, desktop).status,
+              kScreenshotStartFailed);
+}
+
+// A script's open call takes the same route as the request object with the same members.
+TEST_F(OpenCommandTest, OpenCallsTakeTheRequestRoute) {
+    context.selectedText = L"a b";
+    EXPECT_EQ(
+        OpenCallTarget({"notepad.exe", "{selected_text}", true, true}, context, screenshotOverlay, desktop).status, 0);
+    EXPECT_EQ(OpenCallTarget({"screenshot", "", false, false}, context, screenshotOverlay, desktop).status, 0);
+    EXPECT_EQ(OpenCallTarget({"  ", "", false, false}, context, screenshotOverlay, desktop).status, -1);
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"execute [notepad.exe] [\"a b\"] elevated hidden", "screenshot 0 []"}));
+}
+
 TEST_F(OpenCommandTest, PinNameFallsBackToAFixedWord) {
     windows.Add(testing::FakeHandle(0x40), 9, L"C:\\noext");
     context.window = testing::FakeHandle(0x40);

@@ -95,10 +95,7 @@ TEST(OpenRequestWin, ATargetThatCannotStartFailsTheMethod) {
     ActionContext job;
     std::string error;
     try {
-        NativeActions::Dispatch(
-            "open",
-            nlohmann::json::array({"C:\\quorv-no-such-folder\\no-such-program.exe", "", nlohmann::json::object()}), job,
-            services);
+        NativeActions::Run(OpenCall{"C:\\quorv-no-such-folder\\no-such-program.exe", "", false, false}, job, services);
     } catch (const std::exception& caught) {
         error = caught.what();
     }

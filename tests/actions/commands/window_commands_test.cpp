@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <variant>
 
 #include "actions/commands/open_window_handlers.h"
 #include "actions/commands/screenshot_start.h"
@@ -20,7 +22,6 @@
 namespace quorv {
 namespace {
 
-using nlohmann::json;
 using testing::FakeHandle;
 
 class TestTray final : public TrayWindowList {
@@ -71,13 +72,13 @@ protected:
         context.window = kTarget;
     }
 
-    std::int32_t Command(const json& request) {
-        return RunWindowCommandRequest(request, context, screenshotOverlay, desktop).status;
+    std::int32_t Command(const WindowCommandCall& call) {
+        return RunWindowCommandCall(call, context, screenshotOverlay, desktop).status;
     }
     std::int32_t Line(const std::wstring& line) { return RunWindowCommand(line, context, desktop).status; }
 
-    static json On(WindowHandle window, const char* command) {
-        return {{"command", command}, {"window_handle", reinterpret_cast<std::uintptr_t>(window)}};
+    static WindowCommandCall On(WindowHandle window, const char* command, std::optional<bool> value = std::nullopt) {
+        return {command, reinterpret_cast<std::uintptr_t>(window), value};
     }
 
     std::string ErrorOf(const std::function<void()>& call) {
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(WindowCommandsTest, CommandsActOnTheNamedWindow) {
     struct Case {
-        json request;
+        WindowCommandCall call;
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
@@ -117,15 +118,14 @@ TEST_F(WindowCommandsTest, CommandsActOnTheNamedWindow) {
         {On(kOther, "closeSimilar"), {"close similar 0x20"}},
         {On(kOther, "toggleTopmost"), {"topmost 0x20 on quiet"}},
         {On(kOther, "setTopmost"), {"topmost 0x20 on activate"}},
-        {json{{"command", "setTopmost"}, {"window_handle", 0x20}, {"value", false}}, {"topmost 0x20 off activate"}},
-        {json{{"command", "setTopmost"}, {"window_handle", 0x20}, {"value", true}}, {"topmost 0x20 on activate"}},
-        {json{{"command", "setTopmost"}, {"window_handle", 0x20}, {"value", "true"}}, {"topmost 0x20 off activate"}},
+        {On(kOther, "setTopmost", false), {"topmost 0x20 off activate"}},
+        {On(kOther, "setTopmost", true), {"topmost 0x20 on activate"}},
         {On(kOther, "noSuchCommand"), {}},
     };
     for (const Case& entry : cases) {
         control.calls.clear();
-        EXPECT_EQ(Command(entry.request), 0) << entry.request.dump();
-        EXPECT_EQ(control.calls, entry.calls) << entry.request.dump();
+        EXPECT_EQ(Command(entry.call), 0) << entry.call.command;
+        EXPECT_EQ(control.calls, entry.calls) << entry.call.command;
         EXPECT_EQ(context.window, kOther);
     }
 }
@@ -148,11 +148,7 @@ TEST_F(WindowCommandsTest, FailedSystemCallsAreReported) {
 TEST_F(WindowCommandsTest, WindowChecks) {
     EXPECT_EQ(ErrorOf([&] { Command(On(FakeHandle(0x99), "close")); }), "invalid_window");
     EXPECT_EQ(ErrorOf([&] { Command(On(kDesktop, "close")); }), "invalid_window");
-    EXPECT_EQ(ErrorOf([&] { Command(json{{"command", "close"}, {"window_handle", 0}}); }), "invalid_window");
-    EXPECT_THROW(Command(json{{"command", "close"}}), json::exception);
-    EXPECT_THROW(Command(json{{"command", "close"}, {"window_handle", "16"}}), json::exception);
-    EXPECT_THROW(Command(json{{"window_handle", 0x20}}), json::exception);
-    EXPECT_THROW(Command(json{{"command", 5}, {"window_handle", 0x20}}), json::exception);
+    EXPECT_EQ(ErrorOf([&] { Command(On(nullptr, "close")); }), "invalid_window");
     EXPECT_TRUE(control.calls.empty());
 }
 
@@ -230,11 +226,8 @@ TEST_F(WindowCommandsTest, TrayCommandsFailWithoutATray) {
 
 TEST_F(WindowCommandsTest, PostWindowMessage) {
     const auto post = [&](WindowHandle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
-        return PostWindowMessageRequest({{"window_handle", reinterpret_cast<std::uintptr_t>(window)},
-                                         {"message_id", message},
-                                         {"wparam", wParam},
-                                         {"lparam", lParam}},
-                                        context, desktop);
+        return PostWindowMessageCall({reinterpret_cast<std::uintptr_t>(window), message, wParam, lParam}, context,
+                                     desktop);
     };
     EXPECT_EQ(post(kTarget, 274, 40022, 0).status, 0);
     EXPECT_EQ(post(kOther, 0x0400, 1, -1).status, 0);  // another program's window
@@ -253,8 +246,6 @@ TEST_F(WindowCommandsTest, PostWindowMessage) {
     EXPECT_EQ(ErrorOf([&] { post(kTarget, 274, 0, 0); }), "post_message_failed");
     EXPECT_EQ(ErrorOf([&] { post(FakeHandle(0x99), 274, 0, 0); }), "invalid_window");
     EXPECT_EQ(ErrorOf([&] { post(kDesktop, 274, 0, 0); }), "invalid_window");
-    EXPECT_THROW(PostWindowMessageRequest({{"window_handle", 0x10}, {"message_id", 274}}, context, desktop),
-                 json::exception);
 }
 
 // Through the dispatcher: errors reach the script, and the job's record is never re-targeted.
@@ -264,25 +255,21 @@ TEST_F(WindowCommandsTest, DispatchedWindowCommandsKeepTheJobsRecord) {
     ActionContext job;
     job.window = kTarget;
     job.windowTitle = L"job";
-    const json reply = NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job, services);
-    EXPECT_EQ(reply, (json{{"ok", true}, {"value", nullptr}}));
+    const NativeValue reply = NativeActions::Run(On(kOther, "close"), job, services);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(reply));
     EXPECT_EQ(job.window, kTarget);
     EXPECT_EQ(job.windowTitle, L"job");
     EXPECT_EQ(control.calls, std::vector<std::string>{"menu 0x20 close"});
 
     control.systemCallsSucceed = false;
-    EXPECT_EQ(
-        ErrorOf([&] { NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job, services); }),
-        "Native action failed: window_command");
+    EXPECT_EQ(ErrorOf([&] { NativeActions::Run(On(kOther, "close"), job, services); }),
+              "Native action failed: window_command");
     EXPECT_EQ(ErrorOf([&] {
-                  NativeActions::Dispatch(
-                      "post_window_message",
-                      json::array({{{"window_handle", 0x30}, {"message_id", 0x401}, {"wparam", 0}, {"lparam", 0}}}),
-                      job, services);
+                  NativeActions::Run(PostMessageCall{0x30, 0x401, 0, 0}, job, services);
               }),
               "post_message_failed");
     control.systemCallsSucceed = true;
-    EXPECT_EQ(NativeActions::Dispatch("window", json::array({"restoreFromTray"}), job, services)["ok"], true);
+    EXPECT_NO_THROW(NativeActions::Run(TrayCommandCall{"restoreFromTray"}, job, services));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -62,12 +64,9 @@ protected:
         FillOpenAndWindowCommands(services_, screenshotOverlay_, testing::PlatformDesktopWithoutTray());
     }
 
-    json Command(HWND window, const char* command, std::optional<json> value = std::nullopt) {
-        json request = {{"command", command}, {"window_handle", reinterpret_cast<std::uintptr_t>(window)}};
-        if (value) {
-            request["value"] = *value;
-        }
-        return NativeActions::Dispatch("window_command", json::array({request}), job, services_);
+    NativeValue Command(HWND window, const char* command, std::optional<bool> value = std::nullopt) {
+        return NativeActions::Run(WindowCommandCall{command, reinterpret_cast<std::uintptr_t>(window), value}, job,
+                                  services_);
     }
 
     std::string ErrorOf(const std::function<void()>& call) {
@@ -142,12 +141,8 @@ TEST_F(WindowCommandsWin, PrivateMessagesNeverReachOurOwnWindows) {
     CommandWindow window(L"QuorvPostProbe");
     ASSERT_NE(window.handle, nullptr);
     const auto post = [&](std::uint32_t message) {
-        return NativeActions::Dispatch("post_window_message",
-                                       json::array({{{"window_handle", reinterpret_cast<std::uintptr_t>(window.handle)},
-                                                     {"message_id", message},
-                                                     {"wparam", 7},
-                                                     {"lparam", -1}}}),
-                                       job, services_);
+        return NativeActions::Run(PostMessageCall{reinterpret_cast<std::uintptr_t>(window.handle), message, 7, -1}, job,
+                                  services_);
     };
     MSG message;
     while (PeekMessageW(&message, window.handle, 0, 0, PM_REMOVE)) {
@@ -159,7 +154,7 @@ TEST_F(WindowCommandsWin, PrivateMessagesNeverReachOurOwnWindows) {
 
     // A system message (below the private range) is posted as asked.
     constexpr std::uint32_t kSystemMessage = WM_USER - 1;
-    EXPECT_EQ(post(kSystemMessage)["ok"], true);
+    EXPECT_NO_THROW(post(kSystemMessage));
     ASSERT_TRUE(PeekMessageW(&message, window.handle, kSystemMessage, kSystemMessage, PM_REMOVE));
     EXPECT_EQ(message.wParam, 7u);
     EXPECT_EQ(message.lParam, -1);

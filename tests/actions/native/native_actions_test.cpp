@@ -1,18 +1,17 @@
-// The native dispatcher over recording handler pieces.
+// The built-in commands over recording handler pieces.
 #include "actions/native/native_actions.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/util/text_conversion.h"
 
 namespace quorv {
 namespace {
-
-using nlohmann::json;
 
 class NativeActionsTest : public ::testing::Test {
 protected:
@@ -24,14 +23,29 @@ protected:
                 return NativeHandlerResult{status, answer};
             };
         };
-        services.open = record("open");
         services.runWindowCommand = record("window");
         services.runInternalCommand = record("internal");
         services.sendKeys = record("send_keys");
         services.click = record("click");
         services.mouseMove = record("mouse_move");
-        services.windowCommand = [this](const json& request, ActionContext& context) {
-            calls.push_back("window_command " + request.dump());
+        services.openTarget = [this](const OpenCall& call, ActionContext& context) {
+            calls.push_back("open " + call.target + "|" + call.arguments + "|" + (call.runAsAdmin ? "admin" : "") +
+                            "|" + (call.hidden ? "hide" : ""));
+            context.windowTitle = L"refreshed";
+            return NativeHandlerResult{status, answer};
+        };
+        services.screenshot = [this](const ScreenshotCall& call, ActionContext&) {
+            std::string text = "screenshot " + call.mode;
+            if (call.region) {
+                text += " " + std::to_string(call.region->x) + "," + std::to_string(call.region->y) + " " +
+                        std::to_string(call.region->width) + "x" + std::to_string(call.region->height);
+            }
+            calls.push_back(text);
+            return NativeHandlerResult{status, std::nullopt};
+        };
+        services.windowCommand = [this](const WindowCommandCall& call, ActionContext& context) {
+            calls.push_back("window_command " + call.command + " " + std::to_string(call.window) +
+                            (call.value ? (*call.value ? " true" : " false") : ""));
             context.windowTitle = L"changed";
             return NativeHandlerResult{status, std::nullopt};
         };
@@ -47,13 +61,11 @@ protected:
         };
     }
 
-    json Dispatch(const std::string& method, const json& args) {
-        return NativeActions::Dispatch(method, args, context, services);
-    }
+    NativeValue Run(const NativeCall& call) { return NativeActions::Run(call, context, services); }
 
-    std::string ErrorOf(const std::string& method, const json& args) {
+    std::string ErrorOf(const NativeCall& call) {
         try {
-            Dispatch(method, args);
+            Run(call);
         } catch (const std::exception& error) {
             return error.what();
         }
@@ -73,72 +85,58 @@ protected:
 TEST_F(NativeActionsTest, BuildsEachHandlersArguments) {
     context.window = reinterpret_cast<WindowHandle>(std::uintptr_t{77});
     struct Case {
-        const char* method;
-        json args;
-        const char* call;
+        NativeCall call;
+        const char* handled;
     };
     const Case cases[] = {
-        {"internal", json::array({"setTheme", "dark"}), "internal setTheme dark"},
-        {"internal", json::array({"pageScroll", 5, true, nullptr}), "internal pageScroll 5 true "},
-        {"internal", json::array({"excludeApp"}), "internal excludeApp"},
-        {"window", json::array({"restoreFromTray"}), "window restoreFromTray"},
-        {"get_selection", json::object(), "internal getSelection"},
-        {"mouse_move", json::array({1, -2}), "mouse_move 1 -2"},
-        {"send_keys", json::array({"Ctrl+C"}), "send_keys Ctrl+C"},
-        {"click", json::object(), "click "},
-        {"open", json::array({"notepad", "a.txt", {{"admin", true}, {"hide", false}, {"path", "x"}}}),
-         R"(open {"admin":true,"args":"a.txt","hide":false,"path":"notepad"})"},
-        {"open", json::array({"notepad"}), R"(open {"args":"","path":"notepad"})"},
-        {"screenshot", json::array({"pin", {{"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}}}),
-         R"(open {"initialSelection":{"h":4,"w":3,"x":1,"y":2},"mode":"pin","path":"screenshot","targetHwnd":77})"},
-        {"screenshot", json::array({""}), R"(open {"mode":"","path":"screenshot","targetHwnd":77})"},
-        {"window_command", json::array({{{"command", "close"}, {"window_handle", 5}}}),
-         R"(window_command {"command":"close","window_handle":5})"},
+        {InternalCall{"setTheme", "dark"}, "internal setTheme dark"},
+        {InternalCall{"excludeApp", std::nullopt}, "internal excludeApp"},
+        {TrayCommandCall{"restoreFromTray"}, "window restoreFromTray"},
+        {SelectionTextCall{}, "internal getSelection"},
+        {MouseMoveCall{1, -2}, "mouse_move 1 -2"},
+        {MouseMoveCall{-2147483648LL, 2147483647LL}, "mouse_move -2147483648 2147483647"},
+        {SendKeysCall{"Ctrl+C"}, "send_keys Ctrl+C"},
+        {ClickCall{""}, "click "},
+        {OpenCall{"notepad", "a.txt", true, false}, "open notepad|a.txt|admin|"},
+        {OpenCall{"notepad", "", false, true}, "open notepad|||hide"},
+        {ScreenshotCall{"pin", RegionArgument{1, 2, 3, 4}}, "screenshot pin 1,2 3x4"},
+        {ScreenshotCall{"", std::nullopt}, "screenshot "},
+        {WindowCommandCall{"close", 5, std::nullopt}, "window_command close 5"},
+        {WindowCommandCall{"setTopmost", 5, false}, "window_command setTopmost 5 false"},
     };
     for (const Case& c : cases) {
         calls.clear();
-        EXPECT_EQ(Dispatch(c.method, c.args), (json{{"ok", true}, {"value", nullptr}})) << c.method;
-        ASSERT_EQ(calls.size(), 1u) << c.method;
-        EXPECT_EQ(calls[0], c.call);
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(Run(c.call))) << MethodOf(c.call);
+        ASSERT_EQ(calls.size(), 1u) << MethodOf(c.call);
+        EXPECT_EQ(calls[0], c.handled);
     }
-
-    // Without a region the job's selection is the screenshot's initial selection.
-    context.selectionRect = {10, 20, 30, 60};
-    calls.clear();
-    Dispatch("screenshot", json::array({"ocr"}));
-    EXPECT_EQ(
-        calls.at(0),
-        R"(open {"initialSelection":{"h":40,"w":20,"x":10,"y":20},"mode":"ocr","path":"screenshot","targetHwnd":77})");
 }
 
 TEST_F(NativeActionsTest, ErrorTexts) {
-    EXPECT_EQ(ErrorOf("Send_Keys", json::array({"a"})), "Unknown native method: Send_Keys");
-    EXPECT_EQ(ErrorOf("state_get", json::array({"a"})), "Unknown native method: state_get");
-    EXPECT_EQ(ErrorOf("open", json::array({"x", "", {{"wait", true}}})),
-              "open does not accept wait; use a scheduled action");
-    EXPECT_EQ(ErrorOf("qrcode", json::array({"text"})), "Native action failed: qrcode");
-    EXPECT_NE(ErrorOf("window_command", json::array({"close"})).find("json.exception"), std::string::npos);
+    EXPECT_EQ(ErrorOf(QrCodeCall{"text"}), "Native action failed: qrcode");
+    EXPECT_EQ(ErrorOf(PostMessageCall{5, 274, 0, 0}), "Native action failed: post_window_message");
     status = -1;
-    EXPECT_EQ(ErrorOf("send_keys", json::array({"a"})), "Native action failed: send_keys");
+    EXPECT_EQ(ErrorOf(SendKeysCall{"a"}), "Native action failed: send_keys");
+    EXPECT_EQ(ErrorOf(ScreenshotCall{"ocr", std::nullopt}), "Native action failed: screenshot");
     brightness = -1;
-    EXPECT_EQ(ErrorOf("adjust_brightness", json::array({5})), "brightness_unavailable");
+    EXPECT_EQ(ErrorOf(AdjustBrightnessCall{5}), "brightness_unavailable");
 }
 
 TEST_F(NativeActionsTest, JobRecordChangesOnlyOnSuccess) {
     context.windowTitle = L"before";
     status = -5;
-    EXPECT_THROW(Dispatch("send_keys", json::array({"a"})), std::runtime_error);
+    EXPECT_THROW(Run(SendKeysCall{"a"}), std::runtime_error);
     EXPECT_EQ(context.windowTitle, L"before");
 
     status = 0;
-    Dispatch("send_keys", json::array({"a"}));
+    Run(SendKeysCall{"a"});
     EXPECT_EQ(context.windowTitle, L"refreshed");
 
-    Dispatch("window_command", json::array({{{"command", "close"}, {"window_handle", 5}}}));
+    Run(WindowCommandCall{"close", 5, std::nullopt});
     EXPECT_EQ(context.windowTitle, L"refreshed");
 
     answer = "true";
-    EXPECT_EQ(Dispatch("internal", json::array({"pageScroll", "top"}))["value"], "true");
+    EXPECT_EQ(std::get<std::string>(Run(InternalCall{"pageScroll", "top"})), "true");
 }
 
 TEST_F(NativeActionsTest, BuiltInMethods) {
@@ -149,23 +147,22 @@ TEST_F(NativeActionsTest, BuiltInMethods) {
     };
     for (const Case c : {Case{98, 5, 100}, Case{3, -5, 0}, Case{50, 7, 57}}) {
         brightness = c.current;
-        EXPECT_EQ(Dispatch("adjust_brightness", json::array({c.change}))["value"], c.level);
+        EXPECT_EQ(std::get<std::int64_t>(Run(AdjustBrightnessCall{c.change})), c.level);
         EXPECT_EQ(brightness, c.level);
         EXPECT_EQ(tips.back(), "Level " + std::to_string(c.level) + "%|1000|bottom_right");
     }
 
-    EXPECT_EQ(Dispatch("get_clipboard", json::object())["value"], "");
-    Dispatch("set_clipboard", json::array({"h\u00e9"}));
-    EXPECT_EQ(Dispatch("get_clipboard", json::object())["value"], "h\u00e9");
+    EXPECT_EQ(std::get<std::string>(Run(GetClipboardCall{})), "");
+    Run(SetClipboardCall{"h\u00e9"});
+    EXPECT_EQ(std::get<std::string>(Run(GetClipboardCall{})), "h\u00e9");
 
     tips.clear();
-    Dispatch("show_tips", json::array({"hi", 5000, "center"}));
-    Dispatch("show_tips", json::array({"hi", 1.5, 3}));
-    Dispatch("show_tips", json::array({"hi", "200"}));
-    EXPECT_EQ(tips, (std::vector<std::string>{"hi|5000|center", "hi|3000|bottom_right", "hi|3000|bottom_right"}));
+    Run(TipsCall{"hi", 5000, "center"});
+    Run(TipsCall{"hi", 1, "bottom_right"});
+    EXPECT_EQ(tips, (std::vector<std::string>{"hi|5000|center", "hi|1|bottom_right"}));
 
-    EXPECT_EQ(Dispatch("base64", json::array({"h\u00e9!"}))["value"], "aMOpIQ==");
-    EXPECT_EQ(Dispatch("translate", json::array({"no.such.id"}))["value"], MissingTranslationText());
+    EXPECT_EQ(std::get<std::string>(Run(Base64Call{"h\u00e9!"})), "aMOpIQ==");
+    EXPECT_EQ(std::get<std::string>(Run(TranslateCall{"no.such.id"})), MissingTranslationText());
 }
 
 }  // namespace

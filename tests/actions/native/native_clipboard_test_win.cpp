@@ -1,6 +1,8 @@
 // Clipboard requests against the system clipboard.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <string>
 #include <vector>
 
@@ -24,11 +26,10 @@ TEST(NativeClipboardWin, SetTextThenReadItBack) {
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
-    const nlohmann::json set =
-        NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);
-    EXPECT_EQ(set, (nlohmann::json{{"ok", true}, {"value", nullptr}}));
-    const nlohmann::json read = NativeActions::Dispatch("get_clipboard", nlohmann::json::object(), context, program);
-    EXPECT_EQ(read["value"], "h\u00e9llo \u4e16");
+    const NativeValue set = NativeActions::Run(SetClipboardCall{"h\u00e9llo \u4e16"}, context, program);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(set));
+    const NativeValue read = NativeActions::Run(GetClipboardCall{}, context, program);
+    EXPECT_EQ(std::get<std::string>(read), "h\u00e9llo \u4e16");
 }
 
 class RecordingReports final : public ErrorReports {
@@ -53,7 +54,7 @@ TEST(NativeClipboardWin, AClipboardHeldByAnotherProgramIsRecordedInTheReportsThe
     {
         test_support::ClipboardHolder holder;
         ASSERT_TRUE(holder.opened());
-        NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"kept out"}), context, program);
+        NativeActions::Run(SetClipboardCall{"kept out"}, context, program);
     }
     EXPECT_EQ(reports.events, (std::vector<std::string>{"clipboard/set_text_open_failed"}));
 }

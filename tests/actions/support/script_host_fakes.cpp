@@ -1,6 +1,8 @@
 #include "actions/support/script_host_fakes.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <variant>
 
 #include <asio/post.hpp>
 
@@ -171,15 +173,66 @@ std::function<void(bool, std::string)> Outcomes::Callback() {
     return [outcomes = outcomes_](bool ok, std::string message) { outcomes->push_back({ok, std::move(message)}); };
 }
 
+nlohmann::json NativeCallRequest(const NativeCall& call) {
+    using nlohmann::json;
+    struct Describe {
+        json operator()(const OpenCall& c) const {
+            return {c.target, c.arguments, {{"admin", c.runAsAdmin}, {"hide", c.hidden}}};
+        }
+        json operator()(const ScreenshotCall& c) const {
+            if (!c.region) {
+                return {c.mode};
+            }
+            return {c.mode, {{"x", c.region->x}, {"y", c.region->y}, {"w", c.region->width}, {"h", c.region->height}}};
+        }
+        json operator()(const WindowCommandCall& c) const {
+            json target = {{"command", c.command}, {"window_handle", c.window}};
+            if (c.value) {
+                target["value"] = *c.value;
+            }
+            return json::array({target});
+        }
+        json operator()(const PostMessageCall& c) const {
+            return json::array(
+                {{{"window_handle", c.window}, {"message_id", c.message}, {"wparam", c.wParam}, {"lparam", c.lParam}}});
+        }
+        json operator()(const TrayCommandCall& c) const { return {c.command}; }
+        json operator()(const InternalCall& c) const {
+            return c.argument ? json{c.command, *c.argument} : json{c.command};
+        }
+        json operator()(const SelectionTextCall&) const { return json::object(); }
+        json operator()(const MouseMoveCall& c) const { return {c.x, c.y}; }
+        json operator()(const SendKeysCall& c) const { return {c.keys}; }
+        json operator()(const ClickCall& c) const { return {c.button}; }
+        json operator()(const GetConfigCall& c) const { return {c.path}; }
+        json operator()(const ToggleConfigCall& c) const { return {c.path}; }
+        json operator()(const SetConfigCall& c) const { return json::array({c.path, c.value}); }
+        json operator()(const AdjustBrightnessCall& c) const { return {c.deltaPercent}; }
+        json operator()(const GetClipboardCall&) const { return json::object(); }
+        json operator()(const SetClipboardCall& c) const { return {c.text}; }
+        json operator()(const QrCodeCall& c) const { return {c.text}; }
+        json operator()(const TipsCall& c) const { return {c.text, c.durationMs, c.placement}; }
+        json operator()(const TranslateCall& c) const { return {c.key}; }
+        json operator()(const Base64Call& c) const { return {c.text}; }
+    };
+    return {{"method", MethodOf(call)}, {"args", std::visit(Describe{}, call)}};
+}
+
 ScriptHost HostFixture::Host() {
     ScriptHost host;
     host.postToUi = [this](ScriptHost::UiTask task) { return ui.Post(std::move(task)); };
-    host.nativeActions = [this](const std::string& method, const nlohmann::json& args, ActionContext& context) {
-        nativeRequests->push_back({{"method", method}, {"args", args}});
-        if (nativeAnswer) {
-            return nativeAnswer(method, args, context);
+    host.nativeActions = [this](const NativeCall& call, ActionContext& context) -> NativeValue {
+        const nlohmann::json request = NativeCallRequest(call);
+        nativeRequests->push_back(request);
+        if (!nativeAnswer) {
+            return {};
         }
-        return nlohmann::json{{"ok", true}, {"value", nullptr}};
+        const nlohmann::json answer =
+            nativeAnswer(request.at("method").get<std::string>(), request.at("args"), context);
+        if (answer.value("ok", false) != true) {
+            throw std::runtime_error(answer.value("error", std::string()));
+        }
+        return answer.value("value", nlohmann::json());
     };
     host.runtimeApi = [this](const nlohmann::json& request, std::weak_ptr<int>, ScriptHost::ReplyCallback reply) {
         apiRequests->push_back(request);

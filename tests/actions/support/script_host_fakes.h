@@ -87,8 +87,15 @@ private:
     std::shared_ptr<std::vector<Outcome>> outcomes_ = std::make_shared<std::vector<Outcome>>();
 };
 
-// A host whose UI thread is `ui`, whose timers are `timers` and whose native dispatcher records
-// every request and answers through `nativeAnswer` (by default {"ok": true, "value": null}).
+// A built-in call as the request {"method", "args"} that describes it to a test: the method name and
+// the call's arguments in order (a screenshot's region as {"x", "y", "w", "h"}, a window command's
+// {"command", "window_handle", "value"}, a message post's {"window_handle", "message_id", "wparam",
+// "lparam"}, open's options {"admin", "hide"}).
+nlohmann::json NativeCallRequest(const NativeCall& call);
+
+// A host whose UI thread is `ui`, whose timers are `timers` and whose built-in commands record every
+// call (as NativeCallRequest) and answer through `nativeAnswer` (by default {"ok": true, "value":
+// null}; {"ok": false, "error": text} raises the text).
 struct HostFixture {
     FakeUiThread ui;
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
