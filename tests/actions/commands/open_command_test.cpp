@@ -258,7 +258,7 @@ TEST_F(OpenCommandTest, ScreenshotCalls) {
         EXPECT_EQ(shell.calls, std::vector<std::string>{entry.started});
         EXPECT_EQ(record.processName, L"tool.exe");
     }
-    screenshotWindow = false;
+    screenshotOverlay.windowExists = false;
     EXPECT_EQ(StartScreenshotCall({"", std::nullopt}, context, screenshotOverlay, desktop).status,
               kScreenshotStartFailed);
 }
