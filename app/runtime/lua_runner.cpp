@@ -1,15 +1,15 @@
 #include "app/runtime/lua_runner.h"
 
-#include "app/runtime/seam.h"
+#include "app/runtime/stand_in_services.h"
 
 namespace quorv {
 namespace {
 
 class NotBuiltLuaRunner final : public LuaRunner {
 public:
-    void Start() override { LogSeamNotInstalled("Lua runner start"); }
-    void Stop() override { LogSeamNotInstalled("Lua runner stop"); }
-    void RunAction(const std::string&, const ActionTarget&) override { LogSeamNotInstalled("Lua runner action"); }
+    void Start() override { LogNotInstalled("Lua runner start"); }
+    void Stop() override { LogNotInstalled("Lua runner stop"); }
+    void RunAction(const std::string&, const ActionTarget&) override { LogNotInstalled("Lua runner action"); }
 };
 
 }  // namespace

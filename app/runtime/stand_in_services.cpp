@@ -1,36 +1,40 @@
 #include "app/runtime/stand_in_services.h"
 
-#include "app/runtime/seam.h"
+#include "app/util/debug_log.h"
 
 namespace quorv {
 
+void LogNotInstalled(std::string_view name) noexcept {
+    LogFormat("[Debug] {}: not installed, skipped", name);
+}
+
 void StandInSettingsApplier::ApplySettings() {
-    LogSeamNotInstalled("settings push to the windows");
+    LogNotInstalled("settings push to the windows");
 }
 
 void StandInSettingsWindow::ShowSettingsWindow() {
-    LogSeamNotInstalled("settings window");
+    LogNotInstalled("settings window");
 }
 
 void StandInSettingsWindow::PostSettingsMessage(const nlohmann::json&) {
-    LogSeamNotInstalled("settings window message");
+    LogNotInstalled("settings window message");
 }
 
 bool StandInTipShower::ShowTip(const std::string&, int, const std::string&) {
-    LogSeamNotInstalled("tips window");
+    LogNotInstalled("tips window");
     return false;
 }
 
 void StandInQrCodeShower::ShowQrCode(const std::string&) {
-    LogSeamNotInstalled("QR code window");
+    LogNotInstalled("QR code window");
 }
 
 void StandInExcludeDialog::ShowExcludeDialog(const ActionContext&) {
-    LogSeamNotInstalled("exclusion dialog");
+    LogNotInstalled("exclusion dialog");
 }
 
 void StandInScheduleRuntime::QueryRuntime(RuntimeCallback) {
-    LogSeamNotInstalled("schedule runtime query");
+    LogNotInstalled("schedule runtime query");
 }
 
 }  // namespace quorv

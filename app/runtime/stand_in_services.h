@@ -3,6 +3,7 @@
 // does nothing but write the log line "<service>: not installed, skipped" and answers the default.
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,6 +15,9 @@
 #include "app/runtime/tip_shower.h"
 
 namespace quorv {
+
+// Writes "<name>: not installed, skipped": a service the program was built without was asked for.
+void LogNotInstalled(std::string_view name) noexcept;
 
 // "settings push to the windows".
 class StandInSettingsApplier final : public SettingsApplier {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/runtime/schedule_runtime_query.h"
-#include "app/runtime/seam.h"
+#include "app/runtime/stand_in_services.h"
 #include "app/runtime/settings_applier.h"
 #include "settings/framework/settings_window_controller_win.h"
 
@@ -26,7 +26,7 @@ bool SettingsWindowOwner::RecordsHotkey() const {
 
 void SettingsWindowOwner::ShowSettingsWindow() {
     if (!make_) {
-        LogSeamNotInstalled("settings window");
+        LogNotInstalled("settings window");
         return;
     }
     if (!frame_)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/runtime/main_window_services.h"
-#include "app/runtime/seam.h"
 #include "app/runtime/startup_services.h"
 #include "app/util/startup_log_capture.h"
 #include "shell/init_services.h"
@@ -169,19 +168,6 @@ TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
                                         "pointers", "module", "gdiplus+ole", "mutex"}));
     EXPECT_TRUE(log.Contains("stop: schedules failed: worker stuck"));
     EXPECT_TRUE(log.Contains("stop: thread pools failed: unknown exception"));
-}
-
-TEST(SeamTest, UnfilledSeamLogsAndReturnsANeutralValue) {
-    testing_support::StartupLogCapture log;
-    Seam<bool(int)> flag{"feature flag"};
-    Seam<void*()> handle{"feature window"};
-    EXPECT_FALSE(flag(3));
-    EXPECT_EQ(handle(), nullptr);
-    EXPECT_EQ(log.Count("feature flag: not installed"), 1u);
-    flag.Fill([](int value) { return value > 2; });
-    EXPECT_TRUE(flag.IsBuilt());
-    EXPECT_TRUE(flag(3));
-    EXPECT_EQ(log.Count("feature flag: not installed"), 1u);
 }
 
 }  // namespace
