@@ -2,6 +2,7 @@
 // thread, which runs their action texts with the program's effects.
 
 #include "app/config/config_manager.h"
+#include "input/triggers/action_text.h"
 #include "input/triggers/edge_trigger_state.h"
 #include "input/triggers/monitor_queries.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/config/config_manager.h"
 #include "app/telemetry/fake_report_transport.h"

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/config_manager.h"
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
