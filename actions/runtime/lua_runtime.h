@@ -12,7 +12,7 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "actions/native/native_calls.h"
 #include "actions/runtime/script_host.h"

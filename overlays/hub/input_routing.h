@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/config/sections/find_mouse_config.h"
 #include "app/config/sections/key_echo_config.h"

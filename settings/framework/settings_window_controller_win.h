@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "overlays/host/feature_window_win.h"
 #include "settings/framework/settings_commands.h"
