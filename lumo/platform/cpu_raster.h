@@ -14,11 +14,8 @@
 #include <vector>
 
 #include "lumo/core/geometry.h"
+#include "lumo/platform/software_canvas.h"
 #include "lumo/platform/surface.h"
-
-namespace tvg {
-class SwCanvas;
-}
 
 namespace lumo {
 
@@ -89,7 +86,7 @@ private:
     int width_ = 1;
     int height_ = 1;
     std::uint32_t* pixels_ = nullptr;
-    std::unique_ptr<tvg::SwCanvas> swCanvas_;
+    SoftwareCanvas swCanvas_;
     std::unique_ptr<ThorvgCanvas> canvas_;
     bool targetDirty_ = true;
     bool ready_ = false;

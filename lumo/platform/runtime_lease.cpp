@@ -8,7 +8,8 @@ namespace lumo::detail {
 namespace {
 
 struct LeaseSlot {
-    std::mutex mutex;
+    // Recursive: freeing a canvas may drop the last paint that holds a lease on the same thread.
+    std::recursive_mutex mutex;
     std::weak_ptr<RuntimeLease> live;
     int initCount = 0;
 };
@@ -19,6 +20,10 @@ LeaseSlot& slot() {
 }
 
 }  // namespace
+
+std::unique_lock<std::recursive_mutex> lockRendererState() {
+    return std::unique_lock(slot().mutex);
+}
 
 RuntimeLease::~RuntimeLease() {
     if (!active)

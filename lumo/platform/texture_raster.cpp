@@ -21,7 +21,7 @@ tvg::Picture* rasterizeToTexture(const tvg::Paint& paint, int width, int height)
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Cannot allocate GPU backdrop cache");
     }
-    std::unique_ptr<tvg::SwCanvas> canvas = makeSoftwareCanvas();
+    SoftwareCanvas canvas = makeSoftwareCanvas();
     if (!canvas || targetSoftwarePixels(*canvas, pixels.data(), width, width, height) != tvg::Result::Success)
         throw std::runtime_error("Cannot bind GPU backdrop cache");
     std::unique_ptr<tvg::Paint> copy(paint.duplicate());

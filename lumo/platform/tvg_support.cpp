@@ -4,10 +4,18 @@
 #include <cmath>
 #include <vector>
 
+#include "lumo/platform/runtime_lease.h"
+
 namespace lumo {
 
-std::unique_ptr<tvg::SwCanvas> makeSoftwareCanvas() {
-    std::unique_ptr<tvg::SwCanvas> canvas = tvg::SwCanvas::gen();
+void SoftwareCanvasDeleter::operator()(tvg::SwCanvas* canvas) const {
+    const auto lock = detail::lockRendererState();
+    delete canvas;
+}
+
+SoftwareCanvas makeSoftwareCanvas() {
+    const auto lock = detail::lockRendererState();
+    SoftwareCanvas canvas(tvg::SwCanvas::gen().release());
     if (canvas)
         canvas->mempool(tvg::SwCanvas::MempoolPolicy::Individual);
     return canvas;

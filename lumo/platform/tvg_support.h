@@ -11,13 +11,14 @@
 
 #include "lumo/core/geometry.h"
 #include "lumo/core/paint.h"
+#include "lumo/platform/software_canvas.h"
 
 namespace lumo {
 
 // A software canvas with a memory pool of its own: windows render on threads of their own, and canvases
 // that share the renderer's global pool must not draw at the same time. Null when the renderer cannot
 // make one.
-std::unique_ptr<tvg::SwCanvas> makeSoftwareCanvas();
+SoftwareCanvas makeSoftwareCanvas();
 
 // Points a software canvas at `width` x `height` pixels of 32-bit premultiplied ARGB (bytes B, G, R, A in
 // memory), rows `stride` pixels apart, top row first: the one pixel format the toolkit rasterises into.

@@ -1,6 +1,7 @@
 #include "pixel_support.h"
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,16 +109,36 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, SurfaceSnapshot& out) {
     return true;
 }
 
-std::string scratchDir() {
-    static const std::string dir = [] {
-        auto base = std::filesystem::temp_directory_path() / "lumo_platform_tests";
+namespace {
+
+// One folder per run, so two checkouts testing on one machine do not write each other's files. Removed at
+// exit unless a golden comparison saved its actual picture there.
+struct ScratchFolder {
+    ScratchFolder() {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        path = std::filesystem::temp_directory_path() / ("lumo_platform_tests-" + std::to_string(stamp));
         std::error_code ec;
-        std::filesystem::remove_all(base, ec);
-        std::filesystem::create_directories(base, ec);
-        auto text = base.u8string();
-        return std::string(text.begin(), text.end());
-    }();
-    return dir;
+        std::filesystem::create_directories(path, ec);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!keep)
+            std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+    bool keep = false;
+};
+
+ScratchFolder& scratchFolder() {
+    static ScratchFolder folder;
+    return folder;
+}
+
+}  // namespace
+
+std::string scratchDir() {
+    const auto text = scratchFolder().path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -166,6 +187,7 @@ int maxChannelDifference(const SurfaceSnapshot& a, const SurfaceSnapshot& b) {
         return ::testing::AssertionSuccess();
     const std::string saved = scratchDir() + "/" + name + ".actual.png";
     writeFile(saved, encodePng(actual));
+    scratchFolder().keep = true;
     return ::testing::AssertionFailure() << name << ": differs from its golden by " << difference << " (tolerance "
                                          << tolerance << "); actual saved to " << saved;
 }

@@ -1,5 +1,8 @@
 #include "lumo/platform/tvg_support.h"
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "lumo/platform/image.h"
@@ -152,6 +155,46 @@ TEST(RuntimeLeaseTest, OneLiveLeaseInitialisesTheRendererOnce) {
     EXPECT_EQ(detail::runtimeInitCount(), 0);
     auto again = detail::acquireRuntimeLease();
     EXPECT_EQ(detail::runtimeInitCount(), 1);
+}
+
+// The renderer counts its canvases and memory pools in plain variables. Canvases made and freed on several
+// threads while the renderer is started and stopped must leave nothing behind (the leak checker sees a lost
+// pool at exit) and must draw what they were given.
+TEST(RuntimeLeaseTest, CanvasesOnManyThreadsAcrossRendererRestarts) {
+    clearImageCache();
+    resetRenderCaches();
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 200;
+    std::vector<int> drawn(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &drawn] {
+            for (int round = 0; round < kRounds; ++round) {
+                auto lease = detail::acquireRuntimeLease();
+                if (!lease)
+                    continue;
+                std::uint32_t pixels[4 * 4] = {};
+                auto canvas = makeSoftwareCanvas();
+                if (!canvas || targetSoftwarePixels(*canvas, pixels, 4, 4, 4) != tvg::Result::Success)
+                    continue;
+                auto rect = tvg::Shape::gen();
+                rect->appendRect(0, 0, 4, 4);
+                rect->fill(255, 0, 0, 255);
+                canvas->push(std::move(rect));
+                canvas->draw();
+                canvas->sync();
+                canvas.reset();
+                lease.reset();
+                if (pixels[5] == 0xffff0000u)
+                    ++drawn[std::size_t(t)];
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(drawn[std::size_t(t)], kRounds) << "thread " << t;
+    EXPECT_EQ(detail::runtimeInitCount(), 0);
 }
 
 }  // namespace
