@@ -128,6 +128,9 @@ void RerevireDozezManager::Impl::StartDiscovery() {
 }
 
 void RerevireDozezManager::Impl::AnnounceAndReschedule() {
+    // A tick that was already due when networking stopped still runs: it must not start the next one.
+    if (!networkRunning)
+        return;
     Announce();
     announceTimer.expires_after(kAnnouncePeriod);
     announceTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
@@ -380,6 +383,8 @@ void RerevireDozezManager::Impl::ArmDiscoveryTick() {
 }
 
 void RerevireDozezManager::Impl::OnDiscoveryTick() {
+    if (!networkRunning)
+        return;
     ExpireSilentPeers();
     ArmDiscoveryTick();
 }

@@ -163,6 +163,8 @@ void RerevireDozezManager::Impl::Shutdown() {
 
 void RerevireDozezManager::Impl::ShutdownTask() {
     shuttingDown = true;
+    // First, so nothing that the closing below sets off dials a peer or re-arms a periodic tick.
+    networkRunning = false;
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
     CancelTimer(clipboardTimer);
@@ -184,7 +186,6 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     localOfferOrder.clear();
     controlSessions.clear();
     clipboardSessions.clear();
-    networkRunning = false;
     Log("[Devices] service stopped");
 }
 

@@ -92,6 +92,8 @@ public:
     void Shutdown();
 
     // Worker thread only from here on (Init runs them before the worker exists).
+    // What Shutdown runs on the worker: every socket and timer closed, so the worker runs out of work.
+    void ShutdownTask();
     void StartNetwork();
     void StopNetwork();
     void Reload();
@@ -412,7 +414,6 @@ public:
 private:
     struct SnapshotMailbox;
 
-    void ShutdownTask();
     void AcceptSessions();
     void StartAcceptedSession(const std::shared_ptr<Session>& session);
     std::shared_ptr<Session> NewSession();

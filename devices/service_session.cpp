@@ -603,7 +603,7 @@ void RerevireDozezManager::Impl::ConnectToPeer(const std::string& id, bool pair)
 }
 
 void RerevireDozezManager::Impl::ConnectClipboard(const std::string& id) {
-    if (!enabled.load() || !clipboardSync.load())
+    if (!enabled.load() || !clipboardSync.load() || !networkRunning)
         return;
     const auto found = peers.find(id);
     if (found == peers.end())

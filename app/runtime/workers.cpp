@@ -35,6 +35,10 @@ bool IoWorker::Start() {
         context_.restart();
         guard_.reset();
         guard_.emplace(asio::make_work_guard(context_));
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            loopRunning_ = true;
+        }
         thread_ = std::thread([this] { Run(); });
         std::lock_guard<std::mutex> hold(lock_);
         running_ = true;
@@ -48,6 +52,8 @@ bool IoWorker::Start() {
         context_.stop();
         LogFormat("worker {} could not start", name_);
     }
+    std::lock_guard<std::mutex> hold(lock_);
+    loopRunning_ = false;
     return false;
 }
 
@@ -55,14 +61,17 @@ void IoWorker::Run() {
     for (;;) {
         try {
             context_.run();
-            return;
+            break;
         } catch (...) {
             LogJobFailure("worker " + name_);
         }
     }
+    std::lock_guard<std::mutex> hold(lock_);
+    loopRunning_ = false;
+    loopEnded_.notify_all();
 }
 
-void IoWorker::Stop() {
+void IoWorker::Stop(std::chrono::milliseconds drainLimit) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         running_ = false;
@@ -73,6 +82,13 @@ void IoWorker::Stop() {
             LogFormat("worker {} was asked to stop itself", name_);
             std::terminate();
         }
+        std::unique_lock<std::mutex> hold(lock_);
+        if (!loopEnded_.wait_for(hold, drainLimit, [this] { return !loopRunning_; })) {
+            LogFormat("worker {}: work still waited {} ms after the stop; its event loop is stopped", name_,
+                      drainLimit.count());
+            context_.stop();
+        }
+        hold.unlock();
         thread_.join();
     }
     context_.stop();

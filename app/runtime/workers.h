@@ -2,6 +2,8 @@
 // Named workers (one thread with its own event loop, owned by one service) and the two
 // process-wide background pools for short independent jobs.
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,9 +26,14 @@ public:
 
     // True when the worker runs afterwards (also when it already ran).
     bool Start();
+    // How long a stop waits for the event loop to run out of work before it stops the loop.
+    static constexpr std::chrono::milliseconds kDrainLimit{10000};
+
     // Lets queued jobs run out, joins the thread and stops the event loop. Owners cancel their
-    // timers first. Never call it from the worker's own thread.
-    void Stop();
+    // timers and close their sockets first; work still waiting after `drainLimit` (a timer that
+    // re-arms itself, a socket nobody closed) is logged and dropped, so a stop always returns.
+    // Never call it from the worker's own thread.
+    void Stop(std::chrono::milliseconds drainLimit = kDrainLimit);
     bool IsRunning() const;
     // True on the worker's own thread (jobs that must not wait for the worker ask it).
     bool RunsOnThisThread() const { return thread_.get_id() == std::this_thread::get_id(); }
@@ -48,7 +55,9 @@ private:
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
     std::thread thread_;
     mutable std::mutex lock_;
+    std::condition_variable loopEnded_;
     bool running_ = false;
+    bool loopRunning_ = false;  // the thread is inside its event loop
 };
 
 class ThreadPool {

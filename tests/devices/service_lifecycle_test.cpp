@@ -197,6 +197,31 @@ TEST_F(ServiceTest, RequestsAfterStopAreIgnoredAndASecondStopIsHarmless) {
     EXPECT_FALSE(Manager().IsRunning());
 }
 
+// The periodic announcement and discovery ticks re-arm themselves. One whose wait had already finished when
+// networking stopped still runs (a cancel does not reach it); it must not arm the next, or the worker never
+// runs out of work and the service's stop never returns.
+TEST(ServiceTicks, ATickThatWasDueWhenNetworkingStoppedArmsNoNextOne) {
+    const struct {
+        const char* stop;
+        void (*apply)(Impl&);
+    } cases[] = {{"sharing switched off", [](Impl& s) { s.StopNetwork(); }},
+                 {"service stopping", [](Impl& s) { s.ShutdownTask(); }}};
+    for (const auto& c : cases) {
+        test::ServiceUnderTest service;
+        const auto armedTicks = [](Impl& s) {
+            s.AnnounceAndReschedule();
+            s.OnDiscoveryTick();
+            return int(s.announceTimer.cancel() + s.discoveryTimer.cancel());
+        };
+        EXPECT_EQ(service.Run<int>(armedTicks), 2) << "running, " << c.stop;
+        const int armedAfterStop = service.Run<int>([&](Impl& s) {
+            c.apply(s);
+            return armedTicks(s);
+        });
+        EXPECT_EQ(armedAfterStop, 0) << c.stop;
+    }
+}
+
 TEST_F(ServiceTest, DeviceNameFromConfigurationElseComputerNameElseProduct) {
     env.SetConfig(DeviceConfig(false, "Studio"));
     Manager().Start(folder.path());

@@ -7,6 +7,8 @@
 #include <future>
 #include <stdexcept>
 
+#include <asio/steady_timer.hpp>
+
 namespace quorv {
 namespace {
 
@@ -47,6 +49,46 @@ TEST(IoWorkerTest, AThrowingJobDoesNotEndTheWorker) {
     worker.Post([&] { ran = true; });
     worker.Stop();
     EXPECT_TRUE(ran);
+}
+
+// A stop lets the loop run out of work; a timer that re-arms itself for ever (an owner's fault) would keep
+// it waiting, so after the drain limit the loop is stopped and the stop returns.
+TEST(IoWorkerTest, AStopReturnsWhenATimerKeepsReArming) {
+    IoWorker worker("re-arming");
+    ASSERT_TRUE(worker.Start());
+    asio::steady_timer timer(worker.Context());
+    std::atomic<int> ticks{0};
+    std::atomic<bool> keepArming{true};
+    std::function<void()> arm = [&] {
+        timer.expires_after(std::chrono::milliseconds(1));
+        timer.async_wait([&](const asio::error_code& error) {
+            if (error || !keepArming)
+                return;
+            ++ticks;
+            arm();
+        });
+    };
+    std::promise<void> armed;
+    worker.Post([&] {
+        arm();
+        armed.set_value();
+    });
+    armed.get_future().wait();
+    auto stopped = std::async(std::launch::async, [&] { worker.Stop(std::chrono::milliseconds(50)); });
+    if (stopped.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        worker.Context().stop();  // unstick the thread so the test can end
+        FAIL() << "the stop did not return";
+    }
+    stopped.get();
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_GT(ticks.load(), 0);
+    // A later start runs jobs again.
+    ASSERT_TRUE(worker.Start());
+    std::promise<void> ran;
+    worker.Post([&] { ran.set_value(); });
+    EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    keepArming = false;
+    worker.Stop();
 }
 
 TEST(IoWorkerTest, TellsItsOwnThreadFromOthers) {
