@@ -218,8 +218,9 @@ view_moved_and_settled() {
   return 1
 }
 lines_before=$(view_lines) lines_last=""
-# The text's top as notepad opened it, from its second line (the caret may blink on the first).
-top_lines=$(tail -n +2 <<<"$lines_before")
+# The text's top as notepad opened it, by the view's last twenty lines (the caret, on the first line then,
+# can leave that line out).
+top_lines=$(tail -n 20 <<<"$lines_before")
 [[ -n $top_lines ]] || e2e_fail "no lines of text in notepad's view"
 xdotool key ctrl+End
 e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepad's view to the text's end"
@@ -227,7 +228,7 @@ e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepa
 # when notepad opened. (A loaded notepad takes the notches late and can rest on the way with rows it has
 # not drawn yet, which a still view alone would take for the top.) The wheel is turned again when it has
 # not got there.
-view_at_top() { [[ $(view_lines | tail -n +2) == "$top_lines" ]]; }
+view_at_top() { [[ $(view_lines | tail -n 20) == "$top_lines" ]]; }
 roll_to_top() {
   local try
   for try in 1 2 3; do
