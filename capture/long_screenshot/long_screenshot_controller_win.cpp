@@ -249,7 +249,7 @@ void LongScreenshotController::StartOnWindowUnderCursor(const RECT& region, cons
         initialImage_ = FrameRows(image);
         ++captureGeneration_;
         scrollPending_ = false;
-        rejectCount_ = captureFailures_ = settleCount_ = 0;
+        rejectCount_ = captureFailures_ = settleCount_ = undrawnFrames_ = 0;
         active_ = frameInProcessing_ = false;
         wheelNotches_ = 1;
         state_ = CaptureState::Idle;
@@ -440,7 +440,7 @@ void LongScreenshotController::FinishCapture(bool finishedByUser, bool reachedBo
     window_.stopTimer(kCaptureTimer);
     DestroyOutlines();
     scrollPending_ = frameInProcessing_ = false;
-    rejectCount_ = captureFailures_ = settleCount_ = 0;
+    rejectCount_ = captureFailures_ = settleCount_ = undrawnFrames_ = 0;
     previousFrame_.reset();
     ReleaseCaptureMemory();
     SetPanelSize(kLongPanelResultWidth);
@@ -491,7 +491,16 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
         case LongScreenshotResultKind::Frame:
             if (state_ != CaptureState::Capturing)
                 return;
-            frameInProcessing_ = scrollPending_ = false;
+            frameInProcessing_ = false;
+            if (result.undrawn && !result.failed) {
+                // The page has moved but not drawn its new rows yet: the same step is captured again.
+                LogFormat("[LongScreenshot] the page has not drawn its new rows yet: captured again ({} in a row)",
+                          ++undrawnFrames_);
+                window_.startTimer(kCaptureTimer, kSettleCaptureMs, [this] { OnCaptureTimer(); });
+                return;
+            }
+            undrawnFrames_ = 0;
+            scrollPending_ = false;
             if (result.failed) {
                 FinishCapture(false, false);
             } else if (result.endReached) {
@@ -631,7 +640,7 @@ void LongScreenshotController::Cancel() {
     window_.stopTimer(kCaptureTimer);
     DestroyOutlines();
     scrollPending_ = false;
-    rejectCount_ = captureFailures_ = settleCount_ = 0;
+    rejectCount_ = captureFailures_ = settleCount_ = undrawnFrames_ = 0;
     ++captureGeneration_;
     active_ = frameInProcessing_ = false;
     state_ = CaptureState::Idle;

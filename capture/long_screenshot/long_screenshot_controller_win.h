@@ -170,6 +170,7 @@ private:
     int rejectCount_ = 0;
     int captureFailures_ = 0;
     int settleCount_ = 0;
+    int undrawnFrames_ = 0;  // frames in a row whose new rows the page had not drawn yet
     int shadowMargin_ = 0;
     bool active_ = false;
     bool frameInProcessing_ = false;

@@ -35,6 +35,10 @@ constexpr std::size_t kRefinedCandidates = 12;
 constexpr std::int32_t kRefineRadius = 4;
 // A frame adds rows only when it brings at least this many.
 constexpr std::int32_t kMinNewRows = 2;
+// New rows that repeat the screen's last rows are taken for rows not drawn yet only from this many on.
+constexpr std::int32_t kMinUndrawnRows = 8;
+// ... and may differ from them in this many neighbouring columns at most (a caret's).
+constexpr std::int32_t kCaretColumns = 3;
 // Placed frames in a row without new rows that mean the end of the page.
 constexpr int kNoProgressFrames = 3;
 // At most this part of a frame's height is held back as a plain band at the image's bottom.
@@ -300,6 +304,49 @@ LongScreenshotStitcher::~LongScreenshotStitcher() {
     kept.pixels = std::move(image_.pixels);
     kept.coarseRows = std::move(coarseRows_);
     kept.rowSums = std::move(rowSums_);
+}
+
+bool LongScreenshotStitcher::NewRowsUndrawn(const Utils::ImageBuffer& frame, std::int32_t newRows) const {
+    if (frame.width != image_.width || newRows < kMinUndrawnRows || newRows > image_.height || newRows > frame.height)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+    const std::int32_t first = frame.height - newRows;
+    const std::int32_t firstInImage = image_.height - newRows;
+    // The rows may differ in a caret alone, drawn at its new place over the rows not drawn yet: a bar of a
+    // few columns down one run of rows, at least kMinUndrawnRows tall (a difference between two lines of
+    // text is not such a bar).
+    std::int32_t left = image_.width;
+    std::int32_t right = -1;
+    std::int32_t barTop = -1;
+    std::int32_t barBottom = -1;
+    for (std::int32_t y = 0; y < newRows; ++y) {
+        const std::uint8_t* a = Row(frame, first + y);
+        const std::uint8_t* b = Row(image_, firstInImage + y);
+        if (std::memcmp(a, b, rowBytes) == 0)
+            continue;
+        if (barTop < 0)
+            barTop = y;
+        else if (barBottom != y - 1)
+            return false;
+        barBottom = y;
+        for (std::int32_t x = 0; x < image_.width; ++x) {
+            if (std::memcmp(a + x * 4, b + x * 4, 3) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (right - left + 1 > kCaretColumns)
+            return false;
+    }
+    if (barTop >= 0 && barBottom - barTop + 1 < kMinUndrawnRows)
+        return false;
+    // Rows all alike (a blank band, a border's line down a blank page) may well stay the same as the page
+    // scrolls.
+    for (std::int32_t y = first + 1; y < frame.height; ++y) {
+        if (std::memcmp(Row(frame, y), Row(frame, first), rowBytes) != 0)
+            return true;
+    }
+    return false;
 }
 
 std::int32_t LongScreenshotStitcher::PlainBottomRows(std::int32_t frameHeight) const {
@@ -921,6 +968,14 @@ StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
     if (!offset)
         return StitchResult::Rejected;
     const std::int32_t newRows = frame.height - (fullHeight - *offset);
+    if (newRows >= kMinNewRows && !stillBottomTrusted_ && NewRowsUndrawn(frame, newRows)) {
+        if (++undrawnCount_ <= kUndrawnFramesInARow)
+            return StitchResult::Undrawn;
+        LogFormat("[LongScreenshot] the region's last rows stayed as they were through {} frames: taken as the page's",
+                  kUndrawnFramesInARow);
+        stillBottomTrusted_ = true;
+    }
+    undrawnCount_ = 0;
     if (newRows >= kMinNewRows) {
         noProgressCount_ = 0;
         // The held band is given the frame's rows for it, then the frame's rows below are appended.

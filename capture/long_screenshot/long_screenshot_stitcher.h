@@ -20,7 +20,16 @@ enum class StitchResult : int {
     NoNewRows = 1,   // placed, but fewer than 2 new rows
     EndReached = 2,  // the third placed frame in a row without new rows, or the image is full
     Rejected = 3,    // no reliable placement; nothing changed
+    // Placed, but its new rows (8 or more, not all alike) show, byte for byte but for a caret's few
+    // columns, what the screen showed there in the last frame appended: the page has moved its drawn rows and not yet drawn the rows it
+    // uncovered (a busy program). Nothing changed; a capture a moment later shows them.
+    Undrawn = 4,
 };
+
+// Frames in a row given Undrawn before such rows are taken as the page's own (a part of the region
+// that never changes, or rows that repeat with the scroll); from then on the stitcher no longer
+// looks for undrawn rows.
+inline constexpr int kUndrawnFramesInARow = 12;
 
 // Tallest stitched image in rows.
 inline constexpr std::int32_t kMaxStitchedHeight = 32768;
@@ -48,6 +57,8 @@ public:
     StitchResult AddFrame(const Utils::ImageBuffer& frame);
 
     const Utils::ImageBuffer& Image() const { return image_; }
+    // Frames in a row that were given Undrawn.
+    int UndrawnCount() const { return undrawnCount_; }
     // Placed frames in a row that added no rows (only an appended frame resets it).
     int NoProgressCount() const { return noProgressCount_; }
     // Rows appended since the start: 0 when the page never moved.
@@ -121,6 +132,10 @@ private:
     // The plain rows (one colour each) at the image's bottom, at most a quarter of the frame height
     // and never so many that fewer than the least overlap is left.
     std::int32_t PlainBottomRows(std::int32_t frameHeight) const;
+    // Whether the frame's new rows, 8 or more and not all alike, equal the image's last rows but for a
+    // caret (a bar at most 3 columns wide down at least 8 rows in a row): the screen there still shows what
+    // it showed for the last frame appended.
+    bool NewRowsUndrawn(const Utils::ImageBuffer& frame, std::int32_t newRows) const;
 
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;
@@ -130,6 +145,9 @@ private:
     // distance of two rows' sums is a lower bound of their packed distance.
     std::vector<std::uint16_t> rowSums_;
     int noProgressCount_ = 0;
+    int undrawnCount_ = 0;
+    // Set once rows were taken as the page's after kUndrawnFramesInARow frames: no more looking.
+    bool stillBottomTrusted_ = false;
     std::int64_t rowsAppended_ = 0;
     std::int32_t firstChangedRow_ = 0;
     // The plain band at the image's bottom that frames are not matched against: it may be a part of

@@ -105,6 +105,7 @@ std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget&
                                  const StitchResult code = stitcher->AddFrame(frame);
                                  result.ok = code != StitchResult::Rejected;
                                  result.noNewRows = code == StitchResult::NoNewRows;
+                                 result.undrawn = code == StitchResult::Undrawn;
                                  result.endReached = code == StitchResult::EndReached;
                                  result.rowsAppended = stitcher->RowsAppended();
                                  result.full = stitcher->IsFull();

@@ -29,6 +29,7 @@ struct LongScreenshotResult {
     // the end of the page. Save and Editor: an image is present.
     bool ok = false;
     bool noNewRows = false;   // Frame: placed without new rows
+    bool undrawn = false;     // Frame: its new rows were not drawn yet (nothing changed): capture again
     bool endReached = false;  // Frame: the end of the page; Final: the end of the page was reached
     // The job failed (an exception); the capture stops with what was stitched.
     bool failed = false;

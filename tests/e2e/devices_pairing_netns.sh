@@ -354,11 +354,18 @@ session_port=$(grep -F "[Devices] network started" "$E2E_DIR/wine.log" | tail -1
   sed -E 's/.*sessions on port ([0-9]+),.*/\1/')
 [[ $session_port =~ ^[0-9]+$ ]] || e2e_fail "no session port of A in its log"
 from_a=$(e2e_log_mark)
-(cd "${dir[c]}" && WINEPREFIX=${prefix[c]} DISPLAY=${display[c]} timeout 240 "${wine[c]}" hello-flood.exe \
-  "${addr[a]}" "$session_port" 40 921600 2>>"${dir[c]}/flood.err" | tr -d '\r' >"${dir[c]}/flood.out") ||
-  e2e_fail "hello-flood.exe failed: $(cat "${dir[c]}/flood.out" "${dir[c]}/flood.err" | tail -3)"
+# (The asking device waits up to a minute for each of A's answers; the tool's own exit status is kept, not
+# that of a pipe behind it, and a failure shows what A logged of the stranger.)
+(cd "${dir[c]}" && WINEPREFIX=${prefix[c]} DISPLAY=${display[c]} timeout 300 "${wine[c]}" hello-flood.exe \
+  "${addr[a]}" "$session_port" 40 921600 >"${dir[c]}/flood.raw" 2>>"${dir[c]}/flood.err")
+flood_status=$?
+tr -d '\r' <"${dir[c]}/flood.raw" >"${dir[c]}/flood.out"
+flood_ended() { grep -q '^hellos ' "${dir[c]}/flood.out"; }
+what_a_saw() { e2e_log_since "$from_a" | grep -F "[Devices]" | tail -4 | tr '\n' '|'; }
+[[ $(e2e_exit_code "$flood_status" flood_ended) == 0 ]] ||
+  e2e_fail "hello-flood.exe failed (status $flood_status): $(cat "${dir[c]}/flood.out" "${dir[c]}/flood.err" | tail -3 | tr '\n' '|') A: $(what_a_saw)"
 e2e_log "the stranger: $(tr '\n' ' ' <"${dir[c]}/flood.out")"
-grep -qE '^asked [0-9]{6}$' "${dir[c]}/flood.out" || e2e_fail "the stranger saw no pairing code"
+grep -qE '^asked [0-9]{6}$' "${dir[c]}/flood.out" || e2e_fail "the stranger saw no pairing code; A: $(what_a_saw)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "A ended during the flood of 900 KiB names"
 e2e_log_has_since "$from_a" "closed: hello name too long" || e2e_fail "A refused no hello for its name"
 settings_x_window || e2e_fail "A's settings window is gone"

@@ -33,7 +33,8 @@ desk=$(e2e_desktop_window)
 xdotool windowfocus "$desk" || e2e_fail "cannot focus the Wine desktop"
 # Into notepad's text area, well below the caps at the top left.
 px=$((nx + 300)); py=$((ny + 200))
-sleep_until_hidden() { e2e_wait_for 30 has_log_since "$1" "[KeyEcho] overlay hidden"; }
+# The overlay hides 2 x d + 500 ms after the last input; a loaded machine's timer comes later still.
+sleep_until_hidden() { e2e_wait_for $((2 * duration_ms / 1000 + 30)) has_log_since "$1" "[KeyEcho] overlay hidden"; }
 notepad_in_front() { e2e_log_has_since "$1" "hook event: mouse 0x202"; }
 
 # "hello" and Ctrl+S: one cap reading hello, one Ctrl + S cap. The click that brings notepad to the
@@ -43,15 +44,19 @@ check_typed_caps() {
   from=$(e2e_log_mark)
   xdotool mousemove "$px" "$py" click 1
   e2e_wait_for 10 notepad_in_front "$from" || e2e_fail "the click into notepad did not reach the hub"
-  keys_arrive() { xdotool windowfocus --sync "$desk" key shift 2>/dev/null; e2e_wait_for 3 has_log_since "$1" "hook event: key"; }
-  for attempt in 1 2 3 4; do keys_arrive "$from" && break; done
-  has_log_since "$from" "hook event: key" || e2e_fail "typed keys do not reach the program"
-  e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown at 0,0 1280x799" ||
+  # (The tap is repeated until its echo shows, each time with the X focus on the desktop first: a key
+  # pressed while Wine takes the focus can lose its press and reach the program as a release alone.)
+  shift_echoed() { has_log_since "$from" "[KeyEcho] overlay shown at 0,0 1280x799"; }
+  e2e_press_until_true 4 10 shift shift_echoed || {
+    has_log_since "$from" "hook event: key" || e2e_fail "typed keys do not reach the program"
     e2e_fail "the overlay was not shown over the monitor: $(e2e_log_since "$from" | grep -F '[KeyEcho]' | tail -3)"
+  }
   sleep_until_hidden "$from" || e2e_fail "the overlay of the Shift tap did not hide"
   base=$E2E_DIR/before.png
   e2e_screenshot "$base"
   from=$(e2e_log_mark)
+  e2e_focus_desktop || e2e_fail "the Wine desktop does not take the X focus"
+  typed_at=$(date +%s%N)
   xdotool type --delay 60 hello
   xdotool key ctrl+s
   last_input=$(date +%s%N)
@@ -65,21 +70,23 @@ check_typed_caps() {
     convert "$1" -crop "$area" +repage "$E2E_DIR/a.png" && convert "$2" -crop "$area" +repage "$E2E_DIR/b.png" &&
       compare -metric AE -fuzz 6% "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 | cut -d' ' -f1
   }
-  e2e_wait_for 10 has_log_since "$from" "hook event: key 0x100" || e2e_fail "the keys of Ctrl+S did not reach the program"
-  # Both caps, settled.
-  # (The second cap begins about 150 px from the left.)
-  have_caps() {
-    e2e_screenshot "$shot" && (($(changed_pixels "$shot" "$base") > 6000)) &&
-      (($(changed_pixels "$shot" "$base" 120x40+200+52) > 1500))
-  }
-  e2e_wait_for 10 have_caps || e2e_fail "no key caps at the top left (see $shot)"
-  # The caps grow and fade in when they appear (slowly on a loaded machine): compare them once they have
-  # come to rest.
-  e2e_wait_still 5 "$crop" || e2e_fail "the key caps did not come to rest"
-  e2e_screenshot "$shot"
-  # The caps may sit a few pixels off between runs (their row follows the work area and the font's
-  # metrics), which alone differs by up to about 2,500 pixels; missing or wrong caps differ by far more.
-  e2e_match_reference "$shot" "$reference" 400 90 50 40 4000
+  # Every key reached the program: five letters, Ctrl and S went down (a key lost before the program is
+  # told from one the echo lost).
+  keys_down() { (($(e2e_log_since "$from" | grep -cF "hook event: key 0x100") >= 7)); }
+  e2e_wait_for 10 keys_down ||
+    e2e_fail "not every typed key reached the program: $(e2e_log_since "$from" | grep -cF "hook event: key 0x100") of 7 went down"
+  # The caps grow and fade in when they appear (slowly on a loaded machine): the picture is compared once
+  # they have come to rest, screenshots taken until it matches, and only until the caps' block (it starts
+  # with the first key) begins to fade, 2 x d after that key. (The caps may sit a few pixels off between
+  # runs: their row follows the work area and the font's metrics, which alone differs by up to about 2,500
+  # pixels; missing or wrong caps differ by far more.)
+  local rest_ms=$(((typed_at - $(date +%s%N)) / 1000000 + 2 * duration_ms - 1500))
+  ((rest_ms >= 1000)) || e2e_fail "the checks after the typing took until the caps began to fade"
+  e2e_settle_on_reference $((rest_ms / 1000)) "$shot" "$reference" 400 90 50 40 4000
+  e2e_log "the caps matched $((($(date +%s%N) - typed_at) / 1000000)) ms after the typing began"
+  # Both caps, each in its place.
+  (($(changed_pixels "$shot" "$base") > 6000)) && (($(changed_pixels "$shot" "$base" 120x40+200+52) > 1500)) ||
+    e2e_fail "no key caps at the top left (see $shot)"
   e2e_wait_for 10 grep -q hello "$note" || e2e_fail "notepad did not save the typed text"
 }
 check_typed_caps

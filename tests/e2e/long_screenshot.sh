@@ -218,14 +218,27 @@ view_moved_and_settled() {
   return 1
 }
 lines_before=$(view_lines) lines_last=""
+# The text's top as notepad opened it, by the view's last twenty lines (the caret, on the first line then,
+# can leave that line out).
+top_lines=$(tail -n 20 <<<"$lines_before")
+[[ -n $top_lines ]] || e2e_fail "no lines of text in notepad's view"
 xdotool key ctrl+End
 e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepad's view to the text's end"
-# The view back at the text's top (the wheel leaves the caret where it is).
+# The view back at the text's top (the wheel leaves the caret where it is): it shows the lines it showed
+# when notepad opened. (A loaded notepad takes the notches late and can rest on the way with rows it has
+# not drawn yet, which a still view alone would take for the top.) The wheel is turned again when it has
+# not got there.
+view_at_top() { [[ $(view_lines | tail -n 20) == "$top_lines" ]]; }
 roll_to_top() {
-  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
-  e2e_wheel 4 60
-  xdotool mousemove $((dx + 1200)) $((dy + 700))
-  e2e_wait_still 5 "$view"
+  local try
+  for try in 1 2 3; do
+    xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
+    e2e_wheel 4 60
+    xdotool mousemove $((dx + 1200)) $((dy + 700))
+    e2e_wait_for 30 view_at_top && return 0
+    e2e_log "notepad's view is not back at the text's top (try $try)"
+  done
+  e2e_fail "notepad's view did not come back to the text's top"
 }
 roll_to_top
 views=()

@@ -36,10 +36,15 @@ constexpr int kPageHeight = 1100;
 constexpr int kRowsPerNotch = 150;
 
 // The window under the region: its wheel moves `top` by kRowsPerNotch a notch (when it scrolls).
+// With lateCaptures set, the window draws late: after each step that many captures show its rows moved up
+// but the rows it uncovered still as they were (a busy program that has not painted yet).
 struct ScrollerState {
     int top = 0;
     bool scrolls = true;
     int wheels = 0;
+    int lateCaptures = 0;
+    int undrawnLeft = 0;
+    int drawnTop = 0;  // the top of the rows last drawn whole
 };
 ScrollerState g_scroller;
 
@@ -49,6 +54,7 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (g_scroller.scrolls) {
             const int notches = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
             g_scroller.top = std::clamp(g_scroller.top + notches * kRowsPerNotch, 0, kPageHeight - kViewHeight);
+            g_scroller.undrawnLeft = g_scroller.lateCaptures;
         }
         return 0;
     }
@@ -66,11 +72,24 @@ public:
     int captures = 0;
     // Captures that reused the memory of an earlier one.
     int reused = 0;
+    // Captures that showed rows the window had not drawn yet.
+    int undrawnCaptures = 0;
 
 protected:
     bool CaptureRegion(const RECT&, Utils::ImageBuffer& frame) override {
         ++captures;
-        const Utils::ImageBuffer rows = page_.Capture(g_scroller.top, kViewHeight);
+        Utils::ImageBuffer rows = page_.Capture(g_scroller.top, kViewHeight);
+        const int moved = g_scroller.top - g_scroller.drawnTop;
+        if (g_scroller.undrawnLeft > 0 && moved > 0 && moved < kViewHeight) {
+            --g_scroller.undrawnLeft;
+            ++undrawnCaptures;
+            const Utils::ImageBuffer before = page_.Capture(g_scroller.drawnTop, kViewHeight);
+            const std::size_t from = static_cast<std::size_t>(kViewHeight - moved) * rows.stride;
+            std::copy(before.pixels.begin() + static_cast<std::ptrdiff_t>(from), before.pixels.end(),
+                      rows.pixels.begin() + static_cast<std::ptrdiff_t>(from));
+        } else {
+            g_scroller.drawnTop = g_scroller.top;
+        }
         if (frame.pixels.capacity() >= rows.pixels.size())
             ++reused;
         frame.width = rows.width;
@@ -184,6 +203,29 @@ TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
             const std::size_t at = (static_cast<std::size_t>(y) * kPageWidth + x) * 4;
             ASSERT_EQ(std::memcmp(&image.pixels[at / 4], page.pixels.data() + at, 3), 0) << x << "," << y;
             ASSERT_EQ(image.pixels[at / 4] >> 24, 255u) << x << "," << y;
+        }
+    }
+}
+
+// A busy window moves its rows at once but draws the rows it uncovers a few captures later: those captures
+// still show the rows as they were there, which are not stitched; the step is captured again until drawn.
+TEST_F(LongShotFrameFixture, AWindowThatDrawsLateIsCapturedAgainUntilItHasDrawn) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    g_scroller.lateCaptures = 5;  // two rounds of two captures still alike, and a fifth one
+    Start();
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Finished));
+    EXPECT_TRUE(frame.ReachedBottom());
+    EXPECT_EQ(frame.undrawnCaptures, 5 * ((kPageHeight - kViewHeight) / kRowsPerNotch));
+    EXPECT_EQ(frame.DisplayedHeight(), kPageHeight);
+    Command(LongScreenshotCommand::Edit, frame.BuildGeneration());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsOpen(); }, 10000));
+    ASSERT_EQ(editorHeight, kPageHeight);
+    ASSERT_TRUE(editorImage.IsValid());
+    for (int y = 0; y < kPageHeight; ++y) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * kPageWidth + x) * 4;
+            ASSERT_EQ(std::memcmp(&editorImage.pixels[at / 4], page.pixels.data() + at, 3), 0) << x << "," << y;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -584,6 +585,67 @@ TEST(LongScreenshotStitcher, PlacesLinesOfAnEditorThatLeavesThePartLineBlank) {
     lines.height = head.height;
     lines.pixels.resize(head.pixels.size());
     EXPECT_TRUE(MatchesPage(lines, head));
+}
+
+// A busy editor moves its lines at once and draws the lines it uncovers later: a capture in between shows, below
+// the moved lines, the lines the screen showed there before. Such a frame is placed but adds nothing; the frame
+// drawn whole adds the new lines once. Rows that stay as they were for good (a band that never changes) are taken
+// as the page's after kUndrawnFramesInARow frames.
+TEST(LongScreenshotStitcher, LeavesRowsThePageHasNotDrawnYet) {
+    constexpr std::int32_t kLineHeight = 14;
+    constexpr std::int32_t kEditorRegion = 35 * kLineHeight;
+    const SyntheticPage page = testing::NumberedLinesPage(640, 150, kLineHeight);
+    // The capture at `top` after a step of `step` rows, the uncovered rows not drawn yet.
+    const auto undrawn = [&](std::int32_t top, std::int32_t step) {
+        Utils::ImageBuffer frame = page.Capture(top, kEditorRegion);
+        const Utils::ImageBuffer before = page.Capture(top - step, kEditorRegion);
+        const std::size_t from = static_cast<std::size_t>(kEditorRegion - step) * frame.stride;
+        std::copy(before.pixels.begin() + static_cast<std::ptrdiff_t>(from), before.pixels.end(),
+                  frame.pixels.begin() + static_cast<std::ptrdiff_t>(from));
+        return frame;
+    };
+    // The caret at its new place, the last line's start, drawn over the rows not drawn yet.
+    const auto withCaret = [&](Utils::ImageBuffer frame) {
+        for (std::int32_t y = kEditorRegion - kLineHeight + 2; y < kEditorRegion - 1; ++y)
+            for (std::int32_t x = 4; x < 6; ++x)
+                std::memset(frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride + x * 4, 0, 3);
+        return frame;
+    };
+    for (const std::int32_t lines : {3, 1, 5}) {
+        const std::int32_t step = lines * kLineHeight;
+        LongScreenshotStitcher stitcher(page.Capture(0, kEditorRegion));
+        std::int32_t top = 0;
+        for (int i = 0; i < 10; ++i) {
+            top += step;
+            ASSERT_EQ(stitcher.AddFrame(undrawn(top, step)), StitchResult::Undrawn) << lines << " lines, step " << i;
+            ASSERT_EQ(stitcher.AddFrame(withCaret(undrawn(top, step))), StitchResult::Undrawn)
+                << lines << " lines, step " << i;
+            ASSERT_EQ(stitcher.Image().height, top - step + kEditorRegion) << lines << " lines, step " << i;
+            ASSERT_EQ(stitcher.AddFrame(page.Capture(top, kEditorRegion)), StitchResult::Appended) << lines;
+            ASSERT_EQ(stitcher.UndrawnCount(), 0) << lines;
+        }
+        SyntheticPage head = page;
+        head.height = stitcher.Image().height;
+        head.pixels.resize(static_cast<std::size_t>(head.height) * head.width * 4);
+        EXPECT_TRUE(MatchesPage(stitcher.Image(), head)) << lines;
+    }
+
+    // A band at the region's bottom that never changes (status lines under the lines, as tall as a step):
+    // after kUndrawnFramesInARow frames it is the page's, and later frames are no longer held up by it.
+    constexpr std::int32_t kStep = 3 * kLineHeight;
+    const auto withBand = [&](std::int32_t top) {
+        Utils::ImageBuffer frame = page.Capture(top, kEditorRegion);
+        const Utils::ImageBuffer band = page.Capture(page.height - kStep, kStep);
+        std::copy(band.pixels.begin(), band.pixels.end(),
+                  frame.pixels.end() - static_cast<std::ptrdiff_t>(band.pixels.size()));
+        return frame;
+    };
+    LongScreenshotStitcher stitcher(withBand(0));
+    for (int frame = 0; frame < kUndrawnFramesInARow; ++frame)
+        ASSERT_EQ(stitcher.AddFrame(withBand(kStep)), StitchResult::Undrawn) << frame;
+    EXPECT_EQ(stitcher.AddFrame(withBand(kStep)), StitchResult::Appended);
+    EXPECT_EQ(stitcher.AddFrame(withBand(2 * kStep)), StitchResult::Appended);
+    EXPECT_EQ(stitcher.Image().height, 2 * kStep + kEditorRegion);
 }
 
 // A mostly blank page with a few sharp marks: the mean texture and the mean costs are low everywhere, but the marks

@@ -2,14 +2,45 @@
 // listener. One device asks to pair (which brings the settings window forward on the device page)
 // and stays connected; then COUNT devices with fresh ids each say hello with a name of NAME_BYTES
 // bytes and leave. Prints "asked <code>" and "hellos <sent>"; exits 1 when the first device could not
-// ask.
+// ask. The asking device waits up to a minute for each answer (a loaded machine answers late); the
+// flooding ones give up after the fake peer's few seconds.
 //   hello-flood ADDRESS PORT COUNT NAME_BYTES
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tests/devices/fake_peer.h"
+
+namespace {
+
+using quorv::test::FakePeer;
+
+constexpr std::chrono::milliseconds kAskerPatience{60000};
+
+// FakePeer::Open on the control channel with the asker's patience for each answer; the step that failed
+// goes to stderr.
+bool OpenPatiently(FakePeer& peer, std::uint16_t port) {
+    if (!peer.Connect(port)) {
+        std::fprintf(stderr, "hello-flood: no connection\n");
+        return false;
+    }
+    const auto message = peer.Signed(peer.CryptoClient("control"));
+    peer.SendPlain(message);
+    if (!peer.FinishClientHandshake(message, kAskerPatience)) {
+        std::fprintf(stderr, "hello-flood: no handshake\n");
+        return false;
+    }
+    if (!peer.ReceiveType("hello", kAskerPatience)) {
+        std::fprintf(stderr, "hello-flood: no hello\n");
+        return false;
+    }
+    peer.Send(peer.Hello("control"));
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using quorv::test::FakeIdentity;
@@ -31,11 +62,11 @@ int main(int argc, char** argv) {
     FakeIdentity asker("ee" + std::string(30, '0'));
     FakePeer asking(asker);
     asking.address = address;
-    if (!asking.Open(port)) {
+    if (!OpenPatiently(asking, port)) {
         std::fprintf(stderr, "hello-flood: the asking device got no session\n");
         return 1;
     }
-    const std::string code = asking.AskToPair();
+    const std::string code = asking.AskToPair(kAskerPatience);
     std::printf("asked %s\n", code.c_str());
     std::fflush(stdout);
     if (code.empty())
