@@ -6,7 +6,8 @@
 // the caps' rasters kept from an earlier show and with a fresh cache. The typing figures follow 10 s of keys
 // at 20 a second through the popup's frame pipeline (a window on a 1920 x 1080 surface, frames at 60 Hz while
 // the content asks for them): as the overlay draws them (frames while the caps change, the caps' corner
-// alone) beside every frame at 60 Hz redrawn in full, as the overlay drew them before.
+// alone) beside every frame at 60 Hz redrawn in full, as the overlay drew them before; with the cap rasters made
+// per key (the word being typed is drawn directly while keys come) and the rasters' memory at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -204,6 +205,8 @@ struct KeyEchoTypingRun {
     double cpuMs = 0;
     double frames = 0;
     double pixels = 0;
+    double rasters = 0;   // cap rasters made
+    double keptMb = 0;    // the rasters' pixels kept at the end
 };
 
 KeyEchoTypingRun KeyEchoTyping(bool asBefore) {
@@ -257,6 +260,8 @@ KeyEchoTypingRun KeyEchoTyping(bool asBefore) {
     run.cpuMs = (quorv::ThreadCpuMilliseconds() - t0) / kKeys;
     run.frames /= kKeys;
     run.pixels /= kKeys;
+    run.rasters = double(sprites->Rendered()) / kKeys;
+    run.keptMb = double(sprites->Bytes()) / (1 << 20);
     return run;
 }
 
@@ -268,6 +273,8 @@ void BM_KeyEchoTyping(benchmark::State& state) {
         now.cpuMs += a.cpuMs;
         now.frames = a.frames;
         now.pixels = a.pixels;
+        now.rasters = a.rasters;
+        now.keptMb = a.keptMb;
         before.cpuMs += b.cpuMs;
         before.frames = b.frames;
         before.pixels = b.pixels;
@@ -276,6 +283,8 @@ void BM_KeyEchoTyping(benchmark::State& state) {
     state.counters["ms_per_key"] = now.cpuMs / n;
     state.counters["frames_per_key"] = now.frames;
     state.counters["mpixels_per_key"] = now.pixels / 1e6;
+    state.counters["rasters_per_key"] = now.rasters;
+    state.counters["rasters_kept_mb"] = now.keptMb;
     state.counters["full_ms_per_key"] = before.cpuMs / n;
     state.counters["full_frames_per_key"] = before.frames;
     state.counters["full_mpixels_per_key"] = before.pixels / 1e6;

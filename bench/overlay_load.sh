@@ -245,7 +245,10 @@ case $mode in
       e2e_start_quorv
       pid=$E2E_QUORV_PID
       sleep 3
-      xdotool windowfocus "$DESK" 2>/dev/null || true
+      # The desktop's X window is read again: read while it was still being made it can come out empty, and
+      # keys sent to no window are lost.
+      DESK=$(e2e_desktop_window)
+      e2e_focus_desktop || echo "  the Wine desktop does not take the focus"
       xdotool mousemove $((NX + 200)) $((NY + 150)) click 1; sleep 1
       # Under Wine the first keys after the desktop takes the X focus can be lost: Shift is tapped until
       # its echo shows (with key echo on; as often without), then the caps of the taps are let go.

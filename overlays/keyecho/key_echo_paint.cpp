@@ -22,6 +22,9 @@ constexpr float kGroupGrowMs = 300.0f;
 constexpr float kGroupFadeInMs = 200.0f;
 constexpr float kGroupFadeOutMs = 450.0f;
 constexpr float kBadgeFadeMs = 200.0f;
+// The word being typed reads anew at every key: until this long after the last key its cap is drawn
+// directly, since a raster of it would serve one frame. A word at rest gets its raster at the next frame.
+constexpr float kTypedWordRestMs = 300.0f;
 // How far a group slides in from the left as it grows.
 constexpr float kGroupSlide = 8.0f;
 // How far a cap's or the badge's shadow reaches beyond it (blur on every side, and the drop), and a click's
@@ -386,8 +389,12 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
             canvas.save();
             canvas.translate(GroupLeft(block, layout) - (1.0f - g) * kGroupSlide, cursor);
             canvas.scale(s, s);
-            for (const KeyEchoCapBox& cap : layout.caps) {
-                drawCap(cap.text, cap.rect, o, false, g >= 1.0f);
+            // Keys add to the last group alone.
+            const bool typing = group.typing && i + 1 == entries.groups.size() &&
+                                Span(now, entries.lastKeyTick) < kTypedWordRestMs;
+            for (std::size_t c = 0; c < layout.caps.size(); ++c) {
+                const KeyEchoCapBox& cap = layout.caps[c];
+                drawCap(cap.text, cap.rect, o, false, g >= 1.0f && !(typing && c + 1 == layout.caps.size()));
             }
             canvas.restore();
             cursor += layout.height + kGroupGap;

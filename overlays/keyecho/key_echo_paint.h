@@ -78,7 +78,8 @@ KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyE
                                        const KeyCapFonts& fonts, float width, float height);
 
 // One frame of the overlay at tick now: pointer entries, then the groups, then the badge. With sprites, caps
-// at their full size (and the badge) are blended from cached rasters where the canvas allows.
+// at their full size (and the badge) are blended from cached rasters where the canvas allows; the word being
+// typed is drawn directly until its last key is 300 ms old (each key makes it a look of its own).
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style, float width,
                   float height, std::uint64_t now, KeyCapSprites* sprites = nullptr);
 // The same with the fonts and the block's layout of these entries at this size made beforehand (they change

@@ -184,6 +184,46 @@ TEST(KeyCapSprites, AFrameUsesThemForSettledCapsOnly) {
     EXPECT_EQ(withSprites.names(), plain.names());
 }
 
+// The word being typed is a new look at every key: it is drawn directly while keys come, and gets its raster once
+// it rests; the other caps keep theirs.
+TEST(KeyCapSprites, TheWordBeingTypedGetsARasterOnceItRests) {
+    constexpr std::uint64_t kNow = 7'000'000;
+    struct TypingCase {
+        const char* name;
+        bool typing;                // the last group's last key was a character
+        std::uint64_t lastKeyAge;   // ms since the last key
+        bool typedInEarlierGroup;   // the typing group is not the last one
+        std::uint64_t rendered;     // rasters the frame makes
+    };
+    const TypingCase cases[] = {
+        {"a key just now", true, 0, false, 1},
+        {"keys still coming", true, 299, false, 1},
+        {"at rest", true, 300, false, 2},
+        {"not a typed word", false, 0, false, 2},
+        {"an earlier group's word", true, 0, true, 3},
+    };
+    for (const TypingCase& c : cases) {
+        KeyEchoEntries entries;
+        entries.groups.push_back({{"Ctrl + S", "hello"}, c.typing, kNow - 2000, kNow + 4000});
+        if (c.typedInEarlierGroup)
+            entries.groups.push_back({{"Esc"}, false, kNow - 1000, kNow + 5000});
+        entries.lastKeyTick = kNow - c.lastKeyAge;
+        const KeyEchoStyle style;
+        KeyCapSprites sprites;
+        const auto direct = RenderSpriteTestFrame(1.0f, [&](lumo::Canvas& canvas) {
+            PaintKeyEcho(canvas, entries, style, kSpriteTestWidth, kSpriteTestHeight, kNow);
+        });
+        const auto cached = RenderSpriteTestFrame(1.0f, [&](lumo::Canvas& canvas) {
+            PaintKeyEcho(canvas, entries, style, kSpriteTestWidth, kSpriteTestHeight, kNow, &sprites);
+        });
+        EXPECT_EQ(sprites.Rendered(), c.rendered) << c.name;
+        const PixelDifference d = ComparePixels(direct, cached);
+        EXPECT_GT(d.painted, 5000) << c.name;
+        EXPECT_LE(d.largest, 8) << c.name;
+        EXPECT_LE(d.visible, d.painted / 100) << c.name;
+    }
+}
+
 // The overlay makes a new surface for each show after a hide; the rasters it is handed outlive it.
 TEST(KeyCapSprites, ASurfaceBlendsTheLooksTheSurfaceBeforeItDrew) {
     base::ManualSteadyClock clock{7'000'000 * base::kNanosecondsPerMs};
