@@ -36,9 +36,10 @@
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
+#include "overlays/popup/toolkit_application.h"
 #include "settings/framework/settings_assets.h"
-#include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/settings_messages.h"
+#include "settings/framework/settings_window_controller_win.h"
 #include "settings/pages/page_routes.h"
 #include "tests/settings/framework/window_test_support_win.h"
 
@@ -109,8 +110,8 @@ public:
         environment.readResource = quorv::settings::EmbeddedResources(languages_.resources());
         environment.program.applySettings = [] {};
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
-        frame_ =
-            std::make_unique<quorv::SettingsWindowController>(config_, languages_.get(), dispatch_.ui, std::move(environment));
+        frame_ = std::make_unique<quorv::SettingsWindowController>(config_, languages_.get(), dispatch_.ui, toolkit_,
+                                                                   std::move(environment));
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;
@@ -199,6 +200,7 @@ private:
     Clock::time_point lastFrameEnd_;
     std::filesystem::path folder_;
     quorv::ConfigManager config_;
+    quorv::ToolkitApplication toolkit_;  // makes the window's lumo window, for the whole run
     quorv::testing_support::DispatchWindow dispatch_;
     bool dispatchReady_ = false;
     quorv::testing_support::WindowTestLanguages languages_;

@@ -42,7 +42,8 @@ ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager
                                      const Translator& texts, ErrorReports& reports,
                                      FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
                                      SaveDialog& saves, PinWindows& pins, ImageEditors& editors,
-                                     CropLockOpener& cropLocks, UiPoster& ui, Utils::ClipboardOwner& clipboard)
+                                     CropLockOpener& cropLocks, UiPoster& ui, ToolkitApplication& toolkit,
+                                     Utils::ClipboardOwner& clipboard)
     : hub_(hub), ui_(ui) {
     // The hub makes the controller's window and tags it with the slot's role.
     ScreenshotLinks links;
@@ -73,15 +74,15 @@ ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
     LongScreenshotController& longShot =
-        WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors, ui);
+        WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors, ui, toolkit);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
         return longShot.IsOpen();
     };
     FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);
 
-    auto slot =
-        std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, ui, clipboard, std::move(links));
+    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, ui, toolkit, clipboard,
+                                                          std::move(links));
     ScreenshotController& controller = slot->controller;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 

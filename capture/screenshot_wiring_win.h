@@ -22,6 +22,7 @@ class ResourceManager;
 class SaveDialog;
 class ScreenshotController;
 class TipShower;
+class ToolkitApplication;
 class Translator;
 class UiPoster;
 namespace Utils {
@@ -37,11 +38,12 @@ public:
     // and recognition steps are recorded), `floatingWindows` (keeps the long screenshot's panel in front),
     // `resources` (the toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result
     // opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a crop-lock opens), `ui`
-    // (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it.
+    // (the UI thread's dispatch), `toolkit` (what makes the lumo windows) and `clipboard` (the copies' owner)
+    // outlive it.
     ScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips, const Translator& texts,
                       ErrorReports& reports, FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
                       SaveDialog& saves, PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks,
-                      UiPoster& ui, Utils::ClipboardOwner& clipboard);
+                      UiPoster& ui, ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard);
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
     // (Start reports a window that cannot be made with its failure tip).

@@ -71,6 +71,7 @@
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_controller_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/selection/selection_toolbar_controller_win.h"
 #include "overlays/shared/topmost_windows_win.h"
 #include "overlays/tips/tips_controller_win.h"
@@ -152,6 +153,9 @@ struct ProgramObjects {
     quorv::UiDispatcher ui;
     // The owner window of the program's clipboard writes, made on the UI thread.
     quorv::Utils::ClipboardOwner clipboard{ui};
+    // The toolkit application that makes every feature window's lumo windows and their context menus, made
+    // and started at the first window's creation; handed to every feature window's owner.
+    quorv::ToolkitApplication toolkit;
 
     // Configuration: the one store of the user's settings, read and written through this object.
     quorv::ConfigManager config;
@@ -195,9 +199,9 @@ struct ProgramObjects {
 
     // The tips window every feature tells its notices in, the main window's QR code windows and its exclude
     // dialog (which writes the chosen rule, pushes the settings and tells it in a tip).
-    quorv::TipsController tips{config, ui};
-    quorv::QrCodeWindows qrCodes{config, languages, ui};
-    quorv::ExcludeController excludeDialog{languages, config, settingsPush, tips, ui};
+    quorv::TipsController tips{config, ui, toolkit};
+    quorv::QrCodeWindows qrCodes{config, languages, ui, toolkit};
+    quorv::ExcludeController excludeDialog{languages, config, settingsPush, tips, ui, toolkit};
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
@@ -222,7 +226,7 @@ struct ProgramObjects {
     quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui};
 
     // The main window's first-run guide.
-    quorv::GuideController guide{languages, config, ui};
+    quorv::GuideController guide{languages, config, ui, toolkit};
 
     // What keeps the floating windows (pins, the long screenshot's panel) over other programs' windows.
     quorv::FloatingWindowRaiser floatingWindows;
@@ -230,15 +234,16 @@ struct ProgramObjects {
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui)};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows, ui};
-    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
+    quorv::PinWindows pins{resources, saveDialog, config,          languages, telemetry,
+                           clipboard, tips,       floatingWindows, ui,        toolkit};
+    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, toolkit, clipboard};
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
 
     // The screenshot overlay and the long screenshot in the hub's slots; the open and window commands, the
     // hub and key echo start and ask the overlay.
     quorv::ScreenshotCapture screenshot{hub,        config, tips,    languages, telemetry, floatingWindows, resources,
-                                        saveDialog, pins,   editors, cropLocks, ui,        clipboard};
+                                        saveDialog, pins,   editors, cropLocks, ui,        toolkit,         clipboard};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -249,7 +254,7 @@ struct ProgramObjects {
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
-    quorv::TrayController tray{languages, config, ui};
+    quorv::TrayController tray{languages, config, ui, toolkit};
 
     // What the main window talks to, each object by the interface it uses (the adapters hold references
     // only).
@@ -386,8 +391,8 @@ void WireSettings(ProgramObjects& objects) {
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
     quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, objects.luaRunner,
-                              objects.ui, objects.config, objects.languages, objects.resources, std::move(devices),
-                              std::move(stats), &quorv::settings::BuildSettingsShell);
+                              objects.ui, objects.toolkit, objects.config, objects.languages, objects.resources,
+                              std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
 }
 
 void WireInteractionHub(ProgramObjects& objects) {
@@ -402,15 +407,15 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::ImageEditors& editors = objects.editors;
     const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
     hub.SetHost(&host);
-    quorv::InstallGesture(hub, config, gestureRules, gestureHost, objects.languages, objects.ui);
-    quorv::InstallFindMouse(hub, config, objects.ui);
+    quorv::InstallGesture(hub, config, gestureRules, gestureHost, objects.languages, objects.ui, objects.toolkit);
+    quorv::InstallFindMouse(hub, config, objects.ui, objects.toolkit);
     // Scripts reach the hub's windows, the pins, the image editors and the image tools through the runtime API.
     quorv::WirePinnedImages(pins, editors, runtimeApi);
     quorv::WireImageEditors(editors, runtimeApi);
     quorv::WireCropLocks(objects.cropLocks, runtimeApi);
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
-    quorv::InstallKeyEcho(hub, config, objects.screenshot, objects.languages, objects.ui,
+    quorv::InstallKeyEcho(hub, config, objects.screenshot, objects.languages, objects.ui, objects.toolkit,
                           quorv::KeyEchoLinks{.paused = [&host] { return host.IsPaused(); }});
     quorv::InstallSelectionToolbar(
         hub, config, resources,
@@ -418,7 +423,7 @@ void WireInteractionHub(ProgramObjects& objects) {
             if (quorv::LuaRunner* runner = luaRunner.Get())
                 runner->RunAction(script, context);
         },
-        objects.languages, objects.ui);
+        objects.languages, objects.ui, objects.toolkit);
 }
 
 [[noreturn]] void FailStartup() {

@@ -63,7 +63,8 @@ const FramelessChrome& EditorChrome() {
 
 ImageEditorController::ImageEditorController(const ConfigManager& config, TipShower& tips, const Translator& texts,
                                              ErrorReports& reports, ResourceManager& resources, UiPoster& ui,
-                                             Utils::ClipboardOwner& clipboard, SaveStarter save, Gone gone)
+                                             ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
+                                             SaveStarter save, Gone gone)
     : config_(config),
       tips_(tips),
       texts_(texts),
@@ -72,7 +73,7 @@ ImageEditorController::ImageEditorController(const ConfigManager& config, TipSho
       clipboard_(clipboard),
       save_(std::move(save)),
       gone_(std::move(gone)),
-      window_(EditorHostOptions(), *this, ui) {
+      window_(EditorHostOptions(), *this, ui, toolkit) {
     if (!save_)
         save_ = [](PixelImage, std::wstring, std::string, SaveDialog::Completion) { return false; };
 }

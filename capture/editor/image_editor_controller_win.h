@@ -22,6 +22,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class NativeImageSurface;
 class ErrorReports;
@@ -48,8 +50,8 @@ public:
     // resource URL's image and the toolbar's icons are read, and the editor's private copy is removed; ui:
     // where the surface's results are posted; clipboard: the owner the Copy command writes with (all seven
     // outlive the controller); save: the Save command (empty: a save is refused).
-    ImageEditorController(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                          ErrorReports& reports, ResourceManager& resources, UiPoster& ui,
+    ImageEditorController(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
+                          ResourceManager& resources, UiPoster& ui, ToolkitApplication& toolkit,
                           Utils::ClipboardOwner& clipboard, SaveStarter save, Gone gone = {});
     ~ImageEditorController() override;
 

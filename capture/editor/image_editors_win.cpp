@@ -17,7 +17,8 @@ namespace quorv {
 
 ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
                            const Translator& texts, ErrorReports& reports, TipShower& tips, UiPoster& ui,
-                           Utils::ClipboardOwner& clipboard, const base::SteadyClock& clock)
+                           ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
+                           const base::SteadyClock& clock)
     : resources_(resources),
       saves_(saves),
       config_(config),
@@ -25,6 +26,7 @@ ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const 
       reports_(reports),
       tips_(tips),
       ui_(ui),
+      toolkit_(toolkit),
       clipboard_(clipboard),
       clock_(clock),
       gate_(FeatureGuard("ImageEditor"), ui),
@@ -48,7 +50,7 @@ bool ImageEditors::Open(EditorImage image, int width, int height, int displayWid
         }
     }
     auto editor = std::make_unique<ImageEditorController>(
-        config_, tips_, texts_, reports_, resources_, ui_, clipboard_,
+        config_, tips_, texts_, reports_, resources_, ui_, toolkit_, clipboard_,
         [&saves = saves_](PixelImage pixels, std::wstring fileName, std::string category,
                           SaveDialog::Completion completion) {
             return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),

@@ -21,6 +21,7 @@ class ResourceManager;
 class SaveDialog;
 class TipShower;
 class Translator;
+class ToolkitApplication;
 class UiPoster;
 struct RuntimeApiServices;
 namespace Utils {
@@ -31,11 +32,12 @@ class ImageEditors {
 public:
     // The editors read their images and icons from the resources, save through the dialog, take their
     // theme from the store, their texts from the languages, record failures in the reports, show their
-    // tips in the tips window, hand their results to the UI thread through `ui` and copy with the clipboard
-    // owner (all eight outlive the list); the clock stamps the names of the editors' private copies.
+    // tips in the tips window, hand their results to the UI thread through `ui`, have their lumo windows made
+    // by `toolkit` and copy with the clipboard owner (all nine outlive the list); the clock stamps the names
+    // of the editors' private copies.
     ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-                 ErrorReports& reports, TipShower& tips, UiPoster& ui, Utils::ClipboardOwner& clipboard,
-                 const base::SteadyClock& clock = base::SystemSteadyClock());
+                 ErrorReports& reports, TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit,
+                 Utils::ClipboardOwner& clipboard, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
     ImageEditors(const ImageEditors&) = delete;
     ImageEditors& operator=(const ImageEditors&) = delete;
@@ -61,6 +63,7 @@ private:
     ErrorReports& reports_;
     TipShower& tips_;
     UiPoster& ui_;
+    ToolkitApplication& toolkit_;
     Utils::ClipboardOwner& clipboard_;
     const base::SteadyClock& clock_;
     FeatureCallGate gate_;

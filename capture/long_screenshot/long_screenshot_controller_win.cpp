@@ -75,14 +75,14 @@ ScreenRect VirtualScreenBounds() {
 LongScreenshotController::LongScreenshotController(const ConfigManager& config, TipShower& tips,
                                                    const Translator& texts, ErrorReports& reports,
                                                    FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                                                   LongScreenshotLinks links)
+                                                   ToolkitApplication& toolkit, LongScreenshotLinks links)
     : config_(config),
       tips_(tips),
       texts_(texts),
       reports_(reports),
       floatingWindows_(floatingWindows),
       links_(std::move(links)),
-      window_(LongShotHostOptions(), *this, ui) {}
+      window_(LongShotHostOptions(), *this, ui, toolkit) {}
 
 LongScreenshotController::~LongScreenshotController() {
     // The worker and the render thread end here, while every part they may call back into is alive.
@@ -730,8 +730,8 @@ void LongScreenshotController::Build() {
 
 LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
                                              const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors,
-                                             UiPoster& ui) {
+                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors, UiPoster& ui,
+                                             ToolkitApplication& toolkit) {
     LongScreenshotLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
@@ -740,7 +740,7 @@ LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const Confi
         return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);
     };
     auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, ui,
-                                                              std::move(links));
+                                                              toolkit, std::move(links));
     LongScreenshotController& controller = slot->controller;
     hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
     return controller;

@@ -30,6 +30,8 @@ class Image;
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
@@ -70,7 +72,7 @@ public:
     // the controller's calls are posted (all outlive it).
     LongScreenshotController(const ConfigManager& config, TipShower& tips, const Translator& texts,
                              ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                             LongScreenshotLinks links = {});
+                             ToolkitApplication& toolkit, LongScreenshotLinks links = {});
     ~LongScreenshotController() override;
 
     // The host window with the worker and the panel's lumo window, made when missing; null when they
@@ -193,8 +195,8 @@ class LongScreenshotFeatureWindow final : public HubFeatureWindow {
 public:
     LongScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
                                 ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                                LongScreenshotLinks links)
-        : controller(config, tips, texts, reports, floatingWindows, ui, std::move(links)) {}
+                                ToolkitApplication& toolkit, LongScreenshotLinks links)
+        : controller(config, tips, texts, reports, floatingWindows, ui, toolkit, std::move(links)) {}
     HWND Window() const override { return controller.IsOpen() ? controller.Window().Handle() : nullptr; }
     HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
     bool IsCapturing() const override { return controller.State() == LongScreenshotState::Capturing; }
@@ -211,7 +213,7 @@ public:
 // outlive it); the controller lives as long as the hub.
 LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
                                              const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors,
-                                             UiPoster& ui);
+                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors, UiPoster& ui,
+                                             ToolkitApplication& toolkit);
 
 }  // namespace quorv

@@ -62,8 +62,9 @@ std::string StripLocalResourcePrefix(const std::string& source) {
 
 PinController::PinController(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
                              ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves,
-                             TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui, Gone gone,
-                             const Clock& clock, EditorOpener openEditor, MenuOpener openMenu)
+                             TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
+                             ToolkitApplication& toolkit, Gone gone, const Clock& clock, EditorOpener openEditor,
+                             MenuOpener openMenu)
     : config_(config),
       texts_(texts),
       reports_(reports),
@@ -73,7 +74,7 @@ PinController::PinController(const ConfigManager& config, const Translator& text
       tips_(tips),
       floatingWindows_(floatingWindows),
       gone_(std::move(gone)),
-      window_(PinHostOptions(), *this, ui),
+      window_(PinHostOptions(), *this, ui, toolkit),
       clock_(&clock),
       openEditor_(std::move(openEditor)),
       openMenu_(std::move(openMenu)) {}

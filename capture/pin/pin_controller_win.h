@@ -30,6 +30,8 @@ class Image;
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
@@ -70,7 +72,7 @@ public:
     // where the Menu command goes (empty: it is logged and nothing opens).
     PinController(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
                   ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
-                  FloatingWindowRaiser& floatingWindows, UiPoster& ui, Gone gone = {},
+                  FloatingWindowRaiser& floatingWindows, UiPoster& ui, ToolkitApplication& toolkit, Gone gone = {},
                   const Clock& clock = *SystemClock(), EditorOpener openEditor = {}, MenuOpener openMenu = {});
     ~PinController() override;
 

@@ -20,8 +20,9 @@ FeatureWindowOptions PinMenuHostOptions() {
 
 }  // namespace
 
-PinMenuController::PinMenuController(const Translator& texts, UiPoster& ui, PinCommandSink toPin)
-    : texts_(texts), toPin_(std::move(toPin)), window_(PinMenuHostOptions(), *this, ui) {}
+PinMenuController::PinMenuController(const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
+                                     PinCommandSink toPin)
+    : texts_(texts), toPin_(std::move(toPin)), window_(PinMenuHostOptions(), *this, ui, toolkit) {}
 
 PinMenuController::~PinMenuController() {
     // The render thread ends here, while every part it may call back into is still alive.

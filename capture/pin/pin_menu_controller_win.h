@@ -14,6 +14,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class Translator;
 
@@ -24,7 +26,7 @@ public:
 
     // texts: the rows' language; ui: where the menu's calls are posted (both outlive the controller);
     // toPin: where the rows' commands go.
-    PinMenuController(const Translator& texts, UiPoster& ui, PinCommandSink toPin);
+    PinMenuController(const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, PinCommandSink toPin);
     ~PinMenuController() override;
 
     // Builds the menu for the pin (its frame and toolkit window) in the store's theme and shows it at the

@@ -24,6 +24,7 @@ class ImageEditors;
 class ResourceManager;
 class SaveDialog;
 class TipShower;
+class ToolkitApplication;
 class Translator;
 struct RuntimeApiServices;
 
@@ -32,10 +33,11 @@ public:
     // The pins read their images from the resources, save through the dialog, take their theme from the
     // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
     // the clipboard owner, show their tips in the tips window and are kept in front by the raiser; the menu's
-    // and the pins' calls are posted through ui (all nine outlive the list).
+    // and the pins' calls are posted through ui and their lumo windows made by toolkit (all ten outlive the
+    // list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
                ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips,
-               FloatingWindowRaiser& floatingWindows, UiPoster& ui);
+               FloatingWindowRaiser& floatingWindows, UiPoster& ui, ToolkitApplication& toolkit);
     ~PinWindows() override;
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -74,6 +76,7 @@ private:
     TipShower& tips_;
     FloatingWindowRaiser& floatingWindows_;
     UiPoster& ui_;
+    ToolkitApplication& toolkit_;
     FeatureCallGate gate_;
     FeatureCalls<PinWindows> calls_;
     PinMenuController menu_;

@@ -30,8 +30,9 @@ FeatureWindowOptions QrHostOptions() {
 
 }  // namespace
 
-QrCodeController::QrCodeController(const ConfigManager& config, const Translator& texts, UiPoster& ui, Gone gone)
-    : config_(config), texts_(texts), gone_(std::move(gone)), window_(QrHostOptions(), *this, ui) {}
+QrCodeController::QrCodeController(const ConfigManager& config, const Translator& texts, UiPoster& ui,
+                                   ToolkitApplication& toolkit, Gone gone)
+    : config_(config), texts_(texts), gone_(std::move(gone)), window_(QrHostOptions(), *this, ui, toolkit) {}
 
 QrCodeController::~QrCodeController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -169,8 +170,14 @@ void QrCodeController::Build(bool initial) {
     }
 }
 
-QrCodeWindows::QrCodeWindows(const ConfigManager& config, const Translator& texts, UiPoster& ui)
-    : config_(config), texts_(texts), ui_(ui), gate_(FeatureGuard("QrCodeFrame"), ui), calls_(*this, gate_) {}
+QrCodeWindows::QrCodeWindows(const ConfigManager& config, const Translator& texts, UiPoster& ui,
+                             ToolkitApplication& toolkit)
+    : config_(config),
+      texts_(texts),
+      ui_(ui),
+      toolkit_(toolkit),
+      gate_(FeatureGuard("QrCodeFrame"), ui),
+      calls_(*this, gate_) {}
 
 QrCodeWindows::~QrCodeWindows() = default;
 
@@ -179,7 +186,7 @@ void QrCodeWindows::Show(const std::string& text) {
         return;
     }
     auto window = std::make_unique<QrCodeController>(
-        config_, texts_, ui_, [this](QrCodeController* gone) { calls_.post(&QrCodeWindows::OnGone, gone); });
+        config_, texts_, ui_, toolkit_, [this](QrCodeController* gone) { calls_.post(&QrCodeWindows::OnGone, gone); });
     QrCodeController& shown = *window;
     windows_.push_back(std::move(window));
     shown.ShowText(text);

@@ -19,6 +19,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class Translator;
 
@@ -30,7 +32,8 @@ public:
     using Gone = std::function<void(QrCodeController*)>;
 
     // config: the window's theme; texts: its language; ui: where its calls are posted (all outlive it).
-    QrCodeController(const ConfigManager& config, const Translator& texts, UiPoster& ui, Gone gone = {});
+    QrCodeController(const ConfigManager& config, const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
+                     Gone gone = {});
     ~QrCodeController() override;
 
     // Creates the window when needed, keeps the text (cut to 512 bytes) and shows it centred in the work
@@ -76,8 +79,8 @@ private:
 class QrCodeWindows final : public QrCodeShower {
 public:
     // The windows take their theme from the store and their texts from the languages; ui: where their calls
-    // are posted (all outlive the list).
-    QrCodeWindows(const ConfigManager& config, const Translator& texts, UiPoster& ui);
+    // are posted; toolkit: what makes their lumo windows (all outlive the list).
+    QrCodeWindows(const ConfigManager& config, const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit);
     ~QrCodeWindows() override;
     QrCodeWindows(const QrCodeWindows&) = delete;
     QrCodeWindows& operator=(const QrCodeWindows&) = delete;
@@ -99,6 +102,7 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     UiPoster& ui_;
+    ToolkitApplication& toolkit_;
     FeatureCallGate gate_;
     FeatureCalls<QrCodeWindows> calls_;
     std::list<std::unique_ptr<QrCodeController>> windows_;

@@ -76,15 +76,15 @@ ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManage
 }  // namespace
 
 ScreenshotController::ScreenshotController(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                           ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
-                                           ScreenshotLinks links)
+                                           ErrorReports& reports, UiPoster& ui, ToolkitApplication& toolkit,
+                                           Utils::ClipboardOwner& clipboard, ScreenshotLinks links)
     : config_(config),
       tips_(tips),
       texts_(texts),
       reports_(reports),
       clipboard_(clipboard),
       links_(std::move(links)),
-      window_(ScreenshotHostOptions(), *this, ui) {}
+      window_(ScreenshotHostOptions(), *this, ui, toolkit) {}
 
 ScreenshotController::~ScreenshotController() {
     // The render thread ends here, while every part its tasks may call back into is alive.

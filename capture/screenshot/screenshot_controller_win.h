@@ -30,6 +30,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class ErrorReports;
 class NativeImageSurface;
@@ -81,7 +83,8 @@ public:
     // reports: where a failed image or clipboard step is recorded; ui: where the controller's calls are
     // posted; clipboard: the owner the results' copies write with (all six outlive the controller).
     ScreenshotController(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                         UiPoster& ui, Utils::ClipboardOwner& clipboard, ScreenshotLinks links = {});
+                         UiPoster& ui, ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
+                         ScreenshotLinks links = {});
     ~ScreenshotController() override;
 
     // The host window, made when missing; null when it cannot be had (logged).
@@ -193,9 +196,9 @@ private:
 class ScreenshotFeatureWindow final : public HubFeatureWindow {
 public:
     ScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                            ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
-                            ScreenshotLinks links)
-        : controller(config, tips, texts, reports, ui, clipboard, std::move(links)) {}
+                            ErrorReports& reports, UiPoster& ui, ToolkitApplication& toolkit,
+                            Utils::ClipboardOwner& clipboard, ScreenshotLinks links)
+        : controller(config, tips, texts, reports, ui, toolkit, clipboard, std::move(links)) {}
     HWND Window() const override { return controller.IsOpen() ? controller.OwnWindow() : nullptr; }
     HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
     bool IsShowing() const override { return controller.OverlayVisible(); }

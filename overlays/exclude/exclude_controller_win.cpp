@@ -55,8 +55,12 @@ FeatureWindowOptions HostOptions() {
 }  // namespace
 
 ExcludeController::ExcludeController(const Translator& texts, ConfigManager& config, SettingsApplier& settingsPush,
-                                     TipShower& tips, UiPoster& ui)
-    : texts_(texts), config_(config), settingsPush_(settingsPush), tips_(tips), window_(HostOptions(), *this, ui) {}
+                                     TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit)
+    : texts_(texts),
+      config_(config),
+      settingsPush_(settingsPush),
+      tips_(tips),
+      window_(HostOptions(), *this, ui, toolkit) {}
 
 ExcludeController::~ExcludeController() {
     // The render thread ends here, while every part it may call back into is still alive.

@@ -17,6 +17,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class SettingsApplier;
 class TipShower;
@@ -30,7 +32,7 @@ public:
     // chosen rule is written, then pushed to the windows through `settingsPush`; tips: where the rule's tip
     // is shown; ui: where its calls from other threads are posted (all outlive the controller).
     ExcludeController(const Translator& texts, ConfigManager& config, SettingsApplier& settingsPush, TipShower& tips,
-                      UiPoster& ui);
+                      UiPoster& ui, ToolkitApplication& toolkit);
     ~ExcludeController() override;
 
     // Opens the dialog for the target in a new lumo window in the store's theme (an open one is replaced).

@@ -32,9 +32,12 @@ private:
 
 }  // namespace
 
-FindMouseController::FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock,
-                                         unsigned fallbackExtraMs)
-    : config_(config), clock_(&clock), fallbackExtraMs_(fallbackExtraMs), window_({"FindMouse", L"Quorv_FindMouseFrame", true}, *this, ui) {}
+FindMouseController::FindMouseController(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit,
+                                         const Clock& clock, unsigned fallbackExtraMs)
+    : config_(config),
+      clock_(&clock),
+      fallbackExtraMs_(fallbackExtraMs),
+      window_({"FindMouse", L"Quorv_FindMouseFrame", true}, *this, ui, toolkit) {}
 
 FindMouseController::~FindMouseController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -285,8 +288,8 @@ HWND FindMouseFeatureWindow::Window() const {
     return window.IsWindow() ? window.Handle() : nullptr;
 }
 
-void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui) {
-    auto slot = std::make_unique<FindMouseFeatureWindow>(config, ui);
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit) {
+    auto slot = std::make_unique<FindMouseFeatureWindow>(config, ui, toolkit);
     PublishFindMouseLink(std::make_shared<SpotlightLink>(slot->controller));
     hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
 }

@@ -19,6 +19,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class FindMouseSurface;
 
@@ -33,8 +35,8 @@ public:
     // config: the spotlight's settings and theme; ui: where its calls from other threads are posted (both
     // outlive the controller). Hold deadlines and shakes are timed on the clock's steady milliseconds;
     // fallbackExtraMs replaces kFallbackExtraMs.
-    FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock = *SystemClock(),
-                        unsigned fallbackExtraMs = kFallbackExtraMs);
+    FindMouseController(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit,
+                        const Clock& clock = *SystemClock(), unsigned fallbackExtraMs = kFallbackExtraMs);
     ~FindMouseController() override;
 
     void ShowAt(POINT point, bool hold);
@@ -104,7 +106,8 @@ private:
 // The hub's find-mouse slot.
 class FindMouseFeatureWindow final : public HubFeatureWindow {
 public:
-    FindMouseFeatureWindow(const ConfigManager& config, UiPoster& ui) : controller(config, ui) {}
+    FindMouseFeatureWindow(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit)
+        : controller(config, ui, toolkit) {}
     HWND Window() const override;
     HWND CreateFeatureWindow() override { return controller.Window().ensureWindow(); }
     bool IsShowing() const override { return controller.IsShown() && controller.HasPopup(); }
@@ -119,6 +122,6 @@ public:
 };
 
 // Fills the hub's find-mouse slot and lets the mouse hook see the spotlight (a right press closes it).
-void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui);
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit);
 
 }  // namespace quorv

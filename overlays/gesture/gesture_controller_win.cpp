@@ -85,13 +85,14 @@ FeatureWindowOptions GestureHostOptions() {
 }  // namespace
 
 GestureController::GestureController(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                                     const Translator& texts, UiPoster& ui, const base::SteadyClock& clock)
+                                     const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
+                                     const base::SteadyClock& clock)
     : config_(config),
       rules_(rules),
       host_(host),
       texts_(texts),
       clock_(clock),
-      window_(GestureHostOptions(), *this, ui) {}
+      window_(GestureHostOptions(), *this, ui, toolkit) {}
 
 GestureController::~GestureController() {
     // The render threads end here, while every part they may call back into is still alive.
@@ -565,8 +566,9 @@ HWND GestureFeatureWindow::Window() const {
 }
 
 void InstallGesture(CInteractionFrame& hub, const ConfigManager& config, const GestureMatch& rules,
-                    GestureActionHost& host, const Translator& texts, UiPoster& ui) {
-    hub.SetFeatureWindow(HubFeature::Gesture, std::make_unique<GestureFeatureWindow>(config, rules, host, texts, ui));
+                    GestureActionHost& host, const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit) {
+    hub.SetFeatureWindow(HubFeature::Gesture,
+                         std::make_unique<GestureFeatureWindow>(config, rules, host, texts, ui, toolkit));
 }
 
 }  // namespace quorv

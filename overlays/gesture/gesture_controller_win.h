@@ -23,6 +23,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class GestureSurface;
 
 class GestureController final : public FeatureController {
@@ -38,7 +40,7 @@ public:
     // texts; ui: where calls from other threads are posted (all outlive the controller); clock: the
     // stroke's timing (tests step their own).
     GestureController(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                      const Translator& texts, UiPoster& ui,
+                      const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
                       const base::SteadyClock& clock = base::SystemSteadyClock());
     ~GestureController() override;
 
@@ -135,8 +137,8 @@ private:
 class GestureFeatureWindow final : public HubFeatureWindow {
 public:
     GestureFeatureWindow(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                         const Translator& texts, UiPoster& ui)
-        : controller(config, rules, host, texts, ui) {}
+                         const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit)
+        : controller(config, rules, host, texts, ui, toolkit) {}
     HWND Window() const override;
     HWND CreateFeatureWindow() override { return controller.Window().ensureWindow(); }
     bool IsShowing() const override { return controller.OverlayShown(); }
@@ -147,6 +149,6 @@ public:
 
 // Fills the hub's gesture slot.
 void InstallGesture(CInteractionFrame& hub, const ConfigManager& config, const GestureMatch& rules,
-                    GestureActionHost& host, const Translator& texts, UiPoster& ui);
+                    GestureActionHost& host, const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit);
 
 }  // namespace quorv

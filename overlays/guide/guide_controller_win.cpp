@@ -25,8 +25,9 @@ FeatureWindowOptions GuideHostOptions() {
 
 }  // namespace
 
-GuideController::GuideController(const Translator& texts, const ConfigManager& config, UiPoster& ui)
-    : texts_(texts), config_(config), window_(GuideHostOptions(), *this, ui) {}
+GuideController::GuideController(const Translator& texts, const ConfigManager& config, UiPoster& ui,
+                                 ToolkitApplication& toolkit)
+    : texts_(texts), config_(config), window_(GuideHostOptions(), *this, ui, toolkit) {}
 
 GuideController::~GuideController() {
     // The render thread ends here, while every part it may call back into is still alive.

@@ -15,6 +15,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 
 class GuideController final : public FeatureController {
@@ -23,7 +25,7 @@ public:
 
     // texts: the guide's texts; config: the store whose theme it follows; ui: where its calls from other
     // threads are posted (all outlive the controller).
-    GuideController(const Translator& texts, const ConfigManager& config, UiPoster& ui);
+    GuideController(const Translator& texts, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit);
     ~GuideController() override;
 
     // Makes the host window when needed and shows the guide (or rebuilds an open one) in the front, in

@@ -7,7 +7,8 @@
 
 namespace quorv {
 
-FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller, UiPoster& ui)
+FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller, UiPoster& ui,
+                                     ToolkitApplication& toolkit)
     : options_(std::move(options)),
       classInfo_{options_.windowClass},
       controller_(controller),
@@ -21,7 +22,7 @@ FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureContro
       gate_(uiGuard_, ui),
       timers_(*this) {
     for (std::size_t i = 0; i < std::max<std::size_t>(options_.lumoWindows, 1); ++i) {
-        popups_.push_back(std::make_unique<LumoPopup>());
+        popups_.push_back(std::make_unique<LumoPopup>(toolkit));
     }
 }
 

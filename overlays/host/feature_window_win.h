@@ -8,7 +8,8 @@
 //   - one failure guard at every boundary, logged with the feature's name: on the UI thread a failure
 //     destroys the host window (or leaves it, as the feature chose), on the render thread it closes it;
 //   - one teardown order when the host window goes: timers stopped, pending calls dropped, the render
-//     threads stopped, the controller's content released (OnWindowGone), then the lumo windows destroyed.
+//     threads stopped, the controller's content released (OnWindowGone), then the lumo windows destroyed;
+//   - lumo windows of the toolkit application it is handed (the program's one; a test's own).
 // A feature is one controller (owning its FeatureWindow) and one lumo content class. A feature whose drawing
 // has a part that changes every frame and a part that changes seldom may hold each on a lumo window of its
 // own (options.lumoWindows): the host tears them all down together.
@@ -38,6 +39,7 @@ class Win32Window;
 namespace quorv {
 
 class FeatureWindowTestApi;
+class ToolkitApplication;
 
 // What the host asks of its controller.
 class FeatureController {
@@ -75,8 +77,10 @@ struct FeatureWindowOptions {
 
 class FeatureHostWindow : public WindowImpl, private FeatureTimers::Backend {
 public:
-    // ui: where the typed calls are posted (it outlives the window).
-    FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller, UiPoster& ui);
+    // ui: where the typed calls are posted; toolkit: the toolkit application that makes the lumo windows
+    // (both outlive the window).
+    FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller, UiPoster& ui,
+                      ToolkitApplication& toolkit);
     ~FeatureHostWindow() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -144,8 +148,8 @@ private:
 template <typename Controller>
 class FeatureWindow final : public FeatureHostWindow {
 public:
-    FeatureWindow(FeatureWindowOptions options, Controller& controller, UiPoster& ui)
-        : FeatureHostWindow(std::move(options), controller, ui), calls_(controller, gate()) {}
+    FeatureWindow(FeatureWindowOptions options, Controller& controller, UiPoster& ui, ToolkitApplication& toolkit)
+        : FeatureHostWindow(std::move(options), controller, ui, toolkit), calls_(controller, gate()) {}
 
     // Posts controller.method(args...) to the UI thread from any thread; false when it could not be posted.
     template <typename... Params, typename... Args>

@@ -29,13 +29,14 @@ std::wstring KeyName(LONG argument) {
 }  // namespace
 
 KeyEchoController::KeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
-                                     const Translator& texts, UiPoster& ui, KeyEchoLinks links)
+                                     const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
+                                     KeyEchoLinks links)
     : config_(config),
       screenshotOverlay_(screenshotOverlay),
       texts_(texts),
       clock_(links.clock != nullptr ? *links.clock : base::SystemSteadyClock()),
       paused_(std::move(links.paused)),
-      window_({"KeyEcho", L"Quorv_KeyEchoFrame", true}, *this, ui) {}
+      window_({"KeyEcho", L"Quorv_KeyEchoFrame", true}, *this, ui, toolkit) {}
 
 KeyEchoController::~KeyEchoController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -354,11 +355,10 @@ HWND KeyEchoFeatureWindow::Window() const {
     return window.IsWindow() ? window.Handle() : nullptr;
 }
 
-void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config,
-                    const ScreenshotOverlay& screenshotOverlay, const Translator& texts, UiPoster& ui,
-                    KeyEchoLinks links) {
+void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
+                    const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links) {
     hub.SetFeatureWindow(HubFeature::KeyEcho, std::make_unique<KeyEchoFeatureWindow>(config, screenshotOverlay, texts,
-                                                                                     ui, std::move(links)));
+                                                                                     ui, toolkit, std::move(links)));
 }
 
 }  // namespace quorv

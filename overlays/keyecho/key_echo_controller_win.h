@@ -26,6 +26,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class KeyCapSprites;
 class KeyEchoSurface;
 
@@ -50,8 +52,8 @@ public:
     // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
     // capture. texts: the input method's labels. ui: where calls from other threads are posted. All outlive
     // the controller.
-    KeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
-                      const Translator& texts, UiPoster& ui, KeyEchoLinks links = {});
+    KeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay, const Translator& texts,
+                      UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links = {});
     ~KeyEchoController() override;
 
     // The host window, created when missing (the input method's mode is read then); null on failure.
@@ -132,8 +134,8 @@ private:
 class KeyEchoFeatureWindow final : public HubFeatureWindow {
 public:
     KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
-                         const Translator& texts, UiPoster& ui, KeyEchoLinks links)
-        : controller(config, screenshotOverlay, texts, ui, std::move(links)) {}
+                         const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links)
+        : controller(config, screenshotOverlay, texts, ui, toolkit, std::move(links)) {}
     HWND Window() const override;
     HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
     bool IsShowing() const override { return controller.IsShown(); }
@@ -146,8 +148,7 @@ public:
 };
 
 // Fills the hub's key echo slot.
-void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config,
-                    const ScreenshotOverlay& screenshotOverlay, const Translator& texts, UiPoster& ui,
-                    KeyEchoLinks links);
+void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
+                    const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links);
 
 }  // namespace quorv

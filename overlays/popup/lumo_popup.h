@@ -2,7 +2,8 @@
 // The holder of a native frame's toolkit window. It creates the window with the options the frame needs,
 // accepts it only on a presenter that can show a frameless popup (GPU, or the toolkit's layered
 // presenter where composition is missing), tags the window and its owner with the frame's role, turns the
-// window's close request into WM_CLOSE to the owner, and destroys or trims the window again. UI thread.
+// window's close request into WM_CLOSE to the owner, and destroys or trims the window again. Its windows are
+// made by the toolkit application it is handed, which outlives the holder. UI thread.
 
 #include <memory>
 #include <optional>
@@ -20,10 +21,11 @@ class BatchUpdateManager;
 namespace quorv {
 
 class LumoPopupTestApi;
+class ToolkitApplication;
 
 class LumoPopup {
 public:
-    LumoPopup();
+    explicit LumoPopup(ToolkitApplication& toolkit);
     ~LumoPopup();
     LumoPopup(const LumoPopup&) = delete;
     LumoPopup& operator=(const LumoPopup&) = delete;
@@ -63,6 +65,7 @@ private:
 
     lumo::Window* Open(void* owner, Kind kind, WindowRole role, const std::string& title);
 
+    ToolkitApplication& toolkit_;
     std::unique_ptr<lumo::Win32Window> window_;
     std::shared_ptr<lumo::BatchUpdateManager> batchUpdates_;
     PopupPresenter presenter_ = PopupPresenter::None;

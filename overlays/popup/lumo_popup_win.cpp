@@ -1,43 +1,19 @@
 #include <windows.h>
 
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 
 #include "app/util/debug_log.h"
 #include "input/hooks/window_probes_win.h"
-#include "lumo/core/application.h"
 #include "lumo/core/batch_update_manager.h"
 #include "lumo/core/window_options.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
-#include "lumo/widgets/clipboard.h"
 #include "overlays/popup/lumo_popup.h"
+#include "overlays/popup/toolkit_application.h"
 
 namespace quorv {
 namespace {
-
-// The toolkit application of the program's windows, which makes their context menus.
-lumo::Application& ToolkitApplication() {
-    static lumo::Application app;
-    return app;
-}
-
-bool ToolkitReady() {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        lumo::installPlatformApplication(ToolkitApplication());
-        ToolkitApplication().setClipboard(lumo::makeSystemClipboard());
-    });
-    return ToolkitApplication().init();
-}
-
-// The first thing every creation does: the toolkit (its platform application installed once) must start.
-void RequireToolkit() {
-    if (!ToolkitReady()) {
-        throw std::runtime_error("LUMO initialization failed");
-    }
-}
 
 const char* PresenterName(PopupPresenter presenter) {
     return presenter == PopupPresenter::Gpu ? "GPU" : "layered";
@@ -45,7 +21,7 @@ const char* PresenterName(PopupPresenter presenter) {
 
 }  // namespace
 
-LumoPopup::LumoPopup() = default;
+LumoPopup::LumoPopup(ToolkitApplication& toolkit) : toolkit_(toolkit) {}
 
 LumoPopup::~LumoPopup() {
     Destroy();
@@ -58,7 +34,7 @@ void* LumoPopup::NativeWindow() const {
 lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate,
                                 std::optional<Bounds> initial) {
     Destroy();
-    RequireToolkit();
+    toolkit_.Require();
     lumo::WindowOptions options;
     options.title = "Quorv";
     options.popup = true;
@@ -77,14 +53,14 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
         options.width = initial->width;
         options.height = initial->height;
     }
-    ToolkitApplication().shareFrames(options);
+    toolkit_.ShareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Popup, role, options.title);
 }
 
 lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     Destroy();
-    RequireToolkit();
+    toolkit_.Require();
     lumo::WindowOptions options;
     options.title = title;
     options.width = 1240;
@@ -96,21 +72,21 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     options.partialFramesWhenTransparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
-    ToolkitApplication().shareFrames(options);
+    toolkit_.ShareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Settings, WindowRole::Settings, title);
 }
 
 lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
     Destroy();
-    RequireToolkit();
+    toolkit_.Require();
     lumo::WindowOptions options;
     options.title = title;
     options.popup = true;
     options.transparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
-    ToolkitApplication().shareFrames(options);
+    toolkit_.ShareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Editor, WindowRole::ImageEditor, title);
 }

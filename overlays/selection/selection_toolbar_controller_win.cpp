@@ -32,12 +32,13 @@ FeatureWindowOptions HostOptions() {
 }  // namespace
 
 SelectionToolbarController::SelectionToolbarController(const ConfigManager& config, const ResourceManager& resources,
-                                                       ActionRunner runner, const Translator& texts, UiPoster& ui)
+                                                       ActionRunner runner, const Translator& texts, UiPoster& ui,
+                                                       ToolkitApplication& toolkit)
     : config_(config),
       runner_(std::move(runner)),
       texts_(texts),
       resources_(resources),
-      window_(HostOptions(), *this, ui) {}
+      window_(HostOptions(), *this, ui, toolkit) {}
 
 SelectionToolbarController::~SelectionToolbarController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -207,9 +208,10 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
 }
 
 void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
-                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui) {
+                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
+                             ToolkitApplication& toolkit) {
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::make_unique<SelectionToolbarFeatureWindow>(
-                                                           config, resources, std::move(runner), texts, ui));
+                                                           config, resources, std::move(runner), texts, ui, toolkit));
 }
 
 }  // namespace quorv

@@ -23,6 +23,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ResourceManager;
 class ToolbarSurface;
 
@@ -35,7 +37,7 @@ public:
     // runner: where the buttons' actions go (empty: they do nothing); texts: the buttons' names; ui: where
     // calls from other threads are posted (config, resources, texts and ui outlive the controller).
     SelectionToolbarController(const ConfigManager& config, const ResourceManager& resources, ActionRunner runner,
-                               const Translator& texts, UiPoster& ui);
+                               const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit);
     ~SelectionToolbarController() override;
 
     // The host window, created when missing; null on failure.
@@ -88,8 +90,8 @@ class SelectionToolbarFeatureWindow final : public HubFeatureWindow {
 public:
     SelectionToolbarFeatureWindow(const ConfigManager& config, const ResourceManager& resources,
                                   SelectionToolbarController::ActionRunner runner, const Translator& texts,
-                                  UiPoster& ui)
-        : controller(config, resources, std::move(runner), texts, ui) {}
+                                  UiPoster& ui, ToolkitApplication& toolkit)
+        : controller(config, resources, std::move(runner), texts, ui, toolkit) {}
     HWND Window() const override;
     HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
     bool IsShowing() const override { return controller.IsShown(); }
@@ -103,6 +105,7 @@ public:
 // Fills the hub's selection toolbar slot; config holds the buttons, resources their icons, runner queues
 // their actions, texts names them, ui takes the calls of other threads.
 void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
-                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui);
+                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
+                             ToolkitApplication& toolkit);
 
 }  // namespace quorv

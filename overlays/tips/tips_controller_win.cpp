@@ -26,8 +26,8 @@ FeatureWindowOptions TipsHostOptions() {
 
 }  // namespace
 
-TipsController::TipsController(const ConfigManager& config, UiPoster& ui)
-    : config_(config), window_(TipsHostOptions(), *this, ui) {}
+TipsController::TipsController(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit)
+    : config_(config), window_(TipsHostOptions(), *this, ui, toolkit) {}
 
 TipsController::~TipsController() {
     // The render thread ends here, while the controller is still whole.

@@ -11,13 +11,15 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 
 class TipsController final : public FeatureController, public TipShower {
 public:
     // config: the theme of the store's "general" section; ui: where the window's calls are posted (both
     // outlive the controller).
-    TipsController(const ConfigManager& config, UiPoster& ui);
+    TipsController(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit);
     ~TipsController() override;
 
     // Placement "center", "fullscreen", anything else bottom right. A failure is logged, destroys the

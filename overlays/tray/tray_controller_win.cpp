@@ -60,8 +60,9 @@ MainWindowCommands* TrayController::MainWindow() const {
     return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 
-TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui)
-    : texts_(texts), config_(config), window_(TrayHostOptions(), *this, ui) {
+TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui,
+                               ToolkitApplication& toolkit)
+    : texts_(texts), config_(config), window_(TrayHostOptions(), *this, ui, toolkit) {
     notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
 }
 

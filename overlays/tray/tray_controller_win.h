@@ -27,6 +27,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 
 inline constexpr wchar_t kMenuFrameClassName[] = L"Quorv_MenuFrame";
@@ -59,7 +61,7 @@ public:
 
     // texts: the menu's rows; config: the store of the icon's "hide_tray_icon" switch and the menu's
     // theme; ui: where the menu's calls are posted (all outlive the controller).
-    TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui);
+    TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit);
     ~TrayController() override;
 
     void SetNotifyIcon(NotifyIconCall call);

@@ -139,12 +139,13 @@ struct SettingsWindowController::ReplyRoute {
 };
 
 SettingsWindowController::SettingsWindowController(ConfigManager& config, LanguageManager& languages, UiPoster& ui,
+                                                   ToolkitApplication& toolkit,
                                                    settings::SettingsWindowEnvironment environment)
     : config_(config),
       languages_(languages),
       environment_(std::move(environment)),
       host_(*this),
-      window_(HostOptions(), *this, ui),
+      window_(HostOptions(), *this, ui, toolkit),
       replies_(std::make_shared<ReplyRoute>()) {
     replies_->controller = this;
 }

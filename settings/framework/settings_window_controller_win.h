@@ -23,6 +23,8 @@
 
 namespace quorv {
 
+class ToolkitApplication;
+
 class ConfigManager;
 class LanguageManager;
 class UiPoster;
@@ -33,7 +35,7 @@ public:
     // translate with; `ui`: where the pages' edits and the requests' replies are handed to the UI thread.
     // All outlive the controller.
     SettingsWindowController(ConfigManager& config, LanguageManager& languages, UiPoster& ui,
-                             settings::SettingsWindowEnvironment environment = {});
+                             ToolkitApplication& toolkit, settings::SettingsWindowEnvironment environment = {});
     ~SettingsWindowController() override;
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;

@@ -59,16 +59,16 @@ bool SettingsWindowOwner::IsShowingInputStats() const {
 
 void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
                         ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
-                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
-                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
-                        settings::ShellBuilder buildShell) {
+                        ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
+                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
+                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
     settings::SettingsProgramRequests program;
     program.applySettings = [&settingsPush] { settingsPush.ApplySettings(); };
     program.queryScheduleRuntime = [&scheduleRuntime](std::function<void(nlohmann::json)> reply) {
         scheduleRuntime.QueryRuntime(std::move(reply));
     };
     program.luaRunner = &luaRunner;
-    owner.SetFrameMaker([&ui, &config, &languages, &resources, devices = std::move(devices),
+    owner.SetFrameMaker([&ui, &toolkit, &config, &languages, &resources, devices = std::move(devices),
                          inputStats = std::move(inputStats), program = std::move(program),
                          buildShell = std::move(buildShell)] {
         settings::SettingsWindowEnvironment environment;
@@ -77,7 +77,7 @@ void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPus
         environment.devices = devices;
         environment.inputStats = inputStats;
         environment.program = program;
-        return std::make_unique<SettingsWindowController>(config, languages, ui, std::move(environment));
+        return std::make_unique<SettingsWindowController>(config, languages, ui, toolkit, std::move(environment));
     });
 }
 

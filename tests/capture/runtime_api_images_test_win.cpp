@@ -31,6 +31,7 @@
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
 #include "tests/support/wine_detection_win.h"
@@ -99,10 +100,12 @@ protected:
     FloatingWindowRaiser floatingWindows;
     UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
     Utils::ClipboardOwner clipboard{dispatcher};
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
-                    clipboard, tips,  floatingWindows, dispatcher};
+                    clipboard, tips,  floatingWindows, dispatcher,      toolkit};
     // Where the pins' Edit command opens an editor.
-    ImageEditors editors{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, dispatcher, clipboard};
+    ImageEditors editors{resources, saves,      config,  FallbackTexts(), NoErrorReports(),
+                         tips,      dispatcher, toolkit, clipboard};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;

@@ -30,6 +30,7 @@
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/support/loaded_resources.h"
@@ -78,7 +79,7 @@ protected:
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         controller_ = std::make_unique<ImageEditorController>(
-            config_, tips_, FallbackTexts(), NoErrorReports(), resources_, ui_, clipboard_,
+            config_, tips_, FallbackTexts(), NoErrorReports(), resources_, ui_, toolkit_, clipboard_,
             [this](PixelImage image, std::wstring name, std::string category, SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
@@ -96,13 +97,14 @@ protected:
     ConfigManager config_;
     RecordedTips tips_;
     test_support::LoadedResources resources_;  // the toolbar's icons
+    ToolkitApplication toolkit_;               // makes the windows' lumo windows
     TestUiDispatchWindow dispatch_;            // the main window's part: the posted calls run from the pump
     UiDispatcher& ui_ = dispatch_.ui();
     Utils::ClipboardOwner clipboard_{ui_};
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_,       refusingDialog_, config_, FallbackTexts(),
-                          NoErrorReports(), tips_,           ui_,     clipboard_};
+    ImageEditors editors_{resources_, refusingDialog_, config_,   FallbackTexts(), NoErrorReports(), tips_,
+                          ui_,        toolkit_,        clipboard_};
     std::unique_ptr<ImageEditorController> controller_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;

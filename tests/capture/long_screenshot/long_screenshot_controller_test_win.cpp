@@ -21,6 +21,7 @@
 #include "capture/synthetic_page.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
 #include "overlays/ui_dispatch_window_win.h"
@@ -65,8 +66,8 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 class PageLongScreenshot : public LongScreenshotController {
 public:
     PageLongScreenshot(const ConfigManager& config, TipShower& tips, FloatingWindowRaiser& floatingWindows,
-                       UiPoster& ui, const SyntheticPage& page, LongScreenshotLinks links)
-        : LongScreenshotController(config, tips, FallbackTexts(), NoErrorReports(), floatingWindows, ui,
+                       UiPoster& ui, ToolkitApplication& toolkit, const SyntheticPage& page, LongScreenshotLinks links)
+        : LongScreenshotController(config, tips, FallbackTexts(), NoErrorReports(), floatingWindows, ui, toolkit,
                                    std::move(links)),
           page_(page) {}
     int captures = 0;
@@ -146,19 +147,20 @@ struct LongShotFrameFixture : ::testing::Test {
     ConfigManager config;
     RecordedTips tips;
     FloatingWindowRaiser floatingWindows;
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
-    PageLongScreenshot frame{
-        config,
-        tips,
-        floatingWindows,
-        dispatch.ui(),
-        page,
-        {{}, [this](PixelImage image, int width, int height, int, int, const std::wstring&) {
-             editorImage = std::move(image);
-             editorWidth = width;
-             editorHeight = height;
-             return true;
-         }}};
+    PageLongScreenshot frame{config,
+                             tips,
+                             floatingWindows,
+                             dispatch.ui(),
+                             toolkit,
+                             page,
+                             {{}, [this](PixelImage image, int width, int height, int, int, const std::wstring&) {
+                                  editorImage = std::move(image);
+                                  editorWidth = width;
+                                  editorHeight = height;
+                                  return true;
+                              }}};
 };
 
 TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {

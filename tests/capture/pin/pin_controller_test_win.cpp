@@ -36,6 +36,7 @@
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
 #include "overlays/ui_dispatch_window_win.h"
@@ -62,7 +63,7 @@ protected:
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<PinController> MakeFrame() {
         auto frame = std::make_unique<PinController>(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_,
-                                                     saves_, tips_, floatingWindows_, dispatch_.ui());
+                                                     saves_, tips_, floatingWindows_, dispatch_.ui(), toolkit_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -91,10 +92,11 @@ protected:
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips_;
     FloatingWindowRaiser floatingWindows_;
+    ToolkitApplication toolkit_;  // makes the windows' lumo windows
     // The main window's part: the pins' and the menu's posted calls run from the pump.
     TestUiDispatchWindow dispatch_;
     PinWindows pins_{resources_, saves_, config_,          FallbackTexts(), NoErrorReports(),
-                     clipboard_, tips_,  floatingWindows_, dispatch_.ui()};
+                     clipboard_, tips_,  floatingWindows_, dispatch_.ui(),  toolkit_};
 
 private:
     testing_support::StartupLogCapture log_;
@@ -300,7 +302,7 @@ TEST_F(PinControllerTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemO
                  return Utils::EncodePng(image, NoErrorReports());
              }}};
     PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting, tips_,
-                        floatingWindows_, dispatch_.ui());
+                        floatingWindows_, dispatch_.ui(), toolkit_);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaquePattern();
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));

@@ -17,6 +17,7 @@
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -53,10 +54,11 @@ struct QrWindows : ::testing::Test {
         return windows.Count() == before + 1;
     }
 
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    QrCodeWindows windows{config, FallbackTexts(), dispatch.ui()};
+    QrCodeWindows windows{config, FallbackTexts(), dispatch.ui(), toolkit};
 };
 
 TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
@@ -117,7 +119,7 @@ TEST_F(QrWindows, TheTitleIsReadFromTheLanguagesHandedOver) {
         std::string Translate(const std::string& key, const std::string&) const override { return "<" + key + ">"; }
     };
     const KeyNames texts;
-    QrCodeWindows named{config, texts, dispatch.ui()};
+    QrCodeWindows named{config, texts, dispatch.ui(), toolkit};
     named.Show("titled");
     PumpMessages();
     if (named.Count() != 1)

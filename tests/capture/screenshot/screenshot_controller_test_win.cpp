@@ -25,6 +25,7 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/support/loaded_resources.h"
@@ -71,6 +72,7 @@ struct HeldCancelFixture : ::testing::Test {
     ConfigManager config;
     const test_support::LoadedResources resources;  // the toolbar's icons
     RecordedTips tips;
+    ToolkitApplication toolkit;     // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;  // the controller's posted calls run from the test's pump
     UiDispatcher noUiWindow;        // the copies open the clipboard without an owner
     Utils::ClipboardOwner clipboard{noUiWindow};
@@ -80,10 +82,9 @@ struct HeldCancelFixture : ::testing::Test {
         FallbackTexts(),
         NoErrorReports(),
         dispatch.ui(),
+        toolkit,
         clipboard,
-        {.createWindow = [this] { return frame.EnsureWindow() != nullptr; },
-         .handOffs = {},
-         .resources = &resources}};
+        {.createWindow = [this] { return frame.EnsureWindow() != nullptr; }, .handOffs = {}, .resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

@@ -20,6 +20,7 @@
 #include "capture/image_test_support_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "tests/support/loaded_resources.h"
 
@@ -122,7 +123,8 @@ struct ScreenshotResultsTest : ::testing::Test {
     RecordedTips tips;
     UiDispatcher dispatch;  // no main window: the tests hand the results in themselves
     Utils::ClipboardOwner clipboard{dispatch};
-    ScreenshotController frame{config, tips, FallbackTexts(), NoErrorReports(), dispatch, clipboard, Links()};
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
+    ScreenshotController frame{config, tips, FallbackTexts(), NoErrorReports(), dispatch, toolkit, clipboard, Links()};
 };
 
 TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {

@@ -55,6 +55,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/popup/toolkit_application.h"
 #include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/window_test_support_win.h"
 #include "settings/pages/page_routes.h"
@@ -278,9 +279,9 @@ std::optional<quorv::PixelImage> SettledCapture(quorv::SettingsWindowController&
 }
 
 // One picture: a fresh data folder holding the configuration with the chosen theme, the settings window
-// opened on it (its UI tasks handed to `ui`), and the settled capture written as a PNG. 0 when the PNG was
-// written.
-int RunShot(const ShotOptions& options, int index, quorv::UiPoster& ui) {
+// opened on it (its UI tasks handed to `ui`, its lumo window made by `toolkit`), and the settled capture written
+// as a PNG. 0 when the PNG was written.
+int RunShot(const ShotOptions& options, int index, quorv::UiPoster& ui, quorv::ToolkitApplication& toolkit) {
     using namespace quorv;
     Say("picture " + options.out);
     const fs::path folder =
@@ -311,7 +312,7 @@ int RunShot(const ShotOptions& options, int index, quorv::UiPoster& ui) {
         environment.readResource = settings::EmbeddedResources(languages.resources());
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
         environment.program.applySettings = [] {};
-        SettingsWindowController frame(store, languages.get(), ui, std::move(environment));
+        SettingsWindowController frame(store, languages.get(), ui, toolkit, std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
             // The version check answers at every opening; wait for it, so it cannot arrive after the
@@ -355,12 +356,13 @@ int RunShot(const ShotOptions& options, int index, quorv::UiPoster& ui) {
     return result;
 }
 
-// The process's part: fonts reported, the UI dispatch window; then every picture in order. 0 when every PNG was
-// written; a picture that fails does not stop the others.
+// The process's part: fonts reported, the toolkit application and the UI dispatch window; then every picture in
+// order. 0 when every PNG was written; a picture that fails does not stop the others.
 int RunShots(const std::vector<ShotOptions>& shots) {
     using namespace quorv;
     ReportFont(L"Segoe UI");
     ReportFont(L"Consolas");
+    ToolkitApplication toolkit;
     testing_support::DispatchWindow dispatch;
     if (dispatch.Create(nullptr) == nullptr)
         throw std::runtime_error("cannot create the dispatch window");
@@ -368,7 +370,7 @@ int RunShots(const std::vector<ShotOptions>& shots) {
     int result = 0;
     for (std::size_t i = 0; i < shots.size(); ++i) {
         try {
-            if (RunShot(shots[i], static_cast<int>(i), dispatch.ui) != 0)
+            if (RunShot(shots[i], static_cast<int>(i), dispatch.ui, toolkit) != 0)
                 result = 1;
         } catch (const std::exception& e) {
             Say("FAILED: " + shots[i].out + ": " + e.what());

@@ -16,6 +16,7 @@
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/app/runtime/counted_settings_push.h"
@@ -26,8 +27,9 @@ namespace {
 // The dialog with the configuration store and the tips kept in memory.
 class TestExcludeController : public ExcludeController {
 public:
-    TestExcludeController(ConfigManager& store, SettingsApplier& settingsPush, TipShower& tipShower, UiPoster& ui)
-        : ExcludeController(FallbackTexts(), store, settingsPush, tipShower, ui) {}
+    TestExcludeController(ConfigManager& store, SettingsApplier& settingsPush, TipShower& tipShower, UiPoster& ui,
+                          ToolkitApplication& toolkit)
+        : ExcludeController(FallbackTexts(), store, settingsPush, tipShower, ui, toolkit) {}
 
     nlohmann::json config = {{"global", {{"exclude", nlohmann::json::array()}}}};
     bool saveFails = false;
@@ -58,13 +60,14 @@ ActionContext NotepadTarget() {
 }
 
 struct ExcludeControllerFixture : ::testing::Test {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager config;
     // Unused: the rule host above keeps the rule and its tip.
     StandInSettingsApplier noSettingsPush;
     StandInTipShower noTips;
-    TestExcludeController frame{config, noSettingsPush, noTips, dispatch.ui()};
+    TestExcludeController frame{config, noSettingsPush, noTips, dispatch.ui(), toolkit};
 
     void SetUp() override { config.Set("", {{"general", {{"theme", "light"}}}}); }
     void TearDown() override {
@@ -205,6 +208,7 @@ TEST_F(ExcludeControllerFixture, AltF4OnTheDialogClosesTheFrame) {
 // The program's rule host: the rule goes to the store and its file, the windows are given the new settings
 // and the tip goes to the tips window the dialog was handed.
 TEST(ExcludeControllerTest, AChoiceIsStoredPushedToTheWindowsAndToldInATip) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     quorv::testing::TempFolder folder;
     ConfigManager config;
@@ -212,7 +216,7 @@ TEST(ExcludeControllerTest, AChoiceIsStoredPushedToTheWindowsAndToldInATip) {
                             {{"general", {{"theme", "light"}}}, {"global", {{"exclude", nlohmann::json::array()}}}});
     testing_support::CountedSettingsPush pushes;
     RecordedTips tips;
-    ExcludeController dialog(FallbackTexts(), config, pushes, tips, dispatch.ui());
+    ExcludeController dialog(FallbackTexts(), config, pushes, tips, dispatch.ui(), toolkit);
     dialog.ShowExcludeDialog(NotepadTarget());
     PumpMessages();
     if (dialog.ToolkitWindow() == nullptr) {

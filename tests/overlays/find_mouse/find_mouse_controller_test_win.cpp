@@ -16,6 +16,7 @@
 #include "overlays/find_mouse/find_mouse_surface.h"
 #include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -39,6 +40,7 @@ UiDispatchPlatform RefusingWhile(const std::atomic<bool>& refuse) {
 
 struct FindMouseControllerFixture : ::testing::Test {
     std::atomic<bool> refusePosts{false};
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch{RefusingWhile(refusePosts)};
     ManualClock clock;
@@ -46,7 +48,7 @@ struct FindMouseControllerFixture : ::testing::Test {
     // A hide's completion comes from the render thread, which a busy machine may hold up for seconds: only
     // the test of a lost completion gives the fallback timer a short time.
     static constexpr unsigned kPatientFallbackMs = 60'000;
-    FindMouseController frame{config, dispatch.ui(), clock, kPatientFallbackMs};
+    FindMouseController frame{config, dispatch.ui(), toolkit, clock, kPatientFallbackMs};
     const POINT point{400, 300};
 
     void SetUp() override { Configure(80, 0); }
@@ -134,7 +136,7 @@ private:
 
 TEST_F(FindMouseControllerFixture, ALostCompletionDestroysTheWindowAndTheNextTriggerMakesItAgain) {
     Configure(60000, 50);
-    FindMouseController impatient{config, dispatch.ui(), clock, 50};
+    FindMouseController impatient{config, dispatch.ui(), toolkit, clock, 50};
     impatient.ShowAt(point, true);
     if (!impatient.HasPopup()) {
         GTEST_SKIP() << "no toolkit popup here";
@@ -219,11 +221,12 @@ TEST_F(FindMouseControllerFixture, ASettingsChangeIsReadAgainFromThePump) {
 }
 
 TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager config;
     config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
     CInteractionFrame hub{config};
-    InstallFindMouse(hub, config, dispatch.ui());
+    InstallFindMouse(hub, config, dispatch.ui(), toolkit);
     hub.ShowFindMouse({300, 200}, true);
     auto* slot = static_cast<FindMouseFeatureWindow*>(hub.FeatureWindow(HubFeature::FindMouse));
     ASSERT_NE(slot, nullptr);

@@ -14,6 +14,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -46,11 +47,12 @@ nlohmann::json TestConfig(int stationaryMs, bool addMode) {
 }
 
 struct GestureFrameFixture : ::testing::Test {
+    ToolkitApplication toolkit;     // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;  // the main window's part: posted calls run from the pump
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    GestureController frame{store, rules, host, FallbackTexts(), dispatch.ui(), gestureClock};
+    GestureController frame{store, rules, host, FallbackTexts(), dispatch.ui(), toolkit, gestureClock};
 
     void SetUp() override {
         Configure(0, false);
@@ -268,12 +270,13 @@ TEST_F(GestureFrameFixture, TheHostClosedMidStrokeTakesBothLumoWindowsAndTheStro
 }
 
 TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui());
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui(), toolkit);
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     store.Set("", {{"gesture", {{"enabled", true}}}});
@@ -293,12 +296,13 @@ TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
 // The hub hands a settings change to a showing overlay as a posted call: the new look is read once the
 // UI thread's loop runs it, not while the hub applies the settings.
 TEST(GestureSlot, ChangedSettingsReachAShowingOverlayThroughAPostedCall) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui());
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui(), toolkit);
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     const nlohmann::json config = TestConfig(0, false);
@@ -324,12 +328,13 @@ TEST(GestureSlot, ChangedSettingsReachAShowingOverlayThroughAPostedCall) {
 }
 
 TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui());
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui(), toolkit);
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     store.Set("", {{"gesture", {{"enabled", true}}}});

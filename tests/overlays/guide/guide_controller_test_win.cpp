@@ -11,16 +11,18 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/guide/guide_content.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
 
 struct GuideControllerFixture : ::testing::Test {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    GuideController frame{FallbackTexts(), config, dispatch.ui()};
+    GuideController frame{FallbackTexts(), config, dispatch.ui(), toolkit};
 
     void TearDown() override {
         frame.Close();

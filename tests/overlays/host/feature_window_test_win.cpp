@@ -14,6 +14,7 @@
 #include "app/util/startup_log_capture.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -22,8 +23,8 @@ namespace {
 // A feature as small as one gets: it records what reaches it.
 class ProbeController final : public FeatureController {
 public:
-    ProbeController(bool destroyOnFailure, UiPoster& ui, std::size_t lumoWindows = 1)
-        : lumoWindowCount(lumoWindows), window(Options(destroyOnFailure, lumoWindows), *this, ui) {}
+    ProbeController(bool destroyOnFailure, UiPoster& ui, ToolkitApplication& toolkit, std::size_t lumoWindows = 1)
+        : lumoWindowCount(lumoWindows), window(Options(destroyOnFailure, lumoWindows), *this, ui, toolkit) {}
     ~ProbeController() override {
         if (window.IsWindow()) {
             window.DestroyWindow();
@@ -88,8 +89,9 @@ public:
 };
 
 TEST(FeatureWindow, ATypedCallFromAnotherThreadRunsOnTheUiThread) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
-    ProbeController probe{true, dispatch.ui()};
+    ProbeController probe{true, dispatch.ui(), toolkit};
     ASSERT_NE(probe.window.ensureWindow(), nullptr);
     std::thread hook([&] { EXPECT_TRUE(probe.window.post(&ProbeController::OnPoint, 12, 34)); });
     hook.join();
@@ -104,8 +106,9 @@ TEST(FeatureWindow, AFailureIsLoggedWithTheFeatureNameAndTheWindowSurvivesOrGoes
     for (bool destroyOnFailure : {false, true}) {
         SCOPED_TRACE(destroyOnFailure ? "destroyed on failure" : "survives failures");
         testing_support::StartupLogCapture log;
+        ToolkitApplication toolkit;  // makes the windows' lumo windows
         TestUiDispatchWindow dispatch;
-        ProbeController probe{destroyOnFailure, dispatch.ui()};
+        ProbeController probe{destroyOnFailure, dispatch.ui(), toolkit};
         ASSERT_NE(probe.window.ensureWindow(), nullptr);
         ASSERT_TRUE(probe.window.post(&ProbeController::OnFailure));
         ASSERT_TRUE(PumpUntil([&] { return log.Contains("[Probe] posted call failed: the probe broke"); }))
@@ -127,8 +130,9 @@ TEST(FeatureWindow, MessagesTheHostLeavesReachTheControllerUnderTheGuard) {
     for (bool destroyOnFailure : {false, true}) {
         SCOPED_TRACE(destroyOnFailure ? "destroyed on failure" : "survives failures");
         testing_support::StartupLogCapture log;
+        ToolkitApplication toolkit;  // makes the windows' lumo windows
         TestUiDispatchWindow dispatch;
-        ProbeController probe{destroyOnFailure, dispatch.ui()};
+        ProbeController probe{destroyOnFailure, dispatch.ui(), toolkit};
         HWND window = probe.window.ensureWindow();
         ASSERT_NE(window, nullptr);
         probe.messages.clear();
@@ -159,8 +163,9 @@ TEST(FeatureWindow, ACloseRequestGoesToTheControllerWhichMayKeepTheWindow) {
         SCOPED_TRACE(::testing::Message() << "answer " << (c.answer ? (*c.answer ? "taken" : "left") : "throws")
                                         << ", destroyOnFailure " << c.destroyOnFailure);
         testing_support::StartupLogCapture log;
+        ToolkitApplication toolkit;  // makes the windows' lumo windows
         TestUiDispatchWindow dispatch;
-        ProbeController probe{c.destroyOnFailure, dispatch.ui()};
+        ProbeController probe{c.destroyOnFailure, dispatch.ui(), toolkit};
         probe.closeAnswer = c.answer;
         HWND window = probe.window.ensureWindow();
         ASSERT_NE(window, nullptr);
@@ -173,8 +178,9 @@ TEST(FeatureWindow, ACloseRequestGoesToTheControllerWhichMayKeepTheWindow) {
 }
 
 TEST(FeatureWindow, TeardownStopsTimersDropsPendingCallsAndReleasesTheContentBeforeTheLumoWindow) {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
-    ProbeController probe{true, dispatch.ui()};
+    ProbeController probe{true, dispatch.ui(), toolkit};
     ASSERT_NE(probe.window.ensureWindow(), nullptr);
     bool lumo = true;
     try {
@@ -210,8 +216,9 @@ TEST(FeatureWindow, TeardownStopsTimersDropsPendingCallsAndReleasesTheContentBef
 
 TEST(FeatureWindow, ARenderTaskFailureIsLoggedAndClosesTheWindow) {
     testing_support::StartupLogCapture log;
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
-    ProbeController probe{true, dispatch.ui()};
+    ProbeController probe{true, dispatch.ui(), toolkit};
     ASSERT_NE(probe.window.ensureWindow(), nullptr);
     try {
         probe.window.popup().Create(probe.window.Handle(), WindowRole::FindMouse, true, 60);
@@ -232,8 +239,9 @@ TEST(FeatureWindow, ASecondLumoWindowRendersUnderTheGuardAndGoesWithTheFirst) {
     for (const std::size_t failing : {std::size_t{0}, std::size_t{1}}) {
         SCOPED_TRACE(failing == 0 ? "the first fails" : "the second fails");
         testing_support::StartupLogCapture log;
+        ToolkitApplication toolkit;  // makes the windows' lumo windows
         TestUiDispatchWindow dispatch;
-        ProbeController probe{true, dispatch.ui(), 2};
+        ProbeController probe{true, dispatch.ui(), toolkit, 2};
         ASSERT_NE(probe.window.ensureWindow(), nullptr);
         try {
             for (std::size_t i = 0; i < 2; ++i) {
@@ -260,6 +268,44 @@ TEST(FeatureWindow, ASecondLumoWindowRendersUnderTheGuardAndGoesWithTheFirst) {
         EXPECT_EQ(probe.window.lumoWindow(1), nullptr);
         EXPECT_FALSE(probe.window.postToRender(1, "update", [] {})) << "no lumo window, no render task";
     }
+}
+
+// The lumo windows of a host are made by the toolkit application it was handed: the windows of every host
+// handed one application share its frames and its context menus (one open at a time across them), and
+// another application's windows do not. An application is made at its first window, not before.
+TEST(FeatureWindow, TheLumoWindowsBelongToTheToolkitApplicationTheHostWasHanded) {
+    ToolkitApplication shared;
+    ToolkitApplication apart;
+    TestUiDispatchWindow dispatch;
+    ProbeController twoWindows{true, dispatch.ui(), shared, 2};
+    ProbeController oneWindow{true, dispatch.ui(), shared};
+    ProbeController elsewhere{true, dispatch.ui(), apart};
+    for (ProbeController* probe : {&twoWindows, &oneWindow, &elsewhere}) {
+        ASSERT_NE(probe->window.ensureWindow(), nullptr);
+    }
+    EXPECT_EQ(shared.Application(), nullptr) << "no application before the first window";
+    EXPECT_EQ(apart.Application(), nullptr);
+    try {
+        for (ProbeController* probe : {&twoWindows, &oneWindow, &elsewhere}) {
+            for (std::size_t i = 0; i < probe->lumoWindowCount; ++i) {
+                probe->window.popup(i).Create(probe->window.Handle(), WindowRole::GestureOverlay, true, 60);
+            }
+        }
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    ASSERT_NE(shared.Application(), nullptr);
+    ASSERT_NE(apart.Application(), nullptr);
+    EXPECT_NE(shared.Application(), apart.Application());
+    EXPECT_EQ(twoWindows.window.lumoWindow(0)->options.application, shared.Application());
+    EXPECT_EQ(twoWindows.window.lumoWindow(1)->options.application, shared.Application());
+    EXPECT_EQ(oneWindow.window.lumoWindow()->options.application, shared.Application());
+    EXPECT_EQ(oneWindow.window.lumoWindow()->options.frameRequests,
+              twoWindows.window.lumoWindow()->options.frameRequests)
+        << "the windows of one application share its frame requests";
+    EXPECT_EQ(elsewhere.window.lumoWindow()->options.application, apart.Application());
+    EXPECT_NE(elsewhere.window.lumoWindow()->options.frameRequests,
+              twoWindows.window.lumoWindow()->options.frameRequests);
 }
 
 }  // namespace

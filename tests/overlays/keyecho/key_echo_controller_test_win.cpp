@@ -16,6 +16,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/actions/commands/fake_screenshot_overlay.h"
 
@@ -27,8 +28,9 @@ base::ManualSteadyClock keyEchoClock{5'000'000 * base::kNanosecondsPerMs};
 // A controller whose surface hand-over, input method and keyboard are the test's.
 class RecordingKeyEchoController : public KeyEchoController {
 public:
-    RecordingKeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay, UiPoster& ui)
-        : KeyEchoController(config, screenshotOverlay, FallbackTexts(), ui,
+    RecordingKeyEchoController(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay, UiPoster& ui,
+                               ToolkitApplication& toolkit)
+        : KeyEchoController(config, screenshotOverlay, FallbackTexts(), ui, toolkit,
                             {&keyEchoClock, [this] { return paused; }}) {}
 
     std::vector<KeyEchoEvent> events;
@@ -95,11 +97,12 @@ protected:
 constexpr UINT kScanShift = 0x2A, kScanCtrl = 0x1D, kScanA = 0x1E, kScanC = 0x2E, kScanH = 0x23, kScanI = 0x17;
 
 struct KeyEchoControllerFixture : ::testing::Test {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager config;
     testing::FakeScreenshotOverlay screenshotOverlay;
-    RecordingKeyEchoController frame{config, screenshotOverlay, dispatch.ui()};
+    RecordingKeyEchoController frame{config, screenshotOverlay, dispatch.ui(), toolkit};
 
     void SetUp() override { Configure({}); }
     void TearDown() override {
@@ -316,8 +319,9 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     FocusedControl focus;
     const bool ready = GetForegroundWindow() == host && focus.IsPasswordField();
     {
+        ToolkitApplication toolkit;  // makes the windows' lumo windows
         TestUiDispatchWindow dispatch;
-        RecordingKeyEchoController frame(config, screenshotOverlay, dispatch.ui());
+        RecordingKeyEchoController frame(config, screenshotOverlay, dispatch.ui(), toolkit);
         if (ready) {
             frame.Tap('H', kScanH);
             frame.Tap('I', kScanI);

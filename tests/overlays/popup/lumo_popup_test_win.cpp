@@ -14,13 +14,15 @@
 #include "overlays/close_counting_window_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/lumo_popup_test_api.h"
+#include "overlays/popup/toolkit_application.h"
 
 namespace quorv {
 namespace {
 
 struct PopupFixture : ::testing::Test {
+    ToolkitApplication toolkit;  // makes the holders' windows
     CloseCountingWindow owner;
-    LumoPopup popup;
+    LumoPopup popup{toolkit};
 
     void SetUp() override {
         ASSERT_NE(owner.Create(nullptr), nullptr);
@@ -84,7 +86,7 @@ TEST_F(PopupFixture, TrimHidesAndStopsRenderingAndDestroyEmpties) {
 }
 
 TEST_F(PopupFixture, APresenterForcedOnOneHolderLeavesTheOthersAlone) {
-    LumoPopup refused;
+    LumoPopup refused{toolkit};
     LumoPopupTestApi::ForcePresenter(refused, PopupPresenter::Software);
     EXPECT_THROW(refused.Create(owner.Handle(), WindowRole::Tips, true, 0), std::runtime_error);
     EXPECT_EQ(refused.Window(), nullptr);
@@ -96,7 +98,8 @@ TEST_F(PopupFixture, APresenterForcedOnOneHolderLeavesTheOthersAlone) {
 TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
     CloseCountingWindow owner;
     ASSERT_NE(owner.Create(nullptr), nullptr);
-    LumoPopup popup;
+    ToolkitApplication toolkit;
+    LumoPopup popup{toolkit};
     testing_support::StartupLogCapture log;
     LumoPopupTestApi::ForcePresenter(popup, PopupPresenter::Software);
     try {
@@ -119,7 +122,8 @@ TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
 TEST(LumoPopup, AnOverlayStartsAtItsBoundsAndKeepsThemOnAMonitorOfAnotherDpi) {
     CloseCountingWindow owner;
     ASSERT_NE(owner.Create(nullptr), nullptr);
-    LumoPopup popup;
+    ToolkitApplication toolkit;
+    LumoPopup popup{toolkit};
     const LumoPopup::Bounds screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                                    GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1};
     try {
@@ -156,7 +160,8 @@ TEST(LumoPopup, AnOverlayStartsAtItsBoundsAndKeepsThemOnAMonitorOfAnotherDpi) {
 }
 
 TEST(LumoPopup, EmptyHolderOperationsDoNothing) {
-    LumoPopup popup;
+    ToolkitApplication toolkit;
+    LumoPopup popup{toolkit};
     popup.TrimIdleResources();
     popup.Destroy();
     EXPECT_EQ(popup.Window(), nullptr);

@@ -18,6 +18,7 @@
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/support/loaded_resources.h"
@@ -47,15 +48,19 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
 
 struct ToolbarControllerFixture : ::testing::Test {
     std::vector<RunRecord> runs;
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     // The main window's part: the posted calls run from the pump.
     TestUiDispatchWindow dispatch;
     ConfigManager store;
     const test_support::LoadedResources resources;
-    SelectionToolbarController frame{store, resources,
+    SelectionToolbarController frame{store,
+                                     resources,
                                      [this](const std::string& script, const ActionContext& context) {
                                          runs.push_back({script, context});
                                      },
-                                     FallbackTexts(), dispatch.ui()};
+                                     FallbackTexts(),
+                                     dispatch.ui(),
+                                     toolkit};
     const POINT point{400, 300};
 
     void SetUp() override {
@@ -231,11 +236,12 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     ConfigManager store;
     store.Set("", config);
     HubTestHost host;
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     CInteractionFrame hub{store};
     hub.SetHost(&host);
-    auto slot =
-        std::make_unique<SelectionToolbarFeatureWindow>(store, resources, nullptr, FallbackTexts(), dispatch.ui());
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(store, resources, nullptr, FallbackTexts(),
+                                                                dispatch.ui(), toolkit);
     SelectionToolbarController& toolbar = slot->controller;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());

@@ -20,6 +20,7 @@
 #include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/lumo_popup_test_api.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/ui_dispatch_window_win.h"
 
@@ -62,9 +63,10 @@ void CollectTexts(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::
 }
 
 struct TipsFixture : ::testing::Test {
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    TipsController tips{config, dispatch.ui()};
+    TipsController tips{config, dispatch.ui(), toolkit};
     FeatureWindow<TipsController>& frame = tips.Window();
 
     void TearDown() override {
@@ -86,7 +88,7 @@ TEST_F(TipsFixture, ATipsWindowIsItsOwnersAlone) {
     if (!Show("first", 5000, "center")) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    TipsController other{config, dispatch.ui()};
+    TipsController other{config, dispatch.ui(), toolkit};
     other.ShowTip("second", 5000, "bottom_right");
     EXPECT_NE(other.Window().Handle(), frame.Handle());
     other.Destroy();

@@ -25,6 +25,7 @@
 #include "overlays/close_counting_window_win.h"
 #include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -188,9 +189,10 @@ protected:
     MainWindowLink mainWindow;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    TrayController frame{FallbackTexts(), config, dispatch.ui()};
+    TrayController frame{FallbackTexts(), config, dispatch.ui(), toolkit};
 };
 
 // The system timers under the tray window: the ids of what they were asked to arm.
@@ -717,8 +719,9 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
             ConfigManager config;
+            ToolkitApplication toolkit;  // makes the windows' lumo windows
             TestUiDispatchWindow dispatch;
-            TrayController frame(FallbackTexts(), config, dispatch.ui());
+            TrayController frame(FallbackTexts(), config, dispatch.ui(), toolkit);
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);

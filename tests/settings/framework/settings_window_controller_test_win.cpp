@@ -26,6 +26,7 @@
 #include "app/util/text_conversion.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup_test_api.h"
+#include "overlays/popup/toolkit_application.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/window_test_support_win.h"
@@ -76,7 +77,8 @@ protected:
         environment.program.queryScheduleRuntime = [this](std::function<void(json)> reply) {
             scheduleReply_ = std::move(reply);
         };
-        frame_ = std::make_unique<SettingsWindowController>(config_, languages_.get(), dispatch_.ui, std::move(environment));
+        frame_ = std::make_unique<SettingsWindowController>(config_, languages_.get(), dispatch_.ui, toolkit_,
+                                                            std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
         ASSERT_TRUE(page_.draft) << "the first build made the content";
@@ -136,6 +138,7 @@ protected:
 
     fs::path folder_;
     ConfigManager config_;
+    ToolkitApplication toolkit_;  // makes the window's lumo window
     DispatchWindow dispatch_;
     testing_support::WindowTestLanguages languages_;
     std::unique_ptr<SettingsWindowController> frame_;
@@ -446,7 +449,8 @@ TEST(SettingsWindowCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
     const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages);
     testing_support::StartupLogCapture log;
     UiDispatcher ui;
-    SettingsWindowController frame(config, languages.get(), ui);
+    ToolkitApplication toolkit;
+    SettingsWindowController frame(config, languages.get(), ui, toolkit);
     LumoPopupTestApi::ForcePresenter(frame.Popup(), PopupPresenter::Software);
     const bool shown = frame.Show();
     EXPECT_FALSE(shown);

@@ -14,6 +14,7 @@
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/stand_in_services.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/popup/toolkit_application.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/window_test_support_win.h"
@@ -41,7 +42,7 @@ protected:
         devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
-        WireSettingsWindow(owner_, settingsPush_, noScheduleRuntime_, luaRunner_, dispatch_.ui, config_,
+        WireSettingsWindow(owner_, settingsPush_, noScheduleRuntime_, luaRunner_, dispatch_.ui, toolkit_, config_,
                            languages_.get(), languages_.resources(), std::move(devices), std::move(inputStats));
     }
 
@@ -58,6 +59,7 @@ protected:
     testing_support::WindowTestLanguages languages_;
     fs::path folder_;
     ConfigManager config_;
+    ToolkitApplication toolkit_;  // makes the window's lumo window
     testing_support::DispatchWindow dispatch_;
     SettingsWindowOwner owner_;
     testing_support::CountedSettingsPush settingsPush_;
