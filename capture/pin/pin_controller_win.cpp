@@ -269,11 +269,12 @@ void PinController::OnCommand(std::uintptr_t command, HWND from) {
     window_.guard("action", [&] {
         POINT cursor{};
         GetCursorPos(&cursor);
-        RunCommand(static_cast<PinCommand>(code), (command & kPinCommandShift) != 0, cursor);
+        RunCommand(static_cast<PinCommand>(code), (command & kPinCommandShift) != 0, cursor,
+                   (command & kPinCommandDoubleClick) != 0);
     });
 }
 
-void PinController::RunCommand(PinCommand command, bool shift, POINT cursor) {
+void PinController::RunCommand(PinCommand command, bool shift, POINT cursor, bool doubleClick) {
     switch (command) {
         case PinCommand::Copy:
             if (!pixels_) {
@@ -310,7 +311,7 @@ void PinController::RunCommand(PinCommand command, bool shift, POINT cursor) {
                 Log("[Pin] no pin menu is connected");
             break;
         case PinCommand::Press:
-            OnPress(cursor);
+            OnPress(cursor, doubleClick);
             break;
         case PinCommand::OpacityUp:
         case PinCommand::OpacityDown:
@@ -328,11 +329,13 @@ void PinController::RunCommand(PinCommand command, bool shift, POINT cursor) {
     }
 }
 
-void PinController::OnPress(POINT cursor) {
+void PinController::OnPress(POINT cursor, bool systemDoubleClick) {
+    // The pin's own rule times the presses as it takes them, which on a loaded machine can be long after they
+    // were made; the system's word, judged from the presses' own times, settles it then.
     const std::uint64_t now = NowMs();
     const DoubleClickRule rule{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
                                GetSystemMetrics(SM_CYDOUBLECLK)};
-    const bool doubleClick = IsPinDoubleClick(lastClick_, now, {cursor.x, cursor.y}, rule);
+    const bool doubleClick = systemDoubleClick || IsPinDoubleClick(lastClick_, now, {cursor.x, cursor.y}, rule);
     lastClick_.tick = doubleClick ? 0 : now;
     lastClick_.point = {cursor.x, cursor.y};
     ReleaseCapture();
@@ -341,6 +344,12 @@ void PinController::OnPress(POINT cursor) {
         return;
     }
     UpdateTransition(true);
+    // The system's move loop drags the pin while the button is held. A press taken after its release (late,
+    // on a loaded machine) starts none: the loop would move the pin with the pointer until the next release
+    // and swallow an Escape meant for the pin. (The key state is the one of the messages taken so far: a
+    // release still queued ends the loop at once.)
+    if ((GetKeyState(VK_LBUTTON) & 0x8000) == 0)
+        return;
     ::PostMessageW(PopupWindow(), WM_SYSCOMMAND, kMoveByCaption, 0);
 }
 

@@ -127,8 +127,9 @@ private:
     std::shared_ptr<PinSurface> MakeSurface();
     PinReplies Replies();
     void MoveByKey(PinCommand command, bool shift);
-    void RunCommand(PinCommand command, bool shift, POINT cursor);
-    void OnPress(POINT cursor);
+    void RunCommand(PinCommand command, bool shift, POINT cursor, bool doubleClick = false);
+    // A primary press; doubleClick: the system reported it as the second of a double click.
+    void OnPress(POINT cursor, bool doubleClick);
     void OnTimer();
     void Release();
     void SaveImage();

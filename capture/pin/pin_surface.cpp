@@ -169,6 +169,17 @@ void PinSurface::HandleEvent(lumo::Event& e) {
         case lumo::kEventMouseLeave:
             close_->setPaintVisible(false);
             break;
+        case lumo::kEventDoubleClick: {
+            // The system's double click (the window class asks for them): the press that completes it.
+            auto& press = static_cast<lumo::MouseEvent&>(e);
+            if (press.button == lumo::kButtonPrimary && !IsInside(hitTest(press.x, press.y), close_.get())) {
+                e.handled = true;
+                e.stopPropagation = true;
+                Send(PinCommandParam(PinCommand::Press) | kPinCommandDoubleClick);
+                return;
+            }
+            break;  // a press like any other
+        }
         case lumo::kEventMouseDown: {
             auto& press = static_cast<lumo::MouseEvent&>(e);
             // The surface is the window's root: window coordinates are its parent's.

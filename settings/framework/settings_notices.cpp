@@ -30,15 +30,29 @@ lumo::Color Alpha(lumo::Color c, float a) {
     return c;
 }
 
-// The full-size layer of a toast: it never takes pointer input, so clicks reach the page below.
+// The full-size layer of a toast: it never takes pointer input, so clicks reach the page below. The toast's
+// time counts from the frame that first lays it out (and draws it): on a loaded machine that frame can come
+// seconds after the notice, and a time counted from the notice would leave the toast hardly seen.
 class NoticeLayer : public lumo::Container {
 public:
-    NoticeLayer() {
+    explicit NoticeLayer(int durationMs) : durationMs_(durationMs) {
         debugName = "NoticeLayer";
         setEnabled(false);
     }
     ~NoticeLayer() override = default;
     lumo::Widget* hitTest(float, float) override { return nullptr; }
+    void dismissAfterFirstFrame(const std::shared_ptr<lumo::OverlayEntry>& entry) { entry_ = entry; }
+    void afterLayout() override {
+        lumo::Container::afterLayout();
+        if (const auto entry = entry_.lock()) {
+            entry_.reset();
+            entry->dismissAfter(durationMs_);
+        }
+    }
+
+private:
+    int durationMs_;
+    std::weak_ptr<lumo::OverlayEntry> entry_;  // until its first frame
 };
 
 // What one build's listener showed last.
@@ -92,7 +106,7 @@ void ShowNotice(const Page& page, ShownSlot& slot, const NoticeShown& notice) {
     auto cell = lumo::Center::create(card);
     cell->setWidthPercent(100);
     cell->setHeightPercent(100);
-    auto layer = std::make_shared<NoticeLayer>();
+    auto layer = std::make_shared<NoticeLayer>(notice.durationMs.value_or(error ? kErrorNoticeMs : kNoticeMs));
     layer->setChild(cell);
     layer->setPositionAbsolute();
     layer->setLeft(272)->setRight(0)->setTop(0)->setBottom(0);
@@ -100,8 +114,8 @@ void ShowNotice(const Page& page, ShownSlot& slot, const NoticeShown& notice) {
 
     auto entry = std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(layer));
     entry->setTransition(card, lumo::kTransitionScale, nullptr, 150, lumo::Easing(lumo::Curve::easeOutCubic));
+    layer->dismissAfterFirstFrame(entry);
     overlay->insert(entry);
-    entry->dismissAfter(notice.durationMs.value_or(error ? kErrorNoticeMs : kNoticeMs));
     slot.shown = entry;
 }
 

@@ -140,10 +140,11 @@ double_click_toggles_the_thumbnail() {
   read -r fl ft fr fb < <(pin_rect)
   xdotool mousemove $((dx + 200)) $((dy + 170)) click --repeat 2 --delay 60 1
   is_rect() { read -r pl pt pr pb < <(pin_rect); [[ "$pl $pt $pr $pb" == "$1 $2 $3 $4" ]]; }
-  e2e_wait_paced 10 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
+  # Each check starts window-query.exe, seconds each on a loaded machine: the limits leave room for a few.
+  e2e_wait_paced 30 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
   e2e_screenshot "$E2E_DIR/thumbnail.png"
   xdotool click --repeat 2 --delay 60 1
-  e2e_wait_paced 10 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
+  e2e_wait_paced 30 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
 }
 double_click_toggles_the_thumbnail
 

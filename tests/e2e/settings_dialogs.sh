@@ -110,8 +110,9 @@ find_mouse_colour_confirmed
 # The "Saved" toast in the middle of the page covers the colour's text field: a click there while
 # the toast is drawn (its check mark in the accent colour, left of the point, seen again right after
 # the click) reaches the field, which takes a typed colour. The toast is 46 high; the field is as
-# high as its swatch, in the same row. A toast gone before the click (a loaded machine) is brought
-# back by another pick.
+# high as its swatch, in the same row. Each try picks a colour of its own with a watcher on the toast's
+# area already running, and clicks as soon as the watcher sees the toast; a toast gone before the click
+# (a loaded machine) is brought back by the next try's pick.
 toast_lets_clicks_through() {
   toast_top=$((toast_y - 23)) toast_bottom=$((toast_y + 23))
   overlap_top=$((swatch_top > toast_top ? swatch_top : toast_top))
@@ -119,17 +120,15 @@ toast_lets_clicks_through() {
   ((overlap_bottom - overlap_top >= 6)) || e2e_fail "the toast ($toast_top-$toast_bottom) does not cover the field"
   click_y=$(((overlap_top + overlap_bottom) / 2))
   # Read straight from the X server: the toast shows for a moment, which a screenshot tool's start can miss.
-  toast_shown() {
-    python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
-      130-149 85-99 230-259
-  }
+  toast_area="80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))"
+  toast_shown() { python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "$toast_area" 130-149 85-99 230-259; }
   clicked_through=0
-  for colour in "#00ff00" "#00ee00" "#00dd00"; do
-    if [[ $colour != "#00ff00" ]]; then
-      type_in_picker "$colour"
-      picker_confirm
+  for colour in "#00ee00" "#00dd00" "#00cc00"; do
+    type_in_picker "$colour"
+    if ! confirm_with_toast_watch; then
+      e2e_log "no toast seen within 20 s of the pick of $colour"
+      continue
     fi
-    e2e_wait_for 5 toast_shown || e2e_fail "no toast after the pick of $colour"
     xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
     toast_shown && clicked_through=1 && break
     e2e_log "the toast was gone before the click; another pick brings it back"
@@ -138,6 +137,19 @@ toast_lets_clicks_through() {
   xdotool key ctrl+a
   xdotool type --delay 40 "#123456"
   e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
+}
+# confirm_with_toast_watch: presses the picker's Confirm with a watcher on the toast's area running (it looks
+# every 10 ms from one process); true once it has seen the toast, false when 20 s pass first.
+confirm_with_toast_watch() {
+  local line=""
+  coproc toast_watch { python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "$toast_area" 130-149 85-99 230-259 --watch 20000 1; }
+  read -r -t 30 line <&"${toast_watch[0]}"
+  [[ $line == watching* ]] || e2e_fail "the toast's watcher did not start: ${line:-no answer}"
+  picker_confirm
+  read -r -t 30 line <&"${toast_watch[0]}"
+  wait "$toast_watch_PID" 2>/dev/null
+  e2e_log "toast watcher: ${line:-no answer}"
+  [[ $line == seen* ]]
 }
 toast_lets_clicks_through
 

@@ -36,9 +36,12 @@ bool WaitForRampStep(int step) {
     return true;
 }
 
+// Steps at once. The first reading is waited for as long as it takes: the display's first answer (WMI's
+// services start under Wine) took seconds on a loaded machine, past the 2 s a caller of the program waits.
 BrightnessService::Options Fast() {
     BrightnessService::Options options;
     options.stepInterval = 0ms;
+    options.firstReadingTimeout = 60s;
     options.firstReadingPoll = 1ms;
     return options;
 }

@@ -466,6 +466,64 @@ TEST_F(PinControllerTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
     EXPECT_EQ(back.bottom - back.top, 132);
 }
 
+// A steady clock the test sets, in milliseconds.
+class SetClock final : public Clock {
+public:
+    std::int64_t ms = 1'000'000;
+    std::int64_t SteadyNow() const override { return ms * kSteadyUnitsPerMs; }
+};
+
+TEST_F(PinControllerTest, APressTheSystemCallsADoubleClicksSecondTogglesHoweverLateThePinTakesIt) {
+    SetClock clock;
+    PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, saves_, tips_,
+                        floatingWindows_, dispatch_.ui(), {}, clock);
+    ASSERT_NE(frame.CreateFrameWindow(), nullptr);
+    ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, PatternUrl(), L""));
+    HWND popup = frame.PopupWindow();
+    frame.OnCommand(PinCommandParam(PinCommand::Press), popup);
+    // The second press is taken long after the double-click time (a loaded machine), though it was made in time.
+    clock.ms += GetDoubleClickTime() + 1000;
+    frame.OnCommand(PinCommandParam(PinCommand::Press) | kPinCommandDoubleClick, popup);
+    ASSERT_TRUE(frame.IsThumbnail());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    // A third press starts a new sequence; a fourth taken in time by the pin's own clock completes it.
+    frame.OnCommand(PinCommandParam(PinCommand::Press), popup);
+    EXPECT_TRUE(frame.IsThumbnail());
+    clock.ms += 100;
+    frame.OnCommand(PinCommandParam(PinCommand::Press), popup);
+    EXPECT_FALSE(frame.IsThumbnail());
+    EXPECT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    frame.Close();
+}
+
+// WM_ENTERSIZEMOVE sent to this thread's windows: the system's move loop begins with it.
+std::atomic<int> g_moveLoops{0};
+LRESULT CALLBACK CountMoveLoops(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_ENTERSIZEMOVE) {
+        ++g_moveLoops;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PinControllerTest, APressTakenAfterItsButtonWasReleasedStartsNoDrag) {
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    PinController& frame = *pins_.At(0);
+    HWND popup = frame.PopupWindow();
+    const RECT before = WindowRect(popup);
+    ASSERT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0) << "the test needs the left button up";
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountMoveLoops, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    g_moveLoops = 0;
+    frame.OnCommand(PinCommandParam(PinCommand::Press), popup);
+    // A move loop started in spite of the released button would wait for a release: one is queued behind it.
+    PostMessageW(popup, WM_LBUTTONUP, 0, MAKELPARAM(100, 60));
+    PumpMessages();
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_moveLoops.load(), 0) << "a move loop began without a held button";
+    EXPECT_TRUE(RectIs(popup, before.left, before.top, before.right, before.bottom));
+    EXPECT_FALSE(frame.IsThumbnail());
+}
+
 // Pumps messages until each pin's window has drawn a frame of what it shows now; false after 30 s.
 bool PumpUntilDrawn(const std::vector<PinController*>& pins) {
     std::vector<std::shared_ptr<std::atomic<int>>> frames;

@@ -86,6 +86,22 @@ TEST_F(PinSurfaceFixture, TheShownCloseButtonTakesPressesInsideItsCircleOnly) {
     EXPECT_EQ(commands, Commands{6});
 }
 
+TEST_F(PinSurfaceFixture, ThePressThatCompletesTheSystemsDoubleClickSaysSo) {
+    Mount(true);
+    // On the image: the second press of a double click is sent once, with bit 9.
+    window.dispatchMouseDown(100, 60, lumo::kButtonPrimary, 0);
+    window.dispatchMouseUp(100, 60, lumo::kButtonPrimary, 0);
+    window.dispatchMouseDown(100, 60, lumo::kButtonPrimary, 0, true);
+    window.dispatchMouseUp(100, 60, lumo::kButtonPrimary, 0);
+    // The secondary button's double click opens the menu as its press does; on the close button a double
+    // click is the button's own tap.
+    window.dispatchMouseDown(100, 60, lumo::kButtonSecondary, 0, true);
+    window.dispatchMouseUp(100, 60, lumo::kButtonSecondary, 0);
+    window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0, true);
+    window.dispatchMouseUp(192, 40, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(commands, (Commands{6, 6 + kPinCommandDoubleClick, 5, 4}));
+}
+
 TEST_F(PinSurfaceFixture, TheHiddenCloseButtonLetsPressesThrough) {
     Mount(false);
     EXPECT_FALSE(surface->CloseButton()->visible);

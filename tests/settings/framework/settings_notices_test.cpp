@@ -110,6 +110,18 @@ TEST(Notices, DurationsByKindAndByMessage) {
     }
 }
 
+TEST(Notices, AToastsTimeCountsFromTheFrameThatFirstDrawsIt) {
+    // The first frame comes 1.5 s after the notice (a loaded machine): the toast still shows for its 2 s.
+    ShellWindow w;
+    ApplyUpdate(*w.f.page.draft, ReadUpdate("notice", json{{"text", "saved"}}));
+    w.Step(1500);
+    EXPECT_FALSE(w.Toasts().empty()) << "gone in the frame that first drew it";
+    w.Step(1980);
+    EXPECT_FALSE(w.Toasts().empty());
+    w.Step(40);
+    EXPECT_TRUE(w.Toasts().empty());
+}
+
 TEST(Notices, APendingErrorShowsRedAtTheBuild) {
     ShellWindow w(json::object(), "Cannot save");
     EXPECT_EQ(w.Toasts(), (std::vector<std::string>{"!", "Cannot save"}));
