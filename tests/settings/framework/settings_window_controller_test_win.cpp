@@ -180,19 +180,12 @@ TEST_F(SettingsWindowControllerTest, OpensTheFramelessRoleWindowWithItsTitleAndA
 TEST_F(SettingsWindowControllerTest, ASecondShowOfTheWindowInFrontDrawsNoFrame) {
     lumo::Win32Window* window = frame_->ToolkitWindow();
     HWND handle = frame_->SettingsWindow();
-    // The pointer away from the window (no hover), the window active and settled: the opening's frames and
-    // the page's entrance are over, as the render thread sees between two frames.
-    RECT bounds{};
-    ASSERT_TRUE(GetWindowRect(handle, &bounds));
-    SetCursorPos(bounds.right + 40, bounds.bottom + 40);
     SendMessageW(handle, WM_ACTIVATE, WA_ACTIVE, 0);
-    const auto deadline = Clock::now() + kDeadline;
-    for (bool settled = false; !settled;) {
-        ASSERT_LT(Clock::now(), deadline) << "the window did not settle";
-        OnRenderThread([window, &settled](settings::Page&) {
-            settled = window->pendingFrame == 0 && !window->options.animations->hasRunning(window);
-        });
-    }
+    // Settled: the opening's frames and the page's entrance are over.
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard<std::recursive_mutex> lock(window->frameMutex);
+        return window->pendingFrame == 0 && !window->options.animations->hasRunning(window);
+    }));
     auto frames = std::make_shared<std::atomic<int>>(0);
     OnRenderThread([window, frames](settings::Page&) {
         window->onFrameStatistics = [frames](const lumo::FrameTiming&) { ++*frames; };
