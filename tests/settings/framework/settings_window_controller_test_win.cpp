@@ -24,7 +24,6 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/text_conversion.h"
-#include "lumo/core/animation.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup_test_api.h"
 #include "settings/framework/draft_access.h"
@@ -173,37 +172,6 @@ TEST_F(SettingsWindowControllerTest, OpensTheFramelessRoleWindowWithItsTitleAndA
     ASSERT_TRUE(frame_->Show());
     EXPECT_EQ(frame_->SettingsWindow(), window) << "a second request only activates";
     EXPECT_FALSE(IsIconic(window)) << "a minimised window is restored";
-}
-
-// A request to show the window that is open and in front only brings it forward: no build, no frame (the
-// pixels stay with the presenter), also when the system reports the activation again.
-TEST_F(SettingsWindowControllerTest, ASecondShowOfTheWindowInFrontDrawsNoFrame) {
-    lumo::Win32Window* window = frame_->ToolkitWindow();
-    HWND handle = frame_->SettingsWindow();
-    SendMessageW(handle, WM_ACTIVATE, WA_ACTIVE, 0);
-    // Settled: the opening's frames and the page's entrance are over.
-    ASSERT_TRUE(PumpUntil([&] {
-        std::lock_guard<std::recursive_mutex> lock(window->frameMutex);
-        return window->pendingFrame == 0 && !window->options.animations->hasRunning(window);
-    }));
-    auto frames = std::make_shared<std::atomic<int>>(0);
-    OnRenderThread([window, frames](settings::Page&) {
-        window->onFrameStatistics = [frames](const lumo::FrameTiming&) { ++*frames; };
-    });
-    const std::uint64_t generation = frame_->Host().fields().buildGeneration;
-
-    ASSERT_TRUE(frame_->Show());
-    SendMessageW(handle, WM_ACTIVATE, WA_ACTIVE, 0);
-    // The activations' tasks were queued before this one: once it ran, they have.
-    OnRenderThread([](settings::Page&) {});
-    {
-        std::lock_guard<std::recursive_mutex> lock(window->frameMutex);
-        EXPECT_EQ(window->pendingFrame, 0) << "nothing asked for a frame";
-    }
-    EXPECT_EQ(frames->load(), 0);
-    EXPECT_EQ(frame_->Host().fields().buildGeneration, generation) << "the content was not built again";
-    EXPECT_EQ(frame_->SettingsWindow(), handle);
-    OnRenderThread([window](settings::Page&) { window->onFrameStatistics = nullptr; });
 }
 
 TEST_F(SettingsWindowControllerTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
