@@ -5,7 +5,13 @@
 // it, in the same run, a bare toolkit window of the same kind and size with one line of text: its opening to
 // its first frame and a swap of its content to the painted frame (the yardsticks).
 //
-//   settings-window-bench.exe [ROUNDS]     (default 5; prints the median and the slowest of each kind)
+//   settings-window-bench.exe [ROUNDS] [--frames]
+//
+// ROUNDS (default 5): prints the median and the slowest of each kind, and how many frames an opening and a
+// switch draw. --frames lists every frame of every opening and switch as it is drawn, with what asked for
+// it (the toolkit's repaint requests that name a source, e.g. a new tree, a resize, an activation) and
+// whether it repainted the whole window or a part: the render log this needs slows the frames, so the
+// figures of such a run are not for comparison.
 //
 // Under Wine: `xvfb-run -a scripts/wine-run.sh build/windows/bin/settings-window-bench.exe`.
 // "Painted" is the end of the last frame the change caused: the window has no frame pending and has drawn
@@ -33,6 +39,7 @@
 #include "app/util/debug_log.h"
 #include "lumo/core/application.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/logging.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
@@ -84,6 +91,31 @@ public:
     }
 };
 
+// With --frames: the render log's lines about each frame and the repaint requests that name their source,
+// printed as they come, under a heading of the opening or switch they belong to.
+class FrameLines final : public lumo::LogSink {
+public:
+    static void Install() {
+        lumo::installLogSink(std::make_shared<FrameLines>());
+        lumo::getLogger("render")->set_level(spdlog::level::debug);
+    }
+    void write(spdlog::level::level_enum, std::string_view, std::string_view text) override {
+        for (const std::string_view wanted : {"invalidate#", "onRender begin", "[FrameTiming]"}) {
+            if (text.find(wanted) != std::string_view::npos) {
+                std::printf("    %.*s\n", static_cast<int>(text.size()), text.data());
+                return;
+            }
+        }
+    }
+};
+
+bool listFrames = false;
+
+void Heading(const std::string& text) {
+    if (listFrames)
+        std::printf("-- %s\n", text.c_str());
+}
+
 // The settings window with the program's pages, opened and closed again.
 class SettingsWindowRun {
 public:
@@ -112,6 +144,7 @@ public:
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
         frame_ = std::make_unique<quorv::SettingsWindowController>(config_, languages_.get(), dispatch_.ui, toolkit_,
                                                                    std::move(environment));
+        Heading("open");
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;
@@ -127,6 +160,7 @@ public:
     double SwitchTo(const std::string& path, double& handled) {
         quorv::settings::SettingsHost& host = frame_->Host();
         WatchFrames();
+        Heading("switch to " + path);
         const Clock::time_point start = Clock::now();
         host.AcceptEdit(host.fields().buildGeneration, quorv::settings::NavigateTo{path});
         handled = MillisecondsSince(start);
@@ -135,7 +169,8 @@ public:
         return Settled(start, start);
     }
 
-    // Frames drawn since the last switch began and the milliseconds they took together.
+    // Frames drawn since the last opening's first frame or the last switch's start, and the milliseconds they
+    // took together.
     std::pair<int, double> Frames() {
         std::lock_guard<std::mutex> lock(framesMutex_);
         return {frames_, frameMs_};
@@ -234,16 +269,31 @@ std::unique_ptr<lumo::Win32Window> OpenBareWindow() {
     return window;
 }
 
+void FrameCounts(const char* name, std::vector<double> counts) {
+    if (counts.empty())
+        return;
+    std::sort(counts.begin(), counts.end());
+    std::printf("  frames per %s: median %.0f, most %.0f\n", name, counts[counts.size() / 2], counts.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--frames")
+            listFrames = true;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
+    if (listFrames)
+        FrameLines::Install();
     const std::vector<std::string> pages = {"/gesture", "/general", "/key_echo", "/find_mouse", "/global"};
 
     StepLines steps;
     SettingsWindowRun run;
     std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
-    std::vector<double> buildPart, framePart, frameCount, layoutPart, paintPart, presentPart;
+    std::vector<double> buildPart, framePart, frameCount, openFrames, layoutPart, paintPart, presentPart;
     for (int round = 0; round <= rounds; ++round) {
         const double opened = run.Open();
         if (opened < 0) {
@@ -251,6 +301,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         (round == 0 ? firstOpen : laterOpen).push_back(opened);
+        openFrames.push_back(1 + run.Frames().first);  // the first, drawn in Show(), and those after it
         if (round == 0 || round == rounds) {
             // Page switches in the first window (each page built the first time in the process) and in the
             // last (pages known): every page twice, so the second visit finds its texts drawn before.
@@ -296,6 +347,7 @@ int main(int argc, char** argv) {
 
     Report("settings: first open -> first frame", firstOpen);
     Report("settings: later open -> first frame", laterOpen);
+    FrameCounts("opening", openFrames);
     Report("settings: page switch, first visit", firstVisit);
     Report("settings: page switch, pages known", revisit);
     Report("  of which handling the message (UI thread)", buildPart);
@@ -303,11 +355,7 @@ int main(int argc, char** argv) {
     Report("    their layout", layoutPart);
     Report("    their paint", paintPart);
     Report("    their present", presentPart);
-    if (!frameCount.empty()) {
-        std::sort(frameCount.begin(), frameCount.end());
-        std::printf("  frames per switch: median %.0f, most %.0f\n", frameCount[frameCount.size() / 2],
-                    frameCount.back());
-    }
+    FrameCounts("switch", frameCount);
     Report("settings: close -> window gone", close);
     Report("yardstick: bare window open -> first frame", bareOpen);
     Report("yardstick: bare window content swap", bareSwap);

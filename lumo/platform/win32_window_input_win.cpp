@@ -441,11 +441,10 @@ bool Win32Window::onImeComposition(intptr_t lParam) {
 }
 
 void Win32Window::handleActivate(bool active) {
-    // The widgets hear of it on the render thread, which owns them; the host's callback runs here.
-    postToRenderThread([this, active] {
-        applyWindowActive(active);
-        requestRepaint({0, 0, 0, 0}, "Win32Window::OnActivate");
-    });
+    // The widgets hear of it on the render thread, which owns them; the host's callback runs here. Only what
+    // the change repaints is drawn (the focused widget, when the active state changed): the window's pixels
+    // stay with its presenter across an activation, so a repeated or unchanged activation draws no frame.
+    postToRenderThread([this, active] { applyWindowActive(active); });
     if (Window::onActivate)
         Window::onActivate(active);
 }

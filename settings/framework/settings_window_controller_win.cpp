@@ -193,7 +193,9 @@ void SettingsWindowController::Install() {
         throw std::runtime_error("Cannot install settings frame");
     Utils::AddSystemFrameStyles(window);
     Utils::SetWindowIconsFromResource(window, kWindowIconResource);
+    steps.Step("frame");
     PlaceWindow(window);
+    steps.Step("place");
     HandleCommand({{"action", "get_version"}});
     // Asked before the first build: an answer known at once is shown by it, not by a second build.
     HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});

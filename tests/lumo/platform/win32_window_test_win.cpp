@@ -503,6 +503,44 @@ TEST(Win32WindowTest, TheSurfaceGoesBeforeItsNativeWindow) {
 // A window shown while no render thread runs draws its first frame on the UI thread, which outlives it: the
 // texts of that frame must not stay in the UI thread's render caches (each window's texts are new layouts, so
 // they would pile up window after window until the caches' budget).
+// An activation draws only what its change repaints: nothing when the active state stays or no widget has the
+// focus, the focused widget alone (not the whole window) when it does.
+TEST(Win32WindowTest, AnActivationRepaintsOnlyWhatItsChangeRepaints) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    auto settle = [&] {
+        f.window->runFrameTasks();
+        f.window->onRender();
+        return f.window->pendingFrame == 0;
+    };
+    ASSERT_TRUE(settle()) << "the first frame drew everything that was asked for";
+    struct Case {
+        const char* name;
+        WPARAM state;
+        bool focusBox;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"activated while active", WA_ACTIVE, false, false},
+        {"deactivated, nothing focused", WA_INACTIVE, false, false},
+        {"activated again, nothing focused", WA_CLICKACTIVE, false, false},
+        {"activated while active, a widget focused", WA_ACTIVE, true, false},
+        {"deactivated, a widget focused", WA_INACTIVE, true, true},
+        {"deactivated again", WA_INACTIVE, true, false},
+        {"activated, a widget focused", WA_ACTIVE, true, true},
+    };
+    for (const Case& c : cases) {
+        f.window->focusManager.requestFocus(c.focusBox ? f.box.get() : nullptr);
+        ASSERT_TRUE(settle()) << c.name;
+        f.send(WM_ACTIVATE, c.state);
+        EXPECT_EQ(f.window->pendingFrame, 0) << c.name << ": nothing is drawn before the render thread hears of it";
+        f.window->runFrameTasks();
+        EXPECT_EQ(f.window->focusManager.windowActive, c.state != WA_INACTIVE) << c.name;
+        EXPECT_EQ(f.window->pendingFrame != 0, c.repaints) << c.name;
+        EXPECT_TRUE(f.window->dirtyRect.isEmpty()) << c.name << ": no repaint of the whole window";
+    }
+}
+
 TEST(Win32WindowTest, TheRenderCachesAWindowFilledOnTheUiThreadEmptyWhenItGoes) {
     REQUIRE_DISPLAY();
     const std::pair<const char*, std::function<void(Fixture&)>> ends[] = {
