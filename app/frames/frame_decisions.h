@@ -40,17 +40,6 @@ inline GuideStepOutcome DecideGuideStep(bool toolkitWindowExists, std::uint64_t 
     return {Kind::Ignore, step};
 }
 
-// What the screenshot frame does with a "result handled" message.
-enum class CaptureResultAction { Ignore, Close, ActivateSurface };
-
-inline CaptureResultAction DecideCaptureResult(std::uint64_t carriedGeneration, std::uint64_t captureGeneration,
-                                               std::uint64_t closeRequested) {
-    if (carriedGeneration != captureGeneration) {
-        return CaptureResultAction::Ignore;
-    }
-    return closeRequested != 0 ? CaptureResultAction::Close : CaptureResultAction::ActivateSurface;
-}
-
 // The modifier bits of a shortcut key sent to the screenshot window.
 struct ShortcutKeyFlags {
     bool repeat = false;

@@ -4,6 +4,9 @@
 
 #include <cwchar>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "app/util/debug_log.h"
 #include "base/module_function_win.h"
@@ -240,13 +243,32 @@ bool BringToFront(HWND window) {
     return GetForegroundWindow() == window;
 }
 
+namespace {
+
+// The module's icon resource at that size, loaded at its first use and kept for the process: every window
+// that shows it shares the one handle (the system's own sharing, LR_SHARED, may hand back the resource at
+// the size it was first loaded at).
+HICON ProcessIcon(int resourceId, int width, int height) {
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, int>, HICON> icons;
+    const std::lock_guard guard(lock);
+    const auto key = std::make_tuple(resourceId, width, height);
+    if (const auto found = icons.find(key); found != icons.end()) {
+        return found->second;
+    }
+    auto icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, width, height, 0));
+    if (icon != nullptr) {
+        icons.emplace(key, icon);
+    }
+    return icon;
+}
+
+}  // namespace
+
 bool SetWindowIconsFromResource(HWND window, int resourceId) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto load = [instance, resourceId](int width, int height) {
-        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON, width, height, 0));
-    };
-    HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-    HICON big = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    HICON small = ProcessIcon(resourceId, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    HICON big = ProcessIcon(resourceId, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     if (small != nullptr)
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     if (big != nullptr)

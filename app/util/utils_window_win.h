@@ -31,7 +31,8 @@ void CenterOnCursorMonitor(HWND window);
 // True when the window is the foreground window afterwards.
 bool BringToFront(HWND window);
 // Gives the window the module's icon resource as its big and small icon; false (the window keeps what
-// it had) when the module has no such icon.
+// it had) when the module has no such icon. The icons are loaded once per size and shared by every window
+// for the process's lifetime: opening a window again costs none.
 bool SetWindowIconsFromResource(HWND window, int resourceId);
 
 // Borderless windows that draw their own frame (their WM_NCCALCSIZE leaves the whole rectangle to the

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
-#include "app/util/debug_log.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/event.h"
 #include "lumo/core/window.h"
@@ -57,7 +55,7 @@ bool IsPointerEvent(int type) {
 }  // namespace
 
 void NativeImageSurface::onEvent(lumo::Event& event) {
-    try {
+    const bool handled = guard_.run("input", [&] {
         if (IsPointerEvent(event.type)) {
             auto& mouse = static_cast<lumo::MouseEvent&>(event);
             if (!selecting_ && !drawing_ && !panning_ && BelongsToBars(mouse.x, mouse.y)) {
@@ -125,11 +123,8 @@ void NativeImageSurface::onEvent(lumo::Event& event) {
                 break;
         }
         lumo::Container::onEvent(event);
-    } catch (const std::exception& e) {
-        LogFormat("[ImageSurface] input failed: {}", e.what());
-        CancelInput();
-    } catch (...) {
-        Log("[ImageSurface] input failed");
+    });
+    if (!handled) {
         CancelInput();
     }
 }

@@ -23,6 +23,7 @@
 #include "capture/surface/native_image_result.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/host/feature_guard.h"
 
 namespace lumo {
 class Canvas;
@@ -227,6 +228,10 @@ private:
     bool placementValid_ = false;
     PlacementInputs placement_;
     std::uint64_t toolbarStyleCount_ = 0;
+
+    // The boundaries of the toolbar's buttons and of the input: a failure is logged and the surface goes on.
+    FeatureGuard guard_{"ImageSurface"};
+    FeatureGuard titleGuard_{"ImageEditor"};
 
     MagnifierCache magnifier_;
     // The pixel whose preview failed last (logged once per pixel).

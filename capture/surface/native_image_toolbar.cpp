@@ -2,7 +2,6 @@
 // options bar with stroke sizes, colours and mosaic modes, and the editor's title bar; what their buttons
 // do, and where the bars go beside the selection.
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -10,7 +9,6 @@
 
 #include <yoga/Yoga.h>
 
-#include "app/util/debug_log.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
@@ -268,14 +266,10 @@ NativeImageSurface::OptionButtonParts NativeImageSurface::AddOptionButton(lumo::
     disc->setBackgroundColor(dot);
     NativeImageSurface* surface = this;
     auto button = std::make_shared<ImageToolButton>(nullptr, false, [surface, action = std::move(action)] {
-        try {
+        surface->guard_.run("option", [&] {
             surface->CommitTextInput();
             action();
-        } catch (const std::exception& e) {
-            LogFormat("[ImageSurface] option failed: {}", e.what());
-        } catch (...) {
-            Log("[ImageSurface] option failed");
-        }
+        });
     });
     button->setChild(lumo::Center::create(disc));
     button->setSize(26.0f, 28.0f);
@@ -286,7 +280,7 @@ NativeImageSurface::OptionButtonParts NativeImageSurface::AddOptionButton(lumo::
 }
 
 void NativeImageSurface::RunToolbarEntry(const ImageToolbarEntry& entry) {
-    try {
+    guard_.run("tool", [&] {
         CommitTextInput();
         const std::string_view icon = entry.icon;
         if (entry.tool != ImageTool::None) {
@@ -304,19 +298,11 @@ void NativeImageSurface::RunToolbarEntry(const ImageToolbarEntry& entry) {
         }
         Repaint();
         UpdateToolbarPlacement();
-    } catch (const std::exception& e) {
-        LogFormat("[ImageSurface] tool failed: {}", e.what());
-    } catch (...) {
-        Log("[ImageSurface] tool failed");
-    }
+    });
 }
 
 void NativeImageSurface::RunTitleButton(ImageResultKind id) {
-    try {
-        EncodeResult(id);
-    } catch (...) {
-        Log("[ImageEditor] title action failed");
-    }
+    titleGuard_.run("title action", [&] { EncodeResult(id); });
 }
 
 void NativeImageSurface::UpdateToolbarPlacement() {

@@ -62,15 +62,17 @@ MainWindowCommands* TrayController::MainWindow() const {
 
 TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui,
                                ToolkitApplication& toolkit)
-    : texts_(texts), config_(config), window_(TrayHostOptions(), *this, ui, toolkit) {
+    : config_(config),
+      window_(TrayHostOptions(), *this, ui, toolkit),
+      menu_(texts, config, ui, toolkit,
+            [this](int row, std::uint64_t menuToken) { window_.post(&TrayController::OnMenuRow, row, menuToken); }) {
     notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
 }
 
 TrayController::~TrayController() {
     // The icons go and the menu's render thread ends while the controller is whole.
     DestroyTrayWindow();
-    menuState_ = nullptr;
-    window_.popup().Destroy();
+    menu_.Close();
     // Windows still hidden when the process ends are shown again.
     Utils::ShowTrayHiddenWindows();
 }
@@ -131,7 +133,7 @@ void TrayController::OnCallback(WPARAM wParam, LPARAM lParam) {
     TrayNotice notice = DecodeTrayCallback(wParam, lParam);
     // A right click's two notices open one menu; mouse moves may come between them.
     if (notice.event == WM_RBUTTONUP || notice.event == WM_CONTEXTMENU) {
-        const auto menu = window_.lumoHandle();
+        const HWND menu = menu_.MenuHandle();
         notice.menuOpenedByItsPair = menuNoticeEvent_ != 0 && menuNoticeEvent_ != notice.event &&
                                      (openingMenu_ || (menu != nullptr && ::IsWindowVisible(menu)));
         menuNoticeEvent_ = notice.menuOpenedByItsPair ? 0 : notice.event;
@@ -158,9 +160,8 @@ void TrayController::OnCreate(HWND window) {
 }
 
 void TrayController::OnWindowGone() {
-    // The host has stopped the retry timer and ends the menu's lumo window next.
-    menuState_ = nullptr;
-    ++menuToken_;
+    // The host has stopped the retry timer; the menu goes with the window.
+    menu_.Close();
     addRetries_ = 0;
     if (added_) {
         Notify(NIM_DELETE, mainIcon_);

@@ -1,6 +1,6 @@
 #pragma once
 // The tray: a hidden host window ("Quorv_MenuFrame", role 2, logged as "MenuFrame") that owns everything
-// the program puts into the notification area, and the tray menu, its lumo window. Its own icon (id 1)
+// the program puts into the notification area, and the tray menu (TrayMenuController). Its own icon (id 1)
 // opens the settings on a double click and the tray menu when the right button is released; every window
 // hidden to the tray gets an icon of its own (ids from 1000) whose click brings it back. When the shell
 // restarts, the icons are added again; when the window goes, every hidden window is shown again. A failure
@@ -23,6 +23,7 @@
 #include "overlays/host/feature_window_win.h"
 #include "overlays/tray/tray_layout.h"
 #include "overlays/tray/tray_menu_content.h"
+#include "overlays/tray/tray_menu_controller_win.h"
 #include "overlays/tray/tray_notify.h"
 
 namespace quorv {
@@ -97,19 +98,20 @@ public:
     // The tray menu (tray_menu_win.cpp). ShowAt throws std::runtime_error when the menu cannot be shown.
     void ShowAt(POINT point);
     void RunCommand(int index);
-    void DestroyMenuPopup();
+    void DestroyMenuPopup() { menu_.Close(); }
 
     // Posted calls.
     // A row (TrayMenuRow) of the menu of that token; rows of an earlier menu are dropped.
     void OnMenuRow(int row, std::uint64_t menuToken);
 
-    std::uint64_t MenuToken() const { return menuToken_; }
+    std::uint64_t MenuToken() const { return menu_.Token(); }
     bool IconAdded() const { return added_; }
     UINT ShellRestartMessage() const { return shellRestartMessage_; }
     const NOTIFYICONDATAW& MainIcon() const { return mainIcon_; }
     const std::vector<HiddenWindow>& HiddenWindows() const { return hidden_; }
     TrayIconIds& IconIds() { return iconIds_; }
-    LumoPopup& MenuPopup() { return window_.popup(); }
+    LumoPopup& MenuPopup() { return menu_.Popup(); }
+    TrayMenuController& Menu() { return menu_; }
     FeatureWindow<TrayController>& Window() { return window_; }
 
 private:
@@ -126,12 +128,9 @@ private:
     NOTIFYICONDATAW WindowIconRecord(std::uint32_t iconId, HWND window) const;
     bool TrayIconHidden() const;
 
-    const Translator& texts_;
     const ConfigManager& config_;
     FeatureWindow<TrayController> window_;
-    std::function<void(bool paused, bool startWithWindows)> menuState_;
-    // The menu on screen; its rows carry it.
-    std::uint64_t menuToken_ = 0;
+    TrayMenuController menu_;
     NOTIFYICONDATAW mainIcon_{};
     bool added_ = false;
     int addRetries_ = 0;

@@ -121,7 +121,7 @@ float MeasureTrayMenuWidth(const TrayMenuTexts& texts) {
 TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
                            WindowMessageTarget menuWindow, const TrayMenuReplies& replies, WindowMessageTarget entrance,
                            std::uint64_t menuToken, bool animate) {
-    const FeatureGuard guard = MenuCallbackGuard(replies.guard, menuWindow);
+    const FeatureGuard& guard = replies.guard;
     TrayMenuTree tree;
     auto column = lumo::Column::create();
     column->setCrossAxisAlignment();
@@ -168,10 +168,6 @@ void ApplyTrayMenuState(const TrayMenuSwitches& switches, TrayMenuState state) {
     };
     apply(switches.pause, TrayMenuRow::Pause, state.paused);
     apply(switches.startup, TrayMenuRow::Startup, state.startWithWindows);
-}
-
-FeatureGuard MenuCallbackGuard(const FeatureGuard& guard, WindowMessageTarget menuWindow) {
-    return guard.withFailureAction([menuWindow] { menuWindow.Post(kWindowMsgClose, 0, 0); });
 }
 
 }  // namespace quorv

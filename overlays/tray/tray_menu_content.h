@@ -55,10 +55,11 @@ struct TrayMenuTree {
 // Where a menu's rows go.
 struct TrayMenuReplies {
     std::function<void(int row, std::uint64_t menuToken)> choose;  // a row (TrayMenuRow) of that menu
-    FeatureGuard guard{"MenuFrame"};                               // failures of the rows' and card's keys
+    // Failures of the rows' and card's keys ("LUMO callback"): the menu's render guard, which hides it.
+    FeatureGuard guard{"MenuFrame"};
 };
 
-// menuWindow: the menu's own window (closed on Escape, a click beside the card or a failing key);
+// menuWindow: the menu's own window (closed on Escape or a click beside the card);
 // replies: where the rows' choices go, with the menu's token; entrance: the window closed when the entrance
 // fails.
 TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
@@ -67,8 +68,5 @@ TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, T
 
 // Moves the switches that are still alive to the state (render thread).
 void ApplyTrayMenuState(const TrayMenuSwitches& switches, TrayMenuState state);
-
-// The guard of the menu's callbacks: a failure is logged ("LUMO callback") and closes (hides) the menu window.
-FeatureGuard MenuCallbackGuard(const FeatureGuard& guard, WindowMessageTarget menuWindow);
 
 }  // namespace quorv

@@ -1,19 +1,12 @@
-// The tray menu of TrayController: the host's lumo window with the menu card, opened at a screen point,
-// hidden on deactivation, Escape or a click beside the card, and rebuilt at every opening.
+// The tray menu's part of TrayController: the menu opened at a screen point in the main window's state,
+// and the rows' commands.
 
 #include <windows.h>
 // after windows.h
 #include <shellapi.h>
 
-#include <memory>
-#include <stdexcept>
-#include <utility>
-
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
-#include "lumo/core/window.h"
-#include "lumo/platform/win32_window.h"
-#include "overlays/shared/system_appearance.h"
 #include "overlays/tray/tray_controller_win.h"
 
 namespace quorv {
@@ -23,12 +16,6 @@ namespace {
 constexpr wchar_t kWebsiteAddress[] = L"";
 
 }  // namespace
-
-void TrayController::DestroyMenuPopup() {
-    menuState_ = nullptr;
-    ++menuToken_;
-    window_.popup().Destroy();
-}
 
 void TrayController::ShowAt(POINT point) {
     if (openingMenu_) {
@@ -41,84 +28,16 @@ void TrayController::ShowAt(POINT point) {
         bool& flag;
         ~Opening() { flag = false; }
     } opening{openingMenu_};
-    DestroyMenuPopup();
-    const std::uint64_t token = menuToken_;
-    // A menu that could not be shown is not left half made.
-    struct Unfinished {
-        TrayController& tray;
-        bool shown = false;
-        ~Unfinished() {
-            if (!shown) {
-                tray.DestroyMenuPopup();
-            }
-        }
-    } unfinished{*this};
-    {
-        window_.popup().Create(window_.Handle(), WindowRole::TrayMenu, false, 0);
-        lumo::Win32Window* window = window_.popup().Window();
-        HWND menu = static_cast<HWND>(window->nativeHandle());
-        window->setPosition(point.x, point.y);
-
-        const MenuTheme theme(config_);
-        const TrayMenuTexts texts = TranslateTrayMenuTexts(texts_);
-        const float width = MeasureTrayMenuWidth(texts);
-
-        MONITORINFO info{};
-        info.cbSize = sizeof(info);
-        if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
-            throw std::runtime_error("Cannot query menu monitor");
-        }
-        const ScreenRect monitor{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
-        const MenuBounds bounds =
-            PlaceTrayMenu(point.x, point.y, monitor, window->scaleFactor(), width, kTrayMenuHeight);
-
-        window->onActivate = [window](bool active) {
-            if (!active && IsWindowVisible(static_cast<HWND>(window->nativeHandle()))) {
-                Log("[MenuFrame] menu hidden: another window took the activation");
-                window->hide();
-            }
-        };
-        window->onClose = [window] {
-            window->hide();
-            return false;  // the window stays until the next menu replaces it
-        };
-
-        const MainWindowCommands* mainWindow = MainWindow();
-        TrayMenuState state;
-        state.paused = mainWindow != nullptr && mainWindow->IsPaused();
-        state.startWithWindows = Utils::IsAutostartEnabled();
-        const WindowMessageTarget menuTarget(SystemWindowMessages(), menu);
-        TrayMenuReplies replies;
-        replies.choose = [this](int row, std::uint64_t menuToken) {
-            window_.post(&TrayController::OnMenuRow, row, menuToken);
-        };
-        TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menuTarget, replies,
-                                          WindowMessageTarget(SystemWindowMessages(), window_.Handle()), token, true);
-        if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height, tree.root)) {
-            throw std::runtime_error("Cannot lay out the tray menu");
-        }
-        SetWindowPos(menu, HWND_TOPMOST, bounds.x, bounds.y, bounds.width, bounds.height, SWP_NOACTIVATE);
-
-        const TrayMenuSwitches switches = tree.switches;
-        menuState_ = [window, guard = MenuCallbackGuard(replies.guard, menuTarget), switches](bool paused,
-                                                                                              bool startWithWindows) {
-            const TrayMenuState next{paused, startWithWindows};
-            window->postToRenderThread(
-                [guard, switches, next] { guard.run("LUMO callback", [&] { ApplyTrayMenuState(switches, next); }); });
-        };
-
-        window->focusManager.requestFocus(tree.card.get());
-        window->show();
-        SetForegroundWindow(menu);
-        SetFocus(menu);
-        LogFormat("[MenuFrame] menu shown at {},{} ({}x{})", bounds.x, bounds.y, bounds.width, bounds.height);
-        unfinished.shown = true;
-    }
+    const MainWindowCommands* mainWindow = MainWindow();
+    TrayMenuState state;
+    state.paused = mainWindow != nullptr && mainWindow->IsPaused();
+    state.startWithWindows = Utils::IsAutostartEnabled();
+    menu_.ShowAt(point, state, WindowMessageTarget(SystemWindowMessages(), window_.Handle()));
 }
 
 void TrayController::OnMenuRow(int row, std::uint64_t menuToken) {
     // A command of an older menu is dropped.
-    if (menuToken == menuToken_ && window_.lumoWindow() != nullptr) {
+    if (menuToken == menu_.Token() && menu_.HasMenu()) {
         window_.guard("Menu action", [&] { RunCommand(row); });
     }
 }
@@ -136,14 +55,10 @@ void TrayController::RunCommand(int index) {
             Log("[MenuFrame] the start-with-Windows setting could not be changed");
         }
         mainWindow->ApplySettings();
-        if (menuState_) {
-            menuState_(mainWindow->IsPaused(), Utils::IsAutostartEnabled());
-        }
+        menu_.ApplyState({mainWindow->IsPaused(), Utils::IsAutostartEnabled()});
         return;
     }
-    if (lumo::Win32Window* window = window_.popup().Window()) {
-        window->hide();
-    }
+    menu_.Hide();
     switch (row) {
         case TrayMenuRow::Settings:
             mainWindow->ShowSettings();

@@ -38,13 +38,6 @@ TEST(FrameDecisionsTest, GuideStepCommands) {
     }
 }
 
-TEST(FrameDecisionsTest, CaptureResultNeedsTheCurrentGeneration) {
-    EXPECT_EQ(DecideCaptureResult(3, 4, 1), CaptureResultAction::Ignore);
-    EXPECT_EQ(DecideCaptureResult(3, 4, 0), CaptureResultAction::Ignore);
-    EXPECT_EQ(DecideCaptureResult(4, 4, 1), CaptureResultAction::Close);
-    EXPECT_EQ(DecideCaptureResult(4, 4, 0), CaptureResultAction::ActivateSurface);
-}
-
 TEST(FrameDecisionsTest, ShortcutKeyBits) {
     struct Case {
         std::uint64_t bits;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/util/startup_log_capture.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
@@ -659,6 +661,31 @@ TEST_F(MenuFrameTest, TheRightButtonOpensTheMenuAtThePointer) {
     host.calls.clear();
     frame.OnMenuRow(1, first);
     EXPECT_TRUE(host.calls.empty());
+    frame.DestroyMenuPopup();
+    PumpMessages();
+}
+
+// A menu task that fails on its render thread goes to the host's render guard: logged as the tray's, it hides
+// the menu (whose window stays until the next menu replaces it) and leaves the tray window and its icon.
+TEST_F(MenuFrameTest, AFailingMenuTaskHidesTheMenuAndKeepsTheTray) {
+    SetCursorPos(300, 200);
+    Notify(kMainTrayIconId, WM_RBUTTONUP);
+    if (frame.MenuPopup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit window here";
+    const HWND menu = frame.Menu().MenuHandle();
+    ASSERT_TRUE(IsWindowVisible(menu));
+    testing_support::StartupLogCapture log;
+    ASSERT_TRUE(frame.Menu().Window().postToRender("LUMO callback", [] { throw std::runtime_error("broken"); }));
+    EXPECT_TRUE(PumpUntil([menu] { return !IsWindowVisible(menu); }, 5000));
+    EXPECT_TRUE(PumpUntil([&log] { return log.Contains("[MenuFrame] LUMO callback failed: broken"); }, 5000));
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(menu));
+    EXPECT_TRUE(frame.Menu().Window().IsWindow());
+    EXPECT_TRUE(frame.Window().IsWindow());
+    EXPECT_TRUE(frame.IconAdded());
+    frame.ShowAt({100, 100});
+    EXPECT_FALSE(IsWindow(menu));
+    EXPECT_TRUE(IsWindowVisible(frame.Menu().MenuHandle()));
     frame.DestroyMenuPopup();
     PumpMessages();
 }

@@ -35,8 +35,6 @@ const TrayMenuTexts kTexts{"Settings", "Pause Application", "Run on Startup", "O
 class TrayMenuFixture : public ::testing::Test {
 protected:
     void Open(bool dark, TrayMenuState state = {}) {
-        TrayMenuReplies replies;
-        replies.choose = [this](int row, std::uint64_t token) { chosen.push_back({row, token}); };
         tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, recorder.To(kMenu), replies,
                              recorder.To(kTrayFrame), kMenuToken, false);
         window.onSizeChanged(static_cast<int>(238 + 2 * kTrayMenuMargin), 288);
@@ -58,6 +56,7 @@ protected:
     PostRecorder recorder;
     std::vector<Post>& posts = recorder.posts;
     std::vector<Choice> chosen;
+    TrayMenuReplies replies{[this](int row, std::uint64_t token) { chosen.push_back({row, token}); }};
     lumo::HeadlessWindow window;
     TrayMenuTree tree;
 };
@@ -208,20 +207,28 @@ TEST(LumoMenuRow, TintsStartTransparentAndGlideFaster) {
     EXPECT_EQ(row->pressDurationMs, 100);
 }
 
-TEST(MenuCallbackGuard, AFailureIsLoggedAndClosesTheMenu) {
-    PostRecorder recorder;
-    std::vector<Post>& posts = recorder.posts;
-    const FeatureGuard guard = MenuCallbackGuard(FeatureGuard("MenuFrame"), recorder.To(kMenu));
-    int runs = 0;
-    EXPECT_TRUE(guard.run("LUMO callback", [&] { ++runs; }));
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(posts.empty());
+// A key whose step fails goes to the menu's guard: logged with the menu's name, the guard's failure action
+// (the menu's render guard hides the menu) runs once per failure, and the next key still works.
+TEST_F(TrayMenuFixture, AFailingKeyGoesToTheMenusGuard) {
+    int failures = 0;
+    bool broken = true;
+    replies.guard = FeatureGuard("MenuFrame", [&failures] { ++failures; });
+    replies.choose = [this, &broken](int row, std::uint64_t token) {
+        if (broken)
+            throw std::runtime_error("broken");
+        chosen.push_back({row, token});
+    };
+    Open(false);
+    window.focusManager.requestFocus(tree.rows[0].get());
     testing_support::StartupLogCapture log;
-    EXPECT_FALSE(guard.run("LUMO callback", [] { throw std::runtime_error("broken"); }));
-    EXPECT_FALSE(guard.run("LUMO callback", [] { throw 7; }));
-    EXPECT_EQ(posts, (std::vector<Post>{kClose, kClose}));
+    Key(lumo::kKeyEnter);
+    EXPECT_EQ(failures, 1);
     EXPECT_TRUE(log.Contains("[MenuFrame] LUMO callback failed: broken"));
-    EXPECT_TRUE(log.Contains("[MenuFrame] LUMO callback failed: unknown exception"));
+    EXPECT_TRUE(posts.empty()) << "the guard acts, the key posts nothing";
+    broken = false;
+    Key(lumo::kKeyEnter);
+    EXPECT_EQ(chosen, std::vector<Choice>{Command(0)});
+    EXPECT_EQ(failures, 1);
 }
 
 }  // namespace
