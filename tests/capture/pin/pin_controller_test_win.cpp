@@ -476,7 +476,7 @@ public:
 TEST_F(PinControllerTest, APressTheSystemCallsADoubleClicksSecondTogglesHoweverLateThePinTakesIt) {
     SetClock clock;
     PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, saves_, tips_,
-                        floatingWindows_, dispatch_.ui(), {}, clock);
+                        floatingWindows_, dispatch_.ui(), toolkit_, {}, clock);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, PatternUrl(), L""));
     HWND popup = frame.PopupWindow();
