@@ -46,14 +46,16 @@ inline SessionTimings UniformTimings(std::chrono::milliseconds duration) {
     timings.connect = timings.handshake = timings.pairing = timings.heartbeat = timings.untrustedIdle = duration;
     return timings;
 }
-// Fast timers for tests that wait for them; the slow ones never fire by accident.
-inline SessionTimings FastTimings() {
-    SessionTimings timings = UniformTimings(std::chrono::milliseconds(400));
-    timings.heartbeat = std::chrono::milliseconds(100);
-    return timings;
-}
+// Slow timers, which never fire by accident.
 inline SessionTimings SlowTimings() {
     return UniformTimings(std::chrono::seconds(30));
+}
+// The slow timers but one: a test that waits for that timer meets no other on a busy machine.
+inline SessionTimings SlowTimingsWith(std::chrono::milliseconds SessionTimings::*timer,
+                                      std::chrono::milliseconds duration) {
+    SessionTimings timings = SlowTimings();
+    timings.*timer = duration;
+    return timings;
 }
 
 // Records what the service injects and moves, over a screen the test sets; an injected move places
