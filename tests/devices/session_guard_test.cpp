@@ -91,7 +91,7 @@ TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatA
     }));
     // Ten heartbeat periods, each ping answered.
     for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(answering.ReceiveType("ping", 2s)) << i;
+        ASSERT_TRUE(answering.ReceiveType("ping")) << i;
         answering.Send({{"type", "pong"}});
     }
     EXPECT_TRUE(service.HasControl(kPeerId));
@@ -102,7 +102,7 @@ TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatA
     silent.answerPings = false;
     ASSERT_TRUE(silent.Open(service.Port()));
     int pings = 0;
-    while (auto message = silent.Receive(5s))
+    while (auto message = silent.Receive())
         pings += message->value("type", "") == "ping";
     EXPECT_EQ(pings, 3);
     EXPECT_TRUE(ClosedWith(log, "heartbeat timeout"));
@@ -123,7 +123,7 @@ TEST(SessionLimitsTest, TheSeventeenthSilentConnectionTakesTheOldestOnesPlace) {
     }
     FakePeer extra(identity);
     ASSERT_TRUE(extra.Connect(service.Port()));
-    EXPECT_TRUE(silent.front()->WaitClosed(2s));
+    EXPECT_TRUE(silent.front()->WaitClosed());
     EXPECT_TRUE(silent[1]->StaysOpen(50ms));
     EXPECT_EQ(unidentified(), kMaxUnidentifiedSessions);
     // The newcomer is served and can complete its handshake.
@@ -148,7 +148,7 @@ TEST(SessionLimitsTest, APairedDeviceGetsInPastTwentyFourSilentConnections) {
     }));
     FakePeer device(paired);
     ASSERT_TRUE(device.Open(service.Port()));
-    EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; }, 1s));
+    EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; }));
 }
 
 class PairedDeviceTest : public ::testing::Test {
@@ -386,7 +386,7 @@ protected:
     void Call(std::function<void(nlohmann::json& answer, const nlohmann::json& client)> edit) {
         service.Locate(kPeerId, listener.Listen());
         service.Do([](Impl& s) { s.ConnectToPeer(kPeerId, true); });
-        ASSERT_TRUE(listener.Accept(5s));
+        ASSERT_TRUE(listener.Accept(test::kStepLimit));
         if (!edit)
             return;
         const auto client = listener.Receive();

@@ -28,9 +28,9 @@ inline const std::string kOtherId = "00" + std::string(30, 'b');
 // Debug-log lines while a test runs (what the program writes to the debug output).
 using LogCapture = testing_support::StartupLogCapture;
 
-// Polls the condition until it holds or the deadline passes.
+// Polls the condition until it holds or the step limit passes.
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout = kStepLimit) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
