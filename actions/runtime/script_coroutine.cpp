@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 
 #include "actions/runtime/action_prelude.h"
@@ -431,9 +432,13 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
         arguments = 1;
     }
 
-    job.requestReady = false;
     int results = 0;
     const int status = lua_resume(job.coroutine, job.mainState, arguments, &results);
+    // A pause of the count hook (a yield without values) can fall between the conversion of a
+    // request and the yield that hands it over: the converted request then still stands ready for
+    // that yield, at a later resume. Any other end of the resume uses the request up or leaves it.
+    const bool paused = status == LUA_YIELD && results == 0;
+    const bool requestReady = !paused && std::exchange(job.requestReady, false);
     if (job.exhausted) {
         // Whatever the script did after the budget ran out, the job ends with the budget error.
         job.message = kBudgetExceeded;
@@ -450,9 +455,8 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
     if (results == 0) {
         return ResumeStatus::Yielded;
     }
-    if (results == 1 && lua_tocfunction(job.coroutine, -1) == &EncodeRequest && job.requestReady) {
+    if (results == 1 && lua_tocfunction(job.coroutine, -1) == &EncodeRequest && requestReady) {
         lua_pop(job.coroutine, 1);
-        job.requestReady = false;
         return ResumeStatus::Request;
     }
     if (results == 1 && lua_tocfunction(job.coroutine, -1) == &ReadCall && job.nativeCall) {

@@ -47,7 +47,8 @@ public:
     bool exhausted = false;
     // Work of library functions not yet charged as a whole hook period.
     std::uint64_t libraryWork = 0;
-    // The request a script call has converted and stands ready to yield.
+    // The request a script call has converted and stands ready to yield; it stays ready across
+    // pauses of the count hook until the coroutine yields it.
     bool requestReady = false;
 
     // The count hook fell where the coroutine could not yield (inside a callback of a library

@@ -21,6 +21,7 @@
 #include "devices/rerevire_dozez_manager.h"
 #include "devices/service_impl.h"
 #include "fake_clipboard.h"
+#include "step_limit.h"
 
 namespace quorv::test {
 
@@ -165,25 +166,25 @@ struct TestEnvironment {
     }
 };
 
-// Runs `task` on the service's worker and waits for it (5 s at most).
+// Runs `task` on the service's worker and waits for it (the step limit at most).
 template <typename Result>
 Result OnWorker(RerevireDozezManager::Impl& impl, std::function<Result(RerevireDozezManager::Impl&)> task) {
     auto promise = std::make_shared<std::promise<Result>>();
     auto future = promise->get_future();
     impl.Post([promise, task](RerevireDozezManager::Impl& service) { promise->set_value(task(service)); });
-    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (future.wait_for(kStepLimit) != std::future_status::ready) {
         ADD_FAILURE() << "the service's worker did not answer";
         return Result{};
     }
     return future.get();
 }
 
-// The snapshot a request delivers on the worker (5 s at most).
+// The snapshot a request delivers on the worker (the step limit at most).
 inline nlohmann::json RequestSnapshotAndWait(RerevireDozezManager& manager) {
     auto promise = std::make_shared<std::promise<nlohmann::json>>();
     auto future = promise->get_future();
     manager.RequestSnapshot([promise](const nlohmann::json& snapshot) { promise->set_value(snapshot); });
-    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (future.wait_for(kStepLimit) != std::future_status::ready) {
         ADD_FAILURE() << "no snapshot";
         return nullptr;
     }

@@ -22,6 +22,7 @@
 #include "devices/record_protection.h"
 #include "devices/service_session.h"
 #include "devices/x25519_exchange.h"
+#include "step_limit.h"
 
 namespace quorv::test {
 
@@ -122,7 +123,7 @@ public:
     void SendSealedText(std::string_view text) { SendFrame(protection.Seal(text)); }
     void Send(const nlohmann::json& message) { SendSealedText(CanonicalDump(message)); }
 
-    Read ReadFrame(std::vector<std::uint8_t>& payload, std::chrono::milliseconds timeout = 5s) {
+    Read ReadFrame(std::vector<std::uint8_t>& payload, std::chrono::milliseconds timeout = kStepLimit) {
         std::array<std::uint8_t, 4> header{};
         const Read first = ReadExact(header.data(), header.size(), timeout);
         if (first != Read::Ok)
@@ -134,7 +135,7 @@ public:
     }
 
     // The next message, opened when protected; nothing on close, timeout or a record that fails.
-    std::optional<nlohmann::json> Receive(std::chrono::milliseconds timeout = 5s) {
+    std::optional<nlohmann::json> Receive(std::chrono::milliseconds timeout = kStepLimit) {
         std::vector<std::uint8_t> payload;
         if (ReadFrame(payload, timeout) != Read::Ok || payload.empty())
             return std::nullopt;
@@ -148,7 +149,7 @@ public:
         return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     }
     // The next message of the type, skipping others (pings are answered).
-    std::optional<nlohmann::json> ReceiveType(std::string_view type, std::chrono::milliseconds timeout = 5s) {
+    std::optional<nlohmann::json> ReceiveType(std::string_view type, std::chrono::milliseconds timeout = kStepLimit) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             const auto left = Left(deadline);
@@ -164,7 +165,7 @@ public:
         }
     }
     // True when the service closes the connection within the timeout (frames before it are skipped).
-    bool WaitClosed(std::chrono::milliseconds timeout = 5s) {
+    bool WaitClosed(std::chrono::milliseconds timeout = kStepLimit) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         std::vector<std::uint8_t> payload;
         for (;;) {
@@ -214,7 +215,7 @@ public:
 
     // After "crypto_client" was sent: reads "crypto_server" and derives the keys. The transcript
     // uses what this side sent and what the server sent.
-    bool FinishClientHandshake(const nlohmann::json& sent, std::chrono::milliseconds timeout = 5s) {
+    bool FinishClientHandshake(const nlohmann::json& sent, std::chrono::milliseconds timeout = kStepLimit) {
         const auto answer = Receive(timeout);
         if (!answer || answer->value("type", "") != "crypto_server")
             return false;
@@ -262,7 +263,7 @@ public:
 
     // The accepting side's handshake, after Accept: reads "crypto_client", answers it signed and
     // derives the keys.
-    bool AnswerHandshake(std::chrono::milliseconds timeout = 5s) {
+    bool AnswerHandshake(std::chrono::milliseconds timeout = kStepLimit) {
         const auto client = Receive(timeout);
         if (!client || client->value("type", "") != "crypto_client")
             return false;
@@ -296,7 +297,7 @@ public:
     // The asking side of a pairing: "pair_request", the service's commitment, this side's nonce and
     // the service's revealed nonce. The code both sides show, or empty when a step fails or the
     // revealed nonce does not match the commitment.
-    std::string AskToPair(std::chrono::milliseconds timeout = 5s) {
+    std::string AskToPair(std::chrono::milliseconds timeout = kStepLimit) {
         Send({{"type", "pair_request"}});
         const auto commit = ReceiveType("pair_commit", timeout);
         if (!commit)
@@ -316,7 +317,7 @@ public:
     // service's nonce and reveals `revealed` (the committed nonce unless the test cheats). The code
     // made with the revealed nonce, or empty when a step fails.
     std::string AnswerPairing(const std::vector<std::uint8_t>& committed, const std::vector<std::uint8_t>& revealed,
-                              std::chrono::milliseconds timeout = 5s) {
+                              std::chrono::milliseconds timeout = kStepLimit) {
         if (!ReceiveType("pair_request", timeout))
             return {};
         Send({{"type", "pair_commit"}, {"commitment", PairingCommitment(transcriptHash, committed)}});

@@ -225,7 +225,7 @@ protected:
     void TakeTheCall() {
         a->Locate(bId, hostile().Listen());
         a->manager->ConnectToPeer(bId);
-        ASSERT_TRUE(hostile().Accept(5s));
+        ASSERT_TRUE(hostile().Accept(test::kStepLimit));
         ASSERT_TRUE(hostile().AnswerHandshake());
         ASSERT_TRUE(hostile().ReceiveType("hello"));
         hostile().Send(hostile().Hello("control"));

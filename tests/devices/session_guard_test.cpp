@@ -16,61 +16,69 @@ using namespace std::chrono_literals;
 using test::ClosedWith;
 using test::FakeIdentity;
 using test::FakePeer;
-using test::FastTimings;
 using test::LogCapture;
 using test::ServiceUnderTest;
 using test::SlowTimings;
+using test::SlowTimingsWith;
 using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 
 using test::kOtherId;
 using test::kPeerId;
 
+// Each wait on a service where only its timer is short, so that no other timer can end the session
+// first while a busy machine is slow to get the peer to the wait. A timer that also bounds the
+// peer's own steps (the handshake's, the pairing's) leaves them time on a loaded machine.
 TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
     LogCapture log;
-    ServiceUnderTest service(FastTimings());
     FakeIdentity identity(kPeerId);
-    const auto port = service.Port();
-
-    // Silent after connecting.
-    FakePeer silent(identity);
-    ASSERT_TRUE(silent.Connect(port));
-    EXPECT_TRUE(silent.WaitClosed());
-    EXPECT_TRUE(ClosedWith(log, "handshake timeout"));
-
-    // Keys agreed, but no hello: the handshake timer still runs.
-    FakePeer noHello(identity);
-    ASSERT_TRUE(noHello.Open(port, "control", false));
-    EXPECT_TRUE(noHello.WaitClosed());
-    EXPECT_EQ(log.Count("closed: handshake timeout"), 2u);
-
-    // An unpaired device that says hello and never asks to pair.
-    FakePeer idle(identity);
-    ASSERT_TRUE(idle.Open(port));
-    EXPECT_TRUE(idle.WaitClosed());
-    EXPECT_TRUE(ClosedWith(log, "unpaired connection idle"));
-
-    // A pairing request nobody answers.
-    FakePeer asking(identity);
-    ASSERT_TRUE(asking.Open(port));
-    ASSERT_EQ(asking.AskToPair().size(), 6u);
-    ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["incoming"] == true; }));
-    EXPECT_TRUE(service.PeerObject(kPeerId)["pairing"]);
-    EXPECT_TRUE(asking.WaitClosed());
-    EXPECT_TRUE(ClosedWith(log, "pairing timeout"));
-    const auto after = service.PeerObject(kPeerId);
-    EXPECT_FALSE(after["incoming"]);
-    EXPECT_FALSE(after["pairing"]);
-    EXPECT_FALSE(after["paired"]);
+    {
+        ServiceUnderTest service(SlowTimingsWith(&SessionTimings::handshake, 2s));
+        const auto port = service.Port();
+        // Silent after connecting.
+        FakePeer silent(identity);
+        ASSERT_TRUE(silent.Connect(port));
+        // Keys agreed, but no hello: the handshake timer still runs.
+        FakePeer noHello(identity);
+        ASSERT_TRUE(noHello.Open(port, "control", false));
+        EXPECT_TRUE(silent.WaitClosed());
+        EXPECT_TRUE(noHello.WaitClosed());
+        EXPECT_EQ(log.Count("closed: handshake timeout"), 2u) << log.Text();
+    }
+    {
+        // An unpaired device that says hello and never asks to pair.
+        ServiceUnderTest service(SlowTimingsWith(&SessionTimings::untrustedIdle, 400ms));
+        FakePeer idle(identity);
+        ASSERT_TRUE(idle.Open(service.Port()));
+        EXPECT_TRUE(idle.WaitClosed());
+        EXPECT_TRUE(ClosedWith(log, "unpaired connection idle")) << log.Text();
+    }
+    {
+        // A pairing request nobody answers.
+        ServiceUnderTest service(SlowTimingsWith(&SessionTimings::pairing, 2s));
+        FakePeer asking(identity);
+        ASSERT_TRUE(asking.Open(service.Port()));
+        ASSERT_EQ(asking.AskToPair().size(), 6u);
+        nlohmann::json waiting;
+        ASSERT_TRUE(WaitFor([&] {
+            waiting = service.PeerObject(kPeerId);
+            return waiting["incoming"] == true;
+        }));
+        EXPECT_TRUE(waiting["pairing"]);
+        EXPECT_TRUE(asking.WaitClosed());
+        EXPECT_TRUE(ClosedWith(log, "pairing timeout")) << log.Text();
+        const auto after = service.PeerObject(kPeerId);
+        EXPECT_FALSE(after["incoming"]);
+        EXPECT_FALSE(after["pairing"]);
+        EXPECT_FALSE(after["paired"]);
+    }
 }
 
 TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatAnswers) {
     LogCapture log;
     // Only the heartbeat is short: a busy machine must not end the session through another timer, and
     // a peer that answers late by a few periods' worth of scheduling is still an answering peer.
-    SessionTimings timings = SlowTimings();
-    timings.heartbeat = 200ms;
-    ServiceUnderTest service(timings);
+    ServiceUnderTest service(SlowTimingsWith(&SessionTimings::heartbeat, 200ms));
     FakeIdentity identity(kPeerId);
     service.Trust(kPeerId, identity.fingerprint);
 
@@ -83,7 +91,7 @@ TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatA
     }));
     // Ten heartbeat periods, each ping answered.
     for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(answering.ReceiveType("ping", 2s)) << i;
+        ASSERT_TRUE(answering.ReceiveType("ping")) << i;
         answering.Send({{"type", "pong"}});
     }
     EXPECT_TRUE(service.HasControl(kPeerId));
@@ -94,7 +102,7 @@ TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatA
     silent.answerPings = false;
     ASSERT_TRUE(silent.Open(service.Port()));
     int pings = 0;
-    while (auto message = silent.Receive(5s))
+    while (auto message = silent.Receive())
         pings += message->value("type", "") == "ping";
     EXPECT_EQ(pings, 3);
     EXPECT_TRUE(ClosedWith(log, "heartbeat timeout"));
@@ -115,7 +123,7 @@ TEST(SessionLimitsTest, TheSeventeenthSilentConnectionTakesTheOldestOnesPlace) {
     }
     FakePeer extra(identity);
     ASSERT_TRUE(extra.Connect(service.Port()));
-    EXPECT_TRUE(silent.front()->WaitClosed(2s));
+    EXPECT_TRUE(silent.front()->WaitClosed());
     EXPECT_TRUE(silent[1]->StaysOpen(50ms));
     EXPECT_EQ(unidentified(), kMaxUnidentifiedSessions);
     // The newcomer is served and can complete its handshake.
@@ -140,7 +148,7 @@ TEST(SessionLimitsTest, APairedDeviceGetsInPastTwentyFourSilentConnections) {
     }));
     FakePeer device(paired);
     ASSERT_TRUE(device.Open(service.Port()));
-    EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; }, 1s));
+    EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; }));
 }
 
 class PairedDeviceTest : public ::testing::Test {
@@ -368,13 +376,17 @@ TEST(ReplayTest, RecordsOfOneConnectionReplayedIntoANewOneFailAtTheFirstProtecte
     EXPECT_EQ(service.Tables(), before);
 }
 
-// The service calls a fake device that answers the handshake as `edit` makes it.
+// The service calls a fake device that answers the handshake as `edit` makes it. An answer's check
+// ends the session at once; the timers are slow, so a busy machine's delay before the answer
+// arrives cannot end it first.
 class CallingSideTest : public ::testing::Test {
 protected:
+    explicit CallingSideTest(SessionTimings timings = SlowTimings()) : service(timings) {}
+
     void Call(std::function<void(nlohmann::json& answer, const nlohmann::json& client)> edit) {
         service.Locate(kPeerId, listener.Listen());
         service.Do([](Impl& s) { s.ConnectToPeer(kPeerId, true); });
-        ASSERT_TRUE(listener.Accept(5s));
+        ASSERT_TRUE(listener.Accept(test::kStepLimit));
         if (!edit)
             return;
         const auto client = listener.Receive();
@@ -391,9 +403,15 @@ protected:
     }
 
     LogCapture log;
-    ServiceUnderTest service{FastTimings()};
+    ServiceUnderTest service;
     FakeIdentity identity{kPeerId};
     FakePeer listener{identity};
+};
+
+// A call nobody answers: only the handshake timer is short.
+class UnansweredCallTest : public CallingSideTest {
+protected:
+    UnansweredCallTest() : CallingSideTest(SlowTimingsWith(&SessionTimings::handshake, 400ms)) {}
 };
 
 TEST_F(CallingSideTest, AnswerBoundToAnotherEphemeralKeyEvenOnlyByCase) {
@@ -429,7 +447,7 @@ TEST_F(CallingSideTest, AnswerInTheCallersDirection) {
     EXPECT_TRUE(ClosedWith(log, "handshake direction"));
 }
 
-TEST_F(CallingSideTest, NoAnswerEndsInTheHandshakeTimeout) {
+TEST_F(UnansweredCallTest, EndsInTheHandshakeTimeout) {
     Call(nullptr);
     EXPECT_TRUE(listener.WaitClosed());
     EXPECT_TRUE(ClosedWith(log, "handshake timeout"));

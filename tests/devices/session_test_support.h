@@ -28,9 +28,9 @@ inline const std::string kOtherId = "00" + std::string(30, 'b');
 // Debug-log lines while a test runs (what the program writes to the debug output).
 using LogCapture = testing_support::StartupLogCapture;
 
-// Polls the condition until it holds or the deadline passes.
+// Polls the condition until it holds or the step limit passes.
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout = kStepLimit) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
@@ -46,14 +46,16 @@ inline SessionTimings UniformTimings(std::chrono::milliseconds duration) {
     timings.connect = timings.handshake = timings.pairing = timings.heartbeat = timings.untrustedIdle = duration;
     return timings;
 }
-// Fast timers for tests that wait for them; the slow ones never fire by accident.
-inline SessionTimings FastTimings() {
-    SessionTimings timings = UniformTimings(std::chrono::milliseconds(400));
-    timings.heartbeat = std::chrono::milliseconds(100);
-    return timings;
-}
+// Slow timers, which never fire by accident.
 inline SessionTimings SlowTimings() {
     return UniformTimings(std::chrono::seconds(30));
+}
+// The slow timers but one: a test that waits for that timer meets no other on a busy machine.
+inline SessionTimings SlowTimingsWith(std::chrono::milliseconds SessionTimings::*timer,
+                                      std::chrono::milliseconds duration) {
+    SessionTimings timings = SlowTimings();
+    timings.*timer = duration;
+    return timings;
 }
 
 // Records what the service injects and moves, over a screen the test sets; an injected move places
