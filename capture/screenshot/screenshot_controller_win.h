@@ -26,7 +26,6 @@
 #include "capture/surface/image_toolbar_model.h"
 #include "capture/surface/native_image_result.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
@@ -187,20 +186,6 @@ private:
     std::int64_t resultAtMs_ = 0;
     std::string resultTrace_;
     std::function<void()> resetKeyFlags_;
-};
-
-// The hub's screenshot slot.
-class ScreenshotFeatureWindow final : public HubFeatureWindow {
-public:
-    ScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                            ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
-                            ScreenshotLinks links)
-        : controller(config, tips, texts, reports, ui, clipboard, std::move(links)) {}
-    HWND Window() const override { return controller.IsOpen() ? controller.OwnWindow() : nullptr; }
-    HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
-    bool IsShowing() const override { return controller.OverlayVisible(); }
-
-    ScreenshotController controller;
 };
 
 }  // namespace quorv

@@ -28,8 +28,6 @@
 #include "capture/pin/pin_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
-#include "overlays/hub/hub_runtime_api_win.h"
-#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
@@ -46,7 +44,6 @@ protected:
         services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
         WirePinnedImages(pins, editors, services);
-        WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
             std::lock_guard<std::mutex> guard(lock);
@@ -103,7 +100,6 @@ protected:
                     clipboard, tips,  floatingWindows, dispatcher};
     // Where the pins' Edit command opens an editor.
     ImageEditors editors{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, dispatcher, clipboard};
-    CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
     RuntimeApiServices services;
