@@ -37,11 +37,11 @@ private:
 
 }  // namespace
 
-ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tips,
-                                     const Translator& texts, ErrorReports& reports,
-                                     FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
-                                     SaveDialog& saves, PinWindows& pins, ImageEditors& editors,
-                                     CropLockOpener& cropLocks, UiPoster& ui, Utils::ClipboardOwner& clipboard)
+ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                     ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
+                                     const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
+                                     ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
+                                     Utils::ClipboardOwner& clipboard)
     : ui_(ui) {
     ScreenshotLinks links;
     links.createWindow = [this] { return screenshot_->EnsureWindow() != nullptr; };

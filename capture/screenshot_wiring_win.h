@@ -39,10 +39,10 @@ public:
     // `resources` (the toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result
     // opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a crop-lock opens), `ui`
     // (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it.
-    ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                      ErrorReports& reports, FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
-                      SaveDialog& saves, PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks,
-                      UiPoster& ui, Utils::ClipboardOwner& clipboard);
+    ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
+                      FloatingWindowRaiser& floatingWindows, const ResourceManager& resources, SaveDialog& saves,
+                      PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
+                      Utils::ClipboardOwner& clipboard);
     ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread

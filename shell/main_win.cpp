@@ -228,8 +228,8 @@ struct ProgramObjects {
 
     // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
     // start and ask the overlay.
-    quorv::ScreenshotCapture screenshot{config,     tips, languages, telemetry, floatingWindows, resources,
-                                        saveDialog, pins, editors,   cropLocks, ui,              clipboard};
+    quorv::ScreenshotCapture screenshot{config, tips,    languages, telemetry, floatingWindows, resources, saveDialog,
+                                        pins,   editors, cropLocks, ui,        clipboard};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -266,7 +266,8 @@ struct ProgramObjects {
     quorv::LanguageListMerge languageList{languages};
     quorv::TrayWiring trayWiring{tray, trayWindows};
     quorv::HotkeyWindowWiring hotkeyWindow{hotkeys};
-    quorv::HubWiring hubWiring{hub, {gesture, findMouse, keyEcho, selectionToolbar}, pins, editors, cropLocks, screenshot};
+    quorv::HubWiring hubWiring{hub,       {gesture, findMouse, keyEcho, selectionToolbar}, pins, editors, cropLocks,
+                               screenshot};
     quorv::InputHookWiring inputHookWiring{inputHooks, hookActions};
     quorv::ConfigFirstRun firstRun{config};
     quorv::ConfigProblemNotice configProblem{config, languages, tips, tray};

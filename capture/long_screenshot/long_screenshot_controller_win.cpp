@@ -720,8 +720,8 @@ void LongScreenshotController::Build() {
 }
 
 LongScreenshotFeature::LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                             ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
-                                             UiPoster& ui, LongScreenshotLinks links)
+                                             ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
+                                             LongScreenshotLinks links)
     : controller(config, tips, texts, reports, floatingWindows, ui, [&] {
           links.createWindow = [this] {
               if (controller.EnsureWindow() != nullptr)
@@ -747,8 +747,7 @@ std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& c
                                   const std::wstring& name) {
         return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);
     };
-    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, floatingWindows, ui,
-                                                   std::move(links));
+    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, floatingWindows, ui, std::move(links));
 }
 
 }  // namespace quorv

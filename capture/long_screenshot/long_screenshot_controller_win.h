@@ -192,9 +192,8 @@ private:
 class LongScreenshotFeature final : public LongCaptureInput {
 public:
     // As the controller's (all outlive the feature); the links' window maker is the controller's own.
-    LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                          ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                          LongScreenshotLinks links);
+    LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
+                          FloatingWindowRaiser& floatingWindows, UiPoster& ui, LongScreenshotLinks links);
 
     bool IsCapturing() const override { return controller.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return controller.PanelWindow(); }

@@ -183,8 +183,7 @@ std::string AddModePath(const std::vector<ScreenPoint>& trail) {
     return path;
 }
 
-GestureRectI StrokeRegion(ScreenPoint start, const std::vector<ScreenPoint>& trail, ScreenPoint last,
-                          ScreenPoint end) {
+GestureRectI StrokeRegion(ScreenPoint start, const std::vector<ScreenPoint>& trail, ScreenPoint last, ScreenPoint end) {
     GestureRectI r{start.x, start.y, start.x, start.y};
     auto grow = [&r](ScreenPoint p) {
         r.left = std::min(r.left, p.x);

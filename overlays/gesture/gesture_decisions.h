@@ -117,7 +117,6 @@ GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& ne
                              const GestureRectI& screen);
 
 // The bounding rectangle of the start, every trail point, the last point and the release point.
-GestureRectI StrokeRegion(ScreenPoint start, const std::vector<ScreenPoint>& trail, ScreenPoint last,
-                          ScreenPoint end);
+GestureRectI StrokeRegion(ScreenPoint start, const std::vector<ScreenPoint>& trail, ScreenPoint last, ScreenPoint end);
 
 }  // namespace quorv

@@ -160,7 +160,7 @@ LRESULT CInteractionFrame::OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, B
     }
     if (KeyEchoInput* keyEcho = calls.keyEcho ? Connected(inputs_.keyEcho, Input::KeyEcho) : nullptr) {
         keyEcho->OnKeyboardEvent(message, static_cast<UINT>(packed & 0xFFu), static_cast<UINT>((packed >> 8) & 0xFFu),
-                              static_cast<UINT>((packed >> 16) & 0xFFu));
+                                 static_cast<UINT>((packed >> 16) & 0xFFu));
     }
     return 0;
 }
@@ -253,7 +253,8 @@ LRESULT CInteractionFrame::OnGesturePhase(UINT, WPARAM wParam, LPARAM lParam, BO
     handled = TRUE;
     if (GestureInput* gesture = Connected(inputs_.gesture, Input::Gesture)) {
         const auto packed = static_cast<std::uintptr_t>(lParam);
-        gesture->OnGesturePhase(static_cast<GesturePhase>(wParam), ScreenPoint{UnpackPointX(packed), UnpackPointY(packed)});
+        gesture->OnGesturePhase(static_cast<GesturePhase>(wParam),
+                                ScreenPoint{UnpackPointX(packed), UnpackPointY(packed)});
     }
     return 0;
 }

@@ -28,8 +28,7 @@ class CInteractionFrame : public InteractionFrameMap {
 public:
     // config: the routing's switches and exclusions (it outlives the hub). The clock times the copy chord,
     // the double Ctrl and the statistics broadcasts.
-    explicit CInteractionFrame(const ConfigManager& config,
-                               const base::SteadyClock& clock = base::SystemSteadyClock());
+    explicit CInteractionFrame(const ConfigManager& config, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CInteractionFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,

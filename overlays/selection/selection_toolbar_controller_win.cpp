@@ -6,8 +6,8 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/sections/switch_sections.h"
-#include "app/desktop/utils_clipboard.h"
 #include "app/context/window_system.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"

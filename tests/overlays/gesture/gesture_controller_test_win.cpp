@@ -11,9 +11,9 @@
 #include "app/i18n/window_texts.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_messages.h"
-#include "overlays/hub/interaction_frame_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
+#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/ui_dispatch_window_win.h"
 
@@ -284,7 +284,9 @@ struct GestureFeatureFixture : ::testing::Test {
         hub.DestroyWindows();
         PumpMessages();
     }
-    HWND Window() const { return gesture.controller.Window().IsWindow() ? gesture.controller.Window().Handle() : nullptr; }
+    HWND Window() const {
+        return gesture.controller.Window().IsWindow() ? gesture.controller.Window().Handle() : nullptr;
+    }
     void HookPhase(GesturePhase phase, int x, int y) {
         SendMessageW(hub.Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
                      static_cast<LPARAM>(PackPoint(x, y)));
