@@ -20,7 +20,7 @@ namespace quorv {
 
 namespace {
 
-// The hooks' view of the capture; the controller lives as long as the hub's slot, that is, the process.
+// The hooks' view of the capture; the controller lives as long as the screenshot's owner, that is, the process.
 class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
 public:
     explicit ScreenshotHookLinks(ScreenshotController& controller) : controller_(controller) {}

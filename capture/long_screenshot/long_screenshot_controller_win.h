@@ -44,7 +44,8 @@ class ScreenRegionCapture;
 
 // What the long screenshot is handed by its owner.
 struct LongScreenshotLinks {
-    // Creates the host window (through the hub, which logs a failure); true when it exists afterwards.
+    // Creates the host window (through the feature's owner, which logs a failure); true when it exists
+    // afterwards.
     // Empty: a start without a window does nothing.
     std::function<bool()> createWindow;
     // Opens the image editor on the pixels; true when it opened. Empty: it never does.

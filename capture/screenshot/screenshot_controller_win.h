@@ -53,8 +53,8 @@ struct ScreenshotHandOffs {
 
 // What the screenshot controller is handed by its owner.
 struct ScreenshotLinks {
-    // Creates the host window (through the hub, which tags it with its role); true when it exists
-    // afterwards. Empty: a start without a window fails.
+    // Creates the host window (through the overlay's owner); true when it exists afterwards. Empty: a start
+    // without a window fails.
     std::function<bool()> createWindow;
     ScreenshotHandOffs handOffs;
     // Where the toolbar's icons are read. Null: the overlay cannot be shown (logged, the capture-failure tip).
