@@ -14,14 +14,13 @@
 #include "input/hooks/mouse_links.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
-#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/shared/crop_lock_opener_win.h"
 
 namespace quorv {
 
 namespace {
 
-// The hooks' view of the capture; the controller lives as long as the hub's slot, that is, the process.
+// The hooks' view of the capture; the controller lives as long as the screenshot's owner, that is, the process.
 class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
 public:
     explicit ScreenshotHookLinks(ScreenshotController& controller) : controller_(controller) {}
@@ -38,16 +37,14 @@ private:
 
 }  // namespace
 
-ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
-                                     const Translator& texts, ErrorReports& reports,
-                                     FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
-                                     SaveDialog& saves, PinWindows& pins, ImageEditors& editors,
-                                     CropLockOpener& cropLocks, UiPoster& ui, ToolkitApplication& toolkit,
+ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                     ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
+                                     const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
+                                     ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
                                      Utils::ClipboardOwner& clipboard)
-    : hub_(hub), ui_(ui) {
-    // The hub makes the controller's window and tags it with the slot's role.
+    : ui_(ui) {
     ScreenshotLinks links;
-    links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
+    links.createWindow = [this] { return screenshot_->EnsureWindow() != nullptr; };
     links.resources = &resources;
     links.saves = &saves;
     ScreenshotHandOffs& handOffs = links.handOffs;
@@ -73,18 +70,16 @@ ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager
         return cropLocks.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    LongScreenshotController& longShot =
-        WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors, ui, toolkit);
+    longScreenshot_ = MakeLongScreenshot(config, tips, texts, reports, saves, floatingWindows, editors, ui);
+    LongScreenshotController& longShot = longScreenshot_->controller;
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
         return longShot.IsOpen();
     };
     FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);
 
-    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, ui, toolkit, clipboard,
-                                                          std::move(links));
-    ScreenshotController& controller = slot->controller;
-    hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
+    screenshot_ = std::make_unique<ScreenshotController>(config, tips, texts, reports, ui, clipboard, std::move(links));
+    ScreenshotController& controller = *screenshot_;
 
     auto hookLinks = std::make_shared<ScreenshotHookLinks>(controller);
     controller.SetKeyFlagsReset([raw = hookLinks.get()] {
@@ -94,12 +89,15 @@ ScreenshotCapture::ScreenshotCapture(CInteractionFrame& hub, const ConfigManager
     });
     PublishCaptureKeyLink(hookLinks);
     PublishCaptureMouseLink(hookLinks);
-    screenshot_ = &controller;
-    longScreenshot_ = &longShot;
 }
 
+ScreenshotCapture::~ScreenshotCapture() = default;
+
 bool ScreenshotCapture::Ensure() {
-    return !ui_.IsOnUiThread() || hub_.EnsureScreenshotFrame();
+    if (!ui_.IsOnUiThread() || screenshot_->EnsureWindow() != nullptr)
+        return true;
+    LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
+    return false;
 }
 
 void ScreenshotCapture::Start(CaptureMode mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
@@ -118,7 +116,17 @@ bool ScreenshotCapture::IsCaptureActive() const {
 
 void ScreenshotCapture::RefreshAppearance() {
     screenshot_->RefreshAppearance();
-    longScreenshot_->Refresh();
+    longScreenshot_->controller.Refresh();
+}
+
+LongCaptureInput& ScreenshotCapture::LongCapture() {
+    return *longScreenshot_;
+}
+
+void ScreenshotCapture::DestroyWindows() {
+    if (screenshot_->IsOpen())
+        screenshot_->Window().DestroyWindow();
+    longScreenshot_->DestroyWindow();
 }
 
 }  // namespace quorv

@@ -1,8 +1,9 @@
 #pragma once
-// Puts the screenshot overlay into the program: the hub's screenshot and long screenshot slots, the overlay
+// Puts the screenshot overlay into the program: the screenshot and long screenshot controllers, the overlay
 // the actions, the hub and key echo start and ask, and the keyboard and mouse hooks' view of a running
 // capture.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,13 +11,13 @@
 
 namespace quorv {
 
-class CInteractionFrame;
 class ConfigManager;
 class CropLockOpener;
 class ErrorReports;
 class FloatingWindowRaiser;
 class ImageEditors;
-class LongScreenshotController;
+class LongCaptureInput;
+class LongScreenshotFeature;
 class PinWindows;
 class ResourceManager;
 class SaveDialog;
@@ -29,21 +30,21 @@ namespace Utils {
 class ClipboardOwner;
 }
 
-// The owner of the screenshot overlay: it fills the hub's screenshot and long screenshot slots (whose
-// controllers live as long as the hub) and starts the overlay for the commands, the hub and key echo.
+// The owner of the screenshot overlay and the long screenshot: it makes their controllers (they live as long
+// as it does) and starts the overlay for the commands, the hub and key echo.
 class ScreenshotCapture final : public ScreenshotOverlay {
 public:
-    // Start-up, UI thread, before the hub window is created; `hub`, `config`, `tips` (where results and
+    // Start-up, UI thread, before the hub window is created; `config`, `tips` (where results and
     // failures are told), `texts` (the windows' and tips' language), `reports` (where failed image, clipboard
     // and recognition steps are recorded), `floatingWindows` (keeps the long screenshot's panel in front),
     // `resources` (the toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result
     // opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a crop-lock opens), `ui`
-    // (the UI thread's dispatch), `toolkit` (what makes the lumo windows) and `clipboard` (the copies' owner)
-    // outlive it.
-    ScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips, const Translator& texts,
-                      ErrorReports& reports, FloatingWindowRaiser& floatingWindows, const ResourceManager& resources,
-                      SaveDialog& saves, PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks,
-                      UiPoster& ui, ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard);
+    // (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it.
+    ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
+                      FloatingWindowRaiser& floatingWindows, const ResourceManager& resources, SaveDialog& saves,
+                      PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
+                      Utils::ClipboardOwner& clipboard);
+    ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
     // (Start reports a window that cannot be made with its failure tip).
@@ -53,12 +54,16 @@ public:
 
     // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
     void RefreshAppearance();
+    // The long screenshot as the hub sees it.
+    LongCaptureInput& LongCapture();
+    // The main window's teardown: the overlay's and the long screenshot's windows.
+    void DestroyWindows();
 
 private:
-    CInteractionFrame& hub_;
     UiPoster& ui_;
-    ScreenshotController* screenshot_ = nullptr;
-    LongScreenshotController* longScreenshot_ = nullptr;
+    // The overlay hands its selections to the long screenshot: that one goes last.
+    std::unique_ptr<LongScreenshotFeature> longScreenshot_;
+    std::unique_ptr<ScreenshotController> screenshot_;
 };
 
 }  // namespace quorv

@@ -68,7 +68,6 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/hub_host.h"
-#include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_controller_win.h"
 #include "overlays/popup/toolkit_application.h"
@@ -88,29 +87,20 @@
 
 namespace {
 
-// What the interaction hub asks of the main window, the settings window and the clipboard.
+// What the interaction hub reads of the main window and the screenshot overlay.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    HubHost(quorv::SettingsWindowControl& settings, const quorv::MainWindowLink& mainWindow,
-            const quorv::ScreenshotOverlay& screenshotOverlay, quorv::Utils::ClipboardOwner& clipboard)
-        : settings_(settings), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay), clipboard_(clipboard) {}
+    HubHost(const quorv::MainWindowLink& mainWindow, const quorv::ScreenshotOverlay& screenshotOverlay)
+        : mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay) {}
     bool IsPaused() const override {
         const quorv::MainWindowCommands* main = mainWindow_.Get();
         return main != nullptr && main->IsPaused();
     }
-    void* SettingsWindow() const override { return settings_.SettingsWindow().Get(); }
-    bool IsShowingInputStats() const override {
-        return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
-    }
-    void PostSettingsMessage(const nlohmann::json& message) override { settings_.PostSettingsMessage(message); }
     bool IsScreenshotBusy() const override { return screenshotOverlay_.IsCaptureActive(); }
-    std::string CopySelectedText() override { return quorv::Utils::CopySelectedText(clipboard_); }
 
 private:
-    quorv::SettingsWindowControl& settings_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::ScreenshotOverlay& screenshotOverlay_;
-    quorv::Utils::ClipboardOwner& clipboard_;
 };
 
 // The gesture overlay's action runner, settings window and tips.
@@ -206,7 +196,8 @@ struct ProgramObjects {
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
     quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config, ui)};
-    quorv::CInteractionFrame hub{config, &inputStats};
+    // The hidden window that routes the hooks' input to the features.
+    quorv::CInteractionFrame hub{config};
     // The settings window, from its first show to the destroy.
     quorv::SettingsWindowOwner settingsWindow;
     quorv::CHotkeyFrame hotkeys{
@@ -240,17 +231,35 @@ struct ProgramObjects {
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
 
-    // The screenshot overlay and the long screenshot in the hub's slots; the open and window commands, the
-    // hub and key echo start and ask the overlay.
-    quorv::ScreenshotCapture screenshot{hub,        config, tips,    languages, telemetry, floatingWindows, resources,
-                                        saveDialog, pins,   editors, cropLocks, ui,        toolkit,         clipboard};
+    // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
+    // start and ask the overlay.
+    quorv::ScreenshotCapture screenshot{config, tips,    languages, telemetry, floatingWindows, resources, saveDialog,
+                                        pins,   editors, cropLocks, ui,        clipboard};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
         quorv::DefaultNativeServices(config, screenshot, {tips, qrCodes, settingsPush, excludeDialog}, mainWindow,
                                      languages, desktop, telemetry);
-    // What the hub asks of the main and settings windows.
-    HubHost hubHost{settingsWindow, mainWindow, screenshot, clipboard};
+    // What the hub reads of the main window and the screenshot overlay.
+    HubHost hubHost{mainWindow, screenshot};
+    // The features the hub routes input to, each making and removing its own windows: the gesture overlay,
+    // the find-mouse spotlight, key echo and the selection toolbar (whose actions go to the Lua runner and
+    // whose selected text is copied through the program's clipboard owner), and the statistics page.
+    quorv::GestureFeature gesture{config, gestureRules, gestureHost, languages, ui};
+    quorv::FindMouseFeature findMouse{config, ui};
+    quorv::KeyEchoFeature keyEcho{config, screenshot, languages, ui,
+                                  quorv::KeyEchoLinks{.paused = [this] { return hubHost.IsPaused(); }}};
+    quorv::SelectionToolbarFeature selectionToolbar{
+        config,
+        resources,
+        [this](const std::string& script, const quorv::ActionContext& context) {
+            if (quorv::LuaRunner* runner = luaRunner.Get())
+                runner->RunAction(script, context);
+        },
+        languages,
+        ui,
+        [this] { return quorv::Utils::CopySelectedText(clipboard); }};
+    quorv::InputStatsPageFeed statsPage{inputStats, settingsWindow, mainWindow};
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
@@ -262,7 +271,8 @@ struct ProgramObjects {
     quorv::LanguageListMerge languageList{languages};
     quorv::TrayWiring trayWiring{tray, trayWindows};
     quorv::HotkeyWindowWiring hotkeyWindow{hotkeys};
-    quorv::HubWiring hubWiring{hub, pins, editors, cropLocks, screenshot};
+    quorv::HubWiring hubWiring{hub,       {gesture, findMouse, keyEcho, selectionToolbar}, pins, editors, cropLocks,
+                               screenshot};
     quorv::InputHookWiring inputHookWiring{inputHooks, hookActions};
     quorv::ConfigFirstRun firstRun{config};
     quorv::ConfigProblemNotice configProblem{config, languages, tips, tray};
@@ -395,35 +405,23 @@ void WireSettings(ProgramObjects& objects) {
                               std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
 }
 
+// The hub's input goes to the features; scripts reach the spotlight, the pins, the image editors, the
+// crop-locks and the image tools through the runtime API.
 void WireInteractionHub(ProgramObjects& objects) {
-    const quorv::ConfigManager& config = objects.config;
     quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
-    quorv::CInteractionFrame& hub = objects.hub;
-    const quorv::GestureMatch& gestureRules = objects.gestureRules;
-    HubHost& host = objects.hubHost;
-    GestureHost& gestureHost = objects.gestureHost;
-    quorv::ResourceManager& resources = objects.resources;
-    quorv::PinWindows& pins = objects.pins;
-    quorv::ImageEditors& editors = objects.editors;
-    const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
-    hub.SetHost(&host);
-    quorv::InstallGesture(hub, config, gestureRules, gestureHost, objects.languages, objects.ui, objects.toolkit);
-    quorv::InstallFindMouse(hub, config, objects.ui, objects.toolkit);
-    // Scripts reach the hub's windows, the pins, the image editors and the image tools through the runtime API.
-    quorv::WirePinnedImages(pins, editors, runtimeApi);
-    quorv::WireImageEditors(editors, runtimeApi);
+    objects.hub.SetHost(&objects.hubHost);
+    objects.hub.Connect({.spotlight = &objects.findMouse,
+                         .keyEcho = &objects.keyEcho,
+                         .selectionToolbar = &objects.selectionToolbar,
+                         .longCapture = &objects.screenshot.LongCapture(),
+                         .gesture = &objects.gesture,
+                         .stats = &objects.inputStats,
+                         .statsPage = &objects.statsPage});
+    quorv::InstallFindMouse(objects.findMouse, runtimeApi);
+    quorv::WirePinnedImages(objects.pins, objects.editors, runtimeApi);
+    quorv::WireImageEditors(objects.editors, runtimeApi);
     quorv::WireCropLocks(objects.cropLocks, runtimeApi);
-    quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
-    quorv::InstallKeyEcho(hub, config, objects.screenshot, objects.languages, objects.ui, objects.toolkit,
-                          quorv::KeyEchoLinks{.paused = [&host] { return host.IsPaused(); }});
-    quorv::InstallSelectionToolbar(
-        hub, config, resources,
-        [&luaRunner](const std::string& script, const quorv::ActionContext& context) {
-            if (quorv::LuaRunner* runner = luaRunner.Get())
-                runner->RunAction(script, context);
-        },
-        objects.languages, objects.ui, objects.toolkit);
 }
 
 [[noreturn]] void FailStartup() {

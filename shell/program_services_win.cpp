@@ -16,10 +16,15 @@
 #include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_controller_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
+#include "input/stats/input_stats_service.h"
 #include "overlays/crop_lock/crop_lock_windows_win.h"
 #include "overlays/exclude/exclude_controller_win.h"
+#include "overlays/find_mouse/find_mouse_controller_win.h"
+#include "overlays/gesture/gesture_controller_win.h"
 #include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "overlays/keyecho/key_echo_controller_win.h"
+#include "overlays/selection/selection_toolbar_controller_win.h"
 #include "overlays/tips/tips_controller_win.h"
 #include "overlays/tray/tray_controller_win.h"
 #include "shell/config_problem_tip.h"
@@ -65,8 +70,14 @@ void HubWiring::CreateHub() {
     hub_.Create();
 }
 
+// The features follow their switches once the hub routes input to them, in the order they appear.
 void HubWiring::ApplyHubSettings() {
-    hub_.ApplySettings();
+    if (!hub_.IsWindow())
+        return;
+    features_.gesture.ApplySettings();
+    features_.findMouse.ApplySettings();
+    features_.keyEcho.ApplySettings();
+    features_.selectionToolbar.ApplySettings();
 }
 
 WindowRef HubWiring::HubWindow() const {
@@ -83,7 +94,28 @@ void HubWiring::DestroyHubWindows() {
     DestroyPinnedImages(pins_);
     editors_.DestroyAll();
     cropLocks_.CloseAll();
+    features_.findMouse.DestroyWindow();
+    features_.keyEcho.DestroyWindow();
+    features_.gesture.DestroyWindow();
+    screenshot_.DestroyWindows();
+    features_.selectionToolbar.DestroyWindow();
     hub_.DestroyWindows();
+}
+
+bool InputStatsPageFeed::IsShowing() const {
+    return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
+}
+
+// The snapshot goes to the window that asked for it, and only while it still shows the page.
+void InputStatsPageFeed::SendSnapshot() {
+    void* window = settings_.SettingsWindow().Get();
+    stats_.RequestSnapshot([this, window](nlohmann::json snapshot) {
+        if (window == nullptr || !::IsWindow(static_cast<HWND>(window)) || settings_.SettingsWindow().Get() != window ||
+            !IsShowing()) {
+            return;
+        }
+        settings_.PostSettingsMessage(snapshot);
+    });
 }
 
 void OwnedWindows::ShowGuide() {

@@ -7,10 +7,16 @@
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/settings_applier.h"
 #include "capture/screenshot_wiring_win.h"
+#include "overlays/hub/hub_inputs.h"
 
 namespace quorv {
 
 class ExcludeController;
+class FindMouseFeature;
+class GestureFeature;
+class InputStatsService;
+class KeyEchoFeature;
+class SelectionToolbarFeature;
 class GuideController;
 class CHotkeyFrame;
 class CInteractionFrame;
@@ -49,13 +55,26 @@ private:
     CHotkeyFrame& hotkeys_;
 };
 
-// The hub with the windows torn down with it: pins, image editors, crop-locks, and the screenshot overlay
-// refreshed with them.
+// The features the hub routes input to, each the owner of its windows.
+struct HubFeatures {
+    GestureFeature& gesture;
+    FindMouseFeature& findMouse;
+    KeyEchoFeature& keyEcho;
+    SelectionToolbarFeature& selectionToolbar;
+};
+
+// The hub with the windows that follow its settings and go with it: the features it routes input to, pins,
+// image editors, crop-locks, and the screenshot overlay refreshed with them.
 class HubWiring final : public HubControl {
 public:
-    HubWiring(CInteractionFrame& hub, PinWindows& pins, ImageEditors& editors, CropLockWindows& cropLocks,
-              ScreenshotCapture& screenshot)
-        : hub_(hub), pins_(pins), editors_(editors), cropLocks_(cropLocks), screenshot_(screenshot) {}
+    HubWiring(CInteractionFrame& hub, HubFeatures features, PinWindows& pins, ImageEditors& editors,
+              CropLockWindows& cropLocks, ScreenshotCapture& screenshot)
+        : hub_(hub),
+          features_(features),
+          pins_(pins),
+          editors_(editors),
+          cropLocks_(cropLocks),
+          screenshot_(screenshot) {}
 
     void CreateHub() override;
     void ApplyHubSettings() override;
@@ -65,10 +84,25 @@ public:
 
 private:
     CInteractionFrame& hub_;
+    HubFeatures features_;
     PinWindows& pins_;
     ImageEditors& editors_;
     CropLockWindows& cropLocks_;
     ScreenshotCapture& screenshot_;
+};
+
+// The settings window's statistics page, fed with the statistics service's snapshots while it shows.
+class InputStatsPageFeed final : public InputStatsPage {
+public:
+    InputStatsPageFeed(InputStatsService& stats, SettingsWindowControl& settings, const MainWindowLink& mainWindow)
+        : stats_(stats), settings_(settings), mainWindow_(mainWindow) {}
+    bool IsShowing() const override;
+    void SendSnapshot() override;
+
+private:
+    InputStatsService& stats_;
+    SettingsWindowControl& settings_;
+    const MainWindowLink& mainWindow_;
 };
 
 // The main window's tips window, first-run guide, QR code windows and exclusion dialog.

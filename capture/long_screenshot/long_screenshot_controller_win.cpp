@@ -728,22 +728,35 @@ void LongScreenshotController::Build() {
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
-                                             const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors, UiPoster& ui,
-                                             ToolkitApplication& toolkit) {
+LongScreenshotFeature::LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                             ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
+                                             LongScreenshotLinks links)
+    : controller(config, tips, texts, reports, floatingWindows, ui, [&] {
+          links.createWindow = [this] {
+              if (controller.EnsureWindow() != nullptr)
+                  return true;
+              LogFormat("[LongScreenshot] the window could not be created: {}", GetLastError());
+              return false;
+          };
+          return std::move(links);
+      }()) {}
+
+void LongScreenshotFeature::DestroyWindow() {
+    if (controller.IsOpen())
+        controller.Window().DestroyWindow();
+}
+
+std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
+                                                          const Translator& texts, ErrorReports& reports,
+                                                          SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
+                                                          ImageEditors& editors, UiPoster& ui) {
     LongScreenshotLinks links;
     links.saves = &saves;
-    links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
     links.openEditor = [&editors](PixelImage image, int width, int height, int displayWidth, int displayHeight,
                                   const std::wstring& name) {
         return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);
     };
-    auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, ui,
-                                                              toolkit, std::move(links));
-    LongScreenshotController& controller = slot->controller;
-    hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
-    return controller;
+    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, floatingWindows, ui, std::move(links));
 }
 
 }  // namespace quorv

@@ -22,7 +22,7 @@
 #include "capture/long_screenshot/long_screenshot_panel.h"
 #include "capture/long_screenshot/long_screenshot_worker.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/hub/hub_inputs.h"
 
 namespace lumo {
 class Image;
@@ -46,7 +46,8 @@ class ScreenRegionCapture;
 
 // What the long screenshot is handed by its owner.
 struct LongScreenshotLinks {
-    // Creates the host window (through the hub, which logs a failure); true when it exists afterwards.
+    // Creates the host window (through the feature's owner, which logs a failure); true when it exists
+    // afterwards.
     // Empty: a start without a window does nothing.
     std::function<bool()> createWindow;
     // Opens the image editor on the pixels; true when it opened. Empty: it never does.
@@ -190,30 +191,30 @@ private:
     int captures_ = 0;
 };
 
-// The hub's long screenshot slot.
-class LongScreenshotFeatureWindow final : public HubFeatureWindow {
+// The long screenshot's owner in the program: the hub asks whether it captures and finishes the capture;
+// the controller makes its window when a capture starts.
+class LongScreenshotFeature final : public LongCaptureInput {
 public:
-    LongScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                                ToolkitApplication& toolkit, LongScreenshotLinks links)
-        : controller(config, tips, texts, reports, floatingWindows, ui, toolkit, std::move(links)) {}
-    HWND Window() const override { return controller.IsOpen() ? controller.Window().Handle() : nullptr; }
-    HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
+    // As the controller's (all outlive the feature); the links' window maker is the controller's own.
+    LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
+                          FloatingWindowRaiser& floatingWindows, UiPoster& ui, LongScreenshotLinks links);
+
     bool IsCapturing() const override { return controller.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return controller.PanelWindow(); }
     void FinishCapture() override { controller.FinishCapture(true, false); }
 
+    void DestroyWindow();
+
     LongScreenshotController controller;
 };
 
-// Start-up, UI thread: fills the hub's slot with a controller whose window and editor come from the hub,
-// whose theme comes from the store, its tips from the tips window, its texts from the languages, whose
-// failures go to the reports, whose saves go to the dialog, whose panel the raiser keeps in front, whose
-// Edit button opens an editor of the list of editors and whose calls go through the UI dispatch (all
-// outlive it); the controller lives as long as the hub.
-LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
-                                             const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors, UiPoster& ui,
-                                             ToolkitApplication& toolkit);
+// Start-up, UI thread: the long screenshot whose theme comes from the store, its tips from the tips window,
+// its texts from the languages, whose failures go to the reports, whose saves go to the dialog, whose panel
+// the raiser keeps in front, whose Edit button opens an editor of the list of editors and whose calls go
+// through the UI dispatch (all outlive it).
+std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
+                                                          const Translator& texts, ErrorReports& reports,
+                                                          SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
+                                                          ImageEditors& editors, UiPoster& ui);
 
 }  // namespace quorv

@@ -26,7 +26,6 @@
 #include "capture/surface/image_toolbar_model.h"
 #include "capture/surface/native_image_result.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
@@ -56,8 +55,8 @@ struct ScreenshotHandOffs {
 
 // What the screenshot controller is handed by its owner.
 struct ScreenshotLinks {
-    // Creates the host window (through the hub, which tags it with its role); true when it exists
-    // afterwards. Empty: a start without a window fails.
+    // Creates the host window (through the overlay's owner); true when it exists afterwards. Empty: a start
+    // without a window fails.
     std::function<bool()> createWindow;
     ScreenshotHandOffs handOffs;
     // Where the toolbar's icons are read. Null: the overlay cannot be shown (logged, the capture-failure tip).
@@ -190,20 +189,6 @@ private:
     std::int64_t resultAtMs_ = 0;
     std::string resultTrace_;
     std::function<void()> resetKeyFlags_;
-};
-
-// The hub's screenshot slot.
-class ScreenshotFeatureWindow final : public HubFeatureWindow {
-public:
-    ScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                            ErrorReports& reports, UiPoster& ui, ToolkitApplication& toolkit,
-                            Utils::ClipboardOwner& clipboard, ScreenshotLinks links)
-        : controller(config, tips, texts, reports, ui, toolkit, clipboard, std::move(links)) {}
-    HWND Window() const override { return controller.IsOpen() ? controller.OwnWindow() : nullptr; }
-    HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
-    bool IsShowing() const override { return controller.OverlayVisible(); }
-
-    ScreenshotController controller;
 };
 
 }  // namespace quorv

@@ -1,7 +1,7 @@
 #pragma once
 // The private messages that carry hook events from the hook thread to the interaction hub (the hub
-// passes the gesture phases on to the gesture overlay as they are), and the packing of their
-// parameters. The one home of these numbers. Portable.
+// hands the gesture phases on to the gesture overlay as typed calls with the point unpacked), and the
+// packing of their parameters. The one home of these numbers. Portable.
 
 #include <cstdint>
 

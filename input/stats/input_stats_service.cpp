@@ -149,7 +149,7 @@ void InputStatsService::RecordMouseMove(ScreenPoint point) {
     RecordMouseMoves({point});
 }
 
-void InputStatsService::RecordMouseMoves(std::vector<ScreenPoint> points) {
+void InputStatsService::RecordMouseMoves(const std::vector<ScreenPoint>& points) {
     if (points.empty())
         return;
     std::lock_guard<std::mutex> hold(lock_);

@@ -14,6 +14,7 @@
 
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/workers.h"
+#include "input/stats/input_stats_sink.h"
 #include "input/stats/input_stats_state.h"
 
 namespace quorv {
@@ -23,7 +24,8 @@ class UiPoster;
 
 using SnapshotCallback = std::function<void(nlohmann::json)>;
 
-class InputStatsService : public InputStatsControl {
+// The counts it records are the input statistics sink the interaction hub feeds.
+class InputStatsService : public InputStatsControl, public InputStatsSink {
 public:
     struct Options {
         const Clock* clock = SystemClock().get();
@@ -42,15 +44,15 @@ public:
     // Saves everything and ends the worker; the service cannot start again afterwards.
     void Stop() override;
 
-    void RecordKey(std::string name);
-    void RecordLeftClick();
-    void RecordRightClick();
-    void RecordWheel();
+    void RecordKey(std::string name) override;
+    void RecordLeftClick() override;
+    void RecordRightClick() override;
+    void RecordWheel() override;
     void RecordMouseMove(ScreenPoint point);
     // Consecutive pointer positions (each step counts as RecordMouseMove's). They reach the worker together,
     // at most every kStatsTravelFlushMs (the travel is folded in no sooner) and before any other task, so
     // a snapshot, a reset and the stop see every one of them.
-    void RecordMouseMoves(std::vector<ScreenPoint> points);
+    void RecordMouseMoves(const std::vector<ScreenPoint>& points) override;
     void RequestSnapshot(SnapshotCallback callback);
     void ResetToday(SnapshotCallback callback);
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "actions/runtime/runtime_api_services.h"
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "input/hooks/mouse_links.h"
@@ -19,7 +20,7 @@ constexpr char kFallbackTimer[] = "fallback";  // the hide's end did not come ba
 constexpr char kThemeTimer[] = "theme";
 constexpr char kTrimTimer[] = "trim";
 
-// What the mouse hook sees of the spotlight. The controller lives in the hub's slot for the process's life.
+// What the mouse hook sees of the spotlight. The controller lives as long as the program's objects.
 class SpotlightLink final : public FindMouseLink {
 public:
     explicit SpotlightLink(FindMouseController& controller) : controller_(controller) {}
@@ -283,15 +284,32 @@ void FindMouseController::OnTrimTimer() {
     }
 }
 
-HWND FindMouseFeatureWindow::Window() const {
-    const FeatureWindow<FindMouseController>& window = controller.Window();
-    return window.IsWindow() ? window.Handle() : nullptr;
+bool FindMouseFeature::EnsureWindow() {
+    if (controller.Window().ensureWindow() != nullptr)
+        return true;
+    LogFormat("[FindMouse] the window could not be created: {}", GetLastError());
+    return false;
 }
 
-void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit) {
-    auto slot = std::make_unique<FindMouseFeatureWindow>(config, ui, toolkit);
-    PublishFindMouseLink(std::make_shared<SpotlightLink>(slot->controller));
-    hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
+void FindMouseFeature::ShowAt(POINT point, bool hold) {
+    if (EnsureWindow())
+        controller.ShowAt(point, hold);
+}
+
+void FindMouseFeature::ApplySettings() {
+    if (controller.Window().IsWindow() && IsShowing())
+        controller.RefreshAppearance();
+}
+
+void FindMouseFeature::DestroyWindow() {
+    if (controller.Window().IsWindow())
+        controller.Window().DestroyWindow();
+}
+
+void InstallFindMouse(FindMouseFeature& spotlight, RuntimeApiServices& scripts) {
+    PublishFindMouseLink(std::make_shared<SpotlightLink>(spotlight.controller));
+    scripts.ensureFindMouse = [&spotlight] { return spotlight.EnsureWindow(); };
+    scripts.showFindMouseHeld = [&spotlight](ScreenPoint point) { spotlight.ShowAt(POINT{point.x, point.y}, true); };
 }
 
 }  // namespace quorv

@@ -15,7 +15,7 @@
 #include "overlays/find_mouse/find_mouse_settings.h"
 #include "overlays/find_mouse/find_mouse_shake.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/hub/hub_inputs.h"
 
 namespace quorv {
 
@@ -23,6 +23,7 @@ class ToolkitApplication;
 
 class ConfigManager;
 class FindMouseSurface;
+struct RuntimeApiServices;
 
 class FindMouseController final : public FeatureController {
 public:
@@ -103,25 +104,29 @@ private:
     bool dark_ = false;
 };
 
-// The hub's find-mouse slot.
-class FindMouseFeatureWindow final : public HubFeatureWindow {
+// The spotlight's owner in the program: the hub and scripts show it (its window is made when missing), a
+// settings change reaches a shown spotlight.
+class FindMouseFeature final : public SpotlightInput {
 public:
-    FindMouseFeatureWindow(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit)
-        : controller(config, ui, toolkit) {}
-    HWND Window() const override;
-    HWND CreateFeatureWindow() override { return controller.Window().ensureWindow(); }
+    FindMouseFeature(const ConfigManager& config, UiPoster& ui) : controller(config, ui) {}
+
     bool IsShowing() const override { return controller.IsShown() && controller.HasPopup(); }
     bool IsClosing() const override { return controller.IsClosing(); }
-    void ShowAt(POINT point, bool hold) override { controller.ShowAt(point, hold); }
-    void Close() override { controller.Close(); }
+    void ShowAt(POINT point, bool hold) override;
     void FollowCursor(POINT point) override { controller.FollowCursor(point); }
     void TrackShake(const PointerMoves& moves) override { controller.TrackShake(moves); }
-    void RefreshAppearance() override { controller.RefreshAppearance(); }
+    void Close() override { controller.Close(); }
+
+    // The window, made when missing; false when it cannot be made (logged).
+    bool EnsureWindow();
+    // The settings changed: a shown spotlight reads its appearance again (later: the call returns at once).
+    void ApplySettings();
+    void DestroyWindow();
 
     FindMouseController controller;
 };
 
-// Fills the hub's find-mouse slot and lets the mouse hook see the spotlight (a right press closes it).
-void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit);
+// Lets the mouse hook see the spotlight (a right press closes it) and scripts show it.
+void InstallFindMouse(FindMouseFeature& spotlight, RuntimeApiServices& scripts);
 
 }  // namespace quorv

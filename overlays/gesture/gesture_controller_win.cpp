@@ -25,17 +25,8 @@ namespace {
 
 constexpr char kNoShapeText[] = "\x01";  // resultText once recognition found nothing (replaced by a status text)
 
-GesturePointI ToPoint(POINT p) {
-    return {p.x, p.y};
-}
-
-POINT UnpackLParam(LPARAM lParam) {
-    const auto packed = static_cast<std::uintptr_t>(lParam);
-    return {UnpackPointX(packed), UnpackPointY(packed)};
-}
-
-HWND RootWindowAt(POINT point) {
-    HWND window = WindowFromPoint(point);
+HWND RootWindowAt(ScreenPoint point) {
+    HWND window = WindowFromPoint(POINT{point.x, point.y});
     if (window == nullptr)
         return nullptr;
     HWND root = GetAncestor(window, GA_ROOT);
@@ -58,10 +49,10 @@ std::wstring ProcessImagePath(HWND window) {
     return result;
 }
 
-std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>& trail) {
+std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<ScreenPoint>& trail) {
     std::vector<GestureMatch::Point> points;
     points.reserve(trail.size());
-    for (const GesturePointI& p : trail)
+    for (const ScreenPoint& p : trail)
         points.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
     return points;
 }
@@ -110,15 +101,6 @@ void GestureController::OnWindowGone() {
     stroke_ = GestureStroke();
 }
 
-bool GestureController::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message != kHookMsgGesturePhase) {
-        return false;
-    }
-    window_.guard("hook message", [&] { OnGestureInput(wParam, lParam); });
-    result = 0;
-    return true;
-}
-
 void GestureController::RefreshAppearance() {
     window_.post(&GestureController::OnRefresh);
 }
@@ -132,9 +114,8 @@ void GestureController::OnRefresh() {
     });
 }
 
-void GestureController::OnGestureInput(WPARAM phase, LPARAM lParam) {
-    const POINT point = UnpackLParam(lParam);
-    switch (static_cast<GesturePhase>(phase)) {
+void GestureController::OnGesturePhase(GesturePhase phase, ScreenPoint point) {
+    switch (phase) {
         case GesturePhase::Begin:
             BeginGesture(point);
             break;
@@ -152,14 +133,14 @@ void GestureController::OnGestureInput(WPARAM phase, LPARAM lParam) {
     }
 }
 
-void GestureController::BeginGesture(POINT point) {
+void GestureController::BeginGesture(ScreenPoint point) {
     if (stroke_.Active()) {
         window_.stopTimer(kStationaryTimer);
         if (stroke_.Started())
             HideOverlay();
     }
     settings_ = GestureSettings::Read(config_);
-    stroke_.Begin(ToPoint(point), NowMs(), settings_.startDistance);
+    stroke_.Begin(point, NowMs(), settings_.startDistance);
     targetWindow_ = nullptr;
     resultText_.clear();
     actionName_.clear();
@@ -171,16 +152,16 @@ void GestureController::BeginGesture(POINT point) {
 }
 
 void GestureController::NoteTarget() {
-    const GesturePointI start = stroke_.StartPoint();
+    const ScreenPoint start = stroke_.StartPoint();
     targetWindow_ = RootWindowAt({start.x, start.y});
     processPath_ = ProcessImagePath(targetWindow_);
 }
 
-void GestureController::AddPoint(POINT point) {
+void GestureController::AddPoint(ScreenPoint point) {
     if (!stroke_.Active())
         return;
     const std::uint64_t now = NowMs();
-    const GestureStroke::MoveOutcome outcome = stroke_.AddPoint(ToPoint(point), now);
+    const GestureStroke::MoveOutcome outcome = stroke_.AddPoint(point, now);
     if (outcome.started) {
         NoteTarget();
         ShowOverlay();
@@ -190,7 +171,7 @@ void GestureController::AddPoint(POINT point) {
     if (!stroke_.Started() || !outcome.refresh)
         return;
     SubmitTrail();
-    HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
+    HMONITOR monitor = MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
     if (stroke_.Trail().size() == stroke_.RecognisedCount()) {
         if (monitor != labelMonitor_)
             UpdateUI();
@@ -205,7 +186,7 @@ void GestureController::AddPoint(POINT point) {
     stroke_.MarkRefreshed(now);
 }
 
-bool GestureController::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
+bool GestureController::MatchShape(const std::vector<ScreenPoint>& trail, std::string& name) const {
     const int sensitivity = SectionReader(*config_.GetSnapshot(), GestureConfig::kSection)(GestureConfig::kSensitivity);
     return rules_.Match(AsMatchPoints(trail), sensitivity, name);
 }
@@ -268,7 +249,7 @@ void GestureController::ShowOverlay() {
     cardRect_ = {};
     windowRect_ = {};
     cardWindowRect_ = {};
-    for (const GesturePointI& p : stroke_.Trail())
+    for (const ScreenPoint& p : stroke_.Trail())
         strokeBounds_ = UniteRects(strokeBounds_, {p.x, p.y, p.x + 1, p.y + 1});
     const FeatureGuard& renderGuard = window_.renderGuard();
     surface_ = std::make_shared<GestureSurface>(renderGuard,
@@ -409,7 +390,7 @@ void GestureController::UpdateUI() {
     s.showTrail = settings_.showTrail;
     s.showResult = settings_.showResult;
     s.width = settings_.width;
-    const GesturePointI last = stroke_.LastPoint();
+    const ScreenPoint last = stroke_.LastPoint();
     labelMonitor_ = MonitorFromPoint({last.x, last.y}, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -479,11 +460,7 @@ void GestureController::OnStationaryTimer() {
     }
     window_.stopTimer(kStationaryTimer);
     POINT cursor{};
-    if (!GetCursorPos(&cursor)) {
-        const GesturePointI last = stroke_.LastPoint();
-        cursor = {last.x, last.y};
-    }
-    Finish(cursor, true);
+    Finish(GetCursorPos(&cursor) ? ScreenPoint{cursor.x, cursor.y} : stroke_.LastPoint(), true);
 }
 
 void GestureController::OnThemeTimer() {
@@ -499,7 +476,7 @@ void GestureController::OnTrimTimer() {
     }
 }
 
-void GestureController::Finish(POINT point, bool cancel) {
+void GestureController::Finish(ScreenPoint point, bool cancel) {
     if (!stroke_.Active())
         return;
     const bool started = stroke_.Started();
@@ -516,9 +493,9 @@ void GestureController::Finish(POINT point, bool cancel) {
     // The result shown while drawing is the result: only points that came after it are recognised again.
     if (stroke_.RecognisedCount() != stroke_.Trail().size())
         Recognise();
-    const GesturePointI start = stroke_.StartPoint();
-    const std::vector<GesturePointI> trail = stroke_.Trail();
-    const GesturePointI last = stroke_.LastPoint();
+    const ScreenPoint start = stroke_.StartPoint();
+    const std::vector<ScreenPoint> trail = stroke_.Trail();
+    const ScreenPoint last = stroke_.LastPoint();
     stroke_.End();
     const std::string name = shapeName_;
     if (!name.empty()) {
@@ -546,7 +523,7 @@ void GestureController::Finish(POINT point, bool cancel) {
         context.window = window;
         context.pointerStart = {start.x, start.y};
         context.pointerEnd = {point.x, point.y};
-        const GestureRectI region = StrokeRegion(start, trail, last, ToPoint(point));
+        const GestureRectI region = StrokeRegion(start, trail, last, point);
         context.selectionRect = {region.left, region.top, region.right, region.bottom};
         host_.RunAction(script, context);
         return;
@@ -560,15 +537,35 @@ void GestureController::Finish(POINT point, bool cancel) {
     host_.PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", path}});
 }
 
-HWND GestureFeatureWindow::Window() const {
-    const FeatureWindow<GestureController>& window = controller.Window();
-    return window.IsWindow() ? window.Handle() : nullptr;
+GestureFeature::GestureFeature(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                               const Translator& texts, UiPoster& ui)
+    : controller(config, rules, host, texts, ui), config_(config) {}
+
+void GestureFeature::OnGesturePhase(GesturePhase phase, ScreenPoint point) {
+    if (controller.Window().ensureWindow() == nullptr) {
+        LogFormat("[GestureFrame] the window could not be created: {}", GetLastError());
+        return;
+    }
+    if (!controller.Window().post(&GestureController::OnGesturePhase, phase, point))
+        Log("[GestureFrame] a gesture phase could not be handed to the UI thread");
 }
 
-void InstallGesture(CInteractionFrame& hub, const ConfigManager& config, const GestureMatch& rules,
-                    GestureActionHost& host, const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit) {
-    hub.SetFeatureWindow(HubFeature::Gesture,
-                         std::make_unique<GestureFeatureWindow>(config, rules, host, texts, ui, toolkit));
+void GestureFeature::ApplySettings() {
+    if (!SectionReader(*config_.GetSnapshot(), GestureConfig::kSection)(GestureConfig::kEnabled)) {
+        DestroyWindow();
+        return;
+    }
+    if (controller.Window().ensureWindow() == nullptr) {
+        LogFormat("[GestureFrame] the window could not be created: {}", GetLastError());
+        return;
+    }
+    if (controller.OverlayShown())
+        controller.RefreshAppearance();
+}
+
+void GestureFeature::DestroyWindow() {
+    if (controller.Window().IsWindow())
+        controller.Window().DestroyWindow();
 }
 
 }  // namespace quorv

@@ -1,7 +1,7 @@
 #pragma once
-// The gesture overlay's controller: it receives the gesture phases from the hub (the hooks' own
-// gesture-phase message, passed on unchanged to its host window "Quorv_GestureFrame"), keeps the stroke in
-// screen pixels, shows the trail on a click-through lumo window that covers the part of the virtual screen
+// The gesture overlay's controller: it receives the mouse hook's gesture phases from the hub as posted
+// calls with the hook's screen point (its host window is "Quorv_GestureFrame"), keeps the stroke in screen
+// pixels, shows the trail on a click-through lumo window that covers the part of the virtual screen
 // the stroke needs (grown as the stroke goes on) and the live recognition's card on a second one of the
 // card's size above it, and at release runs the action bound to the recognised shape. Two lumo windows keep
 // the trail's small: every frame of the trail hands the window system its whole window (a layered window's
@@ -19,7 +19,7 @@
 #include "overlays/gesture/gesture_decisions.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/hub/hub_inputs.h"
 
 namespace quorv {
 
@@ -59,15 +59,14 @@ public:
     LumoPopup& CardPopup() { return window_.popup(kCardWindow); }
     const std::shared_ptr<GestureSurface>& Surface() const { return surface_; }
 
-    void BeginGesture(POINT point);
-    void AddPoint(POINT point);
-    void Finish(POINT point, bool cancel);
+    // Posted call: one phase of the mouse hook's gesture, at the hook's point.
+    void OnGesturePhase(GesturePhase phase, ScreenPoint point);
+    void BeginGesture(ScreenPoint point);
+    void AddPoint(ScreenPoint point);
+    void Finish(ScreenPoint point, bool cancel);
 
 private:
     void OnWindowGone() override;
-    // The hooks' gesture phases, forwarded by the hub.
-    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void OnGestureInput(WPARAM phase, LPARAM point);
     void OnStationaryTimer();
     void OnThemeTimer();
     void OnTrimTimer();
@@ -95,7 +94,7 @@ private:
     bool ResolveBinding(HWND window, const std::string& shape, std::string& action, std::string& script);
 
     // The recognised shape of a trail at the configured sensitivity.
-    bool MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const;
+    bool MatchShape(const std::vector<ScreenPoint>& trail, std::string& name) const;
 
     const ConfigManager& config_;
     const GestureMatch& rules_;
@@ -133,22 +132,24 @@ private:
     ResolvedBinding binding_;
 };
 
-// The hub's gesture slot.
-class GestureFeatureWindow final : public HubFeatureWindow {
+// The gesture overlay's owner in the program: the hub hands it the phases (the window is made at the
+// first one when missing), and a settings change makes or removes the window by the gesture switch.
+class GestureFeature final : public GestureInput {
 public:
-    GestureFeatureWindow(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                         const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit)
-        : controller(config, rules, host, texts, ui, toolkit) {}
-    HWND Window() const override;
-    HWND CreateFeatureWindow() override { return controller.Window().ensureWindow(); }
-    bool IsShowing() const override { return controller.OverlayShown(); }
-    void RefreshAppearance() override { controller.RefreshAppearance(); }
+    // As the controller's (all outlive the feature).
+    GestureFeature(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                   const Translator& texts, UiPoster& ui);
+
+    void OnGesturePhase(GesturePhase phase, ScreenPoint point) override;
+    // The settings changed: the switch makes or removes the window; a shown overlay reads its appearance
+    // again (later: the call returns at once).
+    void ApplySettings();
+    void DestroyWindow();
 
     GestureController controller;
-};
 
-// Fills the hub's gesture slot.
-void InstallGesture(CInteractionFrame& hub, const ConfigManager& config, const GestureMatch& rules,
-                    GestureActionHost& host, const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit);
+private:
+    const ConfigManager& config_;
+};
 
 }  // namespace quorv

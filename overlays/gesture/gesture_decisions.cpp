@@ -50,7 +50,7 @@ GestureSettings GestureSettings::Read(const ConfigManager& config) {
     return s;
 }
 
-void GestureStroke::Begin(GesturePointI point, std::uint64_t nowMs, int startDistance) {
+void GestureStroke::Begin(ScreenPoint point, std::uint64_t nowMs, int startDistance) {
     active_ = true;
     started_ = false;
     start_ = lastAdded_ = last_ = point;
@@ -60,7 +60,7 @@ void GestureStroke::Begin(GesturePointI point, std::uint64_t nowMs, int startDis
     recognised_ = 0;
 }
 
-GestureStroke::MoveOutcome GestureStroke::AddPoint(GesturePointI point, std::uint64_t nowMs) {
+GestureStroke::MoveOutcome GestureStroke::AddPoint(ScreenPoint point, std::uint64_t nowMs) {
     MoveOutcome outcome;
     if (!active_) {
         return outcome;
@@ -105,7 +105,7 @@ lumo::Color GestureTrailColor(bool shapeRecognised, bool hasAction, const Gestur
     return settings.addMode ? settings.color : lumo::Color::fromRgb(0xF43F5E, 1.0f);
 }
 
-CardPlacement PlaceResultCard(const GestureRectI& work, GesturePointI overlayOrigin, float scale,
+CardPlacement PlaceResultCard(const GestureRectI& work, ScreenPoint overlayOrigin, float scale,
                               ResultPosition position) {
     const float s = scale > 0 ? scale : 1.0f;
     const int offset = static_cast<int>(168 * s);
@@ -160,12 +160,12 @@ GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& ne
     return Clip(UniteRects(current, spare), screen);
 }
 
-std::string AddModePath(const std::vector<GesturePointI>& trail) {
+std::string AddModePath(const std::vector<ScreenPoint>& trail) {
     if (trail.empty()) {
         return {};
     }
     int minX = trail[0].x, maxX = trail[0].x, minY = trail[0].y, maxY = trail[0].y;
-    for (const GesturePointI& p : trail) {
+    for (const ScreenPoint& p : trail) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
@@ -174,7 +174,7 @@ std::string AddModePath(const std::vector<GesturePointI>& trail) {
     const double spanX = std::max(1, maxX - minX);
     const double spanY = std::max(1, maxY - minY);
     std::string path;
-    for (const GesturePointI& p : trail) {
+    for (const ScreenPoint& p : trail) {
         if (!path.empty())
             path += ' ';
         path += fmt::format("{},{}", static_cast<long long>(std::round((p.x - minX) / spanX * 100.0)),
@@ -183,16 +183,15 @@ std::string AddModePath(const std::vector<GesturePointI>& trail) {
     return path;
 }
 
-GestureRectI StrokeRegion(GesturePointI start, const std::vector<GesturePointI>& trail, GesturePointI last,
-                          GesturePointI end) {
+GestureRectI StrokeRegion(ScreenPoint start, const std::vector<ScreenPoint>& trail, ScreenPoint last, ScreenPoint end) {
     GestureRectI r{start.x, start.y, start.x, start.y};
-    auto grow = [&r](GesturePointI p) {
+    auto grow = [&r](ScreenPoint p) {
         r.left = std::min(r.left, p.x);
         r.top = std::min(r.top, p.y);
         r.right = std::max(r.right, p.x);
         r.bottom = std::max(r.bottom, p.y);
     };
-    for (const GesturePointI& p : trail)
+    for (const ScreenPoint& p : trail)
         grow(p);
     grow(last);
     grow(end);

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "app/config/sections/gesture_config.h"
+#include "app/util/screen_geometry.h"
 #include "lumo/core/color.h"
 
 namespace quorv {
 
 class ConfigManager;
-
-struct GesturePointI {
-    int x = 0;
-    int y = 0;
-    bool operator==(const GesturePointI&) const = default;
-};
 
 struct GestureRectI {
     int left = 0;
@@ -66,8 +61,8 @@ public:
         bool refresh = false;  // hand the new points over and recognise (throttle passed)
     };
 
-    void Begin(GesturePointI point, std::uint64_t nowMs, int startDistance);
-    MoveOutcome AddPoint(GesturePointI point, std::uint64_t nowMs);
+    void Begin(ScreenPoint point, std::uint64_t nowMs, int startDistance);
+    MoveOutcome AddPoint(ScreenPoint point, std::uint64_t nowMs);
     // Stationary check: the time left until the stroke counts as stationary, or 0 when it is (cancel).
     std::uint64_t StationaryRemaining(std::uint64_t nowMs, int timeoutMs) const;
     void MarkRefreshed(std::uint64_t nowMs) { lastUiUpdate_ = nowMs; }
@@ -78,9 +73,9 @@ public:
 
     bool Active() const { return active_; }
     bool Started() const { return started_; }
-    GesturePointI StartPoint() const { return start_; }
-    GesturePointI LastPoint() const { return last_; }
-    const std::vector<GesturePointI>& Trail() const { return trail_; }
+    ScreenPoint StartPoint() const { return start_; }
+    ScreenPoint LastPoint() const { return last_; }
+    const std::vector<ScreenPoint>& Trail() const { return trail_; }
     std::size_t RecognisedCount() const { return recognised_; }
     void SetRecognisedCount(std::size_t count) { recognised_ = count; }
 
@@ -88,12 +83,12 @@ private:
     bool active_ = false;
     bool started_ = false;
     int startDistance_ = 8;
-    GesturePointI start_;
-    GesturePointI lastAdded_;
-    GesturePointI last_;
+    ScreenPoint start_;
+    ScreenPoint lastAdded_;
+    ScreenPoint last_;
     std::uint64_t lastUiUpdate_ = 0;
     std::uint64_t lastMove_ = 0;
-    std::vector<GesturePointI> trail_;
+    std::vector<ScreenPoint> trail_;
     std::size_t recognised_ = 0;
 };
 
@@ -107,11 +102,11 @@ struct CardPlacement {
     float width = 256;
 };
 // The card on the work area of a monitor (screen pixels), in the overlay's logical pixels.
-CardPlacement PlaceResultCard(const GestureRectI& work, GesturePointI overlayOrigin, float scale,
+CardPlacement PlaceResultCard(const GestureRectI& work, ScreenPoint overlayOrigin, float scale,
                               ResultPosition position);
 
 // The stroke scaled to 0..100 on each axis on its own, rounded half away from zero: "0,0 50,0 100,0".
-std::string AddModePath(const std::vector<GesturePointI>& trail);
+std::string AddModePath(const std::vector<ScreenPoint>& trail);
 
 // The rectangle covering both (an empty one, right <= left or bottom <= top, counts as none).
 GestureRectI UniteRects(const GestureRectI& a, const GestureRectI& b);
@@ -122,7 +117,6 @@ GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& ne
                              const GestureRectI& screen);
 
 // The bounding rectangle of the start, every trail point, the last point and the release point.
-GestureRectI StrokeRegion(GesturePointI start, const std::vector<GesturePointI>& trail, GesturePointI last,
-                          GesturePointI end);
+GestureRectI StrokeRegion(ScreenPoint start, const std::vector<ScreenPoint>& trail, ScreenPoint last, ScreenPoint end);
 
 }  // namespace quorv

@@ -37,7 +37,6 @@ RoutingSwitches RoutingSwitches::FromConfig(const nlohmann::json& config) {
     s.findMouseShake = findMouse.shake;
     const SectionReader selection(config, SelectionToolbarConfig::kSection);
     s.doubleCtrlC = selection(SelectionToolbarConfig::kDoubleCtrlC);
-    s.autoCopySelection = selection(SelectionToolbarConfig::kAutoCopy);
     return s;
 }
 

@@ -28,7 +28,6 @@ struct RoutingSwitches {
     bool findMouseCtrl = FindMouseConfig::kCtrl.fallback;
     bool findMouseShake = FindMouseConfig::kShake.fallback;
     bool doubleCtrlC = SelectionToolbarConfig::kDoubleCtrlC.fallback;
-    bool autoCopySelection = SelectionToolbarConfig::kAutoCopy.fallback;
 
     // With the sections' schema defaults for missing or mistyped values; never throws.
     static RoutingSwitches FromConfig(const nlohmann::json& config);

@@ -11,20 +11,9 @@
 
 #include "app/util/screen_geometry.h"
 #include "input/hooks/pointer_moves.h"
+#include "input/stats/input_stats_sink.h"
 
 namespace quorv {
-
-// Receives the counts (the statistics service in the program).
-class InputStatsSink {
-public:
-    virtual ~InputStatsSink() = default;
-    virtual void RecordKey(std::string name) = 0;
-    virtual void RecordLeftClick() = 0;
-    virtual void RecordRightClick() = 0;
-    virtual void RecordWheel() = 0;
-    // Consecutive pointer positions, in order (the travel counts each step between them).
-    virtual void RecordMouseMoves(const std::vector<ScreenPoint>& points) = 0;
-};
 
 // The blocking conditions of one event.
 struct StatsGate {

@@ -15,9 +15,7 @@ BOOL InteractionFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM
         case WM_CREATE:
             if (!SetRole(window, kOwnFrameRole)) {
                 result = -1;
-                return TRUE;
             }
-            ApplySettings();
             return TRUE;
         case kHookMsgMouse:
             result = OnMouseEvent(message, wParam, lParam, handled);
@@ -29,10 +27,8 @@ BOOL InteractionFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM
             result = OnTextSelected(message, wParam, lParam, handled);
             return handled;
         case kHookMsgGesturePhase:
-            if (EnsureGestureFrame()) {
-                ::PostMessageW(GestureWindow(), message, wParam, lParam);  // the hook's message, unchanged
-            }
-            return TRUE;
+            result = OnGesturePhase(message, wParam, lParam, handled);
+            return handled;
         default:
             return FALSE;
     }

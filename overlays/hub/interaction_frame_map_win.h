@@ -15,12 +15,10 @@ public:
 
 protected:
     virtual bool SetRole(HWND window, WindowRole role) = 0;
-    virtual void ApplySettings() = 0;
     virtual LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
     virtual LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
     virtual LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
-    virtual bool EnsureGestureFrame() = 0;
-    virtual HWND GestureWindow() const = 0;
+    virtual LRESULT OnGesturePhase(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
     const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };

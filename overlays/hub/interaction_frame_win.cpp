@@ -1,57 +1,37 @@
 #include "overlays/hub/interaction_frame_win.h"
 
-#include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/config/config_manager.h"
-#include "app/config/sections/gesture_config.h"
-#include "app/desktop/utils_clipboard.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/window_probes_win.h"
-#include "input/stats/input_stats_service.h"
 
 namespace quorv {
 namespace {
 
 constexpr wchar_t kHubTitle[] = L"Quorv interaction";
 
-// The statistics service the hub was given, or nothing.
-class ServiceStatsSink final : public InputStatsSink {
+// The counts of a program that keeps no statistics.
+class NoStatsSink final : public InputStatsSink {
 public:
-    explicit ServiceStatsSink(InputStatsService* service) : service_(service) {}
-    void RecordKey(std::string name) override {
-        if (service_ != nullptr)
-            service_->RecordKey(std::move(name));
-    }
-    void RecordLeftClick() override {
-        if (service_ != nullptr)
-            service_->RecordLeftClick();
-    }
-    void RecordRightClick() override {
-        if (service_ != nullptr)
-            service_->RecordRightClick();
-    }
-    void RecordWheel() override {
-        if (service_ != nullptr)
-            service_->RecordWheel();
-    }
-    void RecordMouseMoves(const std::vector<ScreenPoint>& points) override {
-        if (service_ != nullptr)
-            service_->RecordMouseMoves(points);
-    }
-
-private:
-    InputStatsService* service_;
+    void RecordKey(std::string) override {}
+    void RecordLeftClick() override {}
+    void RecordRightClick() override {}
+    void RecordWheel() override {}
+    void RecordMouseMoves(const std::vector<ScreenPoint>&) override {}
 };
+
+constexpr const char* kInputNames[] = {"find-mouse", "key echo", "selection toolbar", "gesture"};
 
 }  // namespace
 
-CInteractionFrame::CInteractionFrame(const ConfigManager& config, InputStatsService* stats,
-                                     const base::SteadyClock& clock)
-    : config_(config), stats_(stats), serviceSink_(std::make_unique<ServiceStatsSink>(stats)), clock_(clock) {}
+CInteractionFrame::CInteractionFrame(const ConfigManager& config, const base::SteadyClock& clock)
+    : config_(config), clock_(clock) {}
 CInteractionFrame::~CInteractionFrame() = default;
 
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -74,15 +54,6 @@ BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM w
     return TRUE;
 }
 
-void CInteractionFrame::SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot) {
-    features_[static_cast<int>(feature)] = std::move(slot);
-    notBuiltLogged_[static_cast<int>(feature)] = false;
-}
-
-HubFeatureWindow* CInteractionFrame::FeatureWindow(HubFeature feature) const {
-    return features_[static_cast<int>(feature)].get();
-}
-
 bool CInteractionFrame::Create() {
     if (IsWindow()) {
         return true;
@@ -99,93 +70,29 @@ bool CInteractionFrame::SetRole(HWND window, WindowRole role) {
     return SetWindowRole(window, role);
 }
 
-HWND CInteractionFrame::FeatureHandle(HubFeature feature) const {
-    HubFeatureWindow* slot = FeatureWindow(feature);
-    if (slot == nullptr) {
-        return nullptr;
-    }
-    HWND window = slot->Window();
-    return window != nullptr && ::IsWindow(window) ? window : nullptr;
-}
-
-HWND CInteractionFrame::GestureWindow() const {
-    return FeatureHandle(HubFeature::Gesture);
-}
-
-bool CInteractionFrame::EnsureFeature(HubFeature feature) {
-    HubFeatureWindow* slot = FeatureWindow(feature);
-    if (slot == nullptr) {
-        bool& logged = notBuiltLogged_[static_cast<int>(feature)];
-        if (!logged) {
-            logged = true;
-            LogFormat("[Hub] no {} window is connected to the hub", HubFeatureName(feature));
-        }
-        return false;
-    }
-    if (FeatureHandle(feature) != nullptr) {
-        return true;
-    }
-    if (slot->CreateFeatureWindow() == nullptr) {
-        LogFormat("[Hub] the {} window could not be created: {}", HubFeatureName(feature), GetLastError());
-        return false;
-    }
-    return FeatureHandle(feature) != nullptr;
-}
-
-void CInteractionFrame::DestroyFeature(HubFeature feature) {
-    if (HWND window = FeatureHandle(feature)) {
-        ::DestroyWindow(window);
-    }
-}
-
-void CInteractionFrame::ApplySettings() {
-    if (!IsWindow()) {
-        return;
-    }
-    const ConfigManager::Snapshot config = config_.GetSnapshot();
-    const SectionReader selection(*config, SelectionToolbarConfig::kSection);
-    if (SectionReader(*config, GestureConfig::kSection)(GestureConfig::kEnabled)) {
-        if (EnsureGestureFrame()) {
-            HubFeatureWindow* gesture = FeatureWindow(HubFeature::Gesture);
-            if (gesture->IsShowing()) {
-                gesture->RefreshAppearance();
-            }
-        }
-    } else {
-        DestroyFeature(HubFeature::Gesture);
-    }
-    const bool keyEcho = SectionReader(*config, KeyEchoConfig::kSection)(KeyEchoConfig::kEnabled);
-    if (HubFeatureWindow* findMouse = LiveFeature(HubFeature::FindMouse)) {
-        if (findMouse->IsShowing()) {
-            findMouse->RefreshAppearance();
+template <typename Interface>
+Interface* CInteractionFrame::Connected(Interface* input, Input which) {
+    if (input == nullptr) {
+        const unsigned bit = 1u << static_cast<unsigned>(which);
+        if ((missingLogged_ & bit) == 0) {
+            missingLogged_ |= bit;
+            LogFormat("[Hub] no {} is connected to the hub", kInputNames[static_cast<unsigned>(which)]);
         }
     }
-    if (keyEcho) {
-        EnsureKeyEchoFrame();
-    } else {
-        DestroyFeature(HubFeature::KeyEcho);
-    }
-    if (selection(SelectionToolbarConfig::kEnabled) || selection(SelectionToolbarConfig::kDoubleCtrlC)) {
-        EnsureSelectionToolbar();
-    } else {
-        DestroyFeature(HubFeature::SelectionToolbar);
-    }
+    return input;
 }
 
 InputStatsSink& CInteractionFrame::Stats() {
-    return statsSink_ != nullptr ? *statsSink_ : *serviceSink_;
+    static NoStatsSink none;
+    return inputs_.stats != nullptr ? *inputs_.stats : none;
 }
 
 void CInteractionFrame::ApplyBroadcast(StatsBroadcast broadcast) {
-    if (broadcast != StatsBroadcast::None) {
-        BroadcastInputStatsIfNeeded(broadcast == StatsBroadcast::Forced);
+    InputStatsPage* page = inputs_.statsPage;
+    if (broadcast != StatsBroadcast::None && page != nullptr &&
+        router_.AdmitSnapshotRequest(page->IsShowing(), clock_.SteadyMs(), broadcast == StatsBroadcast::Forced)) {
+        page->SendSnapshot();
     }
-}
-
-bool HubFeatureWindow::ContainsPoint(POINT point) const {
-    RECT rect{};
-    HWND window = Window();
-    return window != nullptr && GetWindowRect(window, &rect) && PtInRect(&rect, point);
 }
 
 const RoutingSwitches& CInteractionFrame::Switches() {
@@ -197,24 +104,20 @@ const RoutingSwitches& CInteractionFrame::Switches() {
     return switches_;
 }
 
-HubFeatureWindow* CInteractionFrame::LiveFeature(HubFeature feature) const {
-    return FeatureHandle(feature) != nullptr ? FeatureWindow(feature) : nullptr;
-}
-
 RoutingScene CInteractionFrame::ReadScene() const {
     RoutingScene scene;
     scene.nowMs = static_cast<std::uint64_t>(clock_.SteadyMs());
     scene.paused = host_ != nullptr && host_->IsPaused();
     scene.screenshotBusy = host_ != nullptr && host_->IsScreenshotBusy();
     scene.selectionPending = selectionPending_.load();
-    if (HubFeatureWindow* toolbar = LiveFeature(HubFeature::SelectionToolbar)) {
+    if (const SelectionToolbarInput* toolbar = inputs_.selectionToolbar) {
         scene.toolbarShown = toolbar->IsShowing();
     }
-    if (HubFeatureWindow* findMouse = LiveFeature(HubFeature::FindMouse)) {
-        scene.findMouseShown = findMouse->IsShowing();
-        scene.findMouseClosing = scene.findMouseShown && findMouse->IsClosing();
+    if (const SpotlightInput* spotlight = inputs_.spotlight) {
+        scene.findMouseShown = spotlight->IsShowing();
+        scene.findMouseClosing = scene.findMouseShown && spotlight->IsClosing();
     }
-    if (HubFeatureWindow* longCapture = LiveFeature(HubFeature::LongScreenshot)) {
+    if (const LongCaptureInput* longCapture = inputs_.longCapture) {
         scene.longCaptureCapturing = longCapture->IsCapturing();
     }
     return scene;
@@ -235,10 +138,10 @@ LRESULT CInteractionFrame::OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, B
     const RoutingCalls calls = router_.OnKey(message, packed, scene, switches, Stats());
 
     if (calls.closeToolbar) {
-        FeatureWindow(HubFeature::SelectionToolbar)->Close();
+        inputs_.selectionToolbar->Close();
     }
     if (calls.finishLongCapture) {
-        FeatureWindow(HubFeature::LongScreenshot)->FinishCapture();
+        inputs_.longCapture->FinishCapture();
     }
     ApplyBroadcast(calls.statsBroadcast);
     if (calls.requestSelection) {
@@ -248,17 +151,16 @@ LRESULT CInteractionFrame::OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, B
         ::PostMessageW(Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(cursor.x, cursor.y)), 0);
     }
     if (calls.closeFindMouse) {
-        FeatureWindow(HubFeature::FindMouse)->Close();
+        inputs_.spotlight->Close();
     }
     if (calls.showFindMouse) {
         POINT cursor{};
         GetCursorPos(&cursor);
-        ShowFindMouse(cursor, false);
+        ShowSpotlight(cursor);
     }
-    if (calls.keyEcho && EnsureKeyEchoFrame()) {
-        FeatureWindow(HubFeature::KeyEcho)
-            ->OnKeyboardEvent(message, static_cast<UINT>(packed & 0xFFu), static_cast<UINT>((packed >> 8) & 0xFFu),
-                              static_cast<UINT>((packed >> 16) & 0xFFu));
+    if (KeyEchoInput* keyEcho = calls.keyEcho ? Connected(inputs_.keyEcho, Input::KeyEcho) : nullptr) {
+        keyEcho->OnKeyboardEvent(message, static_cast<UINT>(packed & 0xFFu), static_cast<UINT>((packed >> 8) & 0xFFu),
+                                 static_cast<UINT>((packed >> 16) & 0xFFu));
     }
     return 0;
 }
@@ -280,26 +182,26 @@ LRESULT CInteractionFrame::OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL
     pointerRootKnown_ = true;
     scene.excluded = mouseExclusion_.IsExcluded(root, GetForegroundWindow(), config_.GetSnapshot());
     if (scene.toolbarShown) {
-        scene.pointInToolbar = FeatureWindow(HubFeature::SelectionToolbar)->ContainsPoint(point);
+        scene.pointInToolbar = inputs_.selectionToolbar->ContainsPoint(point);
     }
     if (scene.longCaptureCapturing) {
-        HWND own = FeatureWindow(HubFeature::LongScreenshot)->CaptureSurfaceWindow();
+        HWND own = inputs_.longCapture->CaptureSurfaceWindow();
         scene.pointOnLongCapture = own != nullptr && root == own;
     }
     const RoutingCalls calls = router_.OnMouse(message, point.x, point.y, scene, switches, Stats());
 
     if (calls.closeToolbar) {
-        FeatureWindow(HubFeature::SelectionToolbar)->Close();
+        inputs_.selectionToolbar->Close();
     }
-    if (calls.keyEcho && EnsureKeyEchoFrame()) {
-        FeatureWindow(HubFeature::KeyEcho)->OnMouseEvent(message, point);
+    if (KeyEchoInput* keyEcho = calls.keyEcho ? Connected(inputs_.keyEcho, Input::KeyEcho) : nullptr) {
+        keyEcho->OnMouseEvent(message, point);
     }
     ApplyBroadcast(calls.statsBroadcast);
     if (calls.closeFindMouse) {
-        FeatureWindow(HubFeature::FindMouse)->Close();
+        inputs_.spotlight->Close();
     }
     if (calls.finishLongCapture) {
-        FeatureWindow(HubFeature::LongScreenshot)->FinishCapture();
+        inputs_.longCapture->FinishCapture();
     }
     return 0;
 }
@@ -323,17 +225,15 @@ void CInteractionFrame::RoutePointerMoves(POINT point) {
     scene.excluded = mouseExclusion_.IsExcluded(pointerRoot_, TrackedForeground(), config_.GetSnapshot(),
                                                 ExclusionCache::Reuse::UntilChange);
     const RoutingCalls calls = router_.OnPointerMoves(moves, scene, switches, Stats());
-    if (calls.keyEcho && EnsureKeyEchoFrame()) {
-        FeatureWindow(HubFeature::KeyEcho)->OnMouseEvent(WM_MOUSEMOVE, lastPoint);
+    if (KeyEchoInput* keyEcho = calls.keyEcho ? Connected(inputs_.keyEcho, Input::KeyEcho) : nullptr) {
+        keyEcho->OnMouseEvent(WM_MOUSEMOVE, lastPoint);
     }
     ApplyBroadcast(calls.statsBroadcast);
     if (calls.followCursor) {
-        FeatureWindow(HubFeature::FindMouse)->FollowCursor(lastPoint);
+        inputs_.spotlight->FollowCursor(lastPoint);
     }
-    if (calls.trackShake) {
-        if (HubFeatureWindow* findMouse = FeatureWindow(HubFeature::FindMouse)) {
-            findMouse->TrackShake(moves);  // the slot shows the spotlight itself once it sees a shake
-        }
+    if (calls.trackShake && inputs_.spotlight != nullptr) {
+        inputs_.spotlight->TrackShake(moves);  // the spotlight shows itself once it sees a shake
     }
 }
 
@@ -343,43 +243,29 @@ LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& han
     const POINT point{UnpackPointX(packed), UnpackPointY(packed)};
     LogFormat("[Hub] selection point {},{}", point.x, point.y);
     selectionPending_.exchange(false);
-    if (!EnsureSelectionToolbar()) {
-        return 0;
+    if (SelectionToolbarInput* toolbar = Connected(inputs_.selectionToolbar, Input::SelectionToolbar)) {
+        toolbar->ShowForSelection(point);
     }
-    std::string text;
-    if (Switches().autoCopySelection) {
-        text = host_ != nullptr ? host_->CopySelectedText() : std::string(Utils::kNoSelectedText);
-    }
-    FeatureWindow(HubFeature::SelectionToolbar)->ShowTextToolbar(text, point);
     return 0;
 }
 
-void CInteractionFrame::BroadcastInputStatsIfNeeded(bool force) {
-    if (host_ == nullptr || stats_ == nullptr ||
-        !router_.AdmitSnapshotRequest(host_->IsShowingInputStats(), clock_.SteadyMs(), force)) {
-        return;
+LRESULT CInteractionFrame::OnGesturePhase(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    handled = TRUE;
+    if (GestureInput* gesture = Connected(inputs_.gesture, Input::Gesture)) {
+        const auto packed = static_cast<std::uintptr_t>(lParam);
+        gesture->OnGesturePhase(static_cast<GesturePhase>(wParam),
+                                ScreenPoint{UnpackPointX(packed), UnpackPointY(packed)});
     }
-    void* settings = host_->SettingsWindow();
-    InteractionHubHost* host = host_;
-    stats_->RequestSnapshot([host, settings](nlohmann::json snapshot) {
-        if (settings == nullptr || !::IsWindow(static_cast<HWND>(settings)) || host->SettingsWindow() != settings ||
-            !host->IsShowingInputStats()) {
-            return;
-        }
-        host->PostSettingsMessage(snapshot);
-    });
+    return 0;
 }
 
-void CInteractionFrame::ShowFindMouse(POINT point, bool hold) {
-    if (EnsureFindMouseFrame()) {
-        FeatureWindow(HubFeature::FindMouse)->ShowAt(point, hold);
+void CInteractionFrame::ShowSpotlight(POINT point) {
+    if (SpotlightInput* spotlight = Connected(inputs_.spotlight, Input::Spotlight)) {
+        spotlight->ShowAt(point, false);
     }
 }
 
 void CInteractionFrame::DestroyWindows() {
-    for (int i = 0; i < kHubFeatureCount; ++i) {
-        guard_.run("feature window teardown", [&] { DestroyFeature(static_cast<HubFeature>(i)); });
-    }
     if (IsWindow()) {
         DestroyWindow();
     }

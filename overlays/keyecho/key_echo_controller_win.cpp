@@ -6,6 +6,7 @@
 
 #include "actions/commands/screenshot_start.h"
 #include "app/config/config_manager.h"
+#include "app/config/sections/key_echo_config.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
@@ -350,15 +351,33 @@ void KeyEchoController::PollInputMethod() {
         EchoInputMethod(native, caret);
 }
 
-HWND KeyEchoFeatureWindow::Window() const {
-    const FeatureWindow<KeyEchoController>& window = controller.Window();
-    return window.IsWindow() ? window.Handle() : nullptr;
+bool KeyEchoFeature::EnsureWindow() {
+    if (controller.EnsureWindow() != nullptr)
+        return true;
+    LogFormat("[KeyEcho] the window could not be created: {}", GetLastError());
+    return false;
 }
 
-void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
-                    const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links) {
-    hub.SetFeatureWindow(HubFeature::KeyEcho, std::make_unique<KeyEchoFeatureWindow>(config, screenshotOverlay, texts,
-                                                                                     ui, toolkit, std::move(links)));
+void KeyEchoFeature::OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) {
+    if (EnsureWindow())
+        controller.OnKeyboardEvent(message, virtualKey, scanCode, flags);
+}
+
+void KeyEchoFeature::OnMouseEvent(UINT message, POINT point) {
+    if (EnsureWindow())
+        controller.OnMouseEvent(message, point);
+}
+
+void KeyEchoFeature::ApplySettings() {
+    if (SectionReader(*config_.GetSnapshot(), KeyEchoConfig::kSection)(KeyEchoConfig::kEnabled))
+        EnsureWindow();
+    else
+        DestroyWindow();
+}
+
+void KeyEchoFeature::DestroyWindow() {
+    if (controller.Window().IsWindow())
+        controller.Window().DestroyWindow();
 }
 
 }  // namespace quorv

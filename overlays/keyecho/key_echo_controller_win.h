@@ -19,7 +19,7 @@
 #include "app/i18n/translator.h"
 #include "base/steady_clock.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/hub/hub_inputs.h"
 #include "overlays/keyecho/key_echo_caret_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"
@@ -130,25 +130,27 @@ private:
     FocusedControl focus_;
 };
 
-// The hub's key echo slot.
-class KeyEchoFeatureWindow final : public HubFeatureWindow {
+// Key echo's owner in the program: the hub hands it the events (its window is made when missing), and a
+// settings change makes or removes the window by the key echo switch.
+class KeyEchoFeature final : public KeyEchoInput {
 public:
-    KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
-                         const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links)
-        : controller(config, screenshotOverlay, texts, ui, toolkit, std::move(links)) {}
-    HWND Window() const override;
-    HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
-    bool IsShowing() const override { return controller.IsShown(); }
-    void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
-        controller.OnKeyboardEvent(message, virtualKey, scanCode, flags);
-    }
-    void OnMouseEvent(UINT message, POINT point) override { controller.OnMouseEvent(message, point); }
+    // As the controller's (all outlive the feature).
+    KeyEchoFeature(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay, const Translator& texts,
+                   UiPoster& ui, KeyEchoLinks links)
+        : controller(config, screenshotOverlay, texts, ui, std::move(links)), config_(config) {}
+
+    void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override;
+    void OnMouseEvent(UINT message, POINT point) override;
+
+    void ApplySettings();
+    void DestroyWindow();
 
     KeyEchoController controller;
-};
 
-// Fills the hub's key echo slot.
-void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay,
-                    const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links);
+private:
+    bool EnsureWindow();
+
+    const ConfigManager& config_;
+};
 
 }  // namespace quorv

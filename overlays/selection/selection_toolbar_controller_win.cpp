@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
+#include "app/config/sections/switch_sections.h"
 #include "app/context/window_system.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -197,21 +199,43 @@ void SelectionToolbarController::RunAction(const std::string& name, const Action
     LogFormat("[SelectionToolbar] Action '{}' not found", name);
 }
 
-HWND SelectionToolbarFeatureWindow::Window() const {
-    const FeatureWindow<SelectionToolbarController>& window = controller.Window();
-    return window.IsWindow() ? window.Handle() : nullptr;
-}
+SelectionToolbarFeature::SelectionToolbarFeature(const ConfigManager& config, const ResourceManager& resources,
+                                                 SelectionToolbarController::ActionRunner runner,
+                                                 const Translator& texts, UiPoster& ui, SelectedTextCopy copy)
+    : controller(config, resources, std::move(runner), texts, ui), config_(config), copy_(std::move(copy)) {}
 
-bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
+bool SelectionToolbarFeature::ContainsPoint(POINT point) const {
     const RECT rect = controller.ToolbarRect();
     return controller.IsShown() && PtInRect(&rect, point);
 }
 
-void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
-                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
-                             ToolkitApplication& toolkit) {
-    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::make_unique<SelectionToolbarFeatureWindow>(
-                                                           config, resources, std::move(runner), texts, ui, toolkit));
+bool SelectionToolbarFeature::EnsureWindow() {
+    if (controller.EnsureWindow() != nullptr)
+        return true;
+    LogFormat("[SelectionToolbar] the window could not be created: {}", GetLastError());
+    return false;
+}
+
+void SelectionToolbarFeature::ShowForSelection(POINT point) {
+    if (!EnsureWindow())
+        return;
+    std::string text;
+    if (SectionReader(*config_.GetSnapshot(), SelectionToolbarConfig::kSection)(SelectionToolbarConfig::kAutoCopy))
+        text = copy_ ? copy_() : std::string(Utils::kNoSelectedText);
+    controller.ShowTextToolbar(text, point);
+}
+
+void SelectionToolbarFeature::ApplySettings() {
+    const SectionReader selection(*config_.GetSnapshot(), SelectionToolbarConfig::kSection);
+    if (selection(SelectionToolbarConfig::kEnabled) || selection(SelectionToolbarConfig::kDoubleCtrlC))
+        EnsureWindow();
+    else
+        DestroyWindow();
+}
+
+void SelectionToolbarFeature::DestroyWindow() {
+    if (controller.Window().IsWindow())
+        controller.Window().DestroyWindow();
 }
 
 }  // namespace quorv

@@ -19,7 +19,7 @@
 #include "app/context/action_context.h"
 #include "app/i18n/translator.h"
 #include "overlays/host/feature_window_win.h"
-#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/hub/hub_inputs.h"
 
 namespace quorv {
 
@@ -85,27 +85,37 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// The hub's selection toolbar slot: a click inside the card keeps the toolbar.
-class SelectionToolbarFeatureWindow final : public HubFeatureWindow {
+// The selection toolbar's owner in the program: the hub hands it each selection (its window is made when
+// missing) and asks whether a click lies on it; a settings change makes or removes the window by the
+// toolbar's switches.
+class SelectionToolbarFeature final : public SelectionToolbarInput {
 public:
-    SelectionToolbarFeatureWindow(const ConfigManager& config, const ResourceManager& resources,
-                                  SelectionToolbarController::ActionRunner runner, const Translator& texts,
-                                  UiPoster& ui, ToolkitApplication& toolkit)
-        : controller(config, resources, std::move(runner), texts, ui, toolkit) {}
-    HWND Window() const override;
-    HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
+    // Copies the text selected in the foreground program and puts the user's clipboard back; the text, or
+    // Utils::kNoSelectedText when there is none.
+    using SelectedTextCopy = std::function<std::string()>;
+
+    // config holds the buttons and the auto-copy switch, resources their icons, runner queues their actions,
+    // texts names them, ui takes the calls of other threads (all outlive the feature); copy is used when the
+    // settings ask for the text first (empty: no text is copied).
+    SelectionToolbarFeature(const ConfigManager& config, const ResourceManager& resources,
+                            SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
+                            SelectedTextCopy copy);
+
     bool IsShowing() const override { return controller.IsShown(); }
-    void Close() override { controller.Close(); }
     bool ContainsPoint(POINT point) const override;
-    void ShowTextToolbar(const std::string& text, POINT point) override { controller.ShowTextToolbar(text, point); }
+    void ShowForSelection(POINT point) override;
+    void Close() override { controller.Close(); }
+
+    void ApplySettings();
+    void DestroyWindow();
 
     SelectionToolbarController controller;
-};
 
-// Fills the hub's selection toolbar slot; config holds the buttons, resources their icons, runner queues
-// their actions, texts names them, ui takes the calls of other threads.
-void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
-                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
-                             ToolkitApplication& toolkit);
+private:
+    bool EnsureWindow();
+
+    const ConfigManager& config_;
+    SelectedTextCopy copy_;
+};
 
 }  // namespace quorv

@@ -28,8 +28,6 @@
 #include "capture/pin/pin_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
-#include "overlays/hub/hub_runtime_api_win.h"
-#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
@@ -47,7 +45,6 @@ protected:
         services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
         WirePinnedImages(pins, editors, services);
-        WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
             std::lock_guard<std::mutex> guard(lock);
@@ -104,9 +101,7 @@ protected:
     PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
                     clipboard, tips,  floatingWindows, dispatcher,      toolkit};
     // Where the pins' Edit command opens an editor.
-    ImageEditors editors{resources, saves,      config,  FallbackTexts(), NoErrorReports(),
-                         tips,      dispatcher, toolkit, clipboard};
-    CInteractionFrame hub{config};
+    ImageEditors editors{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, dispatcher, clipboard};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
     RuntimeApiServices services;

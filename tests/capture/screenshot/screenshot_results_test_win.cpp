@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "actions/runtime/runtime_api_services.h"
 #include "app/config/config_manager.h"
 #include "app/runtime/ui_dispatch_platform.h"
 #include "app/util/clock.h"
@@ -220,27 +221,30 @@ TEST_F(FindMouseControllerFixture, ASettingsChangeIsReadAgainFromThePump) {
     ASSERT_TRUE(PumpUntil([&] { return frame.Settings().size == 300; }));
 }
 
-TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
-    ToolkitApplication toolkit;  // makes the windows' lumo windows
+TEST(FindMouseFeatureTest, ScriptsShowItAndTheHookSeesIt) {
     TestUiDispatchWindow dispatch;
     ConfigManager config;
     config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
-    CInteractionFrame hub{config};
-    InstallFindMouse(hub, config, dispatch.ui(), toolkit);
-    hub.ShowFindMouse({300, 200}, true);
-    auto* slot = static_cast<FindMouseFeatureWindow*>(hub.FeatureWindow(HubFeature::FindMouse));
-    ASSERT_NE(slot, nullptr);
-    if (!slot->controller.HasPopup()) {
+    FindMouseFeature spotlight{config, dispatch.ui()};
+    RuntimeApiServices scripts;
+    InstallFindMouse(spotlight, scripts);
+    ASSERT_TRUE(scripts.ensureFindMouse());
+    ASSERT_TRUE(spotlight.controller.Window().IsWindow());
+    scripts.showFindMouseHeld({300, 200});
+    if (!spotlight.controller.HasPopup()) {
+        spotlight.DestroyWindow();
+        PublishFindMouseLink(nullptr);
         GTEST_SKIP() << "no toolkit popup here";
     }
+    EXPECT_TRUE(spotlight.controller.HoldArmed()) << "a script's show is held";
     const std::shared_ptr<FindMouseLink> link = CurrentFindMouseLink();
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->IsShown());
-    EXPECT_TRUE(slot->IsShowing());
+    EXPECT_TRUE(spotlight.IsShowing());
     link->Close();  // a right press, on the frame's own thread here
-    EXPECT_TRUE(slot->IsClosing());
+    EXPECT_TRUE(spotlight.IsClosing());
     ASSERT_TRUE(PumpUntil([&] { return !link->IsShown(); }));
-    hub.DestroyWindows();
+    spotlight.DestroyWindow();
     PublishFindMouseLink(nullptr);
 }
 

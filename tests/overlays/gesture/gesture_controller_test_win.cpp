@@ -13,6 +13,7 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
+#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
@@ -69,10 +70,8 @@ struct GestureFrameFixture : ::testing::Test {
         store.Set("", config);
         rules.ReloadFrom(config);
     }
-    void Phase(GesturePhase phase, int x, int y) {
-        SendMessageW(frame.Window().Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
-                     static_cast<LPARAM>(PackPoint(x, y)));
-    }
+    // The posted call the hub's phase becomes, run at once.
+    void Phase(GesturePhase phase, int x, int y) { frame.OnGesturePhase(phase, ScreenPoint{x, y}); }
     // A stroke to the right, 20 px per step, 20 ms apart on the frame's clock.
     void DrawRight(int x, int y, int steps) {
         Phase(GesturePhase::Begin, x, y);
@@ -269,85 +268,80 @@ TEST_F(GestureFrameFixture, TheHostClosedMidStrokeTakesBothLumoWindowsAndTheStro
     EXPECT_FALSE(frame.OverlayShown());
 }
 
-TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
-    ToolkitApplication toolkit;  // makes the windows' lumo windows
+// The gesture overlay's owner, connected to a hub as the program connects it.
+struct GestureFeatureFixture : ::testing::Test {
     TestUiDispatchWindow dispatch;
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
+    GestureFeature gesture{store, rules, host, FallbackTexts(), dispatch.ui()};
     CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui(), toolkit);
-    GestureFeatureWindow* gesture = slot.get();
-    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+
+    void SetUp() override {
+        hub.Connect({.gesture = &gesture});
+        ASSERT_TRUE(hub.Create());
+    }
+    void TearDown() override {
+        gesture.DestroyWindow();
+        hub.DestroyWindows();
+        PumpMessages();
+    }
+    HWND Window() const {
+        return gesture.controller.Window().IsWindow() ? gesture.controller.Window().Handle() : nullptr;
+    }
+    void HookPhase(GesturePhase phase, int x, int y) {
+        SendMessageW(hub.Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
+                     static_cast<LPARAM>(PackPoint(x, y)));
+    }
+};
+
+TEST_F(GestureFeatureFixture, GesturesOffThenOnRecreatesTheWindow) {
     store.Set("", {{"gesture", {{"enabled", true}}}});
-    ASSERT_TRUE(hub.Create());
-    HWND first = gesture->Window();
+    gesture.ApplySettings();
+    HWND first = Window();
     ASSERT_NE(first, nullptr);
     store.Set("gesture.enabled", false);
-    hub.ApplySettings();
+    gesture.ApplySettings();
     EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(Window(), nullptr);
     store.Set("gesture.enabled", true);
-    hub.ApplySettings();
-    EXPECT_NE(gesture->Window(), nullptr);
-    hub.DestroyWindows();
-    PumpMessages();
+    gesture.ApplySettings();
+    EXPECT_NE(Window(), nullptr);
 }
 
-// The hub hands a settings change to a showing overlay as a posted call: the new look is read once the
-// UI thread's loop runs it, not while the hub applies the settings.
-TEST(GestureSlot, ChangedSettingsReachAShowingOverlayThroughAPostedCall) {
-    ToolkitApplication toolkit;  // makes the windows' lumo windows
-    TestUiDispatchWindow dispatch;
-    ConfigManager store;
-    GestureMatch rules;
-    RecordingHost host;
-    CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui(), toolkit);
-    GestureFeatureWindow* gesture = slot.get();
-    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+// The hub's phases reach the controller as posted calls, and a settings change reaches a showing overlay
+// as one too: the new look is read once the UI thread's loop runs it, not while the settings are applied.
+TEST_F(GestureFeatureFixture, PhasesAndChangedSettingsReachAShowingOverlayThroughPostedCalls) {
     const nlohmann::json config = TestConfig(0, false);
     store.Set("", config);
     rules.ReloadFrom(config);
-    ASSERT_TRUE(hub.Create());
-    HWND window = gesture->Window();
-    ASSERT_NE(window, nullptr);
-    SendMessageW(window, kHookMsgGesturePhase, static_cast<WPARAM>(GesturePhase::Begin),
-                 static_cast<LPARAM>(PackPoint(100, 300)));
-    SendMessageW(window, kHookMsgGesturePhase, static_cast<WPARAM>(GesturePhase::Move),
-                 static_cast<LPARAM>(PackPoint(160, 300)));
-    ASSERT_TRUE(gesture->IsShowing());
-    ASSERT_EQ(gesture->controller.Settings().width, 4.0f);
+    gesture.ApplySettings();
+    ASSERT_NE(Window(), nullptr);
+    HookPhase(GesturePhase::Begin, 100, 300);
+    HookPhase(GesturePhase::Move, 160, 300);
+    EXPECT_FALSE(gesture.controller.Stroke().Active()) << "the hub goes on before the phase runs";
+    ASSERT_TRUE(PumpUntil([&] { return gesture.controller.OverlayShown(); }));
+    EXPECT_EQ(gesture.controller.Stroke().StartPoint(), (ScreenPoint{100, 300}));
+    ASSERT_EQ(gesture.controller.Settings().width, 4.0f);
 
     store.Set("gesture.width", 9);
-    hub.ApplySettings();
-    EXPECT_EQ(gesture->controller.Settings().width, 4.0f) << "the hub goes on at once";
-    EXPECT_TRUE(PumpUntil([&] { return gesture->controller.Settings().width == 9.0f; }));
-    EXPECT_TRUE(gesture->IsShowing());
-    hub.DestroyWindows();
-    PumpMessages();
+    gesture.ApplySettings();
+    EXPECT_EQ(gesture.controller.Settings().width, 4.0f) << "the settings change goes on at once";
+    EXPECT_TRUE(PumpUntil([&] { return gesture.controller.Settings().width == 9.0f; }));
+    EXPECT_TRUE(gesture.controller.OverlayShown());
 }
 
-TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
-    ToolkitApplication toolkit;  // makes the windows' lumo windows
-    TestUiDispatchWindow dispatch;
-    ConfigManager store;
-    GestureMatch rules;
-    RecordingHost host;
-    CInteractionFrame hub{store};
-    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts(), dispatch.ui(), toolkit);
-    GestureFeatureWindow* gesture = slot.get();
-    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+TEST_F(GestureFeatureFixture, AClosedGestureWindowComesBackAtTheNextPhase) {
     store.Set("", {{"gesture", {{"enabled", true}}}});
-    ASSERT_TRUE(hub.Create());
-    HWND first = gesture->Window();
+    gesture.ApplySettings();
+    HWND first = Window();
     ASSERT_NE(first, nullptr);
     PostMessageW(first, WM_CLOSE, 0, 0);  // what a failing render-thread task asks for
     PumpMessages();
     EXPECT_FALSE(IsWindow(first));
-    SendMessageW(hub.Handle(), kHookMsgGesturePhase, 0, static_cast<LPARAM>(PackPoint(10, 10)));
-    EXPECT_NE(gesture->Window(), nullptr) << "the next gesture phase makes the window again";
-    hub.DestroyWindows();
-    PumpMessages();
+    HookPhase(GesturePhase::Begin, 10, 10);
+    EXPECT_NE(Window(), nullptr) << "the next gesture phase makes the window again";
+    EXPECT_TRUE(PumpUntil([&] { return gesture.controller.Stroke().Active(); })) << "and the phase reaches it";
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(GestureStroke, StoreStartThrottleAndStationary) {
     o = stroke.AddPoint({121, 101}, 1019);
     EXPECT_FALSE(o.stored);
     EXPECT_TRUE(o.refresh) << "17 ms later";
-    EXPECT_EQ(stroke.LastPoint(), (GesturePointI{121, 101}));
+    EXPECT_EQ(stroke.LastPoint(), (ScreenPoint{121, 101}));
     EXPECT_EQ(stroke.Trail().size(), 3u);
 
     EXPECT_EQ(stroke.StationaryRemaining(1500, 1000), 510u) << "counted from the last stored point";

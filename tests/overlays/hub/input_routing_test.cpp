@@ -419,7 +419,6 @@ TEST(RoutingSwitches, ReadFromTheConfigurationWithTheSchemaDefaults) {
     EXPECT_TRUE(defaults.findMouseCtrl);
     EXPECT_FALSE(defaults.findMouseShake);
     EXPECT_FALSE(defaults.doubleCtrlC);
-    EXPECT_FALSE(defaults.autoCopySelection);
 
     const nlohmann::json config = {
         {"input_stats", {{"enabled", true}}},
@@ -435,7 +434,6 @@ TEST(RoutingSwitches, ReadFromTheConfigurationWithTheSchemaDefaults) {
     EXPECT_FALSE(read.findMouseShake);
     EXPECT_TRUE(read.findMouseCtrl) << "a text is no switch";
     EXPECT_TRUE(read.doubleCtrlC);
-    EXPECT_TRUE(read.autoCopySelection);
     EXPECT_FALSE(RoutingSwitches::FromConfig({{"input_stats", {{"enabled", false}}}}).statsEnabled);
     EXPECT_TRUE(RoutingSwitches::FromConfig(nlohmann::json::array()).statsEnabled) << "not an object: the defaults";
     EXPECT_TRUE(RoutingSwitches::FromConfig({{"find_mouse", 3}}).findMouse) << "a section that is no object";

@@ -17,16 +17,25 @@ class FakeHubMap : public InteractionFrameMap {
 public:
     bool roleSet = true;
     HubMapCalls calls;
-    HWND gesture = nullptr;
 
 protected:
     bool SetRole(HWND, WindowRole) override { return roleSet; }
-    void ApplySettings() override { calls.push_back("apply"); }
-    LRESULT OnMouseEvent(UINT, WPARAM, LPARAM, BOOL&) override { return 0; }
-    LRESULT OnKeyboardEvent(UINT, WPARAM, LPARAM, BOOL&) override { return 0; }
-    LRESULT OnTextSelected(UINT, WPARAM, LPARAM, BOOL&) override { return 0; }
-    bool EnsureGestureFrame() override { return gesture != nullptr; }
-    HWND GestureWindow() const override { return gesture; }
+    LRESULT OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override { return Record("mouse", wParam, lParam); }
+    LRESULT OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override {
+        return Record("key", wParam, lParam);
+    }
+    LRESULT OnTextSelected(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override {
+        return Record("selection", wParam, lParam);
+    }
+    LRESULT OnGesturePhase(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override {
+        return Record("gesture", wParam, lParam);
+    }
+
+private:
+    LRESULT Record(const char* what, WPARAM wParam, LPARAM lParam) {
+        calls.push_back(std::string(what) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+        return 0;
+    }
 };
 
 TEST(InteractionFrameMapTest, FramesWithoutTheirWindowRoleAreNotCreated) {
@@ -36,25 +45,17 @@ TEST(InteractionFrameMapTest, FramesWithoutTheirWindowRoleAreNotCreated) {
     EXPECT_TRUE(hub.calls.empty());
 }
 
-TEST(InteractionFrameMapTest, HubForwardsGesturePhasesToTheGestureWindow) {
-    // Any window of this thread stands in for the gesture window: posted messages wait in its queue.
-    HWND gestureWindow = CreateWindowExW(0, L"STATIC", L"gesture stand-in", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                         GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(gestureWindow, nullptr);
+TEST(InteractionFrameMapTest, EachHookMessageReachesItsHandlerWithItsParameters) {
     FakeHubMap hub;
     HWND window = hub.Create(nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(hub.calls, HubMapCalls{"apply"});
-    SendMessageW(window, kHookMsgGesturePhase, 1, 0x00200010);  // no gesture window: dropped
-    hub.gesture = gestureWindow;
+    EXPECT_TRUE(hub.calls.empty()) << "creation hands nothing on";
+    SendMessageW(window, kHookMsgMouse, 0x201, 0x00200010);
+    SendMessageW(window, kHookMsgKey, 0x100, 0x41);
+    SendMessageW(window, kHookMsgTextSelected, 0x00200010, 0);
     SendMessageW(window, kHookMsgGesturePhase, 2, 0x00200010);
-    MSG forwarded{};
-    ASSERT_TRUE(PeekMessageW(&forwarded, gestureWindow, kHookMsgGesturePhase, kHookMsgGesturePhase, PM_REMOVE));
-    EXPECT_EQ(forwarded.wParam, 2u);
-    EXPECT_EQ(forwarded.lParam, 0x00200010);
-    EXPECT_FALSE(PeekMessageW(&forwarded, gestureWindow, kHookMsgGesturePhase, kHookMsgGesturePhase, PM_REMOVE));
+    EXPECT_EQ(hub.calls, (HubMapCalls{"mouse 513 2097168", "key 256 65", "selection 2097168 0", "gesture 2 2097168"}));
     hub.DestroyWindow();
-    ::DestroyWindow(gestureWindow);
 }
 
 }  // namespace

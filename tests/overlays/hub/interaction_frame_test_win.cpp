@@ -23,26 +23,6 @@
 namespace quorv {
 namespace {
 
-// A stand-in gesture window that records the phases forwarded to it.
-class TestGestureFrame : public WindowImpl {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) override {
-        if (message == kHookMsgGesturePhase) {
-            phases.push_back({wParam, lParam});
-            result = 0;
-            return TRUE;
-        }
-        return FALSE;
-    }
-    std::vector<std::pair<WPARAM, LPARAM>> phases;
-
-protected:
-    const WindowClassInfo& ClassSpec() const override {
-        static const WindowClassInfo windowClass{L"Quorv_TestGestureFrame"};
-        return windowClass;
-    }
-};
-
 class PlainFrame : public WindowImpl {
 public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
@@ -54,36 +34,58 @@ protected:
     }
 };
 
-// A feature slot that writes down what the hub asks of it.
-struct RecordingFeature : FrameSlot<PlainFrame> {
-    RecordingFeature() : FrameSlot<PlainFrame>(WS_POPUP, WS_EX_TOOLWINDOW) {}
+// Stand-ins for the features that write down what the hub asks of them.
+struct RecordingSpotlight : SpotlightInput {
     bool showing = false;
     std::vector<std::string> calls;
     bool IsShowing() const override { return showing; }
+    bool IsClosing() const override { return false; }
     void ShowAt(POINT, bool hold) override { calls.push_back(hold ? "show held" : "show"); }
+    void FollowCursor(POINT) override { calls.push_back("follow"); }
+    void TrackShake(const PointerMoves&) override { calls.push_back("shake"); }
     void Close() override {
         calls.push_back("close");
         showing = false;
     }
+};
+
+struct RecordingToolbar : SelectionToolbarInput {
+    bool showing = false;
+    RECT rect{};
+    std::vector<std::string> calls;
+    bool IsShowing() const override { return showing; }
+    bool ContainsPoint(POINT point) const override { return showing && PtInRect(&rect, point); }
+    void ShowForSelection(POINT point) override {
+        calls.push_back("toolbar at " + std::to_string(point.x) + "," + std::to_string(point.y));
+    }
+    void Close() override { calls.push_back("close"); }
+};
+
+struct RecordingCapture : LongCaptureInput {
     bool capturing = false;
     HWND surface = nullptr;
+    std::vector<std::string> calls;
     bool IsCapturing() const override { return capturing; }
     HWND CaptureSurfaceWindow() const override { return surface; }
     void FinishCapture() override { calls.push_back("finish"); }
-    void RefreshAppearance() override { calls.push_back("refresh"); }
-    void ShowTextToolbar(const std::string& text, POINT point) override {
-        calls.push_back("toolbar '" + text + "' at " + std::to_string(point.x) + "," + std::to_string(point.y));
-    }
+};
+
+struct RecordingGesture : GestureInput {
+    std::vector<std::pair<GesturePhase, ScreenPoint>> phases;
+    void OnGesturePhase(GesturePhase phase, ScreenPoint point) override { phases.emplace_back(phase, point); }
+};
+
+struct RecordingStatsPage : InputStatsPage {
+    bool showing = false;
+    int snapshots = 0;
+    bool IsShowing() const override { return showing; }
+    void SendSnapshot() override { ++snapshots; }
 };
 
 struct TestHost : InteractionHubHost {
     bool paused = false;
     bool IsPaused() const override { return paused; }
-    void* SettingsWindow() const override { return nullptr; }
-    bool IsShowingInputStats() const override { return false; }
-    void PostSettingsMessage(const nlohmann::json&) override {}
     bool IsScreenshotBusy() const override { return false; }
-    std::string CopySelectedText() override { return std::string(Utils::kNoSelectedText); }
 };
 
 struct HubFixture : ::testing::Test {
@@ -91,21 +93,23 @@ struct HubFixture : ::testing::Test {
     CInteractionFrame hub{config};
     TestHost host;
     RecordingStatsSink sink;
+    RecordingSpotlight spotlight;
+    RecordingToolbar toolbar;
+    RecordingCapture capture;
+    RecordingGesture gesture;
 
     void SetUp() override {
         config.Set("", {{"gesture", {{"enabled", true}}}, {"input_stats", {{"enabled", true}}}});
         hub.SetHost(&host);
-        hub.SetStatsSink(&sink);
+        hub.Connect({.spotlight = &spotlight,
+                     .selectionToolbar = &toolbar,
+                     .longCapture = &capture,
+                     .gesture = &gesture,
+                     .stats = &sink});
     }
     void TearDown() override {
         hub.DestroyWindows();
         PumpMessages();
-    }
-    FrameSlot<TestGestureFrame>* InstallGestureSlot() {
-        auto slot = std::make_unique<FrameSlot<TestGestureFrame>>(kOverlayStyle, kOverlayExStyle);
-        FrameSlot<TestGestureFrame>* raw = slot.get();
-        hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
-        return raw;
     }
 };
 
@@ -121,45 +125,39 @@ TEST_F(HubFixture, TheHubWindowIsAHiddenServiceWindow) {
     EXPECT_EQ(FindWindowW(L"Quorv_HookEventLog", nullptr), nullptr);
 }
 
-TEST_F(HubFixture, ChangedSettingsReachTheGestureOverlayOnlyWhileItShows) {
-    auto slot = std::make_unique<RecordingFeature>();
-    RecordingFeature* gesture = slot.get();
-    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+// The phase goes on with the hook's point, sign and all, as one typed call per message.
+TEST_F(HubFixture, GesturePhasesReachTheGestureWithTheHooksPoint) {
     ASSERT_TRUE(hub.Create());
-    for (const bool showing : {false, true}) {
-        gesture->calls.clear();
-        gesture->showing = showing;
-        hub.ApplySettings();
-        EXPECT_EQ(gesture->calls, showing ? std::vector<std::string>{"refresh"} : std::vector<std::string>{})
-            << (showing ? "showing" : "hidden");
+    const std::pair<GesturePhase, ScreenPoint> sent[] = {{GesturePhase::Begin, {40, -3}},
+                                                         {GesturePhase::Move, {-1920, 1200}},
+                                                         {GesturePhase::End, {32767, -32768}},
+                                                         {GesturePhase::WheelGestureRan, {0, 0}}};
+    for (const auto& [phase, point] : sent) {
+        SendMessageW(hub.Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
+                     static_cast<LPARAM>(PackPoint(point.x, point.y)));
+    }
+    ASSERT_EQ(gesture.phases.size(), std::size(sent));
+    for (std::size_t i = 0; i < std::size(sent); ++i) {
+        EXPECT_EQ(gesture.phases[i].first, sent[i].first) << i;
+        EXPECT_EQ(gesture.phases[i].second, sent[i].second) << i;
     }
 }
 
-TEST_F(HubFixture, GestureSwitchDestroysTheWindowAndTheNextPhaseMakesItAgain) {
-    FrameSlot<TestGestureFrame>* gesture = InstallGestureSlot();
-    ASSERT_TRUE(hub.Create());
-    HWND first = gesture->Window();
-    ASSERT_NE(first, nullptr) << "creation applies the settings";
-    EXPECT_EQ(GetWindowLongPtrW(first, GWL_EXSTYLE) & kOverlayExStyle, static_cast<LONG_PTR>(kOverlayExStyle));
-
-    config.Set("gesture.enabled", false);
-    hub.ApplySettings();
-    EXPECT_FALSE(IsWindow(first));
-    EXPECT_EQ(gesture->Window(), nullptr);
-
-    SendMessageW(hub.Handle(), kHookMsgGesturePhase, 0, static_cast<LPARAM>(PackPoint(40, -3)));
-    PumpMessages();
-    ASSERT_NE(gesture->Window(), nullptr) << "a gesture phase re-creates the window";
-    ASSERT_EQ(gesture->frame.phases.size(), 1u);
-    EXPECT_EQ(gesture->frame.phases[0].second, static_cast<LPARAM>(PackPoint(40, -3)));
-}
-
-TEST_F(HubFixture, AnEmptySlotAnswersFalseAndLogsOnce) {
+TEST(HubInputs, AMissingFeatureIsLoggedOnceAndTheHubCarriesOn) {
+    ConfigManager config;
+    config.Set("", {{"global", {{"ignore_fullscreen", false}}}});
+    CInteractionFrame hub{config};
     ASSERT_TRUE(hub.Create());
     testing_support::StartupLogCapture log;
-    EXPECT_FALSE(hub.EnsureKeyEchoFrame());
-    EXPECT_FALSE(hub.EnsureScreenshotFrame());
-    EXPECT_TRUE(log.Contains("[Hub] no key echo window is connected to the hub"));
+    for (int i = 0; i < 2; ++i) {
+        SendMessageW(hub.Handle(), kHookMsgGesturePhase, 0, static_cast<LPARAM>(PackPoint(1, 2)));
+        SendMessageW(hub.Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(1, 2)), 0);
+    }
+    EXPECT_EQ(log.Count("[Hub] no gesture is connected to the hub"), 1u);
+    EXPECT_EQ(log.Count("[Hub] no selection toolbar is connected to the hub"), 1u);
+    EXPECT_TRUE(IsWindow(hub.Handle()));
+    hub.DestroyWindows();
+    PumpMessages();
 }
 
 TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {
@@ -210,9 +208,7 @@ TEST_F(HubFixture, TypingWritesNoKeyIdentityToTheLog) {
 
 TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
     config.Set("", {{"global", {{"ignore_fullscreen", false}}}});
-    auto slot = std::make_unique<RecordingFeature>();
-    RecordingFeature* findMouse = slot.get();
-    hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
+    RecordingSpotlight* findMouse = &spotlight;
     ASSERT_TRUE(hub.Create());
     HWND window = hub.Handle();
     for (int i = 0; i < 2; ++i) {
@@ -231,13 +227,13 @@ TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
 TEST(HubClock, CtrlReleasesAreTimedOnTheHubsClock) {
     base::ManualSteadyClock clock;
     ConfigManager config;
-    CInteractionFrame hub(config, nullptr, clock);
+    CInteractionFrame hub(config, clock);
     TestHost host;
     hub.SetHost(&host);
     config.Set("", {{"global", {{"ignore_fullscreen", false}}}});
-    auto slot = std::make_unique<RecordingFeature>();
-    RecordingFeature* findMouse = slot.get();
-    hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
+    RecordingSpotlight spotlight;
+    RecordingSpotlight* findMouse = &spotlight;
+    hub.Connect({.spotlight = findMouse});
     ASSERT_TRUE(hub.Create());
     const auto tapCtrl = [window = hub.Handle()] {
         SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0)));
@@ -261,11 +257,7 @@ TEST(HubClock, CtrlReleasesAreTimedOnTheHubsClock) {
 TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {
     config.Set("",
                {{"global", {{"ignore_fullscreen", false}}}, {"selection_toolbar", {{"double_ctrl_c_enabled", true}}}});
-    auto slot = std::make_unique<RecordingFeature>();
-    RecordingFeature* toolbar = slot.get();
-    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());
-    ASSERT_NE(toolbar->Window(), nullptr) << "the switch makes the toolbar window";
     PumpMessages();
     if (IsForegroundWindowExcluded(config.GetSnapshot())) {
         GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
@@ -291,40 +283,74 @@ TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {
     testing_support::StartupLogCapture log;
     PumpMessages();
     EXPECT_FALSE(pending.load()) << "the hub clears the flag when it takes the selection";
-    const std::string shown = "toolbar '' at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y);
-    EXPECT_EQ(toolbar->calls, std::vector<std::string>{shown});
+    const std::string shown = "toolbar at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y);
+    EXPECT_EQ(toolbar.calls, std::vector<std::string>{shown});
     EXPECT_TRUE(log.Contains("[Hub] selection point " + std::to_string(cursor.x) + "," + std::to_string(cursor.y)));
 }
 
 TEST_F(HubFixture, ClicksOnTheToolbarOrTheLongScreenshotKeepThemAndClicksElsewhereDoNot) {
-    auto toolbarSlot = std::make_unique<RecordingFeature>();
-    RecordingFeature* toolbar = toolbarSlot.get();
-    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(toolbarSlot));
-    auto captureSlot = std::make_unique<RecordingFeature>();
-    RecordingFeature* capture = captureSlot.get();
-    hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(captureSlot));
+    PlainFrame captureWindow;
+    ASSERT_NE(captureWindow.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
     ASSERT_TRUE(hub.Create());
-    ASSERT_TRUE(hub.EnsureSelectionToolbar());
-    ASSERT_TRUE(hub.EnsureLongScreenshotFrame());
-    SetWindowPos(toolbar->Window(), HWND_TOPMOST, 100, 100, 200, 40, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    SetWindowPos(capture->Window(), HWND_TOPMOST, 500, 300, 200, 200, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(captureWindow.Handle(), HWND_TOPMOST, 500, 300, 200, 200, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     PumpMessages();
-    toolbar->showing = true;
-    capture->capturing = true;
-    capture->surface = capture->Window();
+    toolbar.showing = true;
+    toolbar.rect = {100, 100, 300, 140};
+    capture.capturing = true;
+    capture.surface = captureWindow.Handle();
     HWND window = hub.Handle();
     auto click = [window](int x, int y) {
         SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(x, y)));
     };
     click(150, 120);  // on the toolbar
-    EXPECT_TRUE(toolbar->calls.empty());
-    EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "the toolbar is not the capture's window";
-    capture->calls.clear();
+    EXPECT_TRUE(toolbar.calls.empty());
+    EXPECT_EQ(capture.calls, std::vector<std::string>{"finish"}) << "the toolbar is not the capture's window";
+    capture.calls.clear();
     click(600, 400);  // on the long screenshot's window
-    EXPECT_EQ(toolbar->calls, std::vector<std::string>{"close"});
-    EXPECT_TRUE(capture->calls.empty()) << "a click on its own window keeps capturing";
+    EXPECT_EQ(toolbar.calls, std::vector<std::string>{"close"});
+    EXPECT_TRUE(capture.calls.empty()) << "a click on its own window keeps capturing";
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x20, 0x39, 0)));
-    EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "Space finishes the capture";
+    EXPECT_EQ(capture.calls, std::vector<std::string>{"finish"}) << "Space finishes the capture";
+    captureWindow.DestroyWindow();
+}
+
+// A count asks for a snapshot of the statistics page only while it shows: a key at most once per throttle
+// time, a click every time.
+TEST(HubStatsPage, CountsReachTheStatisticsPageOnlyWhileItShows) {
+    base::ManualSteadyClock clock;
+    ConfigManager config;
+    config.Set("", {{"global", {{"ignore_fullscreen", false}}}, {"input_stats", {{"enabled", true}}}});
+    CInteractionFrame hub(config, clock);
+    TestHost host;
+    RecordingStatsSink sink;
+    RecordingStatsPage page;
+    hub.SetHost(&host);
+    hub.Connect({.stats = &sink, .statsPage = &page});
+    ASSERT_TRUE(hub.Create());
+    const auto key = [window = hub.Handle()](std::uint32_t vk) {
+        SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(vk, 0, 0)));
+        SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(vk, 0, kKeyFlagUp)));
+    };
+    clock.AdvanceMs(1000);
+    key(0x41);
+    const bool counted = !sink.calls.empty();
+    std::vector<int> snapshots{page.snapshots};
+    page.showing = true;
+    clock.AdvanceMs(1000);
+    key(0x42);
+    key(0x43);
+    snapshots.push_back(page.snapshots);
+    SendMessageW(hub.Handle(), kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));
+    snapshots.push_back(page.snapshots);
+    clock.AdvanceMs(StatsBroadcastThrottle::kIntervalMs);
+    key(0x44);
+    snapshots.push_back(page.snapshots);
+    hub.DestroyWindows();
+    PumpMessages();
+    if (!counted)
+        GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
+    EXPECT_EQ(snapshots, (std::vector<int>{0, 1, 2, 3}))
+        << "hidden: none; two keys at once: one; a click: one more; a key after the throttle time: one more";
 }
 
 TEST(WindowRole, AnotherProcesssWindowIsNotTagged) {

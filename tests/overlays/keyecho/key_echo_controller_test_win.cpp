@@ -347,5 +347,29 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
         GTEST_SKIP() << "the test window cannot take the foreground here";
 }
 
+// Key echo's owner: the switch makes and removes the window, and an event the hub hands over makes a
+// missing one.
+TEST(KeyEchoFeatureTest, TheSwitchMakesAndRemovesTheWindowAndAnEventMakesItAgain) {
+    TestUiDispatchWindow dispatch;
+    ConfigManager config;
+    config.Set("", {{"key_echo", {{"enabled", true}}}, {"global", {{"ignore_fullscreen", false}}}});
+    testing::FakeScreenshotOverlay screenshotOverlay;
+    KeyEchoFeature keyEcho(config, screenshotOverlay, FallbackTexts(), dispatch.ui(), {});
+    const FeatureWindow<KeyEchoController>& window = keyEcho.controller.Window();
+    for (const bool enabled : {true, false, true, false}) {
+        config.Set("key_echo.enabled", enabled);
+        keyEcho.ApplySettings();
+        EXPECT_EQ(window.IsWindow(), enabled) << enabled;
+    }
+    keyEcho.OnMouseEvent(WM_LBUTTONDOWN, POINT{300, 200});
+    EXPECT_TRUE(window.IsWindow()) << "a click the hub hands over";
+    keyEcho.DestroyWindow();
+    EXPECT_FALSE(window.IsWindow());
+    keyEcho.OnKeyboardEvent(WM_KEYDOWN, 'A', kScanA, 0);
+    EXPECT_TRUE(window.IsWindow()) << "a key the hub hands over";
+    keyEcho.DestroyWindow();
+    PumpMessages();
+}
+
 }  // namespace
 }  // namespace quorv

@@ -17,6 +17,7 @@
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
@@ -219,14 +220,10 @@ TEST_F(ToolbarControllerFixture, AClickOnAButtonPostsItsCommand) {
     EXPECT_EQ(runs[0].context.selectedText, L"clicked");
 }
 
-// The hub with the real toolbar in its slot: keys and clicks outside close it, clicks on it do not.
+// The hub with the real toolbar connected: keys and clicks outside close it, clicks on it do not.
 struct HubTestHost : InteractionHubHost {
     bool IsPaused() const override { return false; }
-    void* SettingsWindow() const override { return nullptr; }
-    bool IsShowingInputStats() const override { return false; }
-    void PostSettingsMessage(const nlohmann::json&) override {}
     bool IsScreenshotBusy() const override { return false; }
-    std::string CopySelectedText() override { return std::string(Utils::kNoSelectedText); }
 };
 
 TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeepsIt) {
@@ -238,16 +235,15 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     HubTestHost host;
     ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
+    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), nullptr);
+    SelectionToolbarController& toolbar = feature.controller;
     CInteractionFrame hub{store};
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(store, resources, nullptr, FallbackTexts(),
-                                                                dispatch.ui(), toolkit);
-    SelectionToolbarController& toolbar = slot->controller;
-    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
+    hub.Connect({.selectionToolbar = &feature});
     ASSERT_TRUE(hub.Create());
-    ASSERT_TRUE(hub.EnsureSelectionToolbar());
-    toolbar.ShowTextToolbar("", {400, 300});
+    feature.ShowForSelection({400, 300});
     if (!toolbar.IsShown()) {
+        feature.DestroyWindow();
         hub.DestroyWindows();
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -265,7 +261,75 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     ASSERT_TRUE(toolbar.IsShown());
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0, 0)));
     EXPECT_FALSE(toolbar.IsShown()) << "any key-down closes it";
+    feature.DestroyWindow();
     hub.DestroyWindows();
+    PumpMessages();
+}
+
+// The hub's selection message shows the toolbar at its point, with the selected text copied first only
+// when the settings ask for it (no copier: the "nothing selected" text).
+TEST(SelectionToolbarFeatureTest, ASelectionShowsTheToolbarWithTheTextCopiedWhenAsked) {
+    const test_support::LoadedResources resources;
+    TestUiDispatchWindow dispatch;
+    struct Case {
+        const char* name;
+        bool autoCopy;
+        bool copier;
+        std::string text;
+        int copies;
+    } cases[] = {{"auto-copy off (the default)", false, true, "", 0},
+                 {"auto-copy on", true, true, "picked words", 1},
+                 {"auto-copy on, no copier", true, false, std::string(Utils::kNoSelectedText), 0}};
+    for (const Case& c : cases) {
+        nlohmann::json config = ToolbarConfig();
+        if (c.autoCopy)  // off by default
+            config["selection_toolbar"]["auto_copy_to_tempstr"] = true;
+        ConfigManager store;
+        store.Set("", config);
+        int copies = 0;
+        SelectionToolbarFeature::SelectedTextCopy copy;
+        if (c.copier)
+            copy = [&copies] {
+                ++copies;
+                return std::string("picked words");
+            };
+        SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), copy);
+        CInteractionFrame hub{store};
+        hub.Connect({.selectionToolbar = &feature});
+        ASSERT_TRUE(hub.Create()) << c.name;
+        SendMessageW(hub.Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(420, 310)), 0);
+        EXPECT_EQ(copies, c.copies) << c.name;
+        EXPECT_TRUE(feature.controller.Window().IsWindow()) << c.name << ": the selection makes the window";
+        if (feature.controller.IsShown()) {
+            EXPECT_EQ(feature.controller.SelectedText(), c.text) << c.name;
+            EXPECT_EQ(feature.controller.Anchor().x, 420) << c.name;
+            EXPECT_EQ(feature.controller.Anchor().y, 310) << c.name;
+        }
+        feature.DestroyWindow();
+        hub.DestroyWindows();
+        PumpMessages();
+    }
+}
+
+// The toolbar's switches make and remove its window: either the toolbar or the double Ctrl+C keeps it.
+TEST(SelectionToolbarFeatureTest, TheSwitchesMakeAndRemoveTheWindow) {
+    const test_support::LoadedResources resources;
+    TestUiDispatchWindow dispatch;
+    ConfigManager store;
+    store.Set("", ToolbarConfig());
+    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), nullptr);
+    const struct {
+        bool enabled;
+        bool doubleCtrlC;
+        bool window;
+    } rows[] = {{true, false, true}, {false, false, false}, {false, true, true}, {false, false, false}};
+    for (const auto& row : rows) {
+        store.Set("selection_toolbar.enabled", row.enabled);
+        store.Set("selection_toolbar.double_ctrl_c_enabled", row.doubleCtrlC);
+        feature.ApplySettings();
+        EXPECT_EQ(feature.controller.Window().IsWindow(), row.window) << row.enabled << row.doubleCtrlC;
+    }
+    feature.DestroyWindow();
     PumpMessages();
 }
 
