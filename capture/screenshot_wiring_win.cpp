@@ -41,7 +41,7 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
                                      ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
                                      const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
                                      ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                                     Utils::ClipboardOwner& clipboard)
+                                     ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard)
     : ui_(ui) {
     ScreenshotLinks links;
     links.createWindow = [this] { return screenshot_->EnsureWindow() != nullptr; };
@@ -70,7 +70,7 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
         return cropLocks.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    longScreenshot_ = MakeLongScreenshot(config, tips, texts, reports, saves, floatingWindows, editors, ui);
+    longScreenshot_ = MakeLongScreenshot(config, tips, texts, reports, saves, floatingWindows, editors, ui, toolkit);
     LongScreenshotController& longShot = longScreenshot_->controller;
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
@@ -78,7 +78,8 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
     };
     FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);
 
-    screenshot_ = std::make_unique<ScreenshotController>(config, tips, texts, reports, ui, clipboard, std::move(links));
+    screenshot_ = std::make_unique<ScreenshotController>(config, tips, texts, reports, ui, toolkit, clipboard,
+                                                         std::move(links));
     ScreenshotController& controller = *screenshot_;
 
     auto hookLinks = std::make_shared<ScreenshotHookLinks>(controller);

@@ -43,7 +43,7 @@ public:
     ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                       FloatingWindowRaiser& floatingWindows, const ResourceManager& resources, SaveDialog& saves,
                       PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                      Utils::ClipboardOwner& clipboard);
+                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard);
     ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread

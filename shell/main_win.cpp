@@ -234,7 +234,7 @@ struct ProgramObjects {
     // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
     // start and ask the overlay.
     quorv::ScreenshotCapture screenshot{config, tips,    languages, telemetry, floatingWindows, resources, saveDialog,
-                                        pins,   editors, cropLocks, ui,        clipboard};
+                                        pins,   editors, cropLocks, ui,        toolkit,         clipboard};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -245,9 +245,9 @@ struct ProgramObjects {
     // The features the hub routes input to, each making and removing its own windows: the gesture overlay,
     // the find-mouse spotlight, key echo and the selection toolbar (whose actions go to the Lua runner and
     // whose selected text is copied through the program's clipboard owner), and the statistics page.
-    quorv::GestureFeature gesture{config, gestureRules, gestureHost, languages, ui};
-    quorv::FindMouseFeature findMouse{config, ui};
-    quorv::KeyEchoFeature keyEcho{config, screenshot, languages, ui,
+    quorv::GestureFeature gesture{config, gestureRules, gestureHost, languages, ui, toolkit};
+    quorv::FindMouseFeature findMouse{config, ui, toolkit};
+    quorv::KeyEchoFeature keyEcho{config, screenshot, languages, ui, toolkit,
                                   quorv::KeyEchoLinks{.paused = [this] { return hubHost.IsPaused(); }}};
     quorv::SelectionToolbarFeature selectionToolbar{
         config,
@@ -258,6 +258,7 @@ struct ProgramObjects {
         },
         languages,
         ui,
+        toolkit,
         [this] { return quorv::Utils::CopySelectedText(clipboard); }};
     quorv::InputStatsPageFeed statsPage{inputStats, settingsWindow, mainWindow};
 

@@ -730,8 +730,8 @@ void LongScreenshotController::Build() {
 
 LongScreenshotFeature::LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts,
                                              ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                                             LongScreenshotLinks links)
-    : controller(config, tips, texts, reports, floatingWindows, ui, [&] {
+                                             ToolkitApplication& toolkit, LongScreenshotLinks links)
+    : controller(config, tips, texts, reports, floatingWindows, ui, toolkit, [&] {
           links.createWindow = [this] {
               if (controller.EnsureWindow() != nullptr)
                   return true;
@@ -749,14 +749,16 @@ void LongScreenshotFeature::DestroyWindow() {
 std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
                                                           const Translator& texts, ErrorReports& reports,
                                                           SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
-                                                          ImageEditors& editors, UiPoster& ui) {
+                                                          ImageEditors& editors, UiPoster& ui,
+                                                          ToolkitApplication& toolkit) {
     LongScreenshotLinks links;
     links.saves = &saves;
     links.openEditor = [&editors](PixelImage image, int width, int height, int displayWidth, int displayHeight,
                                   const std::wstring& name) {
         return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);
     };
-    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, floatingWindows, ui, std::move(links));
+    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, floatingWindows, ui, toolkit,
+                                                   std::move(links));
 }
 
 }  // namespace quorv

@@ -197,7 +197,8 @@ class LongScreenshotFeature final : public LongCaptureInput {
 public:
     // As the controller's (all outlive the feature); the links' window maker is the controller's own.
     LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                          FloatingWindowRaiser& floatingWindows, UiPoster& ui, LongScreenshotLinks links);
+                          FloatingWindowRaiser& floatingWindows, UiPoster& ui, ToolkitApplication& toolkit,
+                          LongScreenshotLinks links);
 
     bool IsCapturing() const override { return controller.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return controller.PanelWindow(); }
@@ -215,6 +216,7 @@ public:
 std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
                                                           const Translator& texts, ErrorReports& reports,
                                                           SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
-                                                          ImageEditors& editors, UiPoster& ui);
+                                                          ImageEditors& editors, UiPoster& ui,
+                                                          ToolkitApplication& toolkit);
 
 }  // namespace quorv

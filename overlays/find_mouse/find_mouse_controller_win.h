@@ -108,7 +108,8 @@ private:
 // settings change reaches a shown spotlight.
 class FindMouseFeature final : public SpotlightInput {
 public:
-    FindMouseFeature(const ConfigManager& config, UiPoster& ui) : controller(config, ui) {}
+    FindMouseFeature(const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit)
+        : controller(config, ui, toolkit) {}
 
     bool IsShowing() const override { return controller.IsShown() && controller.HasPopup(); }
     bool IsClosing() const override { return controller.IsClosing(); }

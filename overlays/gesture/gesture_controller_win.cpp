@@ -538,8 +538,8 @@ void GestureController::Finish(ScreenPoint point, bool cancel) {
 }
 
 GestureFeature::GestureFeature(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                               const Translator& texts, UiPoster& ui)
-    : controller(config, rules, host, texts, ui), config_(config) {}
+                               const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit)
+    : controller(config, rules, host, texts, ui, toolkit), config_(config) {}
 
 void GestureFeature::OnGesturePhase(GesturePhase phase, ScreenPoint point) {
     if (controller.Window().ensureWindow() == nullptr) {

@@ -138,7 +138,7 @@ class GestureFeature final : public GestureInput {
 public:
     // As the controller's (all outlive the feature).
     GestureFeature(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
-                   const Translator& texts, UiPoster& ui);
+                   const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit);
 
     void OnGesturePhase(GesturePhase phase, ScreenPoint point) override;
     // The settings changed: the switch makes or removes the window; a shown overlay reads its appearance

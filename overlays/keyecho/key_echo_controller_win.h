@@ -136,8 +136,8 @@ class KeyEchoFeature final : public KeyEchoInput {
 public:
     // As the controller's (all outlive the feature).
     KeyEchoFeature(const ConfigManager& config, const ScreenshotOverlay& screenshotOverlay, const Translator& texts,
-                   UiPoster& ui, KeyEchoLinks links)
-        : controller(config, screenshotOverlay, texts, ui, std::move(links)), config_(config) {}
+                   UiPoster& ui, ToolkitApplication& toolkit, KeyEchoLinks links)
+        : controller(config, screenshotOverlay, texts, ui, toolkit, std::move(links)), config_(config) {}
 
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override;
     void OnMouseEvent(UINT message, POINT point) override;

@@ -201,8 +201,9 @@ void SelectionToolbarController::RunAction(const std::string& name, const Action
 
 SelectionToolbarFeature::SelectionToolbarFeature(const ConfigManager& config, const ResourceManager& resources,
                                                  SelectionToolbarController::ActionRunner runner,
-                                                 const Translator& texts, UiPoster& ui, SelectedTextCopy copy)
-    : controller(config, resources, std::move(runner), texts, ui), config_(config), copy_(std::move(copy)) {}
+                                                 const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
+                                                 SelectedTextCopy copy)
+    : controller(config, resources, std::move(runner), texts, ui, toolkit), config_(config), copy_(std::move(copy)) {}
 
 bool SelectionToolbarFeature::ContainsPoint(POINT point) const {
     const RECT rect = controller.ToolbarRect();

@@ -99,7 +99,7 @@ public:
     // settings ask for the text first (empty: no text is copied).
     SelectionToolbarFeature(const ConfigManager& config, const ResourceManager& resources,
                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
-                            SelectedTextCopy copy);
+                            ToolkitApplication& toolkit, SelectedTextCopy copy);
 
     bool IsShowing() const override { return controller.IsShown(); }
     bool ContainsPoint(POINT point) const override;

@@ -101,7 +101,8 @@ protected:
     PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
                     clipboard, tips,  floatingWindows, dispatcher,      toolkit};
     // Where the pins' Edit command opens an editor.
-    ImageEditors editors{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, dispatcher, clipboard};
+    ImageEditors editors{resources, saves,      config,  FallbackTexts(), NoErrorReports(),
+                         tips,      dispatcher, toolkit, clipboard};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
     RuntimeApiServices services;

@@ -225,7 +225,8 @@ TEST(FindMouseFeatureTest, ScriptsShowItAndTheHookSeesIt) {
     TestUiDispatchWindow dispatch;
     ConfigManager config;
     config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
-    FindMouseFeature spotlight{config, dispatch.ui()};
+    ToolkitApplication toolkit;
+    FindMouseFeature spotlight{config, dispatch.ui(), toolkit};
     RuntimeApiServices scripts;
     InstallFindMouse(spotlight, scripts);
     ASSERT_TRUE(scripts.ensureFindMouse());

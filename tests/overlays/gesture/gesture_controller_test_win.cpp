@@ -274,7 +274,8 @@ struct GestureFeatureFixture : ::testing::Test {
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    GestureFeature gesture{store, rules, host, FallbackTexts(), dispatch.ui()};
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
+    GestureFeature gesture{store, rules, host, FallbackTexts(), dispatch.ui(), toolkit};
     CInteractionFrame hub{store};
 
     void SetUp() override {

@@ -354,7 +354,8 @@ TEST(KeyEchoFeatureTest, TheSwitchMakesAndRemovesTheWindowAndAnEventMakesItAgain
     ConfigManager config;
     config.Set("", {{"key_echo", {{"enabled", true}}}, {"global", {{"ignore_fullscreen", false}}}});
     testing::FakeScreenshotOverlay screenshotOverlay;
-    KeyEchoFeature keyEcho(config, screenshotOverlay, FallbackTexts(), dispatch.ui(), {});
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
+    KeyEchoFeature keyEcho(config, screenshotOverlay, FallbackTexts(), dispatch.ui(), toolkit, {});
     const FeatureWindow<KeyEchoController>& window = keyEcho.controller.Window();
     for (const bool enabled : {true, false, true, false}) {
         config.Set("key_echo.enabled", enabled);

@@ -235,7 +235,7 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     HubTestHost host;
     ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
-    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), nullptr);
+    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), toolkit, nullptr);
     SelectionToolbarController& toolbar = feature.controller;
     CInteractionFrame hub{store};
     hub.SetHost(&host);
@@ -293,7 +293,8 @@ TEST(SelectionToolbarFeatureTest, ASelectionShowsTheToolbarWithTheTextCopiedWhen
                 ++copies;
                 return std::string("picked words");
             };
-        SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), copy);
+        ToolkitApplication toolkit;  // makes the windows' lumo windows
+        SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), toolkit, copy);
         CInteractionFrame hub{store};
         hub.Connect({.selectionToolbar = &feature});
         ASSERT_TRUE(hub.Create()) << c.name;
@@ -317,7 +318,8 @@ TEST(SelectionToolbarFeatureTest, TheSwitchesMakeAndRemoveTheWindow) {
     TestUiDispatchWindow dispatch;
     ConfigManager store;
     store.Set("", ToolbarConfig());
-    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), nullptr);
+    ToolkitApplication toolkit;  // makes the windows' lumo windows
+    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), toolkit, nullptr);
     const struct {
         bool enabled;
         bool doubleCtrlC;
