@@ -64,8 +64,7 @@ trail_pixels() {
 start_with_the_probe_in_front() {
   write_config false
   e2e_start_quorv
-  e2e_start click-probe.exe "$(winepath -w "$probe_log" 2>/dev/null)"
-  e2e_wait_for 60 probe_has '^ready ' || e2e_fail "the click probe did not start"
+  e2e_start_click_probe probe.log
   read -r _ left top right bottom < <(probe_lines | grep '^ready ')
   x0=$((left + 200)); y0=$((top + 150))
   xdotool windowfocus "$(e2e_desktop_window)" || true

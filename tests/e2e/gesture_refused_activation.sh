@@ -36,10 +36,8 @@ export QUORV_FOREGROUND_LOCK=1
 e2e_start_quorv
 e2e_desktop_origin
 target_log=$E2E_DIR/target.log front_log=$E2E_DIR/front.log
-e2e_start click-probe.exe "$(winepath -w "$target_log" 2>/dev/null)" 700 200
-e2e_wait_for 60 probe_has "$target_log" '^ready ' || e2e_fail "the target window did not start"
-e2e_start click-probe.exe "$(winepath -w "$front_log" 2>/dev/null)" 100 150
-e2e_wait_for 60 probe_has "$front_log" '^ready ' || e2e_fail "the front window did not start"
+e2e_start_click_probe target.log 700 200
+e2e_start_click_probe front.log 100 150
 read -r _ left top _ _ < <(lines_of "$target_log" | grep '^ready ')
 x0=$((left + 40)) y0=$((top + 100))
 xdotool windowfocus "$(e2e_desktop_window)" || true

@@ -313,6 +313,28 @@ e2e_install_tools() {
   done
 }
 
+# e2e_start_click_probe NAME [LEFT TOP]: starts click-probe.exe (already in $E2E_DIR) writing $E2E_DIR/NAME and
+# waits for its "ready" line; E2E_PROBE_PID is its process. The log is named relative to the probe's working folder:
+# a Windows path would cost a winepath start, one more Windows program start on a loaded machine. A probe that ends
+# before it is ready fails the scenario at once, with its exit status.
+e2e_start_click_probe() {
+  local _probe_name=$1
+  shift
+  local _probe_file=$E2E_DIR/$_probe_name
+  e2e_start click-probe.exe "$_probe_name" "$@"
+  E2E_PROBE_PID=$E2E_LAST_PID
+  _probe_ready() { tr -d '\r' <"$_probe_file" 2>/dev/null | grep -q '^ready '; }
+  _probe_ready_or_ended() { _probe_ready || e2e_exited "$E2E_PROBE_PID"; }
+  e2e_wait_for 90 _probe_ready_or_ended
+  _probe_ready && return 0
+  local how="it still runs"
+  if e2e_exited "$E2E_PROBE_PID"; then
+    wait "$E2E_PROBE_PID"
+    how="it ended with status $?"
+  fi
+  e2e_fail "the click probe ($_probe_name) did not start ($how; its log: '$(tr -d '\r' <"$_probe_file" 2>/dev/null | head -3)')"
+}
+
 # e2e_setup_with_window_query EXE: e2e_setup, then EXE and window-query.exe copied into $E2E_DIR.
 e2e_setup_with_window_query() {
   e2e_setup

@@ -26,8 +26,7 @@ e2e_start quorv.exe
 e2e_wait_for 60 e2e_has_log "message loop running" || e2e_fail "quorv.exe did not reach its message loop"
 
 # The probe: a normal window in front (a window covering the screen would silence the features).
-e2e_start click-probe.exe "$(winepath -w "$probe_log" 2>/dev/null)"
-e2e_wait_for 60 probe_has '^ready ' || e2e_fail "the click probe did not start"
+e2e_start_click_probe probe.log
 read -r _ left top right bottom < <(probe_lines | grep '^ready ')
 e2e_log "probe client area: $left,$top - $right,$bottom"
 x0=$((left + 60)); y0=$((top + 60))

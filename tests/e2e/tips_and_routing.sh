@@ -46,19 +46,10 @@ probe_lines() { tr -d '\r' <"$probe_log" 2>/dev/null; }
 probe_has() { probe_lines | grep -q "$1"; }
 
 # The program, and the click probe as the ordinary window in front (the Wine desktop alone counts
-# as full screen and stays excluded). The probe writes probe.log in its working folder, $E2E_DIR (a path
-# given as a Windows path costs a winepath start, one more Windows program start on a loaded machine).
+# as full screen and stays excluded).
 start_with_the_click_probe() {
   e2e_start_quorv
-  e2e_start click-probe.exe probe.log
-  probe_pid=$E2E_LAST_PID
-  probe_ready_or_ended() { probe_has '^ready ' || e2e_exited "$probe_pid"; }
-  e2e_wait_for 90 probe_ready_or_ended
-  if ! probe_has '^ready '; then
-    local how="it still runs"
-    if e2e_exited "$probe_pid"; then wait "$probe_pid"; how="it ended with status $?"; fi
-    e2e_fail "the click probe did not start ($how; its log: '$(probe_lines | head -3)')"
-  fi
+  e2e_start_click_probe probe.log
   xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
   desk=$(e2e_desktop_window)
   dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
