@@ -43,6 +43,7 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/rescue_record.h"
 #include "app/util/text_conversion.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
@@ -213,8 +214,12 @@ struct ProgramObjects {
     // What the input hooks' wheel gestures run, and where.
     quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow, ui};
 
+    // What the program has taken from other programs (windows hidden to the tray, the drag cursor), kept in a
+    // file that the next start reads when this run is killed; written from start-up's rescue step on.
+    quorv::RescueRecordKeeper rescue;
+
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
-    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui};
+    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui, rescue};
 
     // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui, toolkit};
@@ -264,7 +269,7 @@ struct ProgramObjects {
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
-    quorv::TrayController tray{languages, config, ui, toolkit};
+    quorv::TrayController tray{languages, config, ui, toolkit, rescue};
 
     // What the main window talks to, each object by the interface it uses (the adapters hold references
     // only).
@@ -316,11 +321,13 @@ struct ProgramObjects {
     quorv::GestureRulesLoad gestureRulesLoad{gestureRules, config};
     quorv::BrightnessWorkerStop brightnessStop{brightness};
     quorv::SaveDialogStop saveDialogStop{saveDialog};
+    quorv::RescueRecordStart rescueStart{rescue};
     quorv::StartupServices startup{.resources = resourceLoad,
                                    .config = configLoad,
                                    .telemetry = telemetryLifetime,
                                    .languages = languageLoad,
                                    .gestureRules = gestureRulesLoad,
+                                   .rescueRecord = rescueStart,
                                    .luaRunners = luaRunners,
                                    .brightnessWorker = brightnessStop,
                                    .saveDialogs = saveDialogStop,

@@ -20,7 +20,6 @@
 #include "app/runtime/startup_services.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
-#include "app/util/rescue_record_win.h"
 #include "base/com_apartment_win.h"
 #include "shell/data_folder.h"
 #include "shell/elevation.h"
@@ -123,9 +122,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     ScheduleControl& schedules = mainServices.schedules;
     InitServices(dataFolder, startup, schedules);
     // Windows hidden to the tray and a drag cursor that a killed run left behind, then this run's record.
-    Utils::RescueLeftovers(dataFolder);
-    Utils::StartRescueRecord(dataFolder,
-                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
+    startup.rescueRecord.Start(dataFolder);
     Log("[Startup] creating the main window");
 
     // The message loop, the main window object and the Lua runner, and what stopping them takes.

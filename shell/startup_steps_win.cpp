@@ -1,10 +1,15 @@
 #include "shell/startup_steps_win.h"
 
+#include <functional>
+#include <utility>
+
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/workers.h"
 #include "app/telemetry/telemetry_manager.h"
+#include "app/util/rescue_record_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "input/gestures/gesture_match.h"
 
@@ -32,6 +37,12 @@ void LanguageLoad::Start(const std::filesystem::path& dataFolder) {
 
 void GestureRulesLoad::Start(const std::filesystem::path&) {
     rules_.ReloadFrom(config_.GetConfig());
+}
+
+void RescueRecordStart::Start(const std::filesystem::path& dataFolder) {
+    Utils::RescueLeftovers(dataFolder);
+    Utils::StartRescueRecord(rescue_, dataFolder,
+                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
 }
 
 void BrightnessWorkerStop::Stop() {

@@ -10,6 +10,7 @@ namespace quorv {
 class ConfigManager;
 class GestureMatch;
 class LanguageManager;
+class RescueRecordKeeper;
 class ResourceManager;
 class SaveDialog;
 class TelemetryManager;
@@ -71,6 +72,17 @@ public:
 private:
     GestureMatch& rules_;
     const ConfigManager& config_;
+};
+
+// Windows hidden to the tray and a drag cursor that a killed run left behind are given back; from then on
+// the keeper's record is written to the data folder on the background pool.
+class RescueRecordStart final : public StartupStep {
+public:
+    explicit RescueRecordStart(RescueRecordKeeper& rescue) : rescue_(rescue) {}
+    void Start(const std::filesystem::path& dataFolder) override;
+
+private:
+    RescueRecordKeeper& rescue_;
 };
 
 class BrightnessWorkerStop final : public StopStep {

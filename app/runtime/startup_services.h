@@ -41,6 +41,9 @@ struct StartupServices {
     StartupStep& telemetry;
     StartupStep& languages;
     StartupStep& gestureRules;
+    // Started by RunApplication once the services run, in the copy that holds the single-instance mutex:
+    // what a killed run left behind is given back, then this run's rescue record is written as it changes.
+    StartupStep& rescueRecord;
 
     LuaRunnerFactory& luaRunners;
 

@@ -39,11 +39,6 @@ void WriteRecord(const std::filesystem::path& path, const RescueRecord& record) 
 
 }  // namespace
 
-RescueRecordKeeper& ProcessRescueRecord() {
-    static RescueRecordKeeper keeper;
-    return keeper;
-}
-
 void RescueLeftovers(const std::filesystem::path& dataFolder) {
     const std::filesystem::path path = dataFolder / kRescueRecordFileName;
     nlohmann::json stored;
@@ -69,8 +64,9 @@ void RescueLeftovers(const std::filesystem::path& dataFolder) {
     std::filesystem::remove(path, error);
 }
 
-void StartRescueRecord(const std::filesystem::path& dataFolder, std::function<bool(std::function<void()>)> schedule) {
-    ProcessRescueRecord().StartWriting(
+void StartRescueRecord(RescueRecordKeeper& keeper, const std::filesystem::path& dataFolder,
+                       std::function<bool(std::function<void()>)> schedule) {
+    keeper.StartWriting(
         [path = dataFolder / kRescueRecordFileName](const RescueRecord& record) { WriteRecord(path, record); },
         std::move(schedule));
 }

@@ -1,7 +1,7 @@
 #include "app/util/tray_hidden_windows_win.h"
 
 #include "app/util/crash_safe_table.h"
-#include "app/util/rescue_record_win.h"
+#include "app/util/rescue_record.h"
 
 namespace quorv::Utils {
 namespace {
@@ -13,26 +13,26 @@ std::uint64_t HandleValue(HWND window) {
 }
 
 // The rescue record outlives a kill, which the table above does not.
-void RecordHidden(HWND window) noexcept {
+void RecordHidden(HWND window, RescueRecordKeeper& rescue) noexcept {
     try {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        ProcessRescueRecord().AddHiddenWindow({HandleValue(window), process});
+        rescue.AddHiddenWindow({HandleValue(window), process});
     } catch (...) {
         // Without memory the window is still shown again by the crash filter and at exit.
     }
 }
 
-void RecordShown(HWND window) noexcept {
+void RecordShown(HWND window, RescueRecordKeeper& rescue) noexcept {
     try {
-        ProcessRescueRecord().RemoveHiddenWindow(HandleValue(window));
+        rescue.RemoveHiddenWindow(HandleValue(window));
     } catch (...) {
     }
 }
 
 }  // namespace
 
-bool KeepTrayHiddenWindow(HWND window) noexcept {
+bool KeepTrayHiddenWindow(HWND window, RescueRecordKeeper& rescue) noexcept {
     if (window == nullptr) {
         return false;
     }
@@ -42,16 +42,16 @@ bool KeepTrayHiddenWindow(HWND window) noexcept {
     if (!g_trayHiddenWindows.Add(window)) {
         return false;
     }
-    RecordHidden(window);
+    RecordHidden(window, rescue);
     return true;
 }
 
-void ForgetTrayHiddenWindow(HWND window) noexcept {
+void ForgetTrayHiddenWindow(HWND window, RescueRecordKeeper& rescue) noexcept {
     if (window == nullptr) {
         return;
     }
     g_trayHiddenWindows.RemoveIf([window](HWND kept) { return kept == window; });
-    RecordShown(window);
+    RecordShown(window, rescue);
 }
 
 void ShowTrayHiddenWindows() noexcept {

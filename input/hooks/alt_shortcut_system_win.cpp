@@ -8,6 +8,7 @@
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
 #include "app/util/virtual_keys.h"
+#include "input/hooks/drag_cursor_win.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -39,7 +40,7 @@ void ToggleDesktopIconsUnlessOnIcon(ScreenPoint first, ScreenPoint second) {
 
 class HookShortcutSystem final : public AltShortcutSystem {
 public:
-    explicit HookShortcutSystem(const InputManager& manager) : manager_(manager) {}
+    HookShortcutSystem(const InputManager& manager, SystemDragCursor& cursor) : manager_(manager), cursor_(cursor) {}
 
     bool ConfigBool(std::string_view key, bool fallback) override {
         return manager_.Settings().GeneralBool(key, fallback);
@@ -75,7 +76,7 @@ public:
         SetWindowPos(AsWindow(window), nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      kDragFlags);
     }
-    void SetDragCursor(int kind) override { quorv::SetDragCursor(kind); }
+    void SetDragCursor(int kind) override { cursor_.Set(kind); }
 
     void SendAltUp() override { quorv::SendAltUp(); }
     void ReplayAltClickLater(bool rightButton) override {
@@ -115,12 +116,13 @@ public:
 
 private:
     const InputManager& manager_;
+    SystemDragCursor& cursor_;
 };
 
 }  // namespace
 
-std::unique_ptr<AltShortcutSystem> MakeHookAltShortcutSystem(const InputManager& manager) {
-    return std::make_unique<HookShortcutSystem>(manager);
+std::unique_ptr<AltShortcutSystem> MakeHookAltShortcutSystem(const InputManager& manager, SystemDragCursor& cursor) {
+    return std::make_unique<HookShortcutSystem>(manager, cursor);
 }
 
 }  // namespace quorv

@@ -9,9 +9,11 @@
 
 namespace quorv {
 
+class SystemDragCursor;
 class InputManager;
 
-// The system of the manager's hook thread (its target window is the manager's); hook thread only.
-std::unique_ptr<AltShortcutSystem> MakeHookAltShortcutSystem(const InputManager& manager);
+// The system of the manager's hook thread (its target window is the manager's), showing the drags' shapes
+// with `cursor` (which outlives it); hook thread only.
+std::unique_ptr<AltShortcutSystem> MakeHookAltShortcutSystem(const InputManager& manager, SystemDragCursor& cursor);
 
 }  // namespace quorv

@@ -29,14 +29,15 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 InputManager::InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                            const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                           const base::SteadyClock& clock)
+                           RescueRecordKeeper& rescue, const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
       moves_(moves),
       config_(config),
       texts_(texts),
       ui_(ui),
       clock_(clock),
-      altShortcuts_(MakeHookAltShortcutSystem(*this)),
+      dragCursor_(rescue),
+      altShortcuts_(MakeHookAltShortcutSystem(*this, dragCursor_)),
       edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(config, actionTexts, ui)),
       edgeTriggers_(*edgeTriggerSystem_) {}
 
@@ -280,7 +281,7 @@ void InputManager::Stop() {
             ioContext_.stop();
         }
     }
-    RestoreSystemCursors();
+    dragCursor_.Restore();
     CloseEvents();
     InputManager* self = this;
     hookProcedureOwner.compare_exchange_strong(self, nullptr);

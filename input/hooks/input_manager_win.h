@@ -18,6 +18,7 @@
 
 #include "base/steady_clock.h"
 #include "input/events/hook_state.h"
+#include "input/hooks/drag_cursor_win.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/hook_watchdog.h"
 #include "input/hooks/pointer_moves.h"
@@ -27,6 +28,7 @@ namespace quorv {
 
 class AltShortcutSystem;
 class ConfigManager;
+class RescueRecordKeeper;
 class Translator;
 struct ActionTextEffects;
 struct HookActionLinks;
@@ -35,13 +37,15 @@ class UiPoster;
 class InputManager {
 public:
     // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it);
-    // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the procedures and the edge triggers follow. actionTexts: what the
-    // edge and corner triggers' action texts do, on the UI thread; texts: the tip of a wheel gesture whose
-    // window stayed behind; ui: the UI thread the triggers' and shortcuts' work is handed to. The clock times
-    // the double click that ends a text selection and the held plain moves. All of them outlive the manager.
+    // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the
+    // procedures and the edge triggers follow. actionTexts: what the edge and corner triggers' action texts do, on the
+    // UI thread; texts: the tip of a wheel gesture whose window stayed behind; ui: the UI thread the triggers' and
+    // shortcuts' work is handed to; rescue: the record that a replaced system cursor is kept in while an Alt drag shows
+    // its shape. The clock times the double click that ends a text selection and the held plain moves. All of them
+    // outlive the manager.
     InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                  const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                 const base::SteadyClock& clock = base::SystemSteadyClock());
+                 RescueRecordKeeper& rescue, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -64,6 +68,8 @@ public:
     bool IsRunning() const { return hookThread_.joinable(); }
     // Where the hook thread hands work to the UI thread.
     UiPoster& Ui() const { return ui_; }
+    // The system cursor of the Alt drags (hook thread; Stop puts it back after the join).
+    SystemDragCursor& Cursor() { return dragCursor_; }
 
     // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
     // not run; the task is then dropped.
@@ -132,6 +138,8 @@ private:
     const Translator& texts_;
     UiPoster& ui_;
     const base::SteadyClock& clock_;
+    // The Alt drags' cursor; hook thread only (and Stop after the join).
+    SystemDragCursor dragCursor_;
     // The Alt and double-click shortcuts' desktop; hook thread only.
     std::unique_ptr<AltShortcutSystem> altShortcuts_;
     // The edge and corner triggers' program and state, fed by the mouse procedure; hook thread only.

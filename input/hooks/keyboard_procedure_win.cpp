@@ -90,7 +90,7 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
                 MakeKeyRecord(event.message, event.vk, event.scan, (event.flags & LLKHF_EXTENDED) != 0));
         }
         if (decision.endedAltDrag) {
-            RestoreSystemCursors();
+            manager.Cursor().Restore();
         }
         if (decision.report) {
             manager.PostToHub(kHookMsgKey, message, static_cast<std::uintptr_t>(*decision.report));

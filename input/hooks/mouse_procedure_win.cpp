@@ -134,7 +134,7 @@ public:
             findMouse->Close();
         }
     }
-    void ShowNormalCursor() override { SetDragCursor(0); }
+    void ShowNormalCursor() override { manager_.Cursor().Set(0); }
     bool ClaimSelectionPending() override { return !selectionPending_.exchange(true); }
     void Post(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) override {
         if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE && !manager_.Settings().pointerMovesWanted &&

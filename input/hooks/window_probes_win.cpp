@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runtime/workers.h"
-#include "app/util/rescue_record_win.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
@@ -25,11 +24,9 @@
 namespace quorv {
 namespace {
 
-constexpr DWORD kSystemCursorNormal = 32512;  // OCR_NORMAL
-constexpr DWORD kFrameBoundsAttribute = 9;    // DWMWA_EXTENDED_FRAME_BOUNDS
-constexpr long kRoleListItem = 34;            // ROLE_SYSTEM_LISTITEM
+constexpr DWORD kFrameBoundsAttribute = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
+constexpr long kRoleListItem = 34;          // ROLE_SYSTEM_LISTITEM
 
-int g_installedDragCursor = 0;
 std::atomic<HWND> g_trackedForeground{nullptr};
 std::atomic<bool> g_foregroundWatched{false};
 
@@ -413,41 +410,6 @@ POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {
     const ScreenPoint snapped =
         SnapPosition(margins, width, height, x, y, ScreenRect{work.left, work.top, work.right, work.bottom});
     return POINT{snapped.x, snapped.y};
-}
-
-void SetDragCursor(int kind) {
-    switch (PlanCursorChange(g_installedDragCursor, kind)) {
-        case CursorChange::None:
-            return;
-        case CursorChange::Reload:
-            SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
-            break;
-        case CursorChange::Install: {
-            LPCWSTR shape = kind == 1 ? IDC_SIZEALL : (kind == 2 ? IDC_SIZENWSE : IDC_SIZENESW);
-            HCURSOR shared = LoadCursorW(nullptr, shape);
-            auto copy =
-                static_cast<HCURSOR>(CopyImage(shared, IMAGE_CURSOR, 0, 0, LR_COPYFROMRESOURCE | LR_DEFAULTSIZE));
-            if (copy != nullptr && !SetSystemCursor(copy, kSystemCursorNormal)) {
-                DestroyCursor(copy);
-            }
-            break;
-        }
-    }
-    g_installedDragCursor = kind;
-    // A run killed mid-drag leaves every program with the drag cursor: the next start restores it.
-    Utils::ProcessRescueRecord().SetSystemCursorChanged(kind != 0);
-}
-
-void RestoreSystemCursors() {
-    if (g_installedDragCursor != 0) {
-        SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
-        g_installedDragCursor = 0;
-        Utils::ProcessRescueRecord().SetSystemCursorChanged(false);
-    }
-}
-
-int InstalledDragCursor() {
-    return g_installedDragCursor;
 }
 
 void SendAltUp() {

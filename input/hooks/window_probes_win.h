@@ -1,8 +1,7 @@
 #pragma once
 // Small questions the hook procedures ask about the desktop under the pointer, and the two Alt-shortcut
-// injections. Free functions without locks: the caches are per thread, the drag cursor belongs to the
-// hook thread (and to InputManager::Stop after the join). Every probe answers false or null when a
-// system call fails, and none of them logs.
+// injections. Free functions without locks: the caches are per thread. Every probe answers false or null
+// when a system call fails, and none of them logs. (The drag cursor is drag_cursor_win.h.)
 //
 // None of them waits on another process, except IsListItemAt (an accessibility query that the target
 // process answers) and IsEmptyDesktopAt, which uses it: those two are for worker threads. Inside a hook
@@ -70,11 +69,6 @@ bool IsTrackedForegroundExcluded(bool refresh, const std::shared_ptr<const nlohm
 
 // Where to put a window dragged to (x, y), snapped to its monitor's work area within 10 pixels.
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y);
-
-// 0 normal, 1 move, 2 diagonal top-left/bottom-right, 3 diagonal top-right/bottom-left.
-void SetDragCursor(int kind);
-void RestoreSystemCursors();
-int InstalledDragCursor();
 
 // Releases Alt (tagged as the program's own input).
 void SendAltUp();

@@ -48,7 +48,7 @@ enum class DesktopSpot : std::uint8_t {
     IconView,  // the desktop's icon view: empty only where no icon is, which is checked off the hook
 };
 
-// Drag cursor kinds (window_probes_win.h SetDragCursor).
+// Drag cursor kinds (drag_cursor_win.h SystemDragCursor::Set).
 inline constexpr int kNormalCursor = 0;
 inline constexpr int kMoveCursor = 1;
 inline constexpr int kDiagonalDownCursor = 2;  // top-left / bottom-right

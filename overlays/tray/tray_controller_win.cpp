@@ -61,8 +61,9 @@ MainWindowCommands* TrayController::MainWindow() const {
 }
 
 TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui,
-                               ToolkitApplication& toolkit)
+                               ToolkitApplication& toolkit, RescueRecordKeeper& rescue)
     : config_(config),
+      rescue_(rescue),
       window_(TrayHostOptions(), *this, ui, toolkit),
       menu_(texts, config, ui, toolkit,
             [this](int row, std::uint64_t menuToken) { window_.post(&TrayController::OnMenuRow, row, menuToken); }) {
@@ -308,7 +309,7 @@ void TrayController::ReaddTrayIcons() {
         const HiddenWindow entry = hidden_[i];
         if (!::IsWindow(entry.window)) {
             RemoveTrayIcon(entry.iconId);
-            Utils::ForgetTrayHiddenWindow(entry.window);
+            Utils::ForgetTrayHiddenWindow(entry.window, rescue_);
             hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -364,7 +365,7 @@ bool TrayController::AddWindowTrayIcon(HWND window) {
     // Our own windows go with the process; another program's must come back if we do not, also after a
     // crash with error reports off.
     if (!OwnedByThisProcess(window)) {
-        if (Utils::KeepTrayHiddenWindow(window)) {
+        if (Utils::KeepTrayHiddenWindow(window, rescue_)) {
             KeepCrashRepairFilter();
         } else {
             LogFormat("[MenuFrame] window {:#x} is hidden without a crash rescue (table full)", HandleValue(window));
@@ -391,7 +392,7 @@ bool TrayController::RestoreFromTray(std::size_t index) {
     // this icon (NIN_SELECT after the click that restores it) are dispatched here and must find it gone.
     hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(index));
     RemoveTrayIcon(entry.iconId);
-    Utils::ForgetTrayHiddenWindow(entry.window);
+    Utils::ForgetTrayHiddenWindow(entry.window, rescue_);
     if (!::IsWindow(entry.window)) {
         return false;
     }

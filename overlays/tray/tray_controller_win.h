@@ -31,6 +31,7 @@ namespace quorv {
 class ToolkitApplication;
 
 class ConfigManager;
+class RescueRecordKeeper;
 
 inline constexpr wchar_t kMenuFrameClassName[] = L"Quorv_MenuFrame";
 // The notices of the icons: the callback message the shell sends the tray window.
@@ -61,8 +62,10 @@ public:
     MainWindowCommands* MainWindow() const;
 
     // texts: the menu's rows; config: the store of the icon's "hide_tray_icon" switch and the menu's
-    // theme; ui: where the menu's calls are posted (all outlive the controller).
-    TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit);
+    // theme; ui: where the menu's calls are posted; rescue: the record that every other program's window
+    // hidden here is kept in while it is hidden (all outlive the controller).
+    TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit,
+                   RescueRecordKeeper& rescue);
     ~TrayController() override;
 
     void SetNotifyIcon(NotifyIconCall call);
@@ -129,6 +132,7 @@ private:
     bool TrayIconHidden() const;
 
     const ConfigManager& config_;
+    RescueRecordKeeper& rescue_;
     FeatureWindow<TrayController> window_;
     TrayMenuController menu_;
     NOTIFYICONDATAW mainIcon_{};

@@ -63,6 +63,7 @@ public:
     RecordingStep telemetryInit{calls, "telemetry init"};
     RecordingStep languages{calls, "languages"};
     RecordingStep gestures{calls, "gestures"};
+    RecordingStep rescue{calls, "rescue"};
     NoLuaRunners luaRunners;
     RecordingStep brightness{calls, "brightness"};
     RecordingStep saveDialogs{calls, "save dialogs"};
@@ -72,6 +73,7 @@ public:
                              .telemetry = telemetryInit,
                              .languages = languages,
                              .gestureRules = gestures,
+                             .rescueRecord = rescue,
                              .luaRunners = luaRunners,
                              .brightnessWorker = brightness,
                              .saveDialogs = saveDialogs,

@@ -29,8 +29,6 @@ protected:
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
-        // Later changes of the process's record are kept, not written.
-        StartRescueRecord(folder_, [](std::function<void()>) { return false; });
         for (HWND window : windows_)
             DestroyWindow(window);
         std::filesystem::remove_all(folder_);
@@ -62,6 +60,7 @@ protected:
 
     std::filesystem::path folder_;
     std::vector<HWND> windows_;
+    RescueRecordKeeper keeper_;
 };
 
 TEST_F(RescueRecordWin, TheNextStartShowsTheHiddenWindowsOfTheSameProgramAndRemovesTheRecord) {
@@ -78,18 +77,18 @@ TEST_F(RescueRecordWin, TheNextStartShowsTheHiddenWindowsOfTheSameProgramAndRemo
 }
 
 TEST_F(RescueRecordWin, HidingToTheTrayIsRecordedUntilTheWindowIsShownAgain) {
-    StartRescueRecord(folder_, [](std::function<void()> job) {
+    StartRescueRecord(keeper_, folder_, [](std::function<void()> job) {
         job();
         return true;
     });
     HWND window = HiddenWindow();
-    ASSERT_TRUE(KeepTrayHiddenWindow(window));
+    ASSERT_TRUE(KeepTrayHiddenWindow(window, keeper_));
     nlohmann::json stored;
     ASSERT_TRUE(ReadJsonFile(RecordPath(), stored));
     EXPECT_EQ(RescueRecordFromJson(stored).hiddenWindows,
               (std::vector<RescueWindow>{{HandleValue(window), GetCurrentProcessId()}}));
 
-    ForgetTrayHiddenWindow(window);
+    ForgetTrayHiddenWindow(window, keeper_);
     EXPECT_FALSE(std::filesystem::exists(RecordPath())) << "an empty record leaves no file";
 }
 

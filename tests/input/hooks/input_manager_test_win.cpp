@@ -10,6 +10,7 @@
 
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/util/rescue_record.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
@@ -81,7 +82,8 @@ protected:
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
+    RescueRecordKeeper rescue;
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue};
     RecordingWindow hub;
 };
 
@@ -99,6 +101,25 @@ TEST_F(InputManagerWine, StopRightAfterStartAndStartAgain) {
     }
     manager.Start(hub.Handle());
     EXPECT_NE(HookThreadId(manager), 0u);  // a new thread serves its queue after a stop
+}
+
+// A drag shape still installed when the hooks stop (the program ends mid-drag) is put back, and the rescue
+// record no longer asks the next start to do it.
+TEST_F(InputManagerWine, StopPutsBackTheDragCursorAndClearsItFromTheRecord) {
+    manager.Start(hub.Handle());
+    ASSERT_NE(HookThreadId(manager), 0u);
+    auto installed = std::make_shared<std::promise<void>>();
+    std::future<void> done = installed->get_future();
+    ASSERT_TRUE(manager.PostToHookThread([this, installed] {
+        manager.Cursor().Set(1);
+        installed->set_value();
+    }));
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(rescue.Current().systemCursorChanged);
+
+    manager.Stop();
+    EXPECT_EQ(manager.Cursor().Installed(), 0);
+    EXPECT_FALSE(rescue.Current().systemCursorChanged);
 }
 
 TEST_F(InputManagerWine, SecondStartOnlyChangesTheTarget) {
@@ -132,7 +153,8 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
     PointerMoveQueue otherMoves;
-    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui};
+    RescueRecordKeeper otherRescue;
+    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui, otherRescue};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -321,7 +343,8 @@ protected:
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
+    RescueRecordKeeper rescue;
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

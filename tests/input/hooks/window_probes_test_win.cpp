@@ -128,20 +128,6 @@ TEST(WindowProbesWine, OurWindowIsNeitherDesktopNorTaskbar) {
     EXPECT_FALSE(HasShellViewChild(window));
 }
 
-TEST(WindowProbesWine, DragCursorIsInstalledOnceAndRestored) {
-    RestoreSystemCursors();
-    SetDragCursor(1);
-    EXPECT_EQ(InstalledDragCursor(), 1);
-    SetDragCursor(1);
-    EXPECT_EQ(InstalledDragCursor(), 1);
-    SetDragCursor(3);
-    EXPECT_EQ(InstalledDragCursor(), 3);
-    RestoreSystemCursors();
-    EXPECT_EQ(InstalledDragCursor(), 0);
-    SetDragCursor(0);
-    EXPECT_EQ(InstalledDragCursor(), 0);
-}
-
 TEST(WindowProbesWine, AltInjectionsCarryTheMarker) {
     testing::KeyboardObserver observer;
     SendAltUp();

@@ -8,9 +8,9 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/util/rescue_record.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/input_manager_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "input/triggers/action_text.h"
 #include "input/triggers/monitor_queries.h"
 
@@ -63,15 +63,19 @@ MouseEvent WinEv(MouseMessage message, int x, int y) {
 }
 
 struct AltDragWine : ::testing::Test {
-    void TearDown() override { RestoreSystemCursors(); }
+    void TearDown() override { manager.Cursor().Restore(); }
+    int InstalledDragCursor() { return manager.Cursor().Installed(); }
+    bool CursorInRecord() const { return rescue.Current().systemCursorChanged; }
+
     HookState state;
     std::atomic<bool> selectionPending{false};
     PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
-    std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager);
+    RescueRecordKeeper rescue;
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue};
+    std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager, manager.Cursor());
     AltShortcutSystem& system = *hookSystem;
 };
 
@@ -88,6 +92,7 @@ TEST_F(AltDragWine, AltLeftDragMovesTheWindow) {
     EXPECT_EQ(RunAltShortcutsFirst(state, WinEv(MouseMessage::Move, 380, 290), system), MouseStepResult::Continue);
     EXPECT_TRUE(state.moving);
     EXPECT_EQ(InstalledDragCursor(), kMoveCursor);
+    EXPECT_TRUE(CursorInRecord()) << "a kill mid-drag must leave the replaced cursor on record";
     DragTestWindow::Pump();
     RECT moved = window.Rect();
     EXPECT_EQ(moved.left, 230);
@@ -102,6 +107,7 @@ TEST_F(AltDragWine, AltLeftDragMovesTheWindow) {
     EXPECT_EQ(moved.top, 200);
     EXPECT_FALSE(AnyAltDrag(state));
     EXPECT_EQ(InstalledDragCursor(), kNormalCursor);
+    EXPECT_FALSE(CursorInRecord());
 }
 
 TEST_F(AltDragWine, AltRightDragResizesTheWindow) {

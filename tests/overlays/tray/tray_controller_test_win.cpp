@@ -20,6 +20,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/util/rescue_record.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -194,7 +195,8 @@ protected:
     ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager config;
-    TrayController frame{FallbackTexts(), config, dispatch.ui(), toolkit};
+    RescueRecordKeeper rescue;
+    TrayController frame{FallbackTexts(), config, dispatch.ui(), toolkit, rescue};
 };
 
 // The system timers under the tray window: the ids of what they were asked to arm.
@@ -463,6 +465,7 @@ TEST_F(MenuFrameTest, HidingAddsOneIconPerTopLevelWindow) {
     ASSERT_EQ(frame.HiddenCount(), 1u);
     EXPECT_EQ(frame.HiddenWindows()[0].window, target);
     EXPECT_EQ(Utils::TrayHiddenWindowCount(), 0u) << "our own windows need no crash rescue";
+    EXPECT_TRUE(rescue.Current().Empty()) << "nor a rescue after a kill";
 }
 
 TEST_F(MenuFrameTest, AFailedAddLeavesTheWindowVisible) {
@@ -748,13 +751,18 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             ConfigManager config;
             ToolkitApplication toolkit;  // makes the windows' lumo windows
             TestUiDispatchWindow dispatch;
-            TrayController frame(FallbackTexts(), config, dispatch.ui(), toolkit);
+            RescueRecordKeeper rescue;
+            TrayController frame(FallbackTexts(), config, dispatch.ui(), toolkit, rescue);
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);
             frame.HideToTray(parentWindow);
             if (IsWindowVisible(parentWindow) || Utils::TrayHiddenWindowCount() != 1)
                 ExitProcess(4);
+            // The record the tray was handed keeps it too, for a kill that no filter sees.
+            const std::vector<RescueWindow> recorded = rescue.Current().hiddenWindows;
+            if (recorded.size() != 1 || recorded[0].handle != reinterpret_cast<std::uintptr_t>(parentWindow))
+                ExitProcess(5);
             *static_cast<volatile int*>(nullptr) = 1;
         },
         ::testing::ExitedWithCode(kCrashExitCode), "");
