@@ -435,6 +435,21 @@ lumo::Rect KeyEchoPaintedArea(const KeyEchoEntries& entries, const KeyEchoStyle&
     return area.intersected({0.0f, 0.0f, width, height});
 }
 
+lumo::Rect KeyEchoFirstEventArea(const KeyEchoEvent& event, const KeyEchoStyle& style, float width, float height) {
+    KeyEchoEntries entries;
+    entries.Add(event, 1, style.displayDurationMs);
+    const KeyCapFonts fonts(style.fontSize);
+    const KeyEchoBlockLayout block =
+        entries.groups.empty() ? KeyEchoBlockLayout{} : LayoutKeyEchoGroups(entries, style, fonts, width, height);
+    const lumo::Rect area = KeyEchoPaintedArea(entries, style, fonts, block, width, height);
+    if (!area.isEmpty()) {
+        return area;
+    }
+    const float x = std::clamp(width * style.positionXPercent / 100.0f, 0.0f, std::max(width - 1.0f, 0.0f));
+    const float y = std::clamp(height * style.positionYPercent / 100.0f, 0.0f, std::max(height - 1.0f, 0.0f));
+    return {x, y, x + 1.0f, y + 1.0f};
+}
+
 KeyEchoPace KeyEchoPaceAt(const KeyEchoEntries& entries, const KeyEchoStyle& style, std::uint64_t now) {
     KeyEchoPace pace;
     std::uint64_t next = UINT64_MAX;
