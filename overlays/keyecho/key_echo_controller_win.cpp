@@ -291,10 +291,10 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
 
 ScreenRect KeyEchoController::PlacementFor(const ScreenRect& frame, const ScreenRect& current,
                                            const lumo::Rect& area) const {
-    // A cap's height to spare before the window grows (a key widens the word being typed by less, and a new
-    // row of caps comes a cap's height lower), and four more once it does.
-    const int lead = static_cast<int>(std::ceil(KeyCapFonts(fontSize_).capHeight * scale_));
-    return KeyEchoWindowRect(frame, current, KeyEchoScreenArea(area, frame, scale_), lead, 4 * lead);
+    // A row of caps to spare before the window grows (a key widens the word being typed by less, and a new row
+    // or group of caps comes at most that much lower), and two more to the sides once it does.
+    const int lead = static_cast<int>(std::ceil((KeyCapFonts(fontSize_).capHeight + 10.0f) * scale_));
+    return KeyEchoWindowRect(frame, current, KeyEchoScreenArea(area, frame, scale_), lead, 2 * lead);
 }
 
 void KeyEchoController::FitWindow(std::uint64_t generation, lumo::Rect area) {

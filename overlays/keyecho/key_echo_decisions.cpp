@@ -117,12 +117,13 @@ ScreenRect KeyEchoScreenArea(const lumo::Rect& area, const ScreenRect& frame, fl
 }
 
 ScreenRect KeyEchoWindowRect(const ScreenRect& frame, const ScreenRect& current, const ScreenRect& content, int lead,
-                             int step) {
-    const auto around = [&](int spare) {
-        return ScreenRect{std::max(content.left - spare, frame.left), std::max(content.top - spare, frame.top),
-                          std::min(content.right + spare, frame.right), std::min(content.bottom + spare, frame.bottom)};
+                             int sideStep) {
+    const auto around = [&](int across, int down) {
+        return ScreenRect{std::max(content.left - across, frame.left), std::max(content.top - down, frame.top),
+                          std::min(content.right + across, frame.right), std::min(content.bottom + down, frame.bottom)};
     };
-    const ScreenRect want = around(std::max(lead, 0));
+    const int l = std::max(lead, 0);
+    const ScreenRect want = around(l, l);
     if (!content.HasArea() || !want.HasArea()) {
         return current;
     }
@@ -130,7 +131,7 @@ ScreenRect KeyEchoWindowRect(const ScreenRect& frame, const ScreenRect& current,
         current.bottom >= want.bottom) {
         return current;
     }
-    const ScreenRect grown = around(std::max(lead, 0) + std::max(step, 0));
+    const ScreenRect grown = around(l + std::max(sideStep, 0), l);
     if (!current.HasArea()) {
         return grown;
     }

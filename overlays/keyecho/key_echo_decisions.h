@@ -43,11 +43,12 @@ ScreenRect KeyEchoPopupRect(const ScreenRect& monitor);
 // the frame's top-left), rounded outwards.
 ScreenRect KeyEchoScreenArea(const lumo::Rect& area, const ScreenRect& frame, float scale);
 // The echo window's rectangle inside `frame`: `current` while it holds `content` (the screen part the echo's
-// entries cover) with `lead` to spare on every side, else the sides it came too near moved out to give it lead +
-// step to spare (so that growing text moves the window seldom); kept inside the frame. A first window (`current`
-// empty) has lead + step to spare on every side. Empty content keeps `current`.
+// entries cover) with `lead` to spare on every side, else with the sides the content came too near moved out to
+// give it lead to spare, and `sideStep` more on the left and right (growing text widens the block a little at
+// every key, so the window moves seldom; rows come a lead lower at a time); kept inside the frame. A first window
+// (`current` empty) has that much to spare on every side. Empty content keeps `current`.
 ScreenRect KeyEchoWindowRect(const ScreenRect& frame, const ScreenRect& current, const ScreenRect& content, int lead,
-                             int step);
+                             int sideStep);
 // The offset of a screen coordinate from the rectangle's edge as a fraction of its extent (below 2 counts as 1).
 float EchoFraction(int coordinate, int origin, int extent);
 // Moves closer than 24 ms to the last echoed one are dropped.

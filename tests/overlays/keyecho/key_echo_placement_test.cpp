@@ -47,15 +47,17 @@ TEST(KeyEchoPlacement, ScreenAreasRoundOutwardsFromTheFrame) {
 TEST(KeyEchoPlacement, TheWindowGrowsOnlyWhenTheContentComesWithinTheLeadOfItsEdge) {
     const ScreenRect frame{0, 0, 1280, 799};
     const ScreenRect first = KeyEchoWindowRect(frame, {}, {100, 100, 200, 150}, 10, 40);
-    EXPECT_EQ(first, (ScreenRect{50, 50, 250, 200})) << "lead + step to spare";
+    EXPECT_EQ(first, (ScreenRect{50, 90, 250, 160})) << "the lead to spare, and the step more to the sides";
     EXPECT_EQ(KeyEchoWindowRect(frame, first, {100, 100, 240, 150}, 10, 40), first) << "within the lead";
-    EXPECT_EQ(KeyEchoWindowRect(frame, first, {100, 100, 241, 150}, 10, 40), (ScreenRect{50, 50, 291, 200}))
+    EXPECT_EQ(KeyEchoWindowRect(frame, first, {100, 100, 241, 150}, 10, 40), (ScreenRect{50, 90, 291, 160}))
         << "grown on the side that ran out";
-    EXPECT_EQ(KeyEchoWindowRect(frame, first, {0, 700, 10, 799}, 10, 40), (ScreenRect{0, 50, 250, 799}))
+    EXPECT_EQ(KeyEchoWindowRect(frame, first, {100, 100, 200, 151}, 10, 40), (ScreenRect{50, 90, 250, 161}))
+        << "a lower row: the lead alone";
+    EXPECT_EQ(KeyEchoWindowRect(frame, first, {0, 700, 10, 799}, 10, 40), (ScreenRect{0, 90, 250, 799}))
         << "united with what it held, kept inside the frame";
     EXPECT_EQ(KeyEchoWindowRect(frame, first, {}, 10, 40), first) << "nothing drawn keeps the window";
     EXPECT_EQ(KeyEchoWindowRect({-1920, 0, 0, 1079}, {}, {-5, 1070, 60, 1100}, 10, 40),
-              (ScreenRect{-55, 1020, 0, 1079}))
+              (ScreenRect{-55, 1060, 0, 1079}))
         << "a click ring at a monitor's corner";
 }
 
@@ -86,17 +88,17 @@ TEST(KeyEchoPlacement, TheWindowHoldsEveryCapForEveryAnchorMonitorAndSize) {
                                                                           : 6.0f;
                 const float width = static_cast<float>(monitor.right - monitor.left);
                 const float height = static_cast<float>(monitor.bottom - monitor.top);
-                const int lead = static_cast<int>(std::ceil(KeyCapFonts(fontSize).capHeight));
+                const int lead = static_cast<int>(std::ceil(KeyCapFonts(fontSize).capHeight + 10.0f));
                 KeyEchoEntries entries;
                 const KeyCapFonts fonts(fontSize);
                 std::uint64_t now = 1000;
                 const KeyEchoEvent firstKey{KeyEchoEvent::kKey, "a", 0, 0, 0};
                 const ScreenRect firstArea =
                     KeyEchoScreenArea(KeyEchoFirstEventArea(firstKey, style, width, height), monitor, 1.0f);
-                ScreenRect window = KeyEchoWindowRect(monitor, {}, firstArea, lead, 4 * lead);
+                ScreenRect window = KeyEchoWindowRect(monitor, {}, firstArea, lead, 2 * lead);
                 ASSERT_TRUE(window.HasArea());
-                EXPECT_TRUE(Holds({firstArea.left - 5 * lead, firstArea.top - 5 * lead, firstArea.right + 5 * lead,
-                                   firstArea.bottom + 5 * lead},
+                EXPECT_TRUE(Holds({firstArea.left - 3 * lead, firstArea.top - lead, firstArea.right + 3 * lead,
+                                   firstArea.bottom + lead},
                                   window))
                     << "one cap: a window not far beyond it";
                 int moves = 0;
@@ -107,7 +109,7 @@ TEST(KeyEchoPlacement, TheWindowHoldsEveryCapForEveryAnchorMonitorAndSize) {
                     const KeyEchoBlockLayout block = LayoutKeyEchoGroups(entries, style, fonts, width, height);
                     const lumo::Rect area = KeyEchoPaintedArea(entries, style, fonts, block, width, height);
                     const ScreenRect next =
-                        KeyEchoWindowRect(monitor, window, KeyEchoScreenArea(area, monitor, 1.0f), lead, 4 * lead);
+                        KeyEchoWindowRect(monitor, window, KeyEchoScreenArea(area, monitor, 1.0f), lead, 2 * lead);
                     ASSERT_TRUE(Holds(next, window)) << "the window never shrinks while shown";
                     moves += next == window ? 0 : 1;
                     window = next;
