@@ -218,10 +218,9 @@ KeyEchoStyle KeyEchoController::CurrentStyle(const lumo::Win32Window& window) {
     BOOL animate = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
         animate = TRUE;
-    return ReadKeyEchoStyle(config_, window.textScale,
-                            texts_.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
-                            texts_.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE,
-                            positionNote_);
+    return ReadKeyEchoStyle(
+        config_, window.textScale, texts_.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
+        texts_.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
 }
 
 RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
@@ -264,8 +263,7 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
         const KeyEchoEvent none;
         const KeyEchoStyle style = CurrentStyle(*window);
         fontSize_ = style.fontSize;
-        const lumo::Rect area =
-            KeyEchoFirstEventArea(first != nullptr ? *first : none, style, frameWidth, frameHeight);
+        const lumo::Rect area = KeyEchoFirstEventArea(first != nullptr ? *first : none, style, frameWidth, frameHeight);
         const ScreenRect placed = PlacementFor(r, {}, area);
         const RECT rect{placed.left, placed.top, placed.right, placed.bottom};
         surface->Place({static_cast<float>(rect.left - r.left) / scale_, static_cast<float>(rect.top - r.top) / scale_},
@@ -309,11 +307,11 @@ void KeyEchoController::FitWindow(std::uint64_t generation, lumo::Rect area) {
     const int width = next.right - next.left;
     const int height = next.bottom - next.top;
     // The origin reaches the content ahead of the size, and is taken with it: no frame is drawn shifted.
-    window_.postToRender("place", [surface = surface_, origin = lumo::Point{static_cast<float>(next.left - frame.left) / scale_,
-                                                                           static_cast<float>(next.top - frame.top) / scale_},
-                                   w = static_cast<float>(width) / scale_, h = static_cast<float>(height) / scale_] {
-        surface->Place(origin, w, h);
-    });
+    window_.postToRender("place", [surface = surface_,
+                                   origin = lumo::Point{static_cast<float>(next.left - frame.left) / scale_,
+                                                        static_cast<float>(next.top - frame.top) / scale_},
+                                   w = static_cast<float>(width) / scale_,
+                                   h = static_cast<float>(height) / scale_] { surface->Place(origin, w, h); });
     if (!SetWindowPos(static_cast<HWND>(window->nativeHandle()), nullptr, next.left, next.top, width, height,
                       SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOCOPYBITS))
         throw std::runtime_error("Cannot grow key echo overlay");

@@ -82,7 +82,7 @@ TEST(KeyEchoPlacement, TheWindowHoldsEveryCapForEveryAnchorMonitorAndSize) {
                 style.fontSize = fontSize;
                 style.positionXPercent = anchor.find("right") != std::string::npos    ? 96.0f
                                          : anchor.find("center") != std::string::npos ? 50.0f
-                                                                                       : 4.0f;
+                                                                                      : 4.0f;
                 style.positionYPercent = anchor.rfind("bottom", 0) == 0   ? 94.0f
                                          : anchor.rfind("middle", 0) == 0 ? 50.0f
                                                                           : 6.0f;
@@ -171,8 +171,7 @@ TEST(KeyEchoPlacement, APlacedSurfaceDrawsItsPartOfTheMonitorsPicture) {
     placedWindow.clientWidth = 480;
     placedWindow.renderFrame(&canvas, true);
     EXPECT_EQ(placed->Origin(), origin) << "taken with the size";
-    EXPECT_EQ(placed->paintBounds().value(),
-              area.translated(-origin.x, -origin.y).intersected({0, 0, 480, 200}));
+    EXPECT_EQ(placed->paintBounds().value(), area.translated(-origin.x, -origin.y).intersected({0, 0, 480, 200}));
     lumo::setTextMeasurer(nullptr);
 }
 
