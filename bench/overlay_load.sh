@@ -264,7 +264,9 @@ case $mode in
       keys
       busy_after "$pid" >/dev/null
       measure_end "$pid" "quorv.exe, 200 keys at 20/s, key echo $echo_on" 200
-      echo "  the key echo overlay was shown $(e2e_log_since "$mark" | grep -cF '[KeyEcho] overlay shown') times"
+      # (Wine's seh channel shows each debug line twice; the exception's copy is left out.)
+      echo "  the key echo overlay was shown $(e2e_log_since "$mark" | grep -aF '[KeyEcho] overlay shown' |
+        grep -acvF dispatch_exception) times"
       read -r cpu server ms <"$E2E_DIR/last-measure"
       results+=("$cpu $ms")
       if [[ $echo_on == true ]]; then

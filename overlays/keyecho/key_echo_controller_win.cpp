@@ -1,6 +1,7 @@
 #include "overlays/keyecho/key_echo_controller_win.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -207,13 +208,22 @@ void KeyEchoController::OnMouseEvent(UINT message, POINT point) {
     });
 }
 
-RECT KeyEchoController::ShowOverlay(POINT point) {
+RECT KeyEchoController::ShowOverlay(POINT point, KeyEchoEvent* first) {
     RECT rect{};
-    window_.guard("overlay", [&] { rect = Show(point); });
+    window_.guard("overlay", [&] { rect = Show(point, first); });
     return rect;
 }
 
-RECT KeyEchoController::Show(POINT point) {
+KeyEchoStyle KeyEchoController::CurrentStyle(const lumo::Win32Window& window) {
+    BOOL animate = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
+        animate = TRUE;
+    return ReadKeyEchoStyle(
+        config_, window.textScale, texts_.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
+        texts_.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
+}
+
+RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
     if (screenshotOverlay_.IsCaptureActive() || EnsureWindow() == nullptr)
         return {};
     MONITORINFO info{};
@@ -222,62 +232,113 @@ RECT KeyEchoController::Show(POINT point) {
         return {};
     const ScreenRect r =
         KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
-    const RECT rect{r.left, r.top, r.right, r.bottom};
+    const RECT frame{r.left, r.top, r.right, r.bottom};
     LumoPopup& popup = window_.popup();
     if (popup.Window() == nullptr)
         popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60);
     lumo::Win32Window* window = popup.Window();
-    if (!visible_ || !EqualRect(&rect, &committed_)) {
+    if (first != nullptr && first->kind != KeyEchoEvent::kKey && first->kind != KeyEchoEvent::kNone) {
+        first->x = EchoFraction(point.x, frame.left, frame.right - frame.left);
+        first->y = EchoFraction(point.y, frame.top, frame.bottom - frame.top);
+    }
+    if (!visible_ || !EqualRect(&frame, &frame_)) {
         // A show after a hide starts with no entries but keeps the caps' rasters: a look drawn before (a
         // shortcut, a named key) is blended at once. The content keeps its failures of the animation to
         // itself: the echo stops, the window stays.
         if (!sprites_)
             sprites_ = std::make_shared<KeyCapSprites>();
-        // While the caps stand still the content draws no frames and asks to be woken when they next change.
-        surface_ = std::make_shared<KeyEchoSurface>(
+        scale_ = window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
+        const float frameWidth = static_cast<float>(r.right - r.left) / scale_;
+        const float frameHeight = static_cast<float>(r.bottom - r.top) / scale_;
+        // While the caps stand still the content draws no frames and asks to be woken when they next change; as
+        // an event widens what it covers, the window grows.
+        auto surface = std::make_shared<KeyEchoSurface>(
             clock_, window_.renderGuard().withFailureAction({}), sprites_,
-            [this](std::uint64_t delayMs) { window_.post(&KeyEchoController::WakeSurfaceIn, delayMs); });
+            [this](std::uint64_t delayMs) { window_.post(&KeyEchoController::WakeSurfaceIn, delayMs); },
+            [this, generation = ++surfaceGeneration_](const lumo::Rect& area) {
+                window_.post(&KeyEchoController::FitWindow, generation, area);
+            });
+        surface->SetFrame(frameWidth, frameHeight);
+        // The window holds what the first event draws (or the style's anchor) from its first frame on.
+        const KeyEchoEvent none;
+        const KeyEchoStyle style = CurrentStyle(*window);
+        fontSize_ = style.fontSize;
+        const lumo::Rect area = KeyEchoFirstEventArea(first != nullptr ? *first : none, style, frameWidth, frameHeight);
+        const ScreenRect placed = PlacementFor(r, {}, area);
+        const RECT rect{placed.left, placed.top, placed.right, placed.bottom};
+        surface->Place({static_cast<float>(rect.left - r.left) / scale_, static_cast<float>(rect.top - r.top) / scale_},
+                       static_cast<float>(rect.right - rect.left) / scale_,
+                       static_cast<float>(rect.bottom - rect.top) / scale_);
+        surface_ = std::move(surface);
         if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_))
             throw std::runtime_error("Cannot commit key echo overlay");
+        frame_ = frame;
         committed_ = rect;
     }
     if (!visible_) {
         window->show();
-        LogFormat("[KeyEcho] overlay shown at {},{} {}x{}", rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top);
+        LogFormat("[KeyEcho] overlay shown at {},{} {}x{} on the monitor at {},{} {}x{}", committed_.left,
+                  committed_.top, committed_.right - committed_.left, committed_.bottom - committed_.top, frame.left,
+                  frame.top, frame.right - frame.left, frame.bottom - frame.top);
     }
     window->setTopmost(true);
     visible_ = true;
     window_.startTimer(kHideTimer, KeyEchoHideTimerMs(ReadKeyEchoDisplayDuration(config_)), [this] { OnHideTimer(); });
-    return rect;
+    return frame;
+}
+
+ScreenRect KeyEchoController::PlacementFor(const ScreenRect& frame, const ScreenRect& current,
+                                           const lumo::Rect& area) const {
+    // A row of caps to spare before the window grows (a key widens the word being typed by less, and a new row
+    // or group of caps comes at most that much lower), and two more to the sides once it does.
+    const int lead = static_cast<int>(std::ceil((KeyCapFonts(fontSize_).capHeight + 10.0f) * scale_));
+    return KeyEchoWindowRect(frame, current, KeyEchoScreenArea(area, frame, scale_), lead, 2 * lead);
+}
+
+void KeyEchoController::FitWindow(std::uint64_t generation, lumo::Rect area) {
+    lumo::Win32Window* window = window_.lumoWindow();
+    if (!visible_ || !surface_ || generation != surfaceGeneration_ || window == nullptr)
+        return;
+    const ScreenRect frame{frame_.left, frame_.top, frame_.right, frame_.bottom};
+    const ScreenRect current{committed_.left, committed_.top, committed_.right, committed_.bottom};
+    const ScreenRect next = PlacementFor(frame, current, area);
+    if (next == current || !next.HasArea())
+        return;
+    const int width = next.right - next.left;
+    const int height = next.bottom - next.top;
+    // The origin reaches the content ahead of the size, and is taken with it: no frame is drawn shifted.
+    window_.postToRender("place", [surface = surface_,
+                                   origin = lumo::Point{static_cast<float>(next.left - frame.left) / scale_,
+                                                        static_cast<float>(next.top - frame.top) / scale_},
+                                   w = static_cast<float>(width) / scale_,
+                                   h = static_cast<float>(height) / scale_] { surface->Place(origin, w, h); });
+    if (!SetWindowPos(static_cast<HWND>(window->nativeHandle()), nullptr, next.left, next.top, width, height,
+                      SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOCOPYBITS))
+        throw std::runtime_error("Cannot grow key echo overlay");
+    committed_ = {next.left, next.top, next.right, next.bottom};
 }
 
 void KeyEchoController::EchoKey(const std::wstring& label) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    ShowOverlay(cursor);
-    Submit({KeyEchoEvent::kKey, WideToUtf8(label), 0, 0, 0});
-}
-
-KeyEchoEvent KeyEchoController::PointerEvent(int kind, POINT point) const {
-    KeyEchoEvent event;
-    event.kind = kind;
-    event.x = EchoFraction(point.x, committed_.left, committed_.right - committed_.left);
-    event.y = EchoFraction(point.y, committed_.top, committed_.bottom - committed_.top);
-    return event;
+    KeyEchoEvent event{KeyEchoEvent::kKey, WideToUtf8(label), 0, 0, 0};
+    ShowOverlay(cursor, &event);
+    Submit(event);
 }
 
 void KeyEchoController::EchoPointer(const std::string& kind, POINT point, const std::string& button) {
-    ShowOverlay(point);
-    KeyEchoEvent event = PointerEvent(kind == "move" ? KeyEchoEvent::kMove : KeyEchoEvent::kClick, point);
+    KeyEchoEvent event;
+    event.kind = kind == "move" ? KeyEchoEvent::kMove : KeyEchoEvent::kClick;
     event.text = button;
+    ShowOverlay(point, &event);
     Submit(event);
 }
 
 void KeyEchoController::EchoInputMethod(bool native, POINT point) {
-    ShowOverlay(point);
-    KeyEchoEvent event = PointerEvent(KeyEchoEvent::kInputMethod, point);
+    KeyEchoEvent event;
+    event.kind = KeyEchoEvent::kInputMethod;
     event.native = native ? 1 : 0;
+    ShowOverlay(point, &event);
     Submit(event);
 }
 
@@ -286,12 +347,8 @@ void KeyEchoController::Submit(const KeyEchoEvent& event) {
         lumo::Win32Window* window = window_.lumoWindow();
         if (screenshotOverlay_.IsCaptureActive() || !surface_ || window == nullptr)
             return;
-        BOOL animate = TRUE;
-        if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
-            animate = TRUE;
-        const KeyEchoStyle style = ReadKeyEchoStyle(
-            config_, window->textScale, texts_.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
-            texts_.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
+        const KeyEchoStyle style = CurrentStyle(*window);
+        fontSize_ = style.fontSize;
         Deliver(event, style);
     });
 }

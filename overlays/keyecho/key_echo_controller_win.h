@@ -62,9 +62,11 @@ public:
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
     void OnMouseEvent(UINT message, POINT point);
     void Submit(const KeyEchoEvent& event);
-    // Shows the overlay over the point's monitor (or keeps it) and restarts the hide timer; the overlay's
-    // rectangle, empty when nothing is shown.
-    RECT ShowOverlay(POINT point);
+    // Shows the overlay over the point's monitor (or keeps it) and restarts the hide timer; the monitor's area
+    // the echo is laid out over (one pixel short at the bottom), empty when nothing is shown. The window covers
+    // the part of it the echo draws on: a new window holds what `first` draws (its position, for a pointer
+    // event, is set to the point here), and the window grows as later events widen the picture.
+    RECT ShowOverlay(POINT point, KeyEchoEvent* first = nullptr);
     void EchoKey(const std::wstring& label);
     void EchoPointer(const std::string& kind, POINT point, const std::string& button);
     void EchoInputMethod(bool native, POINT point);
@@ -77,7 +79,9 @@ public:
     const FeatureWindow<KeyEchoController>& Window() const { return window_; }
     LumoPopup& Popup() { return window_.popup(); }
     const std::shared_ptr<KeyEchoSurface>& Surface() const { return surface_; }
+    // The overlay window's rectangle, and the monitor's area it lies in.
     const RECT& CommittedRect() const { return committed_; }
+    const RECT& FrameRect() const { return frame_; }
     UINT PendingModifier() const { return pendingModifier_; }
 
 protected:
@@ -97,13 +101,17 @@ protected:
     void OnWakeTimer();
     // The content's request (posted from the render thread) to be woken after that many milliseconds.
     void WakeSurfaceIn(std::uint64_t delayMs);
+    // The content's report (posted from the render thread) of the part of the monitor it draws on: the window
+    // grows to hold it. generation: the surface's, so that a report of a surface replaced since is let go.
+    void FitWindow(std::uint64_t generation, lumo::Rect area);
 
 private:
     void OnWindowGone() override;
     void ReadImeMode();
-    RECT Show(POINT point);
+    RECT Show(POINT point, KeyEchoEvent* first);
+    KeyEchoStyle CurrentStyle(const lumo::Win32Window& window);
+    ScreenRect PlacementFor(const ScreenRect& frame, const ScreenRect& current, const lumo::Rect& area) const;
     std::wstring BuildLabel(UINT virtualKey, UINT scanCode, UINT flags, bool& shortcut);
-    KeyEchoEvent PointerEvent(int kind, POINT point) const;
     std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
     void TrackModifier(UINT message, UINT virtualKey);
     void WatchInputMethod();
@@ -125,6 +133,10 @@ private:
     // The caps' rasters, handed from each surface to the next while the host window lives.
     std::shared_ptr<KeyCapSprites> sprites_;
     RECT committed_{};
+    RECT frame_{};
+    float scale_ = 1.0f;
+    float fontSize_ = 20.0f;
+    std::uint64_t surfaceGeneration_ = 0;
     std::string positionNote_;
     // The foreground window's caret and password questions.
     FocusedControl focus_;

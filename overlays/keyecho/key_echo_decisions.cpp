@@ -1,6 +1,7 @@
 #include "overlays/keyecho/key_echo_decisions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/config/config_manager.h"
@@ -102,6 +103,42 @@ ScreenRect KeyEchoPopupRect(const ScreenRect& monitor) {
         r.bottom -= 1;
     }
     return r;
+}
+
+ScreenRect KeyEchoScreenArea(const lumo::Rect& area, const ScreenRect& frame, float scale) {
+    if (area.isEmpty()) {
+        return {};
+    }
+    const float s = scale > 0 ? scale : 1.0f;
+    const auto low = [s](float v, int origin) { return origin + static_cast<std::int32_t>(std::floor(v * s)); };
+    const auto high = [s](float v, int origin) { return origin + static_cast<std::int32_t>(std::ceil(v * s)); };
+    return {low(area.left, frame.left), low(area.top, frame.top), high(area.right, frame.left),
+            high(area.bottom, frame.top)};
+}
+
+ScreenRect KeyEchoWindowRect(const ScreenRect& frame, const ScreenRect& current, const ScreenRect& content, int lead,
+                             int sideStep) {
+    const auto around = [&](int across, int down) {
+        return ScreenRect{std::max(content.left - across, frame.left), std::max(content.top - down, frame.top),
+                          std::min(content.right + across, frame.right), std::min(content.bottom + down, frame.bottom)};
+    };
+    const int l = std::max(lead, 0);
+    const ScreenRect want = around(l, l);
+    if (!content.HasArea() || !want.HasArea()) {
+        return current;
+    }
+    if (current.HasArea() && current.left <= want.left && current.top <= want.top && current.right >= want.right &&
+        current.bottom >= want.bottom) {
+        return current;
+    }
+    const ScreenRect grown = around(l + std::max(sideStep, 0), l);
+    if (!current.HasArea()) {
+        return grown;
+    }
+    // Only the sides the content came too near move out.
+    return {want.left < current.left ? grown.left : current.left, want.top < current.top ? grown.top : current.top,
+            want.right > current.right ? grown.right : current.right,
+            want.bottom > current.bottom ? grown.bottom : current.bottom};
 }
 
 float EchoFraction(int coordinate, int origin, int extent) {

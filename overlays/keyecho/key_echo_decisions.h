@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/context/action_context.h"
+#include "lumo/core/geometry.h"
 #include "overlays/keyecho/key_echo_entries.h"
 
 namespace quorv {
@@ -38,6 +39,16 @@ float ClampKeyEchoFontSize(int fontSize);
 
 // The monitor rectangle one pixel short at the bottom (so the overlay is not taken for a full-screen window).
 ScreenRect KeyEchoPopupRect(const ScreenRect& monitor);
+// The screen pixels of a part of the echo's picture laid out over `frame` (logical units of that scale from
+// the frame's top-left), rounded outwards.
+ScreenRect KeyEchoScreenArea(const lumo::Rect& area, const ScreenRect& frame, float scale);
+// The echo window's rectangle inside `frame`: `current` while it holds `content` (the screen part the echo's
+// entries cover) with `lead` to spare on every side, else with the sides the content came too near moved out to
+// give it lead to spare, and `sideStep` more on the left and right (growing text widens the block a little at
+// every key, so the window moves seldom; rows come a lead lower at a time); kept inside the frame. A first window
+// (`current` empty) has that much to spare on every side. Empty content keeps `current`.
+ScreenRect KeyEchoWindowRect(const ScreenRect& frame, const ScreenRect& current, const ScreenRect& content, int lead,
+                             int sideStep);
 // The offset of a screen coordinate from the rectangle's edge as a fraction of its extent (below 2 counts as 1).
 float EchoFraction(int coordinate, int origin, int extent);
 // Moves closer than 24 ms to the last echoed one are dropped.

@@ -357,9 +357,8 @@ void Unite(lumo::Rect& area, const lumo::Rect& r) {
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style, float width,
                   float height, std::uint64_t now, KeyCapSprites* sprites) {
     const KeyCapFonts fonts(style.fontSize);
-    const KeyEchoBlockLayout block = entries.groups.empty()
-                                         ? KeyEchoBlockLayout{}
-                                         : LayoutKeyEchoGroups(entries, style, fonts, width, height);
+    const KeyEchoBlockLayout block =
+        entries.groups.empty() ? KeyEchoBlockLayout{} : LayoutKeyEchoGroups(entries, style, fonts, width, height);
     PaintKeyEcho(canvas, entries, style, fonts, block, width, height, now, sprites);
 }
 
@@ -382,16 +381,15 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
             const float o = style.animate ? std::min(Clamp01(Span(group.end, now) / kGroupFadeOutMs),
                                                      Clamp01(Span(now, group.start) / kGroupFadeInMs))
                                           : 1.0f;
-            const float g = style.animate
-                                ? 1.0f - std::pow(1.0f - Clamp01(Span(now, group.start) / kGroupGrowMs), 3.0f)
-                                : 1.0f;
+            const float g =
+                style.animate ? 1.0f - std::pow(1.0f - Clamp01(Span(now, group.start) / kGroupGrowMs), 3.0f) : 1.0f;
             const float s = 0.84f + 0.16f * g;
             canvas.save();
             canvas.translate(GroupLeft(block, layout) - (1.0f - g) * kGroupSlide, cursor);
             canvas.scale(s, s);
             // Keys add to the last group alone.
-            const bool typing = group.typing && i + 1 == entries.groups.size() &&
-                                Span(now, entries.lastKeyTick) < kTypedWordRestMs;
+            const bool typing =
+                group.typing && i + 1 == entries.groups.size() && Span(now, entries.lastKeyTick) < kTypedWordRestMs;
             for (std::size_t c = 0; c < layout.caps.size(); ++c) {
                 const KeyEchoCapBox& cap = layout.caps[c];
                 drawCap(cap.text, cap.rect, o, false, g >= 1.0f && !(typing && c + 1 == layout.caps.size()));
@@ -433,6 +431,21 @@ lumo::Rect KeyEchoPaintedArea(const KeyEchoEntries& entries, const KeyEchoStyle&
         Unite(area, BadgeRect(*entries.inputMethod, style, fonts, width, height).inflated(kBadgeShadowReach));
     }
     return area.intersected({0.0f, 0.0f, width, height});
+}
+
+lumo::Rect KeyEchoFirstEventArea(const KeyEchoEvent& event, const KeyEchoStyle& style, float width, float height) {
+    KeyEchoEntries entries;
+    entries.Add(event, 1, style.displayDurationMs);
+    const KeyCapFonts fonts(style.fontSize);
+    const KeyEchoBlockLayout block =
+        entries.groups.empty() ? KeyEchoBlockLayout{} : LayoutKeyEchoGroups(entries, style, fonts, width, height);
+    const lumo::Rect area = KeyEchoPaintedArea(entries, style, fonts, block, width, height);
+    if (!area.isEmpty()) {
+        return area;
+    }
+    const float x = std::clamp(width * style.positionXPercent / 100.0f, 0.0f, std::max(width - 1.0f, 0.0f));
+    const float y = std::clamp(height * style.positionYPercent / 100.0f, 0.0f, std::max(height - 1.0f, 0.0f));
+    return {x, y, x + 1.0f, y + 1.0f};
 }
 
 KeyEchoPace KeyEchoPaceAt(const KeyEchoEntries& entries, const KeyEchoStyle& style, std::uint64_t now) {

@@ -93,6 +93,10 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
 lumo::Rect KeyEchoPaintedArea(const KeyEchoEntries& entries, const KeyEchoStyle& style, const KeyCapFonts& fonts,
                               const KeyEchoBlockLayout& block, float width, float height);
 
+// The part a surface of these entries would draw on after the event is added to none (the first event a
+// shown overlay gets); for an event that adds nothing, the style's anchor point (1 × 1).
+lumo::Rect KeyEchoFirstEventArea(const KeyEchoEvent& event, const KeyEchoStyle& style, float width, float height);
+
 // How the picture changes by itself at tick now: it moves (each frame differs from the one before) while an
 // entry grows, fades or plays its ring; otherwise it stays still until `next`, when an entry starts to fade
 // or ends (0: no entry left).

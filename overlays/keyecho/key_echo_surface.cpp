@@ -1,5 +1,6 @@
 #include "overlays/keyecho/key_echo_surface.h"
 
+#include <cmath>
 #include <utility>
 
 namespace quorv {
@@ -12,12 +13,13 @@ std::size_t EntryCount(const KeyEchoEntries& entries) {
 }  // namespace
 
 KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock, FeatureGuard guard,
-                               std::shared_ptr<KeyCapSprites> sprites, WakeRequest wake)
+                               std::shared_ptr<KeyCapSprites> sprites, WakeRequest wake, AreaReport report)
     : clock_(clock),
       guard_(std::move(guard)),
       animation_(std::make_shared<lumo::AnimationController>(1000)),
       sprites_(sprites ? std::move(sprites) : std::make_shared<KeyCapSprites>()),
-      wake_(std::move(wake)) {
+      wake_(std::move(wake)),
+      report_(std::move(report)) {
     debugName = "KeyEchoSurface";
     bindAnimation(*animation_);
 }
@@ -34,8 +36,34 @@ void KeyEchoSurface::Submit(const KeyEchoEvent& event, const KeyEchoStyle& style
         entries_.Add(event, now, style_.displayDurationMs);
     }
     ++revision_;
+    if (report_) {
+        const lumo::Rect area = ContentArea();
+        if (!(area == reported_)) {
+            reported_ = area;
+            report_(area);
+        }
+    }
     StartAnimation();
     markNeedsRepaint();
+}
+
+void KeyEchoSurface::SetFrame(float frameWidth, float frameHeight) {
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+}
+
+void KeyEchoSurface::Place(lumo::Point origin, float placedWidth, float placedHeight) {
+    placement_ = Placement{origin, placedWidth, placedHeight};
+    markNeedsRepaint();
+}
+
+lumo::Point KeyEchoSurface::Origin() const {
+    // Sizes in logical units come from whole pixels: half a pixel tells them apart.
+    if (placement_ && std::fabs(placement_->width - width) < 0.5f && std::fabs(placement_->height - height) < 0.5f) {
+        origin_ = placement_->origin;
+        placement_.reset();
+    }
+    return origin_;
 }
 
 void KeyEchoSurface::Wake() {
@@ -87,19 +115,26 @@ const KeyEchoSurface::Laid& KeyEchoSurface::Layout() const {
         laid_.fonts = std::make_unique<KeyCapFonts>(style_.fontSize);
         laid_.revision = 0;
     }
-    if (laid_.revision != revision_ || laid_.width != width || laid_.height != height) {
-        laid_.block = entries_.groups.empty() ? KeyEchoBlockLayout{}
-                                              : LayoutKeyEchoGroups(entries_, style_, *laid_.fonts, width, height);
-        laid_.area = KeyEchoPaintedArea(entries_, style_, *laid_.fonts, laid_.block, width, height);
+    const float w = FrameWidth();
+    const float h = FrameHeight();
+    if (laid_.revision != revision_ || laid_.width != w || laid_.height != h) {
+        laid_.block =
+            entries_.groups.empty() ? KeyEchoBlockLayout{} : LayoutKeyEchoGroups(entries_, style_, *laid_.fonts, w, h);
+        laid_.area = KeyEchoPaintedArea(entries_, style_, *laid_.fonts, laid_.block, w, h);
         laid_.revision = revision_;
-        laid_.width = width;
-        laid_.height = height;
+        laid_.width = w;
+        laid_.height = h;
     }
     return laid_;
 }
 
 std::optional<lumo::Rect> KeyEchoSurface::paintBounds() const {
-    return Layout().area;
+    const lumo::Rect area = Layout().area;
+    if (area.isEmpty()) {
+        return area;
+    }
+    const lumo::Point origin = Origin();
+    return area.translated(-origin.x, -origin.y).intersected({0.0f, 0.0f, width, height});
 }
 
 void KeyEchoSurface::onUnmount() {
@@ -110,7 +145,17 @@ void KeyEchoSurface::onUnmount() {
 void KeyEchoSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas != nullptr) {
         const Laid& laid = Layout();
-        PaintKeyEcho(*canvas, entries_, style_, *laid.fonts, laid.block, width, height, NowMs(), sprites_.get());
+        const lumo::Point origin = Origin();
+        const bool moved = origin.x != 0.0f || origin.y != 0.0f;
+        if (moved) {
+            canvas->save();
+            canvas->translate(-origin.x, -origin.y);
+        }
+        PaintKeyEcho(*canvas, entries_, style_, *laid.fonts, laid.block, laid.width, laid.height, NowMs(),
+                     sprites_.get());
+        if (moved) {
+            canvas->restore();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The root widget of the key echo popup: a transparent layer the size of one monitor that keeps the echo
-// entries and draws them. It lives on the popup's render thread; the controller hands it events through
+// The root widget of the key echo popup: a transparent layer that keeps the echo entries and draws them. The
+// picture is laid out over one monitor (its frame); the popup covers only part of it, placed at an origin in
+// the frame, and draws that part. It lives on the popup's render thread; the controller hands it events through
 // posted tasks, so the entries need no lock. A frame is drawn only when the picture changes (an event, an
 // entry growing, fading, playing its ring or ending), and only the part the entries cover counts as changed.
 
@@ -23,6 +24,9 @@ class KeyEchoSurface : public lumo::Container {
 public:
     // Asks for a call of Wake after that many milliseconds (from the render thread).
     using WakeRequest = std::function<void(std::uint64_t delayMs)>;
+    // Tells (from the render thread) the part of the frame the entries cover at any tick of their lives, when an
+    // event or a style changes it.
+    using AreaReport = std::function<void(const lumo::Rect& area)>;
 
     // clock: the entries' timing (tests step their own); it outlives the surface. guard: the animation's
     // failures (the animation stops after one). sprites: the rasters of the caps' looks, shared with the
@@ -32,17 +36,27 @@ public:
     // animation runs on through still spans, drawing nothing new).
     explicit KeyEchoSurface(const base::SteadyClock& clock = base::SystemSteadyClock(),
                             FeatureGuard guard = FeatureGuard("KeyEcho"),
-                            std::shared_ptr<KeyCapSprites> sprites = nullptr, WakeRequest wake = {});
+                            std::shared_ptr<KeyCapSprites> sprites = nullptr, WakeRequest wake = {},
+                            AreaReport report = {});
     ~KeyEchoSurface() override;
 
     // Stores the style, adds the event (kind 0 adds nothing) and runs the animation for 2·d + 500 ms.
     void Submit(const KeyEchoEvent& event, const KeyEchoStyle& style);
     // Runs the animation again after a still span (nothing when no entry is left).
     void Wake();
+    // The size of the frame the picture is laid out over (0: the surface's own size, at the origin 0, 0). Set
+    // before the surface is shown.
+    void SetFrame(float width, float height);
+    // The surface's top-left in the frame once the surface is width × height: the popup moves and resizes in one
+    // step, and frames drawn before the new size arrives keep the origin they had.
+    void Place(lumo::Point origin, float width, float height);
+    // The part of the frame the entries cover at any tick of their lives (empty when there are none).
+    lumo::Rect ContentArea() const { return Layout().area; }
+    lumo::Point Origin() const;
 
     void onUnmount() override;
     void onPaint(lumo::Canvas* canvas) override;
-    // The part the entries cover at any tick of their lives.
+    // The part the entries cover at any tick of their lives, on the surface.
     std::optional<lumo::Rect> paintBounds() const override;
 
     const KeyEchoEntries& Entries() const { return entries_; }
@@ -67,6 +81,14 @@ private:
     const Laid& Layout() const;
 
     std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
+    float FrameWidth() const { return frameWidth_ > 0 ? frameWidth_ : width; }
+    float FrameHeight() const { return frameHeight_ > 0 ? frameHeight_ : height; }
+
+    struct Placement {
+        lumo::Point origin;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
 
     const base::SteadyClock& clock_;
     FeatureGuard guard_;
@@ -75,6 +97,12 @@ private:
     std::shared_ptr<lumo::AnimationController> animation_;
     std::shared_ptr<KeyCapSprites> sprites_;
     WakeRequest wake_;
+    AreaReport report_;
+    lumo::Rect reported_;
+    float frameWidth_ = 0.0f;
+    float frameHeight_ = 0.0f;
+    mutable lumo::Point origin_;
+    mutable std::optional<Placement> placement_;
     // Bumped whenever the entries or the style change.
     std::uint64_t revision_ = 1;
     // The last frame's picture was in motion: the first still frame is drawn once more.

@@ -46,11 +46,19 @@ check_typed_caps() {
   e2e_wait_for 10 notepad_in_front "$from" || e2e_fail "the click into notepad did not reach the hub"
   # (The tap is repeated until its echo shows, each time with the X focus on the desktop first: a key
   # pressed while Wine takes the focus can lose its press and reach the program as a release alone.)
-  shift_echoed() { has_log_since "$from" "[KeyEcho] overlay shown at 0,0 1280x799"; }
+  shift_echoed() { has_log_since "$from" "on the monitor at 0,0 1280x799"; }
   e2e_press_until_true 4 10 shift shift_echoed || {
     has_log_since "$from" "hook event: key" || e2e_fail "typed keys do not reach the program"
-    e2e_fail "the overlay was not shown over the monitor: $(e2e_log_since "$from" | grep -F '[KeyEcho]' | tail -3)"
+    e2e_fail "the overlay was not shown on the monitor: $(e2e_log_since "$from" | grep -F '[KeyEcho]' | tail -3)"
   }
+  # The window covers the Shift cap's corner (the caps' anchor: 4 % and 6 % of the monitor, 51,48) and lies on
+  # the monitor, far smaller than it.
+  shown=$(e2e_log_since "$from" | grep -aoE 'overlay shown at -?[0-9]+,-?[0-9]+ [0-9]+x[0-9]+ on the monitor' | head -1)
+  [[ $shown =~ at\ (-?[0-9]+),(-?[0-9]+)\ ([0-9]+)x([0-9]+) ]] || e2e_fail "no overlay rectangle in the log: $shown"
+  read -r wx wy ww wh <<<"${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+  ((wx >= 0 && wy >= 0 && wx + ww <= 1280 && wy + wh <= 799)) || e2e_fail "the overlay is not on the monitor: $shown"
+  ((wx <= 51 && wy <= 48 && wx + ww > 51 + 36 && wy + wh > 48 + 44)) || e2e_fail "the overlay misses the caps: $shown"
+  ((ww * wh < 1280 * 799 / 4)) || e2e_fail "the overlay covers most of the monitor: $shown"
   sleep_until_hidden "$from" || e2e_fail "the overlay of the Shift tap did not hide"
   base=$E2E_DIR/before.png
   e2e_screenshot "$base"

@@ -14,6 +14,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/util/startup_log_capture.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/keyecho/key_echo_paint.h"
 #include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
@@ -40,6 +41,7 @@ public:
     bool imeNative = false;
     bool paused = false;
     bool failDelivery = false;
+    bool toSurface = false;  // the events also reach the real surface
 
     std::vector<std::string> Labels() const {
         std::vector<std::string> labels;
@@ -70,6 +72,8 @@ protected:
             throw std::runtime_error("no surface");
         events.push_back(event);
         styles.push_back(style);
+        if (toSurface)
+            KeyEchoController::Deliver(event, style);
     }
     bool ReadInputMethod(bool& native) override {
         native = imeNative;
@@ -180,11 +184,11 @@ TEST_F(KeyEchoControllerFixture, MovesAreThinnedAndClicksCarryTheirButton) {
     EXPECT_EQ(frame.events[1].text, "right");
     EXPECT_EQ(frame.events[2].text, "middle");
     EXPECT_NE(frame.events[0].text, "right");
-    const RECT& r = frame.CommittedRect();
+    const RECT& r = frame.FrameRect();
     EXPECT_FLOAT_EQ(frame.events[0].x, static_cast<float>(100 - r.left) / static_cast<float>(r.right - r.left));
 }
 
-TEST_F(KeyEchoControllerFixture, TheOverlayCoversTheMonitorOnePixelShortAndHidesOnItsTimer) {
+TEST_F(KeyEchoControllerFixture, TheOverlayLiesOnTheMonitorOnePixelShortAndHidesOnItsTimer) {
     const RECT rect = frame.ShowOverlay({10, 10});
     if (PopupMissing() || frame.Popup().Window() == nullptr)
         GTEST_SKIP() << "no toolkit popup here";
@@ -194,6 +198,17 @@ TEST_F(KeyEchoControllerFixture, TheOverlayCoversTheMonitorOnePixelShortAndHides
     EXPECT_EQ(rect.left, info.rcMonitor.left);
     EXPECT_EQ(rect.right, info.rcMonitor.right);
     EXPECT_EQ(rect.bottom, info.rcMonitor.bottom - 1);
+    EXPECT_TRUE(EqualRect(&rect, &frame.FrameRect()));
+    // The window covers the part the echo draws on: with nothing yet, the style's anchor (4 %, 6 %) and room.
+    RECT window{};
+    ASSERT_TRUE(GetWindowRect(static_cast<HWND>(frame.Popup().Window()->nativeHandle()), &window));
+    EXPECT_TRUE(EqualRect(&window, &frame.CommittedRect()));
+    RECT inside{};
+    EXPECT_TRUE(IntersectRect(&inside, &window, &rect) && EqualRect(&inside, &window)) << "on the monitor";
+    const POINT anchor{rect.left + (rect.right - rect.left) * 4 / 100, rect.top + (rect.bottom - rect.top) * 6 / 100};
+    EXPECT_TRUE(PtInRect(&window, anchor));
+    EXPECT_LT((window.right - window.left) * (window.bottom - window.top),
+              (rect.right - rect.left) * (rect.bottom - rect.top) / 4);
     EXPECT_TRUE(frame.IsShown());
     const auto first = frame.Surface();
     frame.ShowOverlay({20, 20});
@@ -204,6 +219,44 @@ TEST_F(KeyEchoControllerFixture, TheOverlayCoversTheMonitorOnePixelShortAndHides
     frame.ShowOverlay({20, 20});
     EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
     EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the caps' rasters drawn before";
+}
+
+// The window grows as the typed word widens the caps' block, and holds all of it.
+TEST_F(KeyEchoControllerFixture, TheWindowGrowsToHoldTheCaps) {
+    frame.toSurface = true;
+    frame.Tap('A', kScanA);
+    if (PopupMissing() || frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    const RECT first = frame.CommittedRect();
+    for (int i = 0; i < 40; ++i)
+        frame.Tap('A', kScanA);
+    ASSERT_EQ(frame.events.size(), 41u);
+    // The same entries laid out here: a word of 25 letters and one of 16.
+    KeyEchoEntries entries;
+    for (const KeyEchoEvent& event : frame.events)
+        entries.Add(event, 1, frame.styles.back().displayDurationMs);
+    ASSERT_EQ(entries.groups.size(), 1u);
+    ASSERT_EQ(entries.groups[0].labels.size(), 2u);
+    const RECT& monitor = frame.FrameRect();
+    const float scale = frame.Popup().Window()->scaleFactor();
+    const float width = static_cast<float>(monitor.right - monitor.left) / scale;
+    const float height = static_cast<float>(monitor.bottom - monitor.top) / scale;
+    const KeyEchoStyle& style = frame.styles.back();
+    const KeyCapFonts fonts(style.fontSize);
+    const KeyEchoBlockLayout block = LayoutKeyEchoGroups(entries, style, fonts, width, height);
+    const ScreenRect needed = KeyEchoScreenArea(KeyEchoPaintedArea(entries, style, fonts, block, width, height),
+                                                {monitor.left, monitor.top, monitor.right, monitor.bottom}, scale);
+    ASSERT_TRUE(needed.HasArea());
+    EXPECT_LT(first.right, needed.right) << "the first window held the first cap alone";
+    const auto holds = [&] {
+        const RECT& r = frame.CommittedRect();
+        return r.left <= needed.left && r.top <= needed.top && r.right >= needed.right && r.bottom >= needed.bottom;
+    };
+    EXPECT_TRUE(PumpUntil(holds)) << "the window grew to " << frame.CommittedRect().right << ", the caps reach "
+                                  << needed.right;
+    RECT window{};
+    ASSERT_TRUE(GetWindowRect(static_cast<HWND>(frame.Popup().Window()->nativeHandle()), &window));
+    EXPECT_TRUE(EqualRect(&window, &frame.CommittedRect()));
 }
 
 TEST_F(KeyEchoControllerFixture, NothingIsCreatedOrShownDuringAScreenshot) {
