@@ -17,6 +17,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/gesture/gesture_trail.h"
+#include "overlays/gesture/trail_window_placement.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -57,9 +58,12 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<ScreenPoint>& t
     return points;
 }
 
-// What the trail's window grows by past the stroke when the stroke reaches its edge (logical pixels): its
-// frames cost the window system as much as the window is large, so it stays close to the stroke.
+// The trail's window grows when the stroke reaches its edge: past the stroke by at least the margin (logical
+// pixels), on to the next multiple of the step (physical pixels). Its frames cost the window system as
+// much as the window is large, and a resize a whole frame and a new surface: the step keeps resizes rare
+// while the window stays near the stroke.
 constexpr int kGrowMargin = 48;
+constexpr int kGrowStep = 256;
 
 constexpr char kStationaryTimer[] = "stationary";  // the pointer held still: the stroke is cancelled
 constexpr char kGestureThemeTimer[] = "theme";
@@ -316,16 +320,15 @@ void GestureController::SubmitTrail() {
 void GestureController::FitWindow() {
     if (window_.lumoWindow(kTrailWindow) == nullptr || !surface_)
         return;
-    // The pen's reach past a point: half the line, the arrow head or the start dot, and the edge's
-    // anti-aliasing. The live pointer the surface follows between hand-overs runs ahead of the points:
-    // the margin keeps it on the popup until the next hand-over grows it.
-    const float pen = settings_.width;
-    const int reach =
-        static_cast<int>(std::ceil((pen + std::max(ArrowHeadLength(pen), StartDotRadius(pen))) * scale_)) + 2;
-    const GestureRectI stroke{strokeBounds_.left - reach, strokeBounds_.top - reach, strokeBounds_.right + reach,
-                              strokeBounds_.bottom + reach};
+    // The live pointer the surface follows between hand-overs runs ahead of the points: the margin keeps
+    // it on the popup until the next hand-over grows it.
+    TrailWindowMetrics metrics;
+    metrics.penWidth = settings_.width;
+    metrics.scale = scale_;
+    metrics.step = kGrowStep;
+    metrics.margin = kGrowMargin;
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
-    const GestureRectI next = GrowOverlayRect(windowRect_, stroke, static_cast<int>(kGrowMargin * scale_), screen);
+    const GestureRectI next = PlaceTrailWindow(windowRect_, strokeBounds_, metrics, screen);
     if (next.right > next.left && next.bottom > next.top && !(next == windowRect_))
         MovePopup(kTrailWindow, surface_, next, windowRect_);
 }
