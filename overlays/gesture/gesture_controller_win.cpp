@@ -16,7 +16,6 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
-#include "overlays/gesture/gesture_trail.h"
 #include "overlays/gesture/trail_window_placement.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
@@ -58,12 +57,9 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<ScreenPoint>& t
     return points;
 }
 
-// The trail's window grows when the stroke reaches its edge: past the stroke by at least the margin (logical
-// pixels), on to the next multiple of the step (physical pixels). Its frames cost the window system as
-// much as the window is large, and a resize a whole frame and a new surface: the step keeps resizes rare
-// while the window stays near the stroke.
+// What the trail's window grows by past the stroke when the stroke reaches its edge (logical pixels): its
+// frames cost the window system as much as the window is large, so it stays close to the stroke.
 constexpr int kGrowMargin = 48;
-constexpr int kGrowStep = 256;
 
 constexpr char kStationaryTimer[] = "stationary";  // the pointer held still: the stroke is cancelled
 constexpr char kGestureThemeTimer[] = "theme";
@@ -325,7 +321,6 @@ void GestureController::FitWindow() {
     TrailWindowMetrics metrics;
     metrics.penWidth = settings_.width;
     metrics.scale = scale_;
-    metrics.step = kGrowStep;
     metrics.margin = kGrowMargin;
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
     const GestureRectI next = PlaceTrailWindow(windowRect_, strokeBounds_, metrics, screen);
