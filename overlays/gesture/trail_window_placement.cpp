@@ -25,10 +25,9 @@ GestureRectI PlaceTrailWindow(const GestureRectI& current, const GestureRectI& s
     if (HasNoArea(strokeBounds) || HasNoArea(screen))
         return current;
     const int reach = TrailPenReach(metrics);
-    const GestureRectI want{std::max(strokeBounds.left - reach, screen.left),
-                            std::max(strokeBounds.top - reach, screen.top),
-                            std::min(strokeBounds.right + reach, screen.right),
-                            std::min(strokeBounds.bottom + reach, screen.bottom)};
+    const GestureRectI want{
+        std::max(strokeBounds.left - reach, screen.left), std::max(strokeBounds.top - reach, screen.top),
+        std::min(strokeBounds.right + reach, screen.right), std::min(strokeBounds.bottom + reach, screen.bottom)};
     if (HasNoArea(want))
         return current;
     const bool none = HasNoArea(current);

@@ -36,17 +36,32 @@ TEST(TrailWindowPlacement, HugsTheStrokeWithItsPenAndStaysOnTheScreen) {
     const Case cases[] = {
         {"the first window: the point, the pen's reach and the margin", {}, {600, 400, 601, 401}, pen4, screen, first},
         {"covered with the pen's reach: unchanged", first, {600, 400, 640, 440}, pen4, screen, first},
-        {"past the right edge: that side alone moves out", first, {600, 400, 660, 401}, pen4, screen,
+        {"past the right edge: that side alone moves out",
+         first,
+         {600, 400, 660, 401},
+         pen4,
+         screen,
          {536, 336, 724, 465}},
-        {"taller on both sides at once: both move out", first, {600, 300, 601, 500}, pen4, screen,
+        {"taller on both sides at once: both move out",
+         first,
+         {600, 300, 601, 500},
+         pen4,
+         screen,
          {536, 236, 665, 564}},
-        {"towards the screen's left edge: clipped there", first, {20, 400, 601, 401}, pen4, screen,
-         {0, 336, 665, 465}},
+        {"towards the screen's left edge: clipped there", first, {20, 400, 601, 401}, pen4, screen, {0, 336, 665, 465}},
         {"begun in the bottom-right corner", {}, {1275, 795, 1276, 796}, pen4, screen, {1211, 731, 1280, 800}},
         {"begun in the top-left corner", {}, {2, 3, 3, 4}, pen4, screen, {0, 0, 67, 68}},
-        {"a wide pen at 150 %: its reach and the scaled margin", {}, {600, 400, 601, 401}, pen20, screen,
+        {"a wide pen at 150 %: its reach and the scaled margin",
+         {},
+         {600, 400, 601, 401},
+         pen20,
+         screen,
          {421, 221, 780, 580}},
-        {"a monitor left of the primary one", {}, {-1915, 500, -1914, 501}, pen4, {-1920, 0, 1280, 1080},
+        {"a monitor left of the primary one",
+         {},
+         {-1915, 500, -1914, 501},
+         pen4,
+         {-1920, 0, 1280, 1080},
          {-1920, 436, -1850, 565}},
         {"points off the screen: the window stays", first, {1300, 900, 1310, 910}, pen4, screen, first},
         {"no points: no window", {}, {}, pen4, screen, {}},
@@ -74,7 +89,8 @@ TEST(TrailWindowPlacement, AWaveStrokeStaysCoveredAndResizesOncePerMargin) {
         const int y = 400 + static_cast<int>(std::lround(80 * std::sin(i / 20.0)));
         bounds = UniteRects(bounds, {x, y, x + 1, y + 1});
         const GestureRectI next = PlaceTrailWindow(window, bounds, metrics, screen);
-        EXPECT_TRUE(Covers(next, {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach}))
+        EXPECT_TRUE(
+            Covers(next, {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach}))
             << "point " << i << ": " << Text(next);
         EXPECT_TRUE(window.right <= window.left || Covers(next, window)) << "point " << i << " shrank it";
         resizes += next == window ? 0 : 1;
