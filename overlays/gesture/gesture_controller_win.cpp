@@ -16,7 +16,7 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
-#include "overlays/gesture/gesture_trail.h"
+#include "overlays/gesture/trail_window_placement.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -316,16 +316,14 @@ void GestureController::SubmitTrail() {
 void GestureController::FitWindow() {
     if (window_.lumoWindow(kTrailWindow) == nullptr || !surface_)
         return;
-    // The pen's reach past a point: half the line, the arrow head or the start dot, and the edge's
-    // anti-aliasing. The live pointer the surface follows between hand-overs runs ahead of the points:
-    // the margin keeps it on the popup until the next hand-over grows it.
-    const float pen = settings_.width;
-    const int reach =
-        static_cast<int>(std::ceil((pen + std::max(ArrowHeadLength(pen), StartDotRadius(pen))) * scale_)) + 2;
-    const GestureRectI stroke{strokeBounds_.left - reach, strokeBounds_.top - reach, strokeBounds_.right + reach,
-                              strokeBounds_.bottom + reach};
+    // The live pointer the surface follows between hand-overs runs ahead of the points: the margin keeps
+    // it on the popup until the next hand-over grows it.
+    TrailWindowMetrics metrics;
+    metrics.penWidth = settings_.width;
+    metrics.scale = scale_;
+    metrics.margin = kGrowMargin;
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
-    const GestureRectI next = GrowOverlayRect(windowRect_, stroke, static_cast<int>(kGrowMargin * scale_), screen);
+    const GestureRectI next = PlaceTrailWindow(windowRect_, strokeBounds_, metrics, screen);
     if (next.right > next.left && next.bottom > next.top && !(next == windowRect_))
         MovePopup(kTrailWindow, surface_, next, windowRect_);
 }
