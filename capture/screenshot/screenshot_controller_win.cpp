@@ -390,8 +390,33 @@ void ScreenshotController::ActivateSurface() {
         LogFormat("[Screenshot] start steps:{}", trace_);
         trace_.clear();
     }
-    // While a region is chosen, a clipboard block of the whole image is made ready for a copy.
+    // While a region is chosen, a clipboard block and the region's memory are made ready for a copy.
     Utils::ClipboardDib::Prepare(desktopImage_.width, desktopImage_.height);
+    PrepareCopyRegion(captureGeneration_.load());
+}
+
+void ScreenshotController::PrepareCopyRegion(std::uint64_t generation) {
+    if (copyRegionPrepared_ || !surface_ || !desktopImage_.IsValid())
+        return;
+    copyRegionPrepared_ = true;
+    const std::size_t pixels = desktopImage_.pixels.size();
+    const bool posted = PostToBackgroundPool([this, pixels, generation] {
+        // The zeros write every page, so a copy's rows later land in memory already in place.
+        auto storage = std::make_shared<std::vector<std::uint32_t>>(pixels);
+        if (!window_.post(&ScreenshotController::OnCopyRegionStorage, generation, std::move(storage)))
+            Log("[Screenshot] the copy's region memory could not be handed to the UI thread");
+    });
+    if (!posted)
+        Log("[Screenshot] the copy's region memory could not be made ready");
+}
+
+void ScreenshotController::OnCopyRegionStorage(std::uint64_t generation,
+                                               std::shared_ptr<std::vector<std::uint32_t>> storage) {
+    if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()) || !surface_)
+        return;
+    PostToSurface("copy region memory", [storage = std::move(storage)](NativeImageSurface& surface) {
+        surface.SetCopyRegionStorage(std::move(*storage));
+    });
 }
 
 ImageToolbarModel ScreenshotController::CurrentToolbarModel() {
@@ -469,6 +494,7 @@ void ScreenshotController::ParkOverlay() {
     surface_.reset();
     desktopImage_ = {};
     Utils::ClipboardDib::DropPrepared();
+    copyRegionPrepared_ = false;
     candidates_.clear();
     captureName_.clear();
     selectionExists_ = false;

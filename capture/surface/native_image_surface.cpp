@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
@@ -142,6 +143,10 @@ void NativeImageSurface::ToggleColorFormat() {
     note.flag = colorFormatRgb_;
     Notify(std::move(note));
     Repaint();
+}
+
+void NativeImageSurface::SetCopyRegionStorage(std::vector<std::uint32_t> storage) {
+    copyRegionStorage_ = std::move(storage);
 }
 
 void NativeImageSurface::SetToolbarModel(ImageToolbarModel model) {
@@ -290,9 +295,12 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     if (left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 || right > document_.Width() ||
         bottom > document_.Height())
         return;
+    std::vector<std::uint32_t> storage;
+    if (kind == ImageResultKind::Done)
+        storage = std::exchange(copyRegionStorage_, {});
     PixelImage region = document_.ExportRegion(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                                                static_cast<std::int32_t>(right - left),
-                                               static_cast<std::int32_t>(bottom - top));
+                                               static_cast<std::int32_t>(bottom - top), std::move(storage));
     if (!region.IsValid())
         return;
     NativeImageResult result;

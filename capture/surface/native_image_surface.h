@@ -87,6 +87,10 @@ public:
     void SetToolbarModel(ImageToolbarModel model);
     void SetMaximized(bool maximized);
     void DeliverKey(int keyCode, int modifiers);
+    // Memory already in place (every page written) for the next copy's region: a Done result's pixels are
+    // written there when it has room for them, instead of into fresh memory, whose first writes are most of
+    // a large region's cost. Other results, whose images may live on (a pin), get memory of their size.
+    void SetCopyRegionStorage(std::vector<std::uint32_t> storage);
 
     // Input.
     void HandlePointer(lumo::MouseEvent& event);
@@ -247,6 +251,7 @@ private:
     std::uint64_t hoverGeneration_ = 0;
 
     AnnotationDocument document_;
+    std::vector<std::uint32_t> copyRegionStorage_;  // SetCopyRegionStorage's memory until a copy takes it
 
     bool maximized_ = false;
     bool firstViewFitted_ = false;
