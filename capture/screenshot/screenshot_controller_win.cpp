@@ -439,7 +439,8 @@ void ScreenshotController::HideOverlay() {
 
 void ScreenshotController::OnResultHop(std::uint64_t generation, std::shared_ptr<ScreenshotResultHop> hop) {
     resultAtMs_ = hop->resultAtMs;
-    resultTrace_ = fmt::format(" dib {} hop {}", hop->dibAtMs - hop->resultAtMs, SteadyClockMs() - hop->resultAtMs);
+    resultTrace_ = fmt::format(" export {:.0f} dib {} hop {}", hop->result.exportMs, hop->dibAtMs - hop->resultAtMs,
+                               SteadyClockMs() - hop->resultAtMs);
     if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()))
         return;
     NativeImageResult& result = hop->result;

@@ -1,6 +1,7 @@
 #include "capture/surface/native_image_surface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -298,6 +299,7 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     std::vector<std::uint32_t> storage;
     if (kind == ImageResultKind::Done)
         storage = std::exchange(copyRegionStorage_, {});
+    const auto exportStart = std::chrono::steady_clock::now();
     PixelImage region = document_.ExportRegion(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                                                static_cast<std::int32_t>(right - left),
                                                static_cast<std::int32_t>(bottom - top), std::move(storage));
@@ -311,6 +313,7 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     result.bottom = static_cast<std::int32_t>(bottom);
     result.window = window_;
     result.image = std::move(region);
+    result.exportMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - exportStart).count();
     Notify(std::move(result));
 }
 
