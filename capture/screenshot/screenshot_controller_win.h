@@ -152,6 +152,8 @@ private:
     // Adds the step and the milliseconds since the start to the line the shown overlay logs.
     void TraceStep(const char* step);
     void HideOverlay();
+    // Lets go of the captured desktop (the words the surface's document shares with it too).
+    void ForgetDesktop();
     // Hides the overlay's lumo window for the next capture and lets go of this capture's surface.
     void ParkOverlay();
     // Hands the task to the surface on the render thread: nothing without a lumo window or a surface.
@@ -168,7 +170,12 @@ private:
     Utils::ClipboardOwner& clipboard_;
     ScreenshotLinks links_;
     FeatureWindow<ScreenshotController> window_;
+    // The captured desktop until the overlay's surface takes it; from then on its size and its words, as the
+    // surface's document shares them (never changed in place).
     PixelImage desktopImage_;
+    std::int32_t desktopWidth_ = 0;
+    std::int32_t desktopHeight_ = 0;
+    std::shared_ptr<const std::vector<std::uint32_t>> desktopPixels_;
     std::vector<HoverCandidate> candidates_;
     // The top-level windows as they lay when the overlay opened (z-order, top first).
     std::vector<WindowRectEntry> windowRects_;

@@ -78,6 +78,9 @@ public:
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     const std::vector<std::uint32_t>& Pixels() const { return *pixels_; }
+    // The words as shared: never changed in place (a change puts new ones here), so a holder reads them on
+    // any thread for as long as it holds them.
+    const std::shared_ptr<const std::vector<std::uint32_t>>& SharedPixels() const { return pixels_; }
     std::uint64_t Revision() const { return revision_; }
     bool HasActiveShape() const { return active_.has_value(); }
     const AnnotationShape* ActiveShape() const { return active_ ? &*active_ : nullptr; }
