@@ -71,7 +71,8 @@ void CopyRegion(benchmark::State& state, bool prepared) {
         state.PauseTiming();
         overlay.result.reset();
         if (prepared)
-            overlay.surface->SetCopyRegionStorage(std::vector<std::uint32_t>(std::size_t(kDesktopWidth) * kDesktopHeight));
+            overlay.surface->SetCopyRegionStorage(
+                std::vector<std::uint32_t>(std::size_t(kDesktopWidth) * kDesktopHeight));
         state.ResumeTiming();
         if (!overlay.Copy()) {
             state.SkipWithError("no region");

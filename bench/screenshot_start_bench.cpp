@@ -99,15 +99,13 @@ void OverlaySurface(benchmark::State& state, bool shared) {
         state.ResumeTiming();
         quorv::PixelImage kept;
         if (shared) {
-            surface = std::make_shared<quorv::NativeImageSurface>(std::move(captured), false,
-                                                                  quorv::test::NamedToolbarModel(),
-                                                                  [](quorv::NativeImageResult) {});
+            surface = std::make_shared<quorv::NativeImageSurface>(
+                std::move(captured), false, quorv::test::NamedToolbarModel(), [](quorv::NativeImageResult) {});
             benchmark::DoNotOptimize(surface->Document().SharedPixels().get());
         } else {
             kept = std::move(captured);
-            surface = std::make_shared<quorv::NativeImageSurface>(quorv::PixelImage(kept), false,
-                                                                  quorv::test::NamedToolbarModel(),
-                                                                  [](quorv::NativeImageResult) {});
+            surface = std::make_shared<quorv::NativeImageSurface>(
+                quorv::PixelImage(kept), false, quorv::test::NamedToolbarModel(), [](quorv::NativeImageResult) {});
         }
         state.PauseTiming();
         surface.reset();

@@ -384,7 +384,8 @@ void ScreenshotController::ActivateSurface() {
     SetFocus(native);
     overlayVisible_ = true;
     if (startedAtMs_ != 0) {
-        LogFormat("[Screenshot] overlay shown {} x {} at {},{} after {} ms", desktopWidth_, desktopHeight_, origin_.x, origin_.y, SteadyClockMs() - startedAtMs_);
+        LogFormat("[Screenshot] overlay shown {} x {} at {},{} after {} ms", desktopWidth_, desktopHeight_, origin_.x,
+                  origin_.y, SteadyClockMs() - startedAtMs_);
         startedAtMs_ = 0;
     }
     if (!trace_.empty()) {
@@ -622,10 +623,10 @@ bool ScreenshotController::CopyPickerColor() {
     if (!GetCursorPos(&cursor))
         return false;
     const VirtualScreen screen = CurrentVirtualScreen();
-    const std::optional<std::uint32_t> color =
-        desktopPixels_ ? DesktopPixelAt(desktopWidth_, desktopHeight_, *desktopPixels_, {cursor.x, cursor.y},
-                                        {screen.left, screen.top})
-                       : std::nullopt;
+    const std::optional<std::uint32_t> color = desktopPixels_
+                                                   ? DesktopPixelAt(desktopWidth_, desktopHeight_, *desktopPixels_,
+                                                                    {cursor.x, cursor.y}, {screen.left, screen.top})
+                                                   : std::nullopt;
     if (!color)
         return false;
     if (!Utils::SetClipboardText(clipboard_, Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)),

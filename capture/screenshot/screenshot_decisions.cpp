@@ -139,8 +139,9 @@ std::optional<std::uint32_t> DesktopPixelAt(std::int32_t width, std::int32_t hei
     const std::int64_t y = std::int64_t(point.y) - origin.y;
     if (x < 0 || y < 0 || x >= width || y >= height)
         return std::nullopt;
-    return 0xFF000000u | StraightPixel(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                              static_cast<std::size_t>(x)]);
+    return 0xFF000000u |
+           StraightPixel(
+               pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
 }
 
 bool DeferredClose::Arm(std::int64_t nowMs) {
