@@ -142,6 +142,8 @@ public:
 
     // State, for the hosts, the painters and tests.
     const AnnotationDocument& Document() const { return document_; }
+    // The words of memory made ready for the next copy (0 while none waits).
+    std::size_t CopyRegionRoom() const { return copyRegionStorage_.size(); }
     AnnotationDocument& Document() { return document_; }
     bool EditorMode() const { return editorMode_; }
     bool HasSelection() const { return hasSelection_; }
