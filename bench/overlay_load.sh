@@ -366,7 +366,7 @@ case $mode in
         echo "  $size: hotkey -> overlay ${opened[-1]} ms, Enter -> copied ${copies[-1]} ms; steps$(steps_since "$from" start); copy steps${copy_steps[-1]}"
         sleep 1
       done
-      echo "Enter -> copied, $size: median $(printf '%s\n' "${copies[@]}" | median) ms; the program's copy steps (ms since the surface's result, medians): UI thread $(step_median hop "${copy_steps[@]}"), placed on the clipboard $(step_median clipboard "${copy_steps[@]}")"
+      echo "Enter -> copied, $size: median $(printf '%s\n' "${copies[@]}" | median) ms; the program's copy steps (medians): the region's export $(step_median export "${copy_steps[@]}") ms, then since the surface's result: UI thread $(step_median hop "${copy_steps[@]}"), placed on the clipboard $(step_median clipboard "${copy_steps[@]}")"
       copy_steps=()
     done
     echo "hotkey -> overlay: first ${opened[0]} ms, later median $(printf '%s\n' "${opened[@]:1}" | median) ms"

@@ -18,6 +18,7 @@
 #include "app/resources/resource_manager.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
+#include "capture/surface/toolbar_test_model.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
@@ -84,5 +85,43 @@ void BM_PlainDesktopCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainDesktopCopy)->Unit(benchmark::kMillisecond);
+
+// The overlay's surface made from the captured desktop (outside the timing: the capture's own words, fresh
+// as each capture's are). BM_OverlaySurface_DesktopCopied is the road replaced, in the same run: the
+// controller kept the capture for the colour picker and the surface took a copy of it (fresh pages of
+// a desktop's size); BM_OverlaySurface_DesktopShared hands the surface the captured words and the
+// controller reads them through the document.
+void OverlaySurface(benchmark::State& state, bool shared) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        quorv::PixelImage captured = CapturedDesktop();
+        std::shared_ptr<quorv::NativeImageSurface> surface;
+        state.ResumeTiming();
+        quorv::PixelImage kept;
+        if (shared) {
+            surface = std::make_shared<quorv::NativeImageSurface>(
+                std::move(captured), false, quorv::test::NamedToolbarModel(), [](quorv::NativeImageResult) {});
+            benchmark::DoNotOptimize(surface->Document().SharedPixels().get());
+        } else {
+            kept = std::move(captured);
+            surface = std::make_shared<quorv::NativeImageSurface>(
+                quorv::PixelImage(kept), false, quorv::test::NamedToolbarModel(), [](quorv::NativeImageResult) {});
+        }
+        state.PauseTiming();
+        surface.reset();
+        kept = {};
+        state.ResumeTiming();
+    }
+}
+
+void BM_OverlaySurface_DesktopCopied(benchmark::State& state) {
+    OverlaySurface(state, false);
+}
+BENCHMARK(BM_OverlaySurface_DesktopCopied)->Unit(benchmark::kMillisecond);
+
+void BM_OverlaySurface_DesktopShared(benchmark::State& state) {
+    OverlaySurface(state, true);
+}
+BENCHMARK(BM_OverlaySurface_DesktopShared)->Unit(benchmark::kMillisecond);
 
 }  // namespace

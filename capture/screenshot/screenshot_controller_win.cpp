@@ -119,7 +119,7 @@ void ScreenshotController::OnWindowGone() {
     colorFormatDecimal_ = false;
     initialRegion_.reset();
     captureName_.clear();
-    desktopImage_ = {};
+    ForgetDesktop();
     candidates_.clear();
 }
 
@@ -227,10 +227,8 @@ bool ScreenshotController::CaptureDesktop() {
 }
 
 void ScreenshotController::ShowOverlay() {
-    PixelImage image = desktopImage_;
-    TraceStep("pixels");
-    const int width = image.width;
-    const int height = image.height;
+    const int width = desktopImage_.width;
+    const int height = desktopImage_.height;
     LumoPopup& popup = window_.popup();
     // The lumo window of an earlier capture waits hidden, its render thread stopped: only the first
     // capture pays for making it (or a later one, should the window have gone meanwhile).
@@ -246,8 +244,9 @@ void ScreenshotController::ShowOverlay() {
     ImageToolbarModel model = CurrentToolbarModel();
     TraceStep("toolbar");
     darkTheme_ = model.dark;
+    // The surface takes the captured words as they are; the colour picker reads them through its document.
     surface_ = std::make_shared<NativeImageSurface>(
-        std::move(image), false, std::move(model), [this, generation](NativeImageResult result) {
+        std::exchange(desktopImage_, {}), false, std::move(model), [this, generation](NativeImageResult result) {
             // A copy's clipboard block is written here, on the render thread; the UI thread only places it.
             auto hop = std::make_shared<ScreenshotResultHop>();
             hop->resultAtMs = SteadyClockMs();
@@ -258,6 +257,9 @@ void ScreenshotController::ShowOverlay() {
             if (!window_.post(&ScreenshotController::OnResultHop, generation, std::move(hop)))
                 Log("[Screenshot] a result could not be handed to the UI thread");
         });
+    desktopWidth_ = width;
+    desktopHeight_ = height;
+    desktopPixels_ = surface_->Document().SharedPixels();
     surface_->SetDefaultResultKind(DefaultResultKindForMode(mode_));
     TraceStep("surface");
     CollectCandidates();
@@ -382,16 +384,41 @@ void ScreenshotController::ActivateSurface() {
     SetFocus(native);
     overlayVisible_ = true;
     if (startedAtMs_ != 0) {
-        LogFormat("[Screenshot] overlay shown {} x {} at {},{} after {} ms", desktopImage_.width, desktopImage_.height,
-                  origin_.x, origin_.y, SteadyClockMs() - startedAtMs_);
+        LogFormat("[Screenshot] overlay shown {} x {} at {},{} after {} ms", desktopWidth_, desktopHeight_, origin_.x,
+                  origin_.y, SteadyClockMs() - startedAtMs_);
         startedAtMs_ = 0;
     }
     if (!trace_.empty()) {
         LogFormat("[Screenshot] start steps:{}", trace_);
         trace_.clear();
     }
-    // While a region is chosen, a clipboard block of the whole image is made ready for a copy.
-    Utils::ClipboardDib::Prepare(desktopImage_.width, desktopImage_.height);
+    // While a region is chosen, a clipboard block and the region's memory are made ready for a copy.
+    Utils::ClipboardDib::Prepare(desktopWidth_, desktopHeight_);
+    PrepareCopyRegion(captureGeneration_.load());
+}
+
+void ScreenshotController::PrepareCopyRegion(std::uint64_t generation) {
+    if (copyRegionPrepared_ || !surface_ || !desktopPixels_)
+        return;
+    copyRegionPrepared_ = true;
+    const std::size_t pixels = desktopPixels_->size();
+    const bool posted = PostToBackgroundPool([this, pixels, generation] {
+        // The zeros write every page, so a copy's rows later land in memory already in place.
+        auto storage = std::make_shared<std::vector<std::uint32_t>>(pixels);
+        if (!window_.post(&ScreenshotController::OnCopyRegionStorage, generation, std::move(storage)))
+            Log("[Screenshot] the copy's region memory could not be handed to the UI thread");
+    });
+    if (!posted)
+        Log("[Screenshot] the copy's region memory could not be made ready");
+}
+
+void ScreenshotController::OnCopyRegionStorage(std::uint64_t generation,
+                                               std::shared_ptr<std::vector<std::uint32_t>> storage) {
+    if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()) || !surface_)
+        return;
+    PostToSurface("copy region memory", [storage = std::move(storage)](NativeImageSurface& surface) {
+        surface.SetCopyRegionStorage(std::move(*storage));
+    });
 }
 
 ImageToolbarModel ScreenshotController::CurrentToolbarModel() {
@@ -414,7 +441,8 @@ void ScreenshotController::HideOverlay() {
 
 void ScreenshotController::OnResultHop(std::uint64_t generation, std::shared_ptr<ScreenshotResultHop> hop) {
     resultAtMs_ = hop->resultAtMs;
-    resultTrace_ = fmt::format(" dib {} hop {}", hop->dibAtMs - hop->resultAtMs, SteadyClockMs() - hop->resultAtMs);
+    resultTrace_ = fmt::format(" export {:.0f} dib {} hop {}", hop->result.exportMs, hop->dibAtMs - hop->resultAtMs,
+                               SteadyClockMs() - hop->resultAtMs);
     if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()))
         return;
     NativeImageResult& result = hop->result;
@@ -467,13 +495,21 @@ void ScreenshotController::ParkOverlay() {
             Log("[Screenshot] the overlay's surface could not be released");
     }
     surface_.reset();
-    desktopImage_ = {};
+    ForgetDesktop();
     Utils::ClipboardDib::DropPrepared();
+    copyRegionPrepared_ = false;
     candidates_.clear();
     captureName_.clear();
     selectionExists_ = false;
     // What the overlay put in the shared caches goes with it.
     lumo::releaseSharedCaches();
+}
+
+void ScreenshotController::ForgetDesktop() {
+    desktopImage_ = {};
+    desktopWidth_ = 0;
+    desktopHeight_ = 0;
+    desktopPixels_.reset();
 }
 
 void ScreenshotController::BeginRightClickClose() {
@@ -587,8 +623,10 @@ bool ScreenshotController::CopyPickerColor() {
     if (!GetCursorPos(&cursor))
         return false;
     const VirtualScreen screen = CurrentVirtualScreen();
-    const std::optional<std::uint32_t> color =
-        DesktopPixelAt(desktopImage_, {cursor.x, cursor.y}, {screen.left, screen.top});
+    const std::optional<std::uint32_t> color = desktopPixels_
+                                                   ? DesktopPixelAt(desktopWidth_, desktopHeight_, *desktopPixels_,
+                                                                    {cursor.x, cursor.y}, {screen.left, screen.top})
+                                                   : std::nullopt;
     if (!color)
         return false;
     if (!Utils::SetClipboardText(clipboard_, Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)),

@@ -110,9 +110,11 @@ public:
     std::uint64_t CaptureGeneration() const { return captureGeneration_.load(); }
 
     // Posted calls: the surface's result of the capture of that generation; the elements a background walk
-    // read in the window; a close asked on another thread.
+    // read in the window; the memory a pool thread made ready for a copy's region; a close asked on another
+    // thread.
     void OnResultHop(std::uint64_t generation, std::shared_ptr<ScreenshotResultHop> hop);
     void OnElementScanDone(HWND window, std::uint64_t generation, std::vector<ScreenRect> rects);
+    void OnCopyRegionStorage(std::uint64_t generation, std::shared_ptr<std::vector<std::uint32_t>> storage);
     void CloseOnUiThread();
 
     LumoPopup& Popup() { return window_.popup(); }
@@ -136,6 +138,10 @@ private:
     // Adds the elements of the window that had the focus to the candidates once a background walk has
     // read them; the window candidates stay meanwhile, and alone when UI Automation offers nothing.
     void StartUiaElementScan(HWND window, std::uint64_t generation);
+    // Once per capture: memory for a copy of up to the whole image, made and written on a pool thread
+    // while a region is chosen, handed to the surface (a copy's region is written there instead of into
+    // fresh pages).
+    void PrepareCopyRegion(std::uint64_t generation);
     bool MovePickerCursorByKey(unsigned key, bool fast);
     bool CopyPickerColor();
     void ClearKeyFlags();
@@ -146,6 +152,8 @@ private:
     // Adds the step and the milliseconds since the start to the line the shown overlay logs.
     void TraceStep(const char* step);
     void HideOverlay();
+    // Lets go of the captured desktop (the words the surface's document shares with it too).
+    void ForgetDesktop();
     // Hides the overlay's lumo window for the next capture and lets go of this capture's surface.
     void ParkOverlay();
     // Hands the task to the surface on the render thread: nothing without a lumo window or a surface.
@@ -162,7 +170,12 @@ private:
     Utils::ClipboardOwner& clipboard_;
     ScreenshotLinks links_;
     FeatureWindow<ScreenshotController> window_;
+    // The captured desktop until the overlay's surface takes it; from then on its size and its words, as the
+    // surface's document shares them (never changed in place).
     PixelImage desktopImage_;
+    std::int32_t desktopWidth_ = 0;
+    std::int32_t desktopHeight_ = 0;
+    std::shared_ptr<const std::vector<std::uint32_t>> desktopPixels_;
     std::vector<HoverCandidate> candidates_;
     // The top-level windows as they lay when the overlay opened (z-order, top first).
     std::vector<WindowRectEntry> windowRects_;
@@ -181,6 +194,7 @@ private:
     bool colorFormatDecimal_ = false;
     DeferredClose deferredClose_;
     std::optional<RECT> initialRegion_;
+    bool copyRegionPrepared_ = false;  // this capture's PrepareCopyRegion ran
     std::wstring captureName_;
     CaptureMode mode_ = CaptureMode::Free;
     std::int64_t startedAtMs_ = 0;

@@ -130,14 +130,18 @@ std::optional<ScreenPoint> NudgePickerPoint(unsigned key, bool fast, ScreenPoint
     return to;
 }
 
-std::optional<std::uint32_t> DesktopPixelAt(const PixelImage& desktop, ScreenPoint point, ScreenPoint origin) {
-    if (!desktop.IsValid())
+std::optional<std::uint32_t> DesktopPixelAt(std::int32_t width, std::int32_t height,
+                                            const std::vector<std::uint32_t>& pixels, ScreenPoint point,
+                                            ScreenPoint origin) {
+    if (width <= 0 || height <= 0 || std::uint64_t{pixels.size()} != std::uint64_t(width) * std::uint64_t(height))
         return std::nullopt;
     const std::int64_t x = std::int64_t(point.x) - origin.x;
     const std::int64_t y = std::int64_t(point.y) - origin.y;
-    if (x < 0 || y < 0 || x >= desktop.width || y >= desktop.height)
+    if (x < 0 || y < 0 || x >= width || y >= height)
         return std::nullopt;
-    return 0xFF000000u | StraightPixel(desktop.At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+    return 0xFF000000u |
+           StraightPixel(
+               pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
 }
 
 bool DeferredClose::Arm(std::int64_t nowMs) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/context/capture_mode.h"
 #include "app/util/utils_window.h"
@@ -72,8 +73,10 @@ struct VirtualScreen {
 std::optional<ScreenPoint> NudgePickerPoint(unsigned key, bool fast, ScreenPoint from, const VirtualScreen& screen);
 
 // The colour Ctrl+C copies: the desktop pixel under the pointer (screen point) as 0xFFRRGGBB, its
-// colours straight; nothing for a point outside the image or an invalid image.
-std::optional<std::uint32_t> DesktopPixelAt(const PixelImage& desktop, ScreenPoint point, ScreenPoint origin);
+// colours straight; nothing for a point outside the image or an image whose words are not width x height.
+std::optional<std::uint32_t> DesktopPixelAt(std::int32_t width, std::int32_t height,
+                                            const std::vector<std::uint32_t>& pixels, ScreenPoint point,
+                                            ScreenPoint origin);
 
 // The close that a cancel arms: it happens at least 60 ms later and only once the right button is up,
 // so that the button's release does not reach the window under the overlay. Times in milliseconds.

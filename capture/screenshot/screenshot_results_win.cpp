@@ -71,8 +71,8 @@ void ScreenshotController::CopyResult(const PixelImage& image, std::optional<Uti
         ShowClipboardBusyTip(tips_, texts_);
         return;
     }
-    // Milliseconds since the surface handed the result over: its clipboard block written, the UI thread
-    // reached, the block placed (the copy's log line and tip follow).
+    // The surface's export of the region, then milliseconds since it handed the result over: its clipboard
+    // block written, the UI thread reached, the block placed (the copy's log line and tip follow).
     std::int64_t placedAtMs = 0;
     CopyImageWithTip(tips_, texts_, reports_, clipboard_, std::move(*dib), "Screenshot",
                      [&placedAtMs] { placedAtMs = SteadyClockMs(); });

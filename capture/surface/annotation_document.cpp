@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "lumo/core/canvas.h"
 #include "lumo/platform/image.h"
@@ -147,7 +148,7 @@ PixelImage AnnotationDocument::Export() const {
 }
 
 PixelImage AnnotationDocument::ExportRegion(std::int32_t left, std::int32_t top, std::int32_t width,
-                                            std::int32_t height) const {
+                                            std::int32_t height, std::vector<std::uint32_t> storage) const {
     if (left < 0 || top < 0 || width < 1 || height < 1 || width > width_ - left || height > height_ - top)
         return {};
     PixelImage whole;
@@ -159,6 +160,8 @@ PixelImage AnnotationDocument::ExportRegion(std::int32_t left, std::int32_t top,
     PixelImage region;
     region.width = width;
     region.height = height;
+    region.pixels = std::move(storage);
+    region.pixels.clear();
     region.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::int32_t y = 0; y < height; ++y) {
         const auto row = source->begin() + (static_cast<std::ptrdiff_t>(top) + y) * width_ + left;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "capture/image/image_buffer.h"
 #include "capture/surface/annotation_shape.h"
@@ -65,7 +66,10 @@ public:
     PixelImage Export() const;
     // The rectangle's pixels (it lies inside the image) with the active shape drawn in. Without a shape
     // only the rectangle's rows are copied. Throws as Export; an empty image for a rectangle outside.
-    PixelImage ExportRegion(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) const;
+    // The pixels are written into `storage` when it has room for them (memory already in place: the first
+    // writes to fresh pages are most of a large region's cost), else into memory of their own.
+    PixelImage ExportRegion(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                            std::vector<std::uint32_t> storage = {}) const;
     // Draws the image layer and the active shape at image-pixel coordinates.
     void Paint(lumo::Canvas& canvas) const;
     // Remakes the image layer from the pixels (next revision).
@@ -74,6 +78,9 @@ public:
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     const std::vector<std::uint32_t>& Pixels() const { return *pixels_; }
+    // The words as shared: never changed in place (a change puts new ones here), so a holder reads them on
+    // any thread for as long as it holds them.
+    const std::shared_ptr<const std::vector<std::uint32_t>>& SharedPixels() const { return pixels_; }
     std::uint64_t Revision() const { return revision_; }
     bool HasActiveShape() const { return active_.has_value(); }
     const AnnotationShape* ActiveShape() const { return active_ ? &*active_ : nullptr; }

@@ -40,6 +40,7 @@ struct NativeImageResult {
     // SelectionState: a selection exists; ColorFormat: the "rgb(...)" form is on; false otherwise.
     bool flag = false;
     PixelImage image;  // the annotated region's pixels; empty without an image
+    double exportMs = 0.0;  // how long the region's pixels took to export (for the hosts' step logs)
 };
 
 // A rectangle the pointer can hover, in image pixels, with the native window it belongs to (0 for the

@@ -1,8 +1,10 @@
 #include "capture/surface/native_image_surface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
@@ -142,6 +144,10 @@ void NativeImageSurface::ToggleColorFormat() {
     note.flag = colorFormatRgb_;
     Notify(std::move(note));
     Repaint();
+}
+
+void NativeImageSurface::SetCopyRegionStorage(std::vector<std::uint32_t> storage) {
+    copyRegionStorage_ = std::move(storage);
 }
 
 void NativeImageSurface::SetToolbarModel(ImageToolbarModel model) {
@@ -290,9 +296,13 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     if (left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 || right > document_.Width() ||
         bottom > document_.Height())
         return;
+    std::vector<std::uint32_t> storage;
+    if (kind == ImageResultKind::Done)
+        storage = std::exchange(copyRegionStorage_, {});
+    const auto exportStart = std::chrono::steady_clock::now();
     PixelImage region = document_.ExportRegion(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                                                static_cast<std::int32_t>(right - left),
-                                               static_cast<std::int32_t>(bottom - top));
+                                               static_cast<std::int32_t>(bottom - top), std::move(storage));
     if (!region.IsValid())
         return;
     NativeImageResult result;
@@ -303,6 +313,7 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     result.bottom = static_cast<std::int32_t>(bottom);
     result.window = window_;
     result.image = std::move(region);
+    result.exportMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - exportStart).count();
     Notify(std::move(result));
 }
 

@@ -87,6 +87,10 @@ public:
     void SetToolbarModel(ImageToolbarModel model);
     void SetMaximized(bool maximized);
     void DeliverKey(int keyCode, int modifiers);
+    // Memory already in place (every page written) for the next copy's region: a Done result's pixels are
+    // written there when it has room for them, instead of into fresh memory, whose first writes are most of
+    // a large region's cost. Other results, whose images may live on (a pin), get memory of their size.
+    void SetCopyRegionStorage(std::vector<std::uint32_t> storage);
 
     // Input.
     void HandlePointer(lumo::MouseEvent& event);
@@ -138,6 +142,8 @@ public:
 
     // State, for the hosts, the painters and tests.
     const AnnotationDocument& Document() const { return document_; }
+    // The words of memory made ready for the next copy (0 while none waits).
+    std::size_t CopyRegionRoom() const { return copyRegionStorage_.size(); }
     AnnotationDocument& Document() { return document_; }
     bool EditorMode() const { return editorMode_; }
     bool HasSelection() const { return hasSelection_; }
@@ -247,6 +253,7 @@ private:
     std::uint64_t hoverGeneration_ = 0;
 
     AnnotationDocument document_;
+    std::vector<std::uint32_t> copyRegionStorage_;  // SetCopyRegionStorage's memory until a copy takes it
 
     bool maximized_ = false;
     bool firstViewFitted_ = false;

@@ -17,10 +17,14 @@
 #include <thread>
 
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/error_reports.h"
+#include "app/util/text_conversion.h"
+#include "capture/screenshot/screenshot_decisions.h"
+#include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
@@ -213,6 +217,43 @@ TEST_F(HeldCancelFixture, TheSecondCaptureReusesTheHiddenWindowWithTheNewDesktop
     EXPECT_EQ(frame.Popup().NativeWindow(), firstWindow) << "a new window was made";
     EXPECT_EQ(CapturedColour(frame, colour.Middle()), std::optional<std::uint32_t>(0x14B43Cu))
         << "the overlay shows the first capture";
+}
+
+// How many words of memory the overlay's surface holds ready for a copy, read on its render thread; nothing
+// when it cannot be read.
+std::optional<std::size_t> CopyRoom(ScreenshotController& frame) {
+    lumo::Win32Window* window = frame.Popup().Window();
+    std::shared_ptr<NativeImageSurface> surface = frame.Surface();
+    if (window == nullptr || !surface)
+        return std::nullopt;
+    auto room = std::make_shared<std::atomic<std::int64_t>>(-1);
+    window->postToRenderThread([surface, room] { room->store(static_cast<std::int64_t>(surface->CopyRegionRoom())); });
+    if (!PumpUntil([&] { return room->load() >= 0; }, 5000))
+        return std::nullopt;
+    return static_cast<std::size_t>(room->load());
+}
+
+// While a region is chosen, memory for a copy of the whole desktop reaches the surface (a copy's region is
+// written there); the picker's Ctrl+C copies the colour of the capture on screen, the first capture's and
+// then the second's.
+TEST_F(HeldCancelFixture, EachCaptureGetsMemoryForACopyAndThePickerReadsItsDesktop) {
+    ColourWindow colour(200, 200, RGB(200, 30, 40));
+    const std::size_t desktopWords =
+        std::size_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * std::size_t(GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    for (const COLORREF shown : {RGB(200, 30, 40), RGB(20, 180, 60)}) {
+        colour.Paint(shown);
+        ASSERT_TRUE(PumpUntil([&] { return colour.OnScreen() == ColourWindow::Word(shown); }, 10000));
+        ASSERT_TRUE(ShowOverlay());
+        EXPECT_TRUE(PumpUntil([&] { return CopyRoom(frame) == std::optional<std::size_t>(desktopWords); }, 10000))
+            << "no memory for a copy reached the surface";
+        ASSERT_TRUE(SetCursorPos(colour.Middle().x, colour.Middle().y));
+        const std::wstring expected = Utf8ToWide(MagnifierColorText(0xFF000000u | ColourWindow::Word(shown), false));
+        SendMessageW(frame.OwnWindow(), kScreenshotShortcutMsg, kVkC, 0x2);  // Ctrl+C
+        EXPECT_TRUE(PumpUntil([&] { return Utils::GetClipboardText() == expected; }, 5000))
+            << "the clipboard holds " << WideToUtf8(Utils::GetClipboardText());
+        frame.Close();
+        ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
+    }
 }
 
 // The toolbar's icon of one name and the toolbar's theme, as the overlay's surface holds them (read on its

@@ -82,16 +82,16 @@ TEST(ScreenshotKeysTest, PickerNudgeStepsAndClamps) {
 
 TEST(ScreenshotKeysTest, DesktopPixelUnderPointerWithNegativeOrigin) {
     // Pixel (1, 1): B=0x30 G=0x20 R=0x10; pixel (0, 1) translucent, its colours given straight.
-    PixelImage desktop{2, 2, {0xFF000000u, 0xFF000000u, 0x80200800u, 0xFF102030u}};
+    std::vector<std::uint32_t> desktop{0xFF000000u, 0xFF000000u, 0x80200800u, 0xFF102030u};
     const ScreenPoint origin{-100, -50};
-    EXPECT_EQ(DesktopPixelAt(desktop, {-99, -49}, origin), 0xFF102030u);
-    EXPECT_EQ(DesktopPixelAt(desktop, {-100, -50}, origin), 0xFF000000u);
-    EXPECT_EQ(DesktopPixelAt(desktop, {-100, -49}, origin), 0xFF401000u);
-    EXPECT_FALSE(DesktopPixelAt(desktop, {-98, -49}, origin).has_value());
-    EXPECT_FALSE(DesktopPixelAt(desktop, {-101, -49}, origin).has_value());
-    desktop.pixels.resize(3);  // the last row is cut short
-    EXPECT_FALSE(DesktopPixelAt(desktop, {-99, -49}, origin).has_value());
-    EXPECT_FALSE(DesktopPixelAt(PixelImage{}, {0, 0}, {0, 0}).has_value());
+    EXPECT_EQ(DesktopPixelAt(2, 2, desktop, {-99, -49}, origin), 0xFF102030u);
+    EXPECT_EQ(DesktopPixelAt(2, 2, desktop, {-100, -50}, origin), 0xFF000000u);
+    EXPECT_EQ(DesktopPixelAt(2, 2, desktop, {-100, -49}, origin), 0xFF401000u);
+    EXPECT_FALSE(DesktopPixelAt(2, 2, desktop, {-98, -49}, origin).has_value());
+    EXPECT_FALSE(DesktopPixelAt(2, 2, desktop, {-101, -49}, origin).has_value());
+    desktop.resize(3);  // the last row is cut short
+    EXPECT_FALSE(DesktopPixelAt(2, 2, desktop, {-99, -49}, origin).has_value());
+    EXPECT_FALSE(DesktopPixelAt(0, 0, {}, {0, 0}, {0, 0}).has_value());
 }
 
 TEST(ScreenshotCloseTest, RightClickCloseWaitsForReleaseAndSixtyMs) {

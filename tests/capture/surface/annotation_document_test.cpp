@@ -303,6 +303,37 @@ TEST(AnnotationDocumentTest, ARegionIsThePixelsOfItsRectangleWithTheShapeDrawnIn
     EXPECT_EQ(doc.Pixels(), numbered.pixels) << "a region leaves the document alone";
 }
 
+// Memory handed for a region is written when it has room (whatever it held), else the region gets its own;
+// the pixels are the same either way, with or without a shape under way.
+TEST(AnnotationDocumentTest, ARegionIsWrittenIntoTheMemoryHandedWhenItHasRoom) {
+    PixelImage numbered = FilledImage(16, 12);
+    for (std::size_t i = 0; i < numbered.pixels.size(); ++i)
+        numbered.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    AnnotationDocument doc(numbered);
+    const PixelImage plain = doc.ExportRegion(3, 2, 5, 4);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool shape;
+        bool taken;
+    };
+    for (const Case c : {Case{"whole image", 16 * 12, false, true}, Case{"exactly the region", 20, false, true},
+                         Case{"one pixel short", 19, false, false}, Case{"none", 0, false, false},
+                         Case{"whole image, a shape under way", 16 * 12, true, true}}) {
+        if (c.shape)
+            doc.BeginShape(Shape(ImageTool::Line, 4, {{0, 4}, {16, 4}}));
+        const PixelImage expected = c.shape ? doc.ExportRegion(3, 2, 5, 4) : plain;
+        std::vector<std::uint32_t> storage(c.size, 0x12345678u);
+        const std::uint32_t* memory = storage.data();
+        const PixelImage region = doc.ExportRegion(3, 2, 5, 4, std::move(storage));
+        EXPECT_EQ(region.width, 5) << c.name;
+        EXPECT_EQ(region.height, 4) << c.name;
+        EXPECT_EQ(region.pixels, expected.pixels) << c.name;
+        EXPECT_EQ(region.pixels.data() == memory, c.taken) << c.name;
+        doc.CancelShape();
+    }
+}
+
 TEST(AnnotationDocumentTest, ARegionOutsideTheImageIsEmpty) {
     const AnnotationDocument doc(FilledImage(16, 12));
     struct Case {

@@ -364,6 +364,35 @@ TEST_F(SurfaceTest, AResultThatCannotBeExportedHandsNothingOverAndKeepsTheSurfac
     EXPECT_FALSE(surface->Drawing());
 }
 
+// The memory made ready for a copy goes to the next Done result alone, once: a saved or pinned region,
+// which may live on, keeps memory of its own size.
+TEST_F(SurfaceTest, OnlyTheNextCopyTakesTheMemoryMadeReadyForIt) {
+    Make(false);
+    surface->SetSelection({10, 10, 120, 100});
+    std::vector<std::uint32_t> storage(std::size_t(kImageWidth) * kImageHeight, 7u);
+    const std::uint32_t* memory = storage.data();
+    surface->SetCopyRegionStorage(std::move(storage));
+    results.clear();  // the selection's note
+    surface->EncodeResult(ImageResultKind::File);
+    surface->EncodeResult(ImageResultKind::Pin);
+    surface->EncodeResult(ImageResultKind::Done);
+    surface->EncodeResult(ImageResultKind::Done);
+    ASSERT_EQ(results.size(), 4u);
+    const std::vector<std::uint32_t>& saved = results[0].image.pixels;
+    EXPECT_EQ(results[0].image.width, 110);
+    EXPECT_EQ(results[0].image.height, 90);
+    EXPECT_NE(saved.data(), memory);
+    EXPECT_EQ(saved.capacity(), saved.size()) << "a saved region holds no more than its pixels";
+    EXPECT_NE(results[1].image.pixels.data(), memory);
+    EXPECT_EQ(results[2].kind, ImageResultKind::Done);
+    EXPECT_EQ(results[2].image.pixels.data(), memory) << "the copy wrote into the memory made ready";
+    EXPECT_NE(results[3].image.pixels.data(), memory) << "that memory serves one copy";
+    for (const NativeImageResult& r : results) {
+        EXPECT_EQ(r.image.width, 110);
+        EXPECT_EQ(r.image.pixels, saved) << "the same pixels on every road";
+    }
+}
+
 TEST_F(SurfaceTest, TheRightButtonCancelsOnRelease) {
     Make(false);
     window.dispatchMouseDown(40, 40, lumo::kButtonSecondary, 0);
