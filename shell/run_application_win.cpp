@@ -79,7 +79,7 @@ std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
 
 int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
                    const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
-                   UiDispatcher& ui, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+                   UiDispatcher& ui, ThreadPools& pools, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -124,8 +124,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     InitServices(dataFolder, startup, schedules);
     // Windows hidden to the tray and a drag cursor that a killed run left behind, then this run's record.
     Utils::RescueLeftovers(dataFolder);
-    Utils::StartRescueRecord(dataFolder,
-                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
+    Utils::StartRescueRecord(dataFolder, pools.BackgroundPost());
     Log("[Startup] creating the main window");
 
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
@@ -159,7 +158,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
         mainWindow.Set(nullptr);
         luaRunner.Set(nullptr);
     };
-    actions.joinThreadPools = [] { JoinThreadPools(); };
+    actions.joinThreadPools = [&pools] { pools.Join(); };
     actions.closeFrameModule = [&module] {
         module.RemoveMessageLoop();
         module.Term();

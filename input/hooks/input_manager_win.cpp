@@ -29,12 +29,13 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 InputManager::InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                            const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                           const base::SteadyClock& clock)
+                           PostJob postToBackgroundPool, const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
       moves_(moves),
       config_(config),
       texts_(texts),
       ui_(ui),
+      postToBackgroundPool_(std::move(postToBackgroundPool)),
       clock_(clock),
       altShortcuts_(MakeHookAltShortcutSystem(*this)),
       edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(config, actionTexts, ui)),

@@ -16,6 +16,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
+#include "app/runtime/workers.h"
 #include "base/steady_clock.h"
 #include "input/events/hook_state.h"
 #include "input/hooks/hook_settings.h"
@@ -35,13 +36,15 @@ class UiPoster;
 class InputManager {
 public:
     // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it);
-    // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the procedures and the edge triggers follow. actionTexts: what the
-    // edge and corner triggers' action texts do, on the UI thread; texts: the tip of a wheel gesture whose
-    // window stayed behind; ui: the UI thread the triggers' and shortcuts' work is handed to. The clock times
-    // the double click that ends a text selection and the held plain moves. All of them outlive the manager.
+    // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the
+    // procedures and the edge triggers follow. actionTexts: what the edge and corner triggers' action texts do, on the
+    // UI thread; texts: the tip of a wheel gesture whose window stayed behind; ui: the UI thread the triggers' and
+    // shortcuts' work is handed to; postToBackgroundPool: where the procedures hand their slow work (the replayed
+    // clicks, the integrity levels of other processes). The clock times the double click that ends a text selection and
+    // the held plain moves. All of them outlive the manager.
     InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                  const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                 const base::SteadyClock& clock = base::SystemSteadyClock());
+                 PostJob postToBackgroundPool, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -64,6 +67,8 @@ public:
     bool IsRunning() const { return hookThread_.joinable(); }
     // Where the hook thread hands work to the UI thread.
     UiPoster& Ui() const { return ui_; }
+    // Where the hook thread hands its slow work (the background pool).
+    const PostJob& BackgroundPost() const { return postToBackgroundPool_; }
 
     // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
     // not run; the task is then dropped.
@@ -131,6 +136,7 @@ private:
     mutable HookSettingsCache hookSettings_;
     const Translator& texts_;
     UiPoster& ui_;
+    const PostJob postToBackgroundPool_;
     const base::SteadyClock& clock_;
     // The Alt and double-click shortcuts' desktop; hook thread only.
     std::unique_ptr<AltShortcutSystem> altShortcuts_;

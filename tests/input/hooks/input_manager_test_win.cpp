@@ -10,6 +10,7 @@
 
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
@@ -81,7 +82,9 @@ protected:
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
+    // Where the procedures hand the replayed clicks and the integrity reads.
+    ThreadPool background{"hook test background", 2};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, PostTo(background)};
     RecordingWindow hub;
 };
 
@@ -132,7 +135,7 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
     PointerMoveQueue otherMoves;
-    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui};
+    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui, PostTo(background)};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -321,7 +324,9 @@ protected:
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
+    // Where the procedures hand the replayed clicks and the integrity reads.
+    ThreadPool background{"hook test background", 2};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, PostTo(background)};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {
