@@ -1,6 +1,7 @@
 #include "capture/screenshot_wiring_win.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
@@ -41,12 +42,14 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
                                      ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
                                      const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
                                      ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                                     ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard)
+                                     ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
+                                     PostJob postToBackgroundPool, PostJob postToIoPool)
     : ui_(ui) {
     ScreenshotLinks links;
     links.createWindow = [this] { return screenshot_->EnsureWindow() != nullptr; };
     links.resources = &resources;
     links.saves = &saves;
+    links.postToBackgroundPool = postToBackgroundPool;
     ScreenshotHandOffs& handOffs = links.handOffs;
     // A pin of the region's pixels opens at the selection (virtual-screen relative; the pin adds the origin).
     handOffs.pin = [&pins](const RECT& selection, HWND, const PixelImage& image, const std::wstring& name) {
@@ -70,13 +73,15 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
         return cropLocks.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    longScreenshot_ = MakeLongScreenshot(config, tips, texts, reports, saves, floatingWindows, editors, ui, toolkit);
+    longScreenshot_ = MakeLongScreenshot(config, tips, texts, reports, saves, floatingWindows, editors, ui, toolkit,
+                                         postToBackgroundPool);
     LongScreenshotController& longShot = longScreenshot_->controller;
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
         return longShot.IsOpen();
     };
-    FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);
+    FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard, std::move(postToBackgroundPool),
+                            std::move(postToIoPool));
 
     screenshot_ = std::make_unique<ScreenshotController>(config, tips, texts, reports, ui, toolkit, clipboard,
                                                          std::move(links));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "actions/commands/screenshot_start.h"
+#include "app/runtime/workers.h"
 
 namespace quorv {
 
@@ -39,11 +40,13 @@ public:
     // and recognition steps are recorded), `floatingWindows` (keeps the long screenshot's panel in front),
     // `resources` (the toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result
     // opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a crop-lock opens), `ui`
-    // (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it.
+    // (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it. The posts hand the image
+    // jobs to the background pool and the network's text recognition to the I/O pool.
     ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                       FloatingWindowRaiser& floatingWindows, const ResourceManager& resources, SaveDialog& saves,
                       PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard);
+                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard, PostJob postToBackgroundPool,
+                      PostJob postToIoPool);
     ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runtime/workers.h"
 #include "devices/device_system.h"
 #include "devices/input_injector.h"
 #include "devices/shared_clipboard.h"
@@ -31,7 +30,9 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
         environment.clipboard = &none;
     }
     if (!environment.postToIoPool)
-        environment.postToIoPool = [](std::function<void()> task) { return PostToIoPool(std::move(task)); };
+        environment.postToIoPool = [](std::function<void()>) { return false; };
+    if (!environment.postToBackgroundPool)
+        environment.postToBackgroundPool = [](std::function<void()>) { return false; };
     return environment;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // What the device-sharing service takes from the rest of the program: the system adapter, the
 // configuration, UI-thread posting, the settings window's snapshot entry, the PNG encoder for the
-// wallpaper thumbnail, the clock, input injection, the shared clipboard, the file pool and the
+// wallpaper thumbnail, the clock, input injection, the shared clipboard, the pools and the
 // session timers. Start-up fills it; tests put fakes in. Empty members fall back to the program's
 // own services (system adapter, configuration store, UI dispatch, steady clock, system input);
-// without a snapshot sink snapshots are dropped, without an encoder there is no thumbnail.
+// without a snapshot sink snapshots are dropped, without an encoder there is no thumbnail, without
+// the pools' posts their jobs are refused.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "app/runtime/workers.h"
 
 namespace quorv {
 
@@ -61,9 +64,12 @@ struct DeviceEnvironment {
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
     // The clipboard that clipboard sharing reads and places (null: one that never holds anything), and
-    // the pool that walks dropped folders and reads files for peers.
+    // the pool that walks dropped folders and reads files for peers (empty: nothing is walked or read).
     SharedClipboard* clipboard = nullptr;
-    std::function<bool(std::function<void()>)> postToIoPool;
+    PostJob postToIoPool;
+    // Where the integrity level of the window that receives a peer's input is read (empty: never, and the
+    // window counts as accepting the input).
+    PostJob postToBackgroundPool;
     SessionTimings timings;
     // The input hooks reach the running service (the program's own instance; tests leave it off).
     bool publishInputLinks = false;

@@ -1,5 +1,7 @@
 #include "devices/device_wiring_win.h"
 
+#include <utility>
+
 #include "app/config/config_manager.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
@@ -41,12 +43,14 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 
 void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
                        const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui,
-                       SharedClipboard& clipboard) {
+                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
+                       PostJob postToIoPool, PostJob postToBackgroundPool) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
     environment.clipboard = &clipboard;
+    environment.postToIoPool = std::move(postToIoPool);
+    environment.postToBackgroundPool = std::move(postToBackgroundPool);
     environment.showSnapshot = [&mainWindow, &settingsWindow](const nlohmann::json& snapshot, bool bringForward) {
         ShowSnapshot(mainWindow, settingsWindow, snapshot, bringForward);
     };

@@ -18,10 +18,11 @@ class UiPoster;
 
 // The hooks call the given service, which reads its settings from `config` and words its tips
 // in `texts`; the snapshots reach the settings window through `settingsWindow` while `mainWindow` names a
-// main window. The service hands its UI work to `ui` and shares `clipboard`. All outlive them.
+// main window. The service hands its UI work to `ui`, its file jobs to the I/O pool and its integrity reads
+// to the background pool, and shares `clipboard`. All outlive them.
 void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
                        const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui,
-                       SharedClipboard& clipboard);
+                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
+                       PostJob postToIoPool, PostJob postToBackgroundPool);
 
 }  // namespace quorv

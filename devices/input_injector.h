@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/runtime/workers.h"
 #include "devices/display_info.h"
 
 namespace quorv {
@@ -62,8 +63,9 @@ public:
     // The key's scan code with 0xE0 or 0xE1 in the high byte for the extended ones; 0 when none.
     virtual std::uint32_t ScanCodeOf(std::uint32_t virtualKey) = 0;
     // The foreground window runs at a higher integrity level than this program (as administrator): the
-    // system drops the input injected into it without telling.
-    virtual bool ForegroundRefusesInput() { return false; }
+    // system drops the input injected into it without telling. Other processes' levels are read in jobs
+    // handed to `readLevels` (the background pool); until one arrives the window counts as accepting input.
+    virtual bool ForegroundRefusesInput(const PostJob& /*readLevels*/) { return false; }
 
     void KeyUp(const HeldKey& key) { Key(key, true); }
     // One batch with a button-up for every bit, in the order left, right, middle, X1, X2.

@@ -146,7 +146,9 @@ public:
         return MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC_EX);
     }
 
-    bool ForegroundRefusesInput() override { return IsElevatedAboveUs(GetForegroundWindow()); }
+    bool ForegroundRefusesInput(const PostJob& readLevels) override {
+        return IsElevatedAboveUs(GetForegroundWindow(), readLevels);
+    }
 };
 
 }  // namespace

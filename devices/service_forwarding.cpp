@@ -331,7 +331,7 @@ void RerevireDozezManager::Impl::InjectRemoteKey(Session& session, const nlohman
 }
 
 void RerevireDozezManager::Impl::NoteRefusedInput(Session& session) {
-    const bool refused = environment.injector->ForegroundRefusesInput();
+    const bool refused = environment.injector->ForegroundRefusesInput(environment.postToBackgroundPool);
     if (refused && !session.inputRefusedSent) {
         Log("[Devices] the window in front runs as administrator and refuses the injected input");
         session.Send({{"type", "input_refused"}, {"reason", "elevated"}});

@@ -41,6 +41,7 @@
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/startup_services.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/rescue_record.h"
@@ -140,6 +141,9 @@ quorv::TelemetryManager::Options TelemetryOptions(const quorv::UiPoster& ui) {
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
+    // The background and I/O pools: made first, so that they outlive every consumer handed their posts; the
+    // stop order joins them.
+    quorv::ThreadPools pools;
     // The UI thread's dispatch: the main window attaches to it; every poster of UI work is handed it.
     quorv::UiDispatcher ui;
     // The owner window of the program's clipboard writes, made on the UI thread.
@@ -158,7 +162,7 @@ struct ProgramObjects {
     quorv::TelemetryManager telemetry{TelemetryOptions(ui)};
     quorv::LanguageManager languages{resources, quorv::ConfiguredLanguageOf(config)};
 
-    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
+    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config), pools.IoPost()}};
     // Device sharing, with the clipboard it shares (which outlives it).
     std::unique_ptr<quorv::SharedClipboard> sharedClipboard = quorv::MakeSystemSharedClipboard(ui);
     quorv::RerevireDozezManager devices;
@@ -176,7 +180,8 @@ struct ProgramObjects {
     quorv::Utils::BrightnessService brightness;
 
     // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
-    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow, brightness, ui);
+    quorv::RuntimeApiServices runtimeApi =
+        quorv::DefaultRuntimeApiServices(mainWindow, brightness, ui, pools.IoPost(), pools.BackgroundPost());
 
     // What the commands act on outside the program: the system's windows and shell, and the tray menu's list
     // of windows hidden to the tray, named while the tray window exists.
@@ -219,7 +224,8 @@ struct ProgramObjects {
     quorv::RescueRecordKeeper rescue;
 
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
-    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui, rescue};
+    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui,
+                                   rescue, pools.BackgroundPost()};
 
     // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui, toolkit};
@@ -229,7 +235,7 @@ struct ProgramObjects {
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
-    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui)};
+    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui, pools.IoPost())};
     quorv::PinWindows pins{resources, saveDialog, config,          languages, telemetry,
                            clipboard, tips,       floatingWindows, ui,        toolkit};
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, toolkit, clipboard};
@@ -238,8 +244,9 @@ struct ProgramObjects {
 
     // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
     // start and ask the overlay.
-    quorv::ScreenshotCapture screenshot{config, tips,    languages, telemetry, floatingWindows, resources, saveDialog,
-                                        pins,   editors, cropLocks, ui,        toolkit,         clipboard};
+    quorv::ScreenshotCapture screenshot{
+        config,    tips, languages, telemetry, floatingWindows,        resources,     saveDialog, pins, editors,
+        cropLocks, ui,   toolkit,   clipboard, pools.BackgroundPost(), pools.IoPost()};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -321,7 +328,7 @@ struct ProgramObjects {
     quorv::GestureRulesLoad gestureRulesLoad{gestureRules, config};
     quorv::BrightnessWorkerStop brightnessStop{brightness};
     quorv::SaveDialogStop saveDialogStop{saveDialog};
-    quorv::RescueRecordStart rescueStart{rescue};
+    quorv::RescueRecordStart rescueStart{rescue, pools.BackgroundPost()};
     quorv::StartupServices startup{.resources = resourceLoad,
                                    .config = configLoad,
                                    .telemetry = telemetryLifetime,
@@ -382,7 +389,8 @@ void WireServices(ProgramObjects& objects) {
         [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
             return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
         },
-        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard);
+        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard, objects.pools.IoPost(),
+        objects.pools.BackgroundPost());
     objects.config.SetServiceHooks(std::move(configHooks));
 
     WireInteractionHub(objects);
@@ -410,7 +418,8 @@ void WireSettings(ProgramObjects& objects) {
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
     quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, objects.luaRunner,
                               objects.ui, objects.toolkit, objects.config, objects.languages, objects.resources,
-                              std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
+                              std::move(devices), std::move(stats), objects.pools.IoPost(),
+                              &quorv::settings::BuildSettingsShell);
 }
 
 // The hub's input goes to the features; scripts reach the spotlight, the pins, the image editors, the
@@ -449,8 +458,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     try {
         WireServices(objects);
         return quorv::RunApplication(objects.config, objects.languages, objects.startup, objects.mainWindowServices,
-                                     objects.mainWindow, objects.luaRunner, objects.ui, instance, previous, commandLine,
-                                     show);
+                                     objects.mainWindow, objects.luaRunner, objects.ui, objects.pools, instance,
+                                     previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

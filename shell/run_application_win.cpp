@@ -78,7 +78,7 @@ std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
 
 int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
                    const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
-                   UiDispatcher& ui, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+                   UiDispatcher& ui, ThreadPools& pools, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -156,7 +156,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
         mainWindow.Set(nullptr);
         luaRunner.Set(nullptr);
     };
-    actions.joinThreadPools = [] { JoinThreadPools(); };
+    actions.joinThreadPools = [&pools] { pools.Join(); };
     actions.closeFrameModule = [&module] {
         module.RemoveMessageLoop();
         module.Term();

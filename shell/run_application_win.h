@@ -9,6 +9,7 @@ class ConfigManager;
 class LanguageManager;
 class LuaRunnerLink;
 class MainWindowLink;
+class ThreadPools;
 class UiDispatcher;
 struct MainWindowServices;
 struct StartupServices;
@@ -22,9 +23,10 @@ inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.Single
 // after the loop; `mainServices`: what it hands the main window (its schedules are started and stopped here
 // too). The two links name the main window and the Lua runner it makes while they run
 // (until the stop order); the code start-up wired reaches them through these. `ui`: the UI dispatch the
-// main window attaches to. All outlive the call.
+// main window attaches to; `pools`: the program's pools, joined by the stop order. All outlive the call.
 int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
                    const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
-                   UiDispatcher& ui, HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
+                   UiDispatcher& ui, ThreadPools& pools, HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
+                   int show);
 
 }  // namespace quorv

@@ -41,8 +41,7 @@ void GestureRulesLoad::Start(const std::filesystem::path&) {
 
 void RescueRecordStart::Start(const std::filesystem::path& dataFolder) {
     Utils::RescueLeftovers(dataFolder);
-    Utils::StartRescueRecord(rescue_, dataFolder,
-                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
+    Utils::StartRescueRecord(rescue_, dataFolder, post_);
 }
 
 void BrightnessWorkerStop::Stop() {

@@ -2,8 +2,10 @@
 // Start-up's steps over the program's objects: each adapter holds the objects it calls, which outlive it.
 
 #include <filesystem>
+#include <utility>
 
 #include "app/runtime/startup_services.h"
+#include "app/runtime/workers.h"
 
 namespace quorv {
 
@@ -78,11 +80,13 @@ private:
 // the keeper's record is written to the data folder on the background pool.
 class RescueRecordStart final : public StartupStep {
 public:
-    explicit RescueRecordStart(RescueRecordKeeper& rescue) : rescue_(rescue) {}
+    // post: where the record's writes run (the background pool).
+    RescueRecordStart(RescueRecordKeeper& rescue, PostJob post) : rescue_(rescue), post_(std::move(post)) {}
     void Start(const std::filesystem::path& dataFolder) override;
 
 private:
     RescueRecordKeeper& rescue_;
+    PostJob post_;
 };
 
 class BrightnessWorkerStop final : public StopStep {

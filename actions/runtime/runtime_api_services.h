@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/context/action_context.h"
+#include "app/runtime/workers.h"
 
 namespace quorv {
 
@@ -38,8 +39,8 @@ struct RuntimeApiServices {
 
     // Threads: false when the task was refused (it is then destroyed unrun).
     std::function<bool(Task task)> postToUi;
-    std::function<bool(Task task)> postToIoPool;
-    std::function<bool(Task task)> postToBackgroundPool;
+    PostJob postToIoPool;
+    PostJob postToBackgroundPool;
 
     // UI thread: the main window is gone or has begun closing.
     std::function<bool()> isShuttingDown;
@@ -81,10 +82,11 @@ struct RuntimeApiServices {
     std::function<std::optional<ImageSize>(const std::vector<std::uint8_t>& bytes)> decodeImageSize;
 };
 
-// The program's threads (the UI thread reached through `ui`), the state of the main window the link names
-// and the brightness of the given service (all outlive the set), with the platform's system queries.
+// The program's threads (the UI thread reached through `ui`, the pools through their posts), the state of
+// the main window the link names and the brightness of the given service (all outlive the set), with the
+// platform's system queries.
 RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness,
-                                             UiPoster& ui);
+                                             UiPoster& ui, PostJob postToIoPool, PostJob postToBackgroundPool);
 // The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);
 

@@ -50,7 +50,8 @@ public:
         if (running_ && running_->worker.Context().get_executor().running_in_this_thread()) {
             // The worker cannot join itself: finish the shutdown from the pool.
             hold.unlock();
-            if (!PostToIoPool([self = shared_from_this()] { self->Shutdown(); })) {
+            const PostJob& post = options_.postToIoPool;
+            if (!post || !post([self = shared_from_this()] { self->Shutdown(); })) {
                 Log("[Schedule] shutdown could not be handed to the I/O pool");
             }
             return;

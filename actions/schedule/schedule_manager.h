@@ -11,6 +11,7 @@
 #include "actions/schedule/schedule_timer.h"
 #include "app/runtime/main_frame_payloads.h"
 #include "app/runtime/schedule_runtime_query.h"
+#include "app/runtime/workers.h"
 #include "app/util/clock.h"
 
 namespace quorv {
@@ -27,6 +28,9 @@ public:
 
     struct Options {
         ConfigSource config;
+        // Where a shutdown asked for on the worker's own thread is carried out (the I/O pool). Empty: such a
+        // shutdown is not carried out (logged).
+        PostJob postToIoPool{};
         std::shared_ptr<Clock> clock = SystemClock();
         ScheduleTimerFactory timers = MakeSteadyScheduleTimer;
     };
@@ -51,7 +55,7 @@ public:
     // The task's run ended (or could not be started).
     void CompleteTask(std::string id, bool ok, std::string message, RuntimeCallback callback);
     // Stops the manager for good. Repeated calls return at once; a call from the worker's own thread
-    // is carried out on the I/O pool.
+    // is carried out on the I/O pool (the options' postToIoPool).
     void Shutdown();
 
 private:

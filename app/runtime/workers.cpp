@@ -148,43 +148,62 @@ unsigned BackgroundPoolThreads(unsigned hardwareConcurrency) {
     return hardwareConcurrency;
 }
 
-ThreadPool& BackgroundPool() {
-    static ThreadPool pool("background", BackgroundPoolThreads(std::thread::hardware_concurrency()));
-    return pool;
+PostJob PostTo(ThreadPool& pool) {
+    return [&pool](std::function<void()> job) { return pool.Post(std::move(job)); };
 }
 
-ThreadPool& IoPool() {
-    static ThreadPool pool("io", 2);
-    return pool;
-}
+ThreadPools::Slot::Slot(std::string name, unsigned threads) : name_(std::move(name)), threads_(threads) {}
 
-namespace {
-
-bool PostGuarded(ThreadPool& (*pool)(), const char* name, std::function<void()> task) {
+bool ThreadPools::Slot::Post(std::function<void()> job) {
+    ThreadPool* pool = nullptr;
     try {
-        return pool().Post(std::move(task));
+        std::lock_guard<std::mutex> hold(lock_);
+        if (joined_)
+            return false;
+        if (!pool_)
+            pool_ = std::make_unique<ThreadPool>(name_, threads_);
+        pool = pool_.get();
     } catch (const std::exception& e) {
-        LogFormat("{} pool unavailable: {}", std::string(name), e.what());
+        LogFormat("{} pool unavailable: {}", name_, e.what());
+        return false;
     } catch (...) {
-        LogFormat("{} pool unavailable", std::string(name));
+        LogFormat("{} pool unavailable", name_);
+        return false;
     }
-    return false;
+    // A join between the look-up and the post makes the pool refuse the job.
+    return pool->Post(std::move(job));
 }
 
-}  // namespace
-
-bool PostToBackgroundPool(std::function<void()> task) {
-    return PostGuarded(&BackgroundPool, "background", std::move(task));
+void ThreadPools::Slot::Join() {
+    ThreadPool* pool = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        joined_ = true;
+        pool = pool_.get();
+    }
+    if (pool != nullptr)
+        pool->Join();
 }
 
-bool PostToIoPool(std::function<void()> task) {
-    return PostGuarded(&IoPool, "io", std::move(task));
+ThreadPools::ThreadPools()
+    : background_("background", BackgroundPoolThreads(std::thread::hardware_concurrency())), io_("io", 2) {}
+
+ThreadPools::~ThreadPools() {
+    Join();
 }
 
-void JoinThreadPools() {
+PostJob ThreadPools::BackgroundPost() {
+    return [this](std::function<void()> job) { return background_.Post(std::move(job)); };
+}
+
+PostJob ThreadPools::IoPost() {
+    return [this](std::function<void()> job) { return io_.Post(std::move(job)); };
+}
+
+void ThreadPools::Join() {
     try {
-        IoPool().Join();
-        BackgroundPool().Join();
+        io_.Join();
+        background_.Join();
     } catch (const std::exception& e) {
         LogFormat("joining the pools failed: {}", e.what());
     } catch (...) {

@@ -1,10 +1,12 @@
 #pragma once
-// Named workers (one thread with its own event loop, owned by one service) and the two
-// process-wide background pools for short independent jobs.
+// Named workers (one thread with its own event loop, owned by one service), thread pools for short
+// independent jobs, and the program's two pools (background and I/O) with the post function that hands
+// their consumers' jobs to them.
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -83,14 +85,54 @@ private:
     unsigned threadCount_;
 };
 
+// How a consumer hands a job to a pool (or another thread): false when the job was refused (the pool
+// was joined, or the job could not be queued); the job is then destroyed unrun.
+using PostJob = std::function<bool(std::function<void()>)>;
+
+// A post to `pool`, which outlives every use of the post.
+PostJob PostTo(ThreadPool& pool);
+
 // Threads of the background pool for a reported hardware concurrency: 2 to 4.
 unsigned BackgroundPoolThreads(unsigned hardwareConcurrency);
 
-ThreadPool& BackgroundPool();
-ThreadPool& IoPool();
-bool PostToBackgroundPool(std::function<void()> task);
-bool PostToIoPool(std::function<void()> task);
-// Joins the I/O pool, then the background pool. Called once at the end of the run.
-void JoinThreadPools();
+// The program's two pools: "background" (BackgroundPoolThreads of the machine) for short computing jobs and
+// "io" (2 threads) for jobs that wait on files and the network. Each pool starts its threads at its first
+// post. Start-up makes the object before every consumer and hands each one the post it uses; the object
+// outlives them all.
+class ThreadPools {
+public:
+    ThreadPools();
+    // Joins the pools (Join).
+    ~ThreadPools();
+    ThreadPools(const ThreadPools&) = delete;
+    ThreadPools& operator=(const ThreadPools&) = delete;
+
+    // The posts to each pool, for its consumers; false after Join or when the pool cannot start (logged).
+    PostJob BackgroundPost();
+    PostJob IoPost();
+
+    // Joins the I/O pool, then the background pool (the I/O jobs may still hand work on to it): their
+    // queued jobs finish, and later posts are refused. Called at the end of the run; idempotent.
+    void Join();
+
+private:
+    // One pool, made at its first post; refused once joined.
+    class Slot {
+    public:
+        Slot(std::string name, unsigned threads);
+        bool Post(std::function<void()> job);
+        void Join();
+
+    private:
+        const std::string name_;
+        const unsigned threads_;
+        std::mutex lock_;
+        bool joined_ = false;
+        std::unique_ptr<ThreadPool> pool_;
+    };
+
+    Slot background_;
+    Slot io_;
+};
 
 }  // namespace quorv

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <utility>
 
-#include "app/runtime/workers.h"
 #include "capture/image/dib_rows.h"
 
 namespace quorv::Utils {
@@ -77,7 +76,7 @@ HGLOBAL MakeBlock(const PixelImage& image) {
 
 }  // namespace
 
-void ClipboardDib::Prepare(std::int32_t width, std::int32_t height) {
+void ClipboardDib::Prepare(std::int32_t width, std::int32_t height, const PostJob& post) {
     if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
                                          kMaxPixelImagePixels)
         return;
@@ -90,7 +89,9 @@ void ClipboardDib::Prepare(std::int32_t width, std::int32_t height) {
             return;
         generation = prepared.generation;
     }
-    PostToBackgroundPool([bytes, generation] {
+    if (!post)
+        return;
+    post([bytes, generation] {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
         if (block == nullptr)
             return;

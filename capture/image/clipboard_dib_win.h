@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "app/runtime/workers.h"
 #include "capture/image/image_buffer.h"
 
 namespace quorv::Utils {
@@ -17,11 +18,11 @@ public:
     // it is large enough.
     static std::optional<ClipboardDib> FromPixels(const PixelImage& image);
 
-    // Makes a block for up to width x height pixels ahead, on a pool thread, and touches its memory there:
-    // the next block written for an image of at most that many pixels takes it, and writes into memory
-    // already in place (the first touch of fresh pages is most of a fresh block's cost). Nothing when such
-    // a block is ready already. From any thread.
-    static void Prepare(std::int32_t width, std::int32_t height);
+    // Makes a block for up to width x height pixels ahead, in a job handed to `post` (the background pool),
+    // and touches its memory there: the next block written for an image of at most that many pixels takes
+    // it, and writes into memory already in place (the first touch of fresh pages is most of a fresh
+    // block's cost). Nothing when such a block is ready already or the job is refused. From any thread.
+    static void Prepare(std::int32_t width, std::int32_t height, const PostJob& post);
     // Lets the block prepared ahead go (one still being made is let go when it is done).
     static void DropPrepared();
     // How many pixels the block ready now holds; 0 while none is (tests).

@@ -337,7 +337,7 @@ void LongScreenshotController::ScrollStep() {
         frameInProcessing_)
         return;
     // The system drops input injected into a window of an administrator's program.
-    if (IsElevatedAboveUs(targetWindow_)) {
+    if (IsElevatedAboveUs(targetWindow_, links_.postToBackgroundPool)) {
         Log("[LongScreenshot] the window runs as administrator and cannot be scrolled: the capture stops");
         ShowScreenshotTip(tips_, texts_, "long_screenshot.status_elevated",
                           "This window runs as administrator and cannot be scrolled by the long screenshot");
@@ -750,9 +750,10 @@ std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& c
                                                           const Translator& texts, ErrorReports& reports,
                                                           SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
                                                           ImageEditors& editors, UiPoster& ui,
-                                                          ToolkitApplication& toolkit) {
+                                                          ToolkitApplication& toolkit, PostJob postToBackgroundPool) {
     LongScreenshotLinks links;
     links.saves = &saves;
+    links.postToBackgroundPool = std::move(postToBackgroundPool);
     links.openEditor = [&editors](PixelImage image, int width, int height, int displayWidth, int displayHeight,
                                   const std::wstring& name) {
         return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/runtime/workers.h"
 #include "capture/image/image_buffer.h"
 #include "capture/long_screenshot/long_screenshot_decisions.h"
 #include "capture/long_screenshot/long_screenshot_panel.h"
@@ -56,6 +57,9 @@ struct LongScreenshotLinks {
         openEditor;
     // The Save button's dialog. Null: a save is refused (logged) and the panel stays.
     SaveDialog* saves = nullptr;
+    // Where the target window's integrity level is read (the background pool). Empty: it is never read, and
+    // the window counts as not running as administrator.
+    PostJob postToBackgroundPool{};
 };
 
 class LongScreenshotController : public FeatureController {
@@ -211,12 +215,12 @@ public:
 
 // Start-up, UI thread: the long screenshot whose theme comes from the store, its tips from the tips window,
 // its texts from the languages, whose failures go to the reports, whose saves go to the dialog, whose panel
-// the raiser keeps in front, whose Edit button opens an editor of the list of editors and whose calls go
-// through the UI dispatch (all outlive it).
+// the raiser keeps in front, whose Edit button opens an editor of the list of editors, whose calls go
+// through the UI dispatch (all outlive it) and whose target's integrity level is read on the background pool.
 std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
                                                           const Translator& texts, ErrorReports& reports,
                                                           SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
                                                           ImageEditors& editors, UiPoster& ui,
-                                                          ToolkitApplication& toolkit);
+                                                          ToolkitApplication& toolkit, PostJob postToBackgroundPool);
 
 }  // namespace quorv

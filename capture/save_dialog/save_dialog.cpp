@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
@@ -18,11 +17,11 @@ struct SaveDialog::Job {
     Completion completion;
 };
 
-SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports, UiPoster& ui) {
+SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports, UiPoster& ui, PostJob postToIoPool) {
     Environment environment;
     environment.reports = &reports;
     environment.asker = MakeSystemSavePathAsker();
-    environment.postToPool = [](std::function<void()> job) { return PostToIoPool(std::move(job)); };
+    environment.postToPool = std::move(postToIoPool);
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
     environment.writeFile = [](const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                                std::error_code& error) { return AtomicWriteFile(path, bytes, error); };

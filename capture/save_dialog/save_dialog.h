@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/runtime/ui_poster.h"
+#include "app/runtime/workers.h"
 #include "app/telemetry/error_reports.h"
 #include "app/util/serial_task_queue.h"
 #include "capture/image/image_buffer.h"
@@ -49,8 +50,8 @@ public:
 
     struct Environment {
         std::shared_ptr<SavePathAsker> asker;
-        // Hands a job to a pool thread; false when refused.
-        std::function<bool(std::function<void()>)> postToPool;
+        // Hands a job to a pool thread (the I/O pool); false when refused.
+        PostJob postToPool;
         // Hands a task to the UI thread; false when refused.
         std::function<bool(std::function<void()>)> postToUi;
         std::function<bool(const std::filesystem::path&, const std::vector<std::uint8_t>&, std::error_code&)> writeFile;
@@ -60,8 +61,9 @@ public:
         // Utils::EncodePng, recording into `reports`).
         std::function<std::vector<std::uint8_t>(const PixelImage&)> encodePng;
     };
-    // The system dialog, the I/O pool, the UI thread `ui` reaches, AtomicWriteFile and the reports given.
-    static Environment SystemEnvironment(ErrorReports& reports, UiPoster& ui);
+    // The system dialog, the I/O pool `postToIoPool` hands to, the UI thread `ui` reaches, AtomicWriteFile and
+    // the reports given.
+    static Environment SystemEnvironment(ErrorReports& reports, UiPoster& ui, PostJob postToIoPool);
 
     explicit SaveDialog(Environment environment);
     ~SaveDialog();

@@ -10,7 +10,6 @@
 #include "app/frames/frame_decisions.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_poster.h"
-#include "app/runtime/workers.h"
 #include "app/telemetry/clipboard_reports.h"
 #include "app/util/clock.h"
 #include "app/util/debug_log.h"
@@ -336,14 +335,15 @@ void ScreenshotController::StartUiaElementScan(HWND window, std::uint64_t genera
         return;
     // The walk ends early once this capture's surface is gone.
     std::weak_ptr<NativeImageSurface> capture = surface_;
-    const bool posted = PostToBackgroundPool([this, window, generation, capture] {
+    auto scan = [this, window, generation, capture] {
         std::vector<ScreenRect> rects = CollectUiaElementRects(window, [&capture] { return capture.expired(); });
         if (rects.empty() || capture.expired())
             return;
         if (!window_.post(&ScreenshotController::OnElementScanDone, window, generation, std::move(rects)))
             Log("[Screenshot] the element candidates could not be handed to the UI thread");
-    });
-    if (!posted)
+    };
+    const PostJob& post = links_.postToBackgroundPool;
+    if (!post || !post(std::move(scan)))
         Log("[Screenshot] the element scan could not be started");
 }
 
@@ -393,7 +393,7 @@ void ScreenshotController::ActivateSurface() {
         trace_.clear();
     }
     // While a region is chosen, a clipboard block and the region's memory are made ready for a copy.
-    Utils::ClipboardDib::Prepare(desktopWidth_, desktopHeight_);
+    Utils::ClipboardDib::Prepare(desktopWidth_, desktopHeight_, links_.postToBackgroundPool);
     PrepareCopyRegion(captureGeneration_.load());
 }
 
@@ -402,7 +402,7 @@ void ScreenshotController::PrepareCopyRegion(std::uint64_t generation) {
         return;
     copyRegionPrepared_ = true;
     const std::size_t pixels = desktopPixels_->size();
-    const bool posted = PostToBackgroundPool([this, pixels, generation] {
+    const bool posted = links_.postToBackgroundPool && links_.postToBackgroundPool([this, pixels, generation] {
         // The zeros write every page, so a copy's rows later land in memory already in place.
         auto storage = std::make_shared<std::vector<std::uint32_t>>(pixels);
         if (!window_.post(&ScreenshotController::OnCopyRegionStorage, generation, std::move(storage)))

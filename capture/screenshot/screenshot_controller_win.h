@@ -19,6 +19,7 @@
 
 #include "app/context/capture_mode.h"
 #include "app/desktop/clipboard_owner.h"
+#include "app/runtime/workers.h"
 #include "capture/image/clipboard_dib_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
@@ -63,6 +64,9 @@ struct ScreenshotLinks {
     const ResourceManager* resources = nullptr;
     // The Save result's dialog. Null: a save is refused (logged) and the overlay stays.
     SaveDialog* saves = nullptr;
+    // The background pool: the scan of the foreground window's elements and the clipboard block made ahead.
+    // Empty: neither is done (the scan's refusal is logged).
+    PostJob postToBackgroundPool{};
 };
 
 // A surface's result on its way to the UI thread, with the times of the hop for the copy's log line.

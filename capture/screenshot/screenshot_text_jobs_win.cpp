@@ -48,7 +48,8 @@ void ShowRecognitionTip(TipShower& tips, const Translator& texts, ErrorReports& 
 }
 
 bool StartRecognition(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                      UiPoster& ui, Utils::ClipboardOwner& clipboard, const PixelImage& image) {
+                      UiPoster& ui, Utils::ClipboardOwner& clipboard, const PostJob& postToBackgroundPool,
+                      const PostJob& postToIoPool, const PixelImage& image) {
     const ConfigManager::Snapshot snapshot = config.GetSnapshot();
     const SectionReader ocr(*snapshot, OcrConfig::kSection);
     const std::string engine = ocr(OcrConfig::kEngine);
@@ -62,16 +63,15 @@ bool StartRecognition(const ConfigManager& config, TipShower& tips, const Transl
             reports.RecordEvent("screenshot", "ocr_result_not_posted", engine);
     };
     // The network engine waits on the network: it takes the I/O pool and leaves the background pool free.
-    const bool posted =
-        engine == kOcrEngineNetwork ? PostToIoPool(std::move(job)) : PostToBackgroundPool(std::move(job));
+    const bool posted = (engine == kOcrEngineNetwork ? postToIoPool : postToBackgroundPool)(std::move(job));
     if (!posted)
         reports.RecordEvent("screenshot", "ocr_job_not_posted", engine);
     return posted;
 }
 
 bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& reports, UiPoster& ui,
-                     Utils::ClipboardOwner& clipboard, const PixelImage& image) {
-    return PostToBackgroundPool([&tips, &texts, &reports, &ui, &clipboard, image] {
+                     Utils::ClipboardOwner& clipboard, const PostJob& postToBackgroundPool, const PixelImage& image) {
+    return postToBackgroundPool([&tips, &texts, &reports, &ui, &clipboard, image] {
         std::string text;
         try {
             text = DecodeQrCode(image);
@@ -100,14 +100,15 @@ bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& rep
 
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, TipShower& tips,
                              const Translator& texts, ErrorReports& reports, UiPoster& ui,
-                             Utils::ClipboardOwner& clipboard) {
-    handOffs.recognizeText = [&config, &tips, &texts, &reports, &ui, &clipboard](
+                             Utils::ClipboardOwner& clipboard, PostJob postToBackgroundPool, PostJob postToIoPool) {
+    handOffs.recognizeText = [&config, &tips, &texts, &reports, &ui, &clipboard, postToBackgroundPool, postToIoPool](
                                  const RECT&, HWND, const PixelImage& image, const std::wstring&) {
-        return StartRecognition(config, tips, texts, reports, ui, clipboard, image);
+        return StartRecognition(config, tips, texts, reports, ui, clipboard, postToBackgroundPool, postToIoPool, image);
     };
-    handOffs.decodeQr = [&tips, &texts, &reports, &ui, &clipboard](const RECT&, HWND, const PixelImage& image,
-                                                                   const std::wstring&) {
-        return StartQrDecoding(tips, texts, reports, ui, clipboard, image);
+    handOffs.decodeQr = [&tips, &texts, &reports, &ui, &clipboard,
+                         postToBackgroundPool = std::move(postToBackgroundPool)](
+                            const RECT&, HWND, const PixelImage& image, const std::wstring&) {
+        return StartQrDecoding(tips, texts, reports, ui, clipboard, postToBackgroundPool, image);
     };
 }
 

@@ -16,9 +16,9 @@ class UiPoster;
 // `config`: the store whose "ocr" section picks the engine and its endpoint; `tips`: where the results are
 // told; `texts`: the tips' language; `reports`: where a failed recognition or hand-over is recorded; `ui`:
 // where the results are handed to the UI thread; `clipboard`: the owner a text read is copied with (all six
-// outlive the hand-offs).
+// outlive the hand-offs). The jobs run on the background pool, the network engine's on the I/O pool.
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, TipShower& tips,
                              const Translator& texts, ErrorReports& reports, UiPoster& ui,
-                             Utils::ClipboardOwner& clipboard);
+                             Utils::ClipboardOwner& clipboard, PostJob postToBackgroundPool, PostJob postToIoPool);
 
 }  // namespace quorv

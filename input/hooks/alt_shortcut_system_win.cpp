@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "app/runtime/ui_poster.h"
-#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
@@ -81,7 +80,8 @@ public:
     void SendAltUp() override { quorv::SendAltUp(); }
     void ReplayAltClickLater(bool rightButton) override {
         const UINT button = rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-        if (!PostToBackgroundPool([button] { ReplayAltClick(button); })) {
+        const PostJob& post = manager_.BackgroundPost();
+        if (!post || !post([button] { ReplayAltClick(button); })) {
             Log("[InputManager] the Alt click could not be replayed");
         }
     }

@@ -29,12 +29,13 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 InputManager::InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                            const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                           RescueRecordKeeper& rescue, const base::SteadyClock& clock)
+                           RescueRecordKeeper& rescue, PostJob postToBackgroundPool, const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
       moves_(moves),
       config_(config),
       texts_(texts),
       ui_(ui),
+      postToBackgroundPool_(std::move(postToBackgroundPool)),
       clock_(clock),
       dragCursor_(rescue),
       altShortcuts_(MakeHookAltShortcutSystem(*this, dragCursor_)),

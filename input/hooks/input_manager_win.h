@@ -16,6 +16,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
+#include "app/runtime/workers.h"
 #include "base/steady_clock.h"
 #include "input/events/hook_state.h"
 #include "input/hooks/drag_cursor_win.h"
@@ -41,11 +42,13 @@ public:
     // procedures and the edge triggers follow. actionTexts: what the edge and corner triggers' action texts do, on the
     // UI thread; texts: the tip of a wheel gesture whose window stayed behind; ui: the UI thread the triggers' and
     // shortcuts' work is handed to; rescue: the record that a replaced system cursor is kept in while an Alt drag shows
-    // its shape. The clock times the double click that ends a text selection and the held plain moves. All of them
-    // outlive the manager.
+    // its shape; postToBackgroundPool: where the procedures hand their slow work (the replayed clicks, the integrity
+    // levels of other processes). The clock times the double click that ends a text selection and the held plain
+    // moves. All of them outlive the manager.
     InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                  const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                 RescueRecordKeeper& rescue, const base::SteadyClock& clock = base::SystemSteadyClock());
+                 RescueRecordKeeper& rescue, PostJob postToBackgroundPool,
+                 const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -70,6 +73,8 @@ public:
     UiPoster& Ui() const { return ui_; }
     // The system cursor of the Alt drags (hook thread; Stop puts it back after the join).
     SystemDragCursor& Cursor() { return dragCursor_; }
+    // Where the hook thread hands its slow work (the background pool).
+    const PostJob& BackgroundPost() const { return postToBackgroundPool_; }
 
     // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
     // not run; the task is then dropped.
@@ -137,6 +142,7 @@ private:
     mutable HookSettingsCache hookSettings_;
     const Translator& texts_;
     UiPoster& ui_;
+    const PostJob postToBackgroundPool_;
     const base::SteadyClock& clock_;
     // The Alt drags' cursor; hook thread only (and Stop after the join).
     SystemDragCursor dragCursor_;

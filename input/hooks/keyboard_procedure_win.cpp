@@ -68,7 +68,8 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
         const ScreenshotKeyFlags before = keys;
         const KeyDecision decision =
             DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [&manager] {
-                return IsElevatedAboveUs(RefreshForeground()) || IsTrackedForegroundExcluded(true, manager.ConfigSnapshot());
+                return IsElevatedAboveUs(RefreshForeground(), manager.BackgroundPost()) ||
+                       IsTrackedForegroundExcluded(true, manager.ConfigSnapshot());
             });
 
         if (capture && context.captureShown) {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_input_win.h"
@@ -96,7 +95,7 @@ public:
     }
     // Plain moves ask the window system nothing: they reuse what the last button event found.
     bool ElevatedContextAt(ScreenPoint point) override {
-        return IsElevatedInputContext(POINT{point.x, point.y}, buttonEvent_);
+        return IsElevatedInputContext(POINT{point.x, point.y}, buttonEvent_, manager_.BackgroundPost());
     }
     bool AltKeyDown() override { return IsPhysicallyDown(VK_LMENU) || IsPhysicallyDown(VK_RMENU); }
     bool ForegroundExcluded() override { return IsTrackedForegroundExcluded(buttonEvent_, manager_.ConfigSnapshot()); }
@@ -145,7 +144,8 @@ public:
     }
     void ReplayRightClick() override {
         // The click must arrive after this procedure has returned, so it leaves the hook thread.
-        if (!PostToBackgroundPool([] { Utils::SendKeyChord({Utils::kVkRightButton}); })) {
+        const PostJob& post = manager_.BackgroundPost();
+        if (!post || !post([] { Utils::SendKeyChord({Utils::kVkRightButton}); })) {
             Log("[InputManager] cannot hand the right-click replay to the background pool");
         }
     }

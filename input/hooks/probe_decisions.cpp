@@ -95,8 +95,7 @@ bool IsEmptyTaskbarChildClass(const std::optional<std::wstring_view>& className)
     return true;
 }
 
-IntegrityCache::IntegrityCache(JobRunner runner, LevelReader reader)
-    : runner_(std::move(runner)), reader_(std::move(reader)) {}
+IntegrityCache::IntegrityCache(LevelReader reader) : reader_(std::move(reader)) {}
 
 void IntegrityCache::TakeAnswers(std::uint64_t now) {
     std::vector<Answer> answers;
@@ -110,7 +109,7 @@ void IntegrityCache::TakeAnswers(std::uint64_t now) {
     }
 }
 
-std::uint32_t IntegrityCache::Level(std::uint32_t pid, std::uint64_t now) {
+std::uint32_t IntegrityCache::Level(std::uint32_t pid, std::uint64_t now, const PostJob& readLevels) {
     TakeAnswers(now);
     auto found = entries_.find(pid);
     if (found != entries_.end() && now - found->second.time <= kLifetimeMs) {
@@ -122,13 +121,14 @@ std::uint32_t IntegrityCache::Level(std::uint32_t pid, std::uint64_t now) {
         LevelReader reader = reader_;
         bool handed = false;
         try {
-            handed = runner_([mailbox, reader, pid] {
-                const std::uint32_t level = reader(pid);
-                if (std::shared_ptr<Mailbox> box = mailbox.lock()) {
-                    std::lock_guard<std::mutex> guard(box->lock);
-                    box->answers.push_back({pid, level});
-                }
-            });
+            if (readLevels)
+                handed = readLevels([mailbox, reader, pid] {
+                    const std::uint32_t level = reader(pid);
+                    if (std::shared_ptr<Mailbox> box = mailbox.lock()) {
+                        std::lock_guard<std::mutex> guard(box->lock);
+                        box->answers.push_back({pid, level});
+                    }
+                });
         } catch (...) {
             handed = false;
         }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/runtime/workers.h"
 #include "app/util/utils_window.h"
 
 namespace quorv {
@@ -42,17 +43,15 @@ public:
     static constexpr std::uint64_t kLifetimeMs = 5000;
     static constexpr std::size_t kSweepAbove = 128;
 
-    // Runs one query job elsewhere; false when the job could not be handed over (it is then dropped
-    // and the process counts as unreadable for kLifetimeMs).
-    using JobRunner = std::function<bool(std::function<void()> job)>;
     // Reads the level of a process; 0 when the process cannot be opened or read.
     using LevelReader = std::function<std::uint32_t(std::uint32_t pid)>;
 
-    IntegrityCache(JobRunner runner, LevelReader reader);
+    explicit IntegrityCache(LevelReader reader);
 
     // The level of pid at now: a fresh entry answers; a missing or stale one answers what is known
-    // (0 when nothing) and asks the worker once.
-    std::uint32_t Level(std::uint32_t pid, std::uint64_t now);
+    // (0 when nothing) and hands one read of it to `readLevels` (the worker). A read that is refused (or
+    // an empty `readLevels`) drops the job: the process then counts as unreadable for kLifetimeMs.
+    std::uint32_t Level(std::uint32_t pid, std::uint64_t now, const PostJob& readLevels);
     // Stores a level read at now, then sweeps stale entries when more than kSweepAbove are held.
     // A failed read (level 0) is remembered without a sweep.
     void Store(std::uint32_t pid, std::uint32_t level, std::uint64_t now);
@@ -76,7 +75,6 @@ private:
 
     void TakeAnswers(std::uint64_t now);
 
-    JobRunner runner_;
     LevelReader reader_;
     std::unordered_map<std::uint32_t, Entry> entries_;
     std::unordered_map<std::uint32_t, bool> asked_;  // a job for this pid is in flight

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runtime/workers.h"
+#include "app/util/rescue_record_win.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
@@ -91,8 +92,7 @@ std::uint32_t ReadLevelOfProcess(std::uint32_t pid) {
 }
 
 struct ThreadIntegrityState {
-    IntegrityCache cache{[](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); },
-                         &ReadLevelOfProcess};
+    IntegrityCache cache{&ReadLevelOfProcess};
 };
 
 IntegrityCache& ThreadIntegrityCache() {
@@ -323,7 +323,7 @@ std::uint32_t GetOwnIntegrityLevel() {
     return own;
 }
 
-bool IsElevatedAboveUs(HWND window) {
+bool IsElevatedAboveUs(HWND window, const PostJob& readLevels) {
     const std::uint32_t own = GetOwnIntegrityLevel();
     if (window == nullptr) {
         return false;
@@ -334,10 +334,10 @@ bool IsElevatedAboveUs(HWND window) {
         return false;
     }
     const auto now = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
-    return IsLevelAbove(own, ThreadIntegrityCache().Level(pid, now));
+    return IsLevelAbove(own, ThreadIntegrityCache().Level(pid, now, readLevels));
 }
 
-bool IsElevatedInputContext(POINT point, bool lookUp) {
+bool IsElevatedInputContext(POINT point, bool lookUp, const PostJob& readLevels) {
     PointerContextState& state = base::ThreadState<PointerContextState>();
     HWND foreground = lookUp ? RefreshForeground() : TrackedForeground();
     if (lookUp || !state.looked) {
@@ -353,7 +353,7 @@ bool IsElevatedInputContext(POINT point, bool lookUp) {
                 state.topLevel = TopLevelWindowAt(point);
                 state.topLevelKnown = true;
             }
-            return IsElevatedAboveUs(state.topLevel) || IsElevatedAboveUs(foreground);
+            return IsElevatedAboveUs(state.topLevel, readLevels) || IsElevatedAboveUs(foreground, readLevels);
         },
         !lookUp);
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/runtime/workers.h"
 #include "input/hooks/window_role.h"
 
 namespace quorv {
@@ -46,14 +47,14 @@ bool IsTaskbarWindow(HWND window);
 std::uint32_t GetProcessIntegrityLevel(HANDLE process);
 std::uint32_t GetOwnIntegrityLevel();
 // Whether the window's process runs at a higher integrity level than this one. Levels of other
-// processes are read on the background pool and cached per thread for 5 s; until a level arrives the
-// process counts as not elevated.
-bool IsElevatedAboveUs(HWND window);
+// processes are read in jobs handed to `readLevels` (the background pool) and cached per thread for 5 s;
+// until a level arrives (or when its read is refused) the process counts as not elevated.
+bool IsElevatedAboveUs(HWND window, const PostJob& readLevels);
 // Elevation of the window under the point or else of the foreground window, cached for 150 ms and
 // while neither changes (for plain moves, after one more look, until one changes). The window under the
 // point is looked up on button events only (`lookUp`); plain moves use the one found at the last button
-// event, and the foreground window the hook thread tracks.
-bool IsElevatedInputContext(POINT point, bool lookUp);
+// event, and the foreground window the hook thread tracks. Levels are read as IsElevatedAboveUs reads them.
+bool IsElevatedInputContext(POINT point, bool lookUp, const PostJob& readLevels);
 
 // The foreground window as the hook thread knows it, so that plain moves ask the window system nothing:
 // kept by a WinEvent hook on EVENT_SYSTEM_FOREGROUND (on the hook thread, whose message loop receives its

@@ -10,7 +10,6 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_shell_win.h"
@@ -154,8 +153,9 @@ void SettingsWindowController::FetchVersion(const std::string& url) {
         PostSettingsMessage(settings::FetchVersionReply(url, get));
         return;
     }
+    const PostJob& post = environment_.postToIoPool;
     const bool posted =
-        PostToIoPool([url, get, reply = ReplyToThisWindow()] { reply(settings::FetchVersionReply(url, get)); });
+        post && post([url, get, reply = ReplyToThisWindow()] { reply(settings::FetchVersionReply(url, get)); });
     if (!posted)
         PostSettingsMessage(settings::VersionReply(std::nullopt));
 }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/runtime/workers.h"
 #include "settings/framework/http_get.h"
 #include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_shell.h"
@@ -70,6 +71,8 @@ struct SettingsWindowEnvironment {
     // Empty: the system's save and open dialogs.
     ConfigFileChooser chooseFile;
     HttpGetFunction httpGet = &HttpGet;
+    // Where the version check downloads (the I/O pool). Empty: the check fails at once.
+    PostJob postToIoPool;
     SettingsDeviceRequests devices;
     SettingsInputStatsRequests inputStats;
     SettingsProgramRequests program;

@@ -61,7 +61,8 @@ void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPus
                         ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
                         ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
                         const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
+                        settings::SettingsInputStatsRequests inputStats, PostJob postToIoPool,
+                        settings::ShellBuilder buildShell) {
     settings::SettingsProgramRequests program;
     program.applySettings = [&settingsPush] { settingsPush.ApplySettings(); };
     program.queryScheduleRuntime = [&scheduleRuntime](std::function<void(nlohmann::json)> reply) {
@@ -70,13 +71,14 @@ void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPus
     program.luaRunner = &luaRunner;
     owner.SetFrameMaker([&ui, &toolkit, &config, &languages, &resources, devices = std::move(devices),
                          inputStats = std::move(inputStats), program = std::move(program),
-                         buildShell = std::move(buildShell)] {
+                         postToIoPool = std::move(postToIoPool), buildShell = std::move(buildShell)] {
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = buildShell;
         environment.readResource = settings::EmbeddedResources(resources);
         environment.devices = devices;
         environment.inputStats = inputStats;
         environment.program = program;
+        environment.postToIoPool = postToIoPool;
         return std::make_unique<SettingsWindowController>(config, languages, ui, toolkit, std::move(environment));
     });
 }

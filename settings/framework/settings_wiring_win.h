@@ -60,13 +60,13 @@ private:
 // owner: holds the controller the show makes; settingsPush and scheduleRuntime: what the window asks after a
 // change and for the schedules' page; config: the store the settings window shows and changes; languages:
 // the ones it shows and edits; resources: the embedded files its pages read; the runner's link; ui: the UI
-// thread's dispatch; toolkit: what makes the window's lumo window (all outlive it); buildShell: the window's
-// content with its pages.
+// thread's dispatch; toolkit: what makes the window's lumo window (all outlive it); postToIoPool: where its
+// version check downloads; buildShell: the window's content with its pages.
 void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
                         ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
                         ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
                         const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats,
+                        settings::SettingsInputStatsRequests inputStats, PostJob postToIoPool,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

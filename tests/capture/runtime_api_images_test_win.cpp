@@ -42,7 +42,7 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
+        services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher, PostTo(pool), PostTo(pool));
         WireRuntimeApiImages(services, NoErrorReports());
         WirePinnedImages(pins, editors, services);
         services.isShuttingDown = [this] { return closing; };
@@ -111,6 +111,9 @@ protected:
     bool closing = false;
     std::shared_ptr<int> alive = std::make_shared<int>(1);
     std::vector<json> replies;
+    // The image jobs' pool (the program's I/O and background pools in one); joined first, while what its jobs
+    // reach is still there.
+    ThreadPool pool{"images test pool", 2};
 };
 
 TEST_F(RuntimeApiImagesTest, CaptureOfOnePixelIsAOnePixelPng) {

@@ -132,6 +132,8 @@ struct TestEnvironment {
     std::vector<Shown> shown;
     int refusedInputTips = 0;
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point(std::chrono::hours(1000));
+    // Walks dropped folders and reads files for peers; joined first, while the fakes are still there.
+    ThreadPool io{"device test io", 2};
 
     void SetConfig(nlohmann::json value) {
         std::lock_guard lock(mutex);
@@ -161,6 +163,7 @@ struct TestEnvironment {
             return now;
         };
         environment.clipboard = systemClipboard != nullptr ? systemClipboard : &clipboard;
+        environment.postToIoPool = PostTo(io);
         environment.loopbackOnly = true;
         return environment;
     }

@@ -97,7 +97,7 @@ public:
         const auto found = scanCodes.find(virtualKey);
         return found == scanCodes.end() ? 0 : found->second;
     }
-    bool ForegroundRefusesInput() override {
+    bool ForegroundRefusesInput(const PostJob&) override {
         std::lock_guard lock(mutex);
         return refusing;
     }

@@ -35,7 +35,9 @@ protected:
     Utils::BrightnessService brightness;
     // No window attached: nothing reaches a UI thread.
     UiDispatcher ui;
-    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow, brightness, ui);
+    // The pools refuse every job: these requests are answered at once.
+    const PostJob refuse = [](std::function<void()>) { return false; };
+    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow, brightness, ui, refuse, refuse);
     std::shared_ptr<int> alive = std::make_shared<int>(1);
 };
 
@@ -57,7 +59,7 @@ public:
 // Requests are answered only while the linked main window exists and has not begun closing.
 TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownWithoutAMainWindowAndOnceItCloses) {
     MainWindowLink link;
-    RuntimeApiServices program = DefaultRuntimeApiServices(link, brightness, ui);
+    RuntimeApiServices program = DefaultRuntimeApiServices(link, brightness, ui, refuse, refuse);
     ClosingMainWindow window;
     auto ask = [&] {
         std::vector<json> answers;

@@ -14,6 +14,7 @@
 #include <asio/post.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/workers.h"
 #include "schedule_test_support.h"
 
 namespace quorv {
@@ -51,6 +52,7 @@ protected:
             context_.store(&context);
             return std::make_unique<FakeScheduleTimer>(timer_);
         };
+        options.postToIoPool = PostTo(io_);
         return options;
     }
 
@@ -97,6 +99,8 @@ protected:
         std::make_shared<FakeScheduleClock>(9'000'000'000'000, UtcTicks(2026, 6, 10, 12, 0));
     std::shared_ptr<FakeScheduleTimer::Shared> timer_ = std::make_shared<FakeScheduleTimer::Shared>();
     std::atomic<asio::io_context*> context_{nullptr};
+    // Where a shutdown from the worker's own thread is carried out; joined after the manager is gone.
+    ThreadPool io_{"schedule test io", 1};
     ScheduleManager manager_{Options()};
 };
 

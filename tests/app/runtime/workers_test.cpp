@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include <asio/steady_timer.hpp>
 
@@ -126,23 +129,48 @@ TEST(ThreadPoolTest, JoinRunsQueuedJobsThenRefusesPosts) {
     EXPECT_FALSE(ran);
 }
 
-// The process-wide pools cannot be restarted once joined, so this runs in a child process.
-void JoinAndPostAgain() {
-    std::promise<void> ran;
-    if (!PostToBackgroundPool([&] { ran.set_value(); }))
-        std::exit(1);
-    ran.get_future().wait();
-    JoinThreadPools();
-    bool late = false;
-    if (PostToIoPool([&] { late = true; }) || PostToBackgroundPool([&] { late = true; }))
-        std::exit(2);
-    JoinThreadPools();
-    std::exit(late ? 3 : 0);
+TEST(ThreadPoolsTest, EachPoolRunsJobsUntilTheJoinThenRefusesThem) {
+    constexpr auto kPatience = std::chrono::seconds(20);
+    // Pools that ran a job before the join, and pools that never started their threads.
+    for (const bool usedFirst : {true, false}) {
+        ThreadPools pools;
+        const PostJob posts[] = {pools.BackgroundPost(), pools.IoPost()};
+        if (usedFirst) {
+            for (const PostJob& post : posts) {
+                auto ran = std::make_shared<std::promise<void>>();
+                ASSERT_TRUE(post([ran] { ran->set_value(); })) << usedFirst;
+                ASSERT_EQ(ran->get_future().wait_for(kPatience), std::future_status::ready) << usedFirst;
+            }
+        }
+        pools.Join();
+        std::atomic<int> late{0};
+        for (const PostJob& post : posts)
+            EXPECT_FALSE(post([&late] { ++late; })) << usedFirst;
+        pools.Join();
+        EXPECT_EQ(late.load(), 0) << usedFirst;
+    }
 }
 
-TEST(ThreadPoolDeathTest, ProcessPoolsRefuseWorkAfterJoin) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(JoinAndPostAgain(), ::testing::ExitedWithCode(0), "");
+TEST(ThreadPoolsTest, TheJoinLetsQueuedIoJobsHandWorkToTheBackgroundPool) {
+    ThreadPools pools;
+    const PostJob background = pools.BackgroundPost();
+    const PostJob io = pools.IoPost();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> handedOn{false};
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(io([&, opened] {
+        opened.wait();
+        handedOn = background([&ran] { ran = true; });
+    }));
+    std::thread joiner([&pools] { pools.Join(); });
+    // The join has begun once the I/O pool refuses jobs; its queued job then hands its work on.
+    while (io([] {}))
+        std::this_thread::yield();
+    gate.set_value();
+    joiner.join();
+    EXPECT_TRUE(handedOn.load()) << "the background pool was joined before the I/O pool";
+    EXPECT_TRUE(ran.load());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/runtime/workers.h"
+
 namespace quorv::Utils {
 namespace {
 
@@ -71,22 +73,24 @@ TEST(ClipboardDib, RefusesInvalidImages) {
 // A copy takes the block made ahead when it is large enough (cut to the image's bytes), and leaves one
 // that is too small; either way the block holds the image.
 TEST(ClipboardDib, ACopyWritesIntoTheBlockMadeAheadWhenItFits) {
+    ThreadPool pool("dib test", 1);  // where the blocks are made ahead
+    const PostJob post = PostTo(pool);
     ClipboardDib::DropPrepared();
-    ClipboardDib::Prepare(2, 2);
+    ClipboardDib::Prepare(2, 2, post);
     ASSERT_TRUE(PreparedBecomes(4));
     std::optional<ClipboardDib> tooLarge = ClipboardDib::FromPixels(OddImage());
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(ClipboardDib::PreparedPixels(), 4u) << "a block of 4 pixels does not take 15";
     ExpectOddImage(Read(std::move(*tooLarge)));
 
-    ClipboardDib::Prepare(64, 48);
+    ClipboardDib::Prepare(64, 48, post);
     ASSERT_TRUE(PreparedBecomes(64 * 48));
     std::optional<ClipboardDib> fits = ClipboardDib::FromPixels(OddImage());
     ASSERT_TRUE(fits);
     EXPECT_EQ(ClipboardDib::PreparedPixels(), 0u) << "the block made ahead was taken";
     ExpectOddImage(Read(std::move(*fits)));
 
-    ClipboardDib::Prepare(64, 48);
+    ClipboardDib::Prepare(64, 48, post);
     ASSERT_TRUE(PreparedBecomes(64 * 48));
     ClipboardDib::DropPrepared();
     EXPECT_EQ(ClipboardDib::PreparedPixels(), 0u);

@@ -27,10 +27,11 @@ struct Completions {
     std::vector<Result> results;
 };
 
-SaveDialog::Environment RealDialogEnvironment(Completions& completions) {
+// The dialogs run on `io`, which is joined before `completions` goes.
+SaveDialog::Environment RealDialogEnvironment(Completions& completions, ThreadPool& io) {
     SaveDialog::Environment environment;
     environment.asker = MakeSystemSavePathAsker();
-    environment.postToPool = [](std::function<void()> job) { return PostToIoPool(std::move(job)); };
+    environment.postToPool = PostTo(io);
     environment.postToUi = [&completions](std::function<void()> task) {
         // The test thread plays the UI thread: the task runs at once, under the lock.
         std::lock_guard<std::mutex> hold(completions.lock);
@@ -97,7 +98,8 @@ PixelImage SmallImage() {
 
 TEST(SaveDialogWithSystemDialog, OkWritesTheEncodedImage) {
     Completions completions;
-    SaveDialog service(RealDialogEnvironment(completions));
+    ThreadPool io("save test io", 2);
+    SaveDialog service(RealDialogEnvironment(completions, io));
     const std::filesystem::path file = TargetFile("saved.png");
     const PixelImage image = SmallImage();
     ASSERT_TRUE(service.QueueSave([image] { return Utils::EncodePng(image, NoErrorReports()); }, file.wstring(), "test",
@@ -115,7 +117,8 @@ TEST(SaveDialogWithSystemDialog, OkWritesTheEncodedImage) {
 
 TEST(SaveDialogWithSystemDialog, CancelWritesNothing) {
     Completions completions;
-    SaveDialog service(RealDialogEnvironment(completions));
+    ThreadPool io("save test io", 2);
+    SaveDialog service(RealDialogEnvironment(completions, io));
     const std::filesystem::path file = TargetFile("cancelled.png");
     ASSERT_TRUE(service.QueueSave(
         [] {
@@ -131,7 +134,8 @@ TEST(SaveDialogWithSystemDialog, CancelWritesNothing) {
 
 TEST(SaveDialogWithSystemDialog, StopClosesAnOpenDialog) {
     Completions completions;
-    SaveDialog service(RealDialogEnvironment(completions));
+    ThreadPool io("save test io", 2);
+    SaveDialog service(RealDialogEnvironment(completions, io));
     const std::filesystem::path file = TargetFile("stopped.png");
     ASSERT_TRUE(service.QueueSave(
         [] {

@@ -10,6 +10,7 @@
 
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/rescue_record.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_links.h"
@@ -83,7 +84,9 @@ protected:
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
     RescueRecordKeeper rescue;
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue};
+    // Where the procedures hand the replayed clicks and the integrity reads.
+    ThreadPool background{"hook test background", 2};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, PostTo(background)};
     RecordingWindow hub;
 };
 
@@ -154,7 +157,8 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     std::atomic<bool> otherSelection{false};
     PointerMoveQueue otherMoves;
     RescueRecordKeeper otherRescue;
-    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui, otherRescue};
+    InputManager other{otherSelection,  otherMoves, config,      actionTexts,
+                       FallbackTexts(), ui,         otherRescue, PostTo(background)};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -344,7 +348,9 @@ protected:
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
     RescueRecordKeeper rescue;
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue};
+    // Where the procedures hand the replayed clicks and the integrity reads.
+    ThreadPool background{"hook test background", 2};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, PostTo(background)};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

@@ -11,6 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/rescue_record.h"
 #include "app/util/utils_input.h"
 #include "base/steady_clock.h"
@@ -62,7 +63,10 @@ protected:
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
     base::ManualSteadyClock clock;
     RescueRecordKeeper rescue;
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, clock};
+    // Where the procedures hand the replayed clicks and the integrity reads.
+    ThreadPool background{"hook test background", 2};
+    InputManager manager{selectionPending,   moves, config, actionTexts, FallbackTexts(), ui, rescue,
+                         PostTo(background), clock};
     ForegroundWindow front;
     RecordingWindow hub;
     int x = 0;

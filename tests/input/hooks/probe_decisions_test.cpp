@@ -124,19 +124,19 @@ struct QueuedWorker {
     int reads = 0;
 
     IntegrityCache MakeCache(std::function<std::uint32_t(std::uint32_t)> levels) {
-        return IntegrityCache(
-            [this](std::function<void()> job) {
-                if (!accept) {
-                    return false;
-                }
-                jobs.push_back(std::move(job));
-                return true;
-            },
-            [this, levels](std::uint32_t pid) {
-                ++reads;
-                return levels(pid);
-            });
+        return IntegrityCache([this, levels](std::uint32_t pid) {
+            ++reads;
+            return levels(pid);
+        });
     }
+    // The caches hand their reads here.
+    const PostJob post = [this](std::function<void()> job) {
+        if (!accept) {
+            return false;
+        }
+        jobs.push_back(std::move(job));
+        return true;
+    };
     void RunAll() {
         auto pending = std::move(jobs);
         jobs.clear();
@@ -149,27 +149,27 @@ struct QueuedWorker {
 TEST(IntegrityCache, ReadsOnTheWorkerAndAnswersOnceArrived) {
     QueuedWorker worker;
     IntegrityCache cache = worker.MakeCache([](std::uint32_t) { return 0x3000u; });
-    EXPECT_EQ(cache.Level(42, 1000), 0u);  // unknown yet: not elevated
-    EXPECT_EQ(cache.Level(42, 1001), 0u);  // asked once only
+    EXPECT_EQ(cache.Level(42, 1000, worker.post), 0u);  // unknown yet: not elevated
+    EXPECT_EQ(cache.Level(42, 1001, worker.post), 0u);  // asked once only
     EXPECT_EQ(worker.jobs.size(), 1u);
     worker.RunAll();
-    EXPECT_EQ(cache.Level(42, 1002), 0x3000u);
-    EXPECT_EQ(cache.Level(42, 1002 + 5000), 0x3000u);  // still fresh at exactly 5000 ms
+    EXPECT_EQ(cache.Level(42, 1002, worker.post), 0x3000u);
+    EXPECT_EQ(cache.Level(42, 1002 + 5000, worker.post), 0x3000u);  // still fresh at exactly 5000 ms
     EXPECT_TRUE(worker.jobs.empty());
     // Stale: answers what it knows and asks again.
-    EXPECT_EQ(cache.Level(42, 1002 + 5001), 0x3000u);
+    EXPECT_EQ(cache.Level(42, 1002 + 5001, worker.post), 0x3000u);
     EXPECT_EQ(worker.jobs.size(), 1u);
 }
 
 TEST(IntegrityCache, FailureIsRememberedAndRetriedAfterFiveSeconds) {
     QueuedWorker worker;
     IntegrityCache cache = worker.MakeCache([](std::uint32_t) { return 0u; });  // cannot be opened
-    cache.Level(7, 0);
+    cache.Level(7, 0, worker.post);
     worker.RunAll();
-    EXPECT_EQ(cache.Level(7, 10), 0u);
-    EXPECT_EQ(cache.Level(7, 4999), 0u);
+    EXPECT_EQ(cache.Level(7, 10, worker.post), 0u);
+    EXPECT_EQ(cache.Level(7, 4999, worker.post), 0u);
     EXPECT_TRUE(worker.jobs.empty());
-    cache.Level(7, 5011);
+    cache.Level(7, 5011, worker.post);
     EXPECT_EQ(worker.jobs.size(), 1u);
     EXPECT_EQ(worker.reads, 1);
 }
@@ -178,12 +178,12 @@ TEST(IntegrityCache, RefusedJobCountsAsUnreadable) {
     QueuedWorker worker;
     worker.accept = false;
     IntegrityCache cache = worker.MakeCache([](std::uint32_t) { return 0x3000u; });
-    EXPECT_EQ(cache.Level(9, 0), 0u);
+    EXPECT_EQ(cache.Level(9, 0, worker.post), 0u);
     EXPECT_EQ(cache.Size(), 1u);
     worker.accept = true;
-    cache.Level(9, 100);
+    cache.Level(9, 100, worker.post);
     EXPECT_TRUE(worker.jobs.empty());  // remembered for 5 s
-    cache.Level(9, 5001);
+    cache.Level(9, 5001, worker.post);
     EXPECT_EQ(worker.jobs.size(), 1u);
 }
 
@@ -204,7 +204,7 @@ TEST(IntegrityCache, LateAnswerAfterTheCacheIsGoneIsDropped) {
     QueuedWorker worker;
     {
         IntegrityCache cache = worker.MakeCache([](std::uint32_t) { return 0x3000u; });
-        cache.Level(3, 0);
+        cache.Level(3, 0, worker.post);
     }
     worker.RunAll();  // must not touch the destroyed cache
     EXPECT_EQ(worker.reads, 1);

@@ -114,8 +114,14 @@ TEST(WindowProbesWine, OwnProcessIsNeverElevatedAboveItself) {
     EXPECT_NE(GetOwnIntegrityLevel(), 0u);
     EXPECT_EQ(GetProcessIntegrityLevel(GetCurrentProcess()), GetOwnIntegrityLevel());
     EXPECT_EQ(GetProcessIntegrityLevel(nullptr), 0u);
-    EXPECT_FALSE(IsElevatedAboveUs(own));
-    EXPECT_FALSE(IsElevatedAboveUs(nullptr));
+    int reads = 0;  // the own process's level is never read on a worker
+    const PostJob readLevels = [&reads](std::function<void()>) {
+        ++reads;
+        return false;
+    };
+    EXPECT_FALSE(IsElevatedAboveUs(own, readLevels));
+    EXPECT_FALSE(IsElevatedAboveUs(nullptr, readLevels));
+    EXPECT_EQ(reads, 0);
 }
 
 TEST(WindowProbesWine, OurWindowIsNeitherDesktopNorTaskbar) {

@@ -8,6 +8,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/rescue_record.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -74,7 +75,9 @@ struct AltDragWine : ::testing::Test {
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
     RescueRecordKeeper rescue;
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue};
+    // Where the procedures hand the replayed clicks and the integrity reads.
+    ThreadPool background{"hook test background", 2};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, PostTo(background)};
     std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager, manager.Cursor());
     AltShortcutSystem& system = *hookSystem;
 };

@@ -73,6 +73,7 @@ protected:
             return chosen_;
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
+        environment.postToIoPool = PostTo(io_);
         environment.program.applySettings = [this] { ++applied_; };
         environment.program.queryScheduleRuntime = [this](std::function<void(json)> reply) {
             scheduleReply_ = std::move(reply);
@@ -152,6 +153,8 @@ protected:
     std::function<std::optional<json>(const std::string&)> httpGet_ = [](const std::string&) {
         return std::optional<json>();
     };
+    // Where the version checks download; joined first, while what its jobs call is still there.
+    ThreadPool io_{"settings test io", 2};
 };
 
 TEST_F(SettingsWindowControllerTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItOnASecondShow) {

@@ -43,7 +43,8 @@ protected:
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
         WireSettingsWindow(owner_, settingsPush_, noScheduleRuntime_, luaRunner_, dispatch_.ui, toolkit_, config_,
-                           languages_.get(), languages_.resources(), std::move(devices), std::move(inputStats));
+                           languages_.get(), languages_.resources(), std::move(devices), std::move(inputStats),
+                           PostTo(io_));
     }
 
     void TearDown() override {
@@ -68,6 +69,8 @@ protected:
     int snapshotRequests_ = 0;
     int statsResets_ = 0;
     std::vector<std::string> unpaired_;
+    // Where the version checks download; joined first, while what its jobs reach is still there.
+    ThreadPool io_{"settings test io", 2};
 };
 
 TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) {
