@@ -64,8 +64,8 @@ struct ScreenshotLinks {
     const ResourceManager* resources = nullptr;
     // The Save result's dialog. Null: a save is refused (logged) and the overlay stays.
     SaveDialog* saves = nullptr;
-    // The background pool: the scan of the foreground window's elements and the clipboard block made ahead.
-    // Empty: neither is done (the scan's refusal is logged).
+    // The background pool: the scan of the foreground window's elements, and the clipboard block and the copy's
+    // region memory made ahead. Empty: none of them is done (the scan's refusal is logged).
     PostJob postToBackgroundPool{};
 };
 

@@ -21,6 +21,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/telemetry/error_reports.h"
 #include "app/util/text_conversion.h"
 #include "capture/screenshot/screenshot_decisions.h"
@@ -57,6 +58,7 @@ struct HeldCancelFixture : ::testing::Test {
     void TearDown() override {
         if (RightButtonDown())
             PressRightButton(false);
+        background.Join();  // no job made ahead runs once the controller's window goes
         if (frame.IsOpen())
             DestroyWindow(frame.OwnWindow());
         PumpMessages();
@@ -80,15 +82,19 @@ struct HeldCancelFixture : ::testing::Test {
     TestUiDispatchWindow dispatch;  // the controller's posted calls run from the test's pump
     UiDispatcher noUiWindow;        // the copies open the clipboard without an owner
     Utils::ClipboardOwner clipboard{noUiWindow};
-    ScreenshotController frame{
-        config,
-        tips,
-        FallbackTexts(),
-        NoErrorReports(),
-        dispatch.ui(),
-        toolkit,
-        clipboard,
-        {.createWindow = [this] { return frame.EnsureWindow() != nullptr; }, .handOffs = {}, .resources = &resources}};
+    // Where the clipboard block and the copy's memory are made ready while a region is chosen.
+    ThreadPool background{"screenshot test background", 2};
+    ScreenshotController frame{config,
+                               tips,
+                               FallbackTexts(),
+                               NoErrorReports(),
+                               dispatch.ui(),
+                               toolkit,
+                               clipboard,
+                               {.createWindow = [this] { return frame.EnsureWindow() != nullptr; },
+                                .handOffs = {},
+                                .resources = &resources,
+                                .postToBackgroundPool = PostTo(background)}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {
@@ -357,8 +363,9 @@ TEST_F(HeldCancelFixture, TheHooksShortcutKeysReachTheOverlay) {
         POINT after{};
         EXPECT_TRUE(PumpUntil([&] {
             return GetCursorPos(&after) && after.x == before.x + c.dx && after.y == before.y + c.dy;
-        })) << "key " << c.key << ": the pointer went from " << before.x << "," << before.y << " to " << after.x
-            << "," << after.y;
+        })) << "key "
+            << c.key << ": the pointer went from " << before.x << "," << before.y << " to " << after.x << ","
+            << after.y;
     }
 }
 
