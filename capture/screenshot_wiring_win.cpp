@@ -12,7 +12,6 @@
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "input/hooks/hook_links.h"
-#include "input/hooks/mouse_links.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "overlays/shared/crop_lock_opener_win.h"
@@ -43,8 +42,8 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
                                      const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
                                      ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
                                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
-                                     PostJob postToBackgroundPool, PostJob postToIoPool)
-    : ui_(ui) {
+                                     HookLinkSlots& hookSlots, PostJob postToBackgroundPool, PostJob postToIoPool)
+    : ui_(ui), hookSlots_(hookSlots) {
     ScreenshotLinks links;
     links.createWindow = [this] { return screenshot_->EnsureWindow() != nullptr; };
     links.resources = &resources;
@@ -93,11 +92,14 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
         raw->shiftAlone = false;
         raw->tabHeld = false;
     });
-    PublishCaptureKeyLink(hookLinks);
-    PublishCaptureMouseLink(hookLinks);
+    hookSlots_.PublishCaptureKey(hookLinks);
+    hookSlots_.PublishCaptureMouse(hookLinks);
 }
 
-ScreenshotCapture::~ScreenshotCapture() = default;
+ScreenshotCapture::~ScreenshotCapture() {
+    hookSlots_.PublishCaptureKey(nullptr);
+    hookSlots_.PublishCaptureMouse(nullptr);
+}
 
 bool ScreenshotCapture::Ensure() {
     if (!ui_.IsOnUiThread() || screenshot_->EnsureWindow() != nullptr)

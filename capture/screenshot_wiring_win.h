@@ -16,6 +16,7 @@ class ConfigManager;
 class CropLockOpener;
 class ErrorReports;
 class FloatingWindowRaiser;
+class HookLinkSlots;
 class ImageEditors;
 class LongCaptureInput;
 class LongScreenshotFeature;
@@ -45,8 +46,8 @@ public:
     ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                       FloatingWindowRaiser& floatingWindows, const ResourceManager& resources, SaveDialog& saves,
                       PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard, PostJob postToBackgroundPool,
-                      PostJob postToIoPool);
+                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard, HookLinkSlots& hookSlots,
+                      PostJob postToBackgroundPool, PostJob postToIoPool);
     ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
@@ -64,6 +65,8 @@ public:
 
 private:
     UiPoster& ui_;
+    // Where the capture publishes what the input hooks ask of it (its key flags, its close); withdrawn at the end.
+    HookLinkSlots& hookSlots_;
     // The overlay hands its selections to the long screenshot: that one goes last.
     std::unique_ptr<LongScreenshotFeature> longScreenshot_;
     std::unique_ptr<ScreenshotController> screenshot_;

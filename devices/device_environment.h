@@ -20,6 +20,7 @@
 namespace quorv {
 
 class DeviceSystem;
+class HookLinkSlots;
 class InputInjector;
 class SharedClipboard;
 
@@ -71,8 +72,9 @@ struct DeviceEnvironment {
     // window counts as accepting the input).
     PostJob postToBackgroundPool;
     SessionTimings timings;
-    // The input hooks reach the running service (the program's own instance; tests leave it off).
-    bool publishInputLinks = false;
+    // Where the running service publishes itself to the input hooks (the program's own slots; null: not published,
+    // as in most tests). It outlives the service.
+    HookLinkSlots* hookSlots = nullptr;
     // Listeners bind to 127.0.0.1 instead of every interface and multicast discovery stays off
     // (tests).
     bool loopbackOnly = false;

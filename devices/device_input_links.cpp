@@ -21,9 +21,9 @@ void DeviceInputLinks::SendToActivePeer(nlohmann::json record) {
             [record = std::move(record)](RerevireDozezManager::Impl& impl) { impl.SendToActivePeer(record); });
 }
 
-void PublishDeviceInputLinks(const std::shared_ptr<DeviceInputLinks>& links) {
-    PublishMouseSharingLink(links);
-    PublishPeerInputLink(links);
+void PublishDeviceInputLinks(HookLinkSlots& slots, const std::shared_ptr<DeviceInputLinks>& links) {
+    slots.PublishMouseSharing(links);
+    slots.PublishPeerInput(links);
 }
 
 }  // namespace quorv

@@ -25,6 +25,6 @@ private:
 };
 
 // Publishes the links to the hooks, or withdraws them (null).
-void PublishDeviceInputLinks(const std::shared_ptr<DeviceInputLinks>& links);
+void PublishDeviceInputLinks(HookLinkSlots& slots, const std::shared_ptr<DeviceInputLinks>& links);
 
 }  // namespace quorv

@@ -44,7 +44,7 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
                        const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
                        RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       PostJob postToIoPool, PostJob postToBackgroundPool) {
+                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
@@ -56,7 +56,7 @@ void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLi
     };
     environment.showInputRefusedTip = [&mainWindow, &texts] { ShowInputRefusedTip(mainWindow, texts); };
     environment.encodePng = std::move(encodePng);
-    environment.publishInputLinks = true;
+    environment.hookSlots = &hookSlots;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     devices.SetEnvironment(std::move(environment));
 

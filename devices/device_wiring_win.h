@@ -9,6 +9,7 @@
 namespace quorv {
 
 class ConfigManager;
+class HookLinkSlots;
 class MainWindowLink;
 class RerevireDozezManager;
 class SettingsWindowChannel;
@@ -23,6 +24,6 @@ class UiPoster;
 void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
                        const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
                        RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       PostJob postToIoPool, PostJob postToBackgroundPool);
+                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool);
 
 }  // namespace quorv

@@ -62,12 +62,13 @@ void RerevireDozezManager::EnsureRunning() {
             LogCurrentException("device sharing could not start");
             return;
         }
-        const bool publishLinks = impl->environment.publishInputLinks;
+        HookLinkSlots* const hookSlots = impl->environment.hookSlots;
         impl_.store(std::move(impl));
-        if (publishLinks) {
+        if (hookSlots != nullptr) {
             if (!inputLinks_)
                 inputLinks_ = std::make_shared<DeviceInputLinks>(*this);
-            PublishDeviceInputLinks(inputLinks_);
+            PublishDeviceInputLinks(*hookSlots, inputLinks_);
+            publishedTo_ = hookSlots;
         }
     } catch (...) {
         LogCurrentException("device sharing could not start");
@@ -80,8 +81,9 @@ void RerevireDozezManager::Stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         impl = impl_.exchange(nullptr);
-        if (inputLinks_)
-            PublishDeviceInputLinks(nullptr);
+        if (publishedTo_ != nullptr)
+            PublishDeviceInputLinks(*publishedTo_, nullptr);
+        publishedTo_ = nullptr;
     }
     if (impl)
         impl->Shutdown();

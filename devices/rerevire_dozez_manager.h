@@ -20,6 +20,7 @@
 namespace quorv {
 
 class DeviceInputLinks;
+class HookLinkSlots;
 
 class RerevireDozezManager : public DeviceSharingControl {
 public:
@@ -56,6 +57,8 @@ private:
     DeviceEnvironment environment_;
     std::atomic<std::shared_ptr<Impl>> impl_;
     std::shared_ptr<DeviceInputLinks> inputLinks_;
+    // The slots the links were published to while the service runs (null: none).
+    HookLinkSlots* publishedTo_ = nullptr;
 };
 
 // The snapshot given when no service runs.

@@ -144,6 +144,8 @@ struct ProgramObjects {
     // The background and I/O pools: made first, so that they outlive every consumer handed their posts; the
     // stop order joins them.
     quorv::ThreadPools pools;
+    // Where the screenshot capture, find-mouse and device sharing publish what the input hooks ask of them.
+    quorv::HookLinkSlots hookSlots;
     // The UI thread's dispatch: the main window attaches to it; every poster of UI work is handed it.
     quorv::UiDispatcher ui;
     // The owner window of the program's clipboard writes, made on the UI thread.
@@ -225,7 +227,9 @@ struct ProgramObjects {
 
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
     quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui,
-                                   rescue, pools.BackgroundPost()};
+                                   hookSlots,
+                                   rescue,
+                                   pools.BackgroundPost()};
 
     // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui, toolkit};
@@ -246,7 +250,7 @@ struct ProgramObjects {
     // start and ask the overlay.
     quorv::ScreenshotCapture screenshot{
         config,    tips, languages, telemetry, floatingWindows,        resources,     saveDialog, pins, editors,
-        cropLocks, ui,   toolkit,   clipboard, pools.BackgroundPost(), pools.IoPost()};
+        cropLocks, ui,   toolkit,   clipboard, hookSlots, pools.BackgroundPost(), pools.IoPost()};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -389,8 +393,8 @@ void WireServices(ProgramObjects& objects) {
         [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
             return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
         },
-        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard, objects.pools.IoPost(),
-        objects.pools.BackgroundPost());
+        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard, objects.hookSlots,
+        objects.pools.IoPost(), objects.pools.BackgroundPost());
     objects.config.SetServiceHooks(std::move(configHooks));
 
     WireInteractionHub(objects);
@@ -434,7 +438,7 @@ void WireInteractionHub(ProgramObjects& objects) {
                          .gesture = &objects.gesture,
                          .stats = &objects.inputStats,
                          .statsPage = &objects.statsPage});
-    quorv::InstallFindMouse(objects.findMouse, runtimeApi);
+    quorv::InstallFindMouse(objects.findMouse, runtimeApi, objects.hookSlots);
     quorv::WirePinnedImages(objects.pins, objects.editors, runtimeApi);
     quorv::WireImageEditors(objects.editors, runtimeApi);
     quorv::WireCropLocks(objects.cropLocks, runtimeApi);

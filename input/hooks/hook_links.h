@@ -1,14 +1,17 @@
 #pragma once
 // What the keyboard hook asks of two services that live elsewhere: the screenshot capture (its key
 // flags and its close) and device sharing (whether it holds the local input, and the key records it
-// sends on). Each service publishes itself here while it runs and withdraws when it stops; the hook
-// holds its own reference for the duration of one event.
+// sends on). Each service publishes itself in the program's `HookLinkSlots` while it runs and withdraws
+// when it stops; the hook holds its own reference for the duration of one event.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "input/hooks/mouse_links.h"
 
 namespace quorv {
 
@@ -43,10 +46,29 @@ public:
     virtual void SendToActivePeer(nlohmann::json record) = 0;
 };
 
-void PublishCaptureKeyLink(std::shared_ptr<CaptureKeyLink> link);
-std::shared_ptr<CaptureKeyLink> CurrentCaptureKeyLink();
-void PublishPeerInputLink(std::shared_ptr<PeerInputLink> link);
-std::shared_ptr<PeerInputLink> CurrentPeerInputLink();
+// Where the services above and those of mouse_links.h publish themselves to the hooks: one object the
+// program owns, handed to the input hooks and to each publishing service. Any thread may publish or read; while
+// a slot is empty the hooks see "not active" and "not taken".
+class HookLinkSlots {
+public:
+    void PublishCaptureKey(std::shared_ptr<CaptureKeyLink> link) { captureKey_.store(std::move(link)); }
+    std::shared_ptr<CaptureKeyLink> CaptureKey() const { return captureKey_.load(); }
+    void PublishPeerInput(std::shared_ptr<PeerInputLink> link) { peerInput_.store(std::move(link)); }
+    std::shared_ptr<PeerInputLink> PeerInput() const { return peerInput_.load(); }
+    void PublishMouseSharing(std::shared_ptr<MouseSharingLink> link) { mouseSharing_.store(std::move(link)); }
+    std::shared_ptr<MouseSharingLink> MouseSharing() const { return mouseSharing_.load(); }
+    void PublishCaptureMouse(std::shared_ptr<CaptureMouseLink> link) { captureMouse_.store(std::move(link)); }
+    std::shared_ptr<CaptureMouseLink> CaptureMouse() const { return captureMouse_.load(); }
+    void PublishFindMouse(std::shared_ptr<FindMouseLink> link) { findMouse_.store(std::move(link)); }
+    std::shared_ptr<FindMouseLink> FindMouse() const { return findMouse_.load(); }
+
+private:
+    std::atomic<std::shared_ptr<CaptureKeyLink>> captureKey_;
+    std::atomic<std::shared_ptr<PeerInputLink>> peerInput_;
+    std::atomic<std::shared_ptr<MouseSharingLink>> mouseSharing_;
+    std::atomic<std::shared_ptr<CaptureMouseLink>> captureMouse_;
+    std::atomic<std::shared_ptr<FindMouseLink>> findMouse_;
+};
 
 // The record device sharing sends for one key event.
 nlohmann::json MakeKeyRecord(unsigned message, std::uint32_t vk, std::uint32_t scan, bool extended);

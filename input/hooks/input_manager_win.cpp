@@ -29,12 +29,14 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 InputManager::InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                            const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                           RescueRecordKeeper& rescue, PostJob postToBackgroundPool, const base::SteadyClock& clock)
+                           HookLinkSlots& links, RescueRecordKeeper& rescue, PostJob postToBackgroundPool,
+                           const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
       moves_(moves),
       config_(config),
       texts_(texts),
       ui_(ui),
+      links_(links),
       postToBackgroundPool_(std::move(postToBackgroundPool)),
       clock_(clock),
       dragCursor_(rescue),
@@ -202,7 +204,8 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
 
 void InputManager::SendMoves(HWND target) {
     if (const std::optional<PointerSample> last = moves_.Close()) {
-        if (!PostMessageW(target, kHookMsgMouse, WM_MOUSEMOVE, static_cast<LPARAM>(PackPoint(last->point.x, last->point.y))))
+        if (!PostMessageW(target, kHookMsgMouse, WM_MOUSEMOVE,
+                          static_cast<LPARAM>(PackPoint(last->point.x, last->point.y))))
             moves_.Reopen();
     }
 }

@@ -20,6 +20,7 @@
 #include "base/steady_clock.h"
 #include "input/events/hook_state.h"
 #include "input/hooks/drag_cursor_win.h"
+#include "input/hooks/hook_links.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/hook_watchdog.h"
 #include "input/hooks/pointer_moves.h"
@@ -41,12 +42,13 @@ public:
     // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the
     // procedures and the edge triggers follow. actionTexts: what the edge and corner triggers' action texts do, on the
     // UI thread; texts: the tip of a wheel gesture whose window stayed behind; ui: the UI thread the triggers' and
-    // shortcuts' work is handed to; rescue: the record that a replaced system cursor is kept in while an Alt drag shows
-    // its shape; postToBackgroundPool: where the procedures hand their slow work (the replayed clicks, the integrity
-    // levels of other processes). The clock times the double click that ends a text selection and the held plain
-    // moves. All of them outlive the manager.
+    // shortcuts' work is handed to; links: where the screenshot capture, find-mouse and device sharing publish
+    // what the procedures ask of them; rescue: the record that a replaced system cursor is kept in while an Alt drag
+    // shows its shape; postToBackgroundPool: where the procedures hand their slow work (the replayed clicks, the
+    // integrity levels of other processes). The clock times the double click that ends a text selection and the held
+    // plain moves. All of them outlive the manager.
     InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
-                 const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
+                 const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui, HookLinkSlots& links,
                  RescueRecordKeeper& rescue, PostJob postToBackgroundPool,
                  const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
@@ -71,6 +73,8 @@ public:
     bool IsRunning() const { return hookThread_.joinable(); }
     // Where the hook thread hands work to the UI thread.
     UiPoster& Ui() const { return ui_; }
+    // What the procedures ask of the services that publish themselves to the hooks.
+    HookLinkSlots& Links() const { return links_; }
     // The system cursor of the Alt drags (hook thread; Stop puts it back after the join).
     SystemDragCursor& Cursor() { return dragCursor_; }
     // Where the hook thread hands its slow work (the background pool).
@@ -142,6 +146,7 @@ private:
     mutable HookSettingsCache hookSettings_;
     const Translator& texts_;
     UiPoster& ui_;
+    HookLinkSlots& links_;
     const PostJob postToBackgroundPool_;
     const base::SteadyClock& clock_;
     // The Alt drags' cursor; hook thread only (and Stop after the join).

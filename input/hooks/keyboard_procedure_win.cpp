@@ -49,7 +49,7 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
         KeyContext context;
         context.paused = manager.paused_.load();
         ScreenshotKeyFlags keys;
-        std::shared_ptr<CaptureKeyLink> capture = CurrentCaptureKeyLink();
+        std::shared_ptr<CaptureKeyLink> capture = manager.Links().CaptureKey();
         if (capture) {
             context.captureActive = capture->IsActive();
             context.captureShown = context.captureActive && capture->IsSurfaceShown();
@@ -61,7 +61,7 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
         }
         std::shared_ptr<PeerInputLink> peer;
         if (!context.paused) {
-            peer = CurrentPeerInputLink();
+            peer = manager.Links().PeerInput();
             context.forwardingToPeer = peer && peer->IsForwardingInput();
         }
 

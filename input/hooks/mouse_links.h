@@ -1,9 +1,9 @@
 #pragma once
 // What the mouse hook asks of three services that live elsewhere: device sharing (which may take a
 // local mouse event to send it to a paired device), the screenshot capture (a right click closes it)
-// and the find-mouse overlay (a right press closes it). Each service publishes itself here while it
-// runs and withdraws when it stops; while nothing is published the hook sees "not active" and "not
-// taken". The hook holds its own reference for the duration of one event.
+// and the find-mouse overlay (a right press closes it). Each service publishes itself in the program's
+// `HookLinkSlots` (hook_links.h) while it runs and withdraws when it stops; while nothing is published the
+// hook sees "not active" and "not taken". The hook holds its own reference for the duration of one event.
 
 #include <memory>
 
@@ -36,12 +36,5 @@ public:
     // Starts hiding the overlay; callable from any thread without waiting for it.
     virtual void Close() = 0;
 };
-
-void PublishMouseSharingLink(std::shared_ptr<MouseSharingLink> link);
-std::shared_ptr<MouseSharingLink> CurrentMouseSharingLink();
-void PublishCaptureMouseLink(std::shared_ptr<CaptureMouseLink> link);
-std::shared_ptr<CaptureMouseLink> CurrentCaptureMouseLink();
-void PublishFindMouseLink(std::shared_ptr<FindMouseLink> link);
-std::shared_ptr<FindMouseLink> CurrentFindMouseLink();
 
 }  // namespace quorv

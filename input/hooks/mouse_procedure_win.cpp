@@ -78,7 +78,7 @@ public:
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
-        std::shared_ptr<MouseSharingLink> sharing = CurrentMouseSharingLink();
+        std::shared_ptr<MouseSharingLink> sharing = manager_.Links().MouseSharing();
         return sharing && sharing->OnLocalMouse(event);
     }
     bool CaptureActive() override {
@@ -158,14 +158,14 @@ public:
 private:
     const std::shared_ptr<CaptureMouseLink>& Capture() {
         if (!captureRead_) {
-            capture_ = CurrentCaptureMouseLink();
+            capture_ = manager_.Links().CaptureMouse();
             captureRead_ = true;
         }
         return capture_;
     }
     const std::shared_ptr<FindMouseLink>& FindMouse() {
         if (!findMouseRead_) {
-            findMouse_ = CurrentFindMouseLink();
+            findMouse_ = manager_.Links().FindMouse();
             findMouseRead_ = true;
         }
         return findMouse_;

@@ -6,7 +6,7 @@
 #include "actions/runtime/runtime_api_services.h"
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
-#include "input/hooks/mouse_links.h"
+#include "input/hooks/hook_links.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/find_mouse/find_mouse_surface.h"
 #include "overlays/shared/system_appearance.h"
@@ -306,8 +306,8 @@ void FindMouseFeature::DestroyWindow() {
         controller.Window().DestroyWindow();
 }
 
-void InstallFindMouse(FindMouseFeature& spotlight, RuntimeApiServices& scripts) {
-    PublishFindMouseLink(std::make_shared<SpotlightLink>(spotlight.controller));
+void InstallFindMouse(FindMouseFeature& spotlight, RuntimeApiServices& scripts, HookLinkSlots& hookSlots) {
+    hookSlots.PublishFindMouse(std::make_shared<SpotlightLink>(spotlight.controller));
     scripts.ensureFindMouse = [&spotlight] { return spotlight.EnsureWindow(); };
     scripts.showFindMouseHeld = [&spotlight](ScreenPoint point) { spotlight.ShowAt(POINT{point.x, point.y}, true); };
 }

@@ -23,6 +23,7 @@ class ToolkitApplication;
 
 class ConfigManager;
 class FindMouseSurface;
+class HookLinkSlots;
 struct RuntimeApiServices;
 
 class FindMouseController final : public FeatureController {
@@ -128,6 +129,6 @@ public:
 };
 
 // Lets the mouse hook see the spotlight (a right press closes it) and scripts show it.
-void InstallFindMouse(FindMouseFeature& spotlight, RuntimeApiServices& scripts);
+void InstallFindMouse(FindMouseFeature& spotlight, RuntimeApiServices& scripts, HookLinkSlots& hookSlots);
 
 }  // namespace quorv

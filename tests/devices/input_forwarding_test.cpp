@@ -121,18 +121,19 @@ TEST(InputForwardingLinks, PublishedToTheHooksWhileTheServiceRuns) {
     test::RecordingInjector injector;
     DeviceEnvironment environment = env.Make();
     environment.injector = &injector;
-    environment.publishInputLinks = true;
+    HookLinkSlots slots;
+    environment.hookSlots = &slots;
     RerevireDozezManager manager(environment);
     manager.Start(folder.path());
     ASSERT_TRUE(manager.IsRunning());
-    const auto mouse = CurrentMouseSharingLink();
-    const auto keys = CurrentPeerInputLink();
+    const auto mouse = slots.MouseSharing();
+    const auto keys = slots.PeerInput();
     ASSERT_TRUE(mouse && keys);
     EXPECT_FALSE(keys->IsForwardingInput());
     EXPECT_FALSE(mouse->OnLocalMouse(Move(100, 100)));
     manager.Stop();
-    EXPECT_FALSE(CurrentMouseSharingLink());
-    EXPECT_FALSE(CurrentPeerInputLink());
+    EXPECT_FALSE(slots.MouseSharing());
+    EXPECT_FALSE(slots.PeerInput());
     EXPECT_FALSE(mouse->OnLocalMouse(Move(100, 100)));  // a hook still holding it is told "not taken"
 }
 

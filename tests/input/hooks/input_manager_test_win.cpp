@@ -63,8 +63,8 @@ protected:
         manager.Stop();
         InputManagerTestApi::SetWatchdogTiming(manager, HookWatchdogTiming{});
         manager.SetPaused(false);
-        PublishCaptureKeyLink(nullptr);
-        PublishPeerInputLink(nullptr);
+        slots.PublishCaptureKey(nullptr);
+        slots.PublishPeerInput(nullptr);
         manager.state = HookState{};
     }
 
@@ -82,11 +82,13 @@ protected:
     PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
-    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    UiDispatcher ui;      // no main window: nothing reaches a UI thread
+    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
     RescueRecordKeeper rescue;
     // Where the procedures hand the replayed clicks and the integrity reads.
     ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, PostTo(background)};
+    InputManager manager{selectionPending,  moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
+                         PostTo(background)};
     RecordingWindow hub;
 };
 
@@ -156,9 +158,10 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
     PointerMoveQueue otherMoves;
+    HookLinkSlots otherSlots;
     RescueRecordKeeper otherRescue;
-    InputManager other{otherSelection,  otherMoves, config,      actionTexts,
-                       FallbackTexts(), ui,         otherRescue, PostTo(background)};
+    InputManager other{otherSelection, otherMoves,        config, actionTexts, FallbackTexts(), ui, otherSlots,
+                       otherRescue,    PostTo(background)};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -213,7 +216,7 @@ TEST_F(InputManagerWine, CaptureTakesEscapeAndItsShortcuts) {
     RecordingWindow screenshot;
     auto capture = std::make_shared<FakeCapture>();
     capture->window = screenshot.Handle();
-    PublishCaptureKeyLink(capture);
+    slots.PublishCaptureKey(capture);
     manager.Start(hub.Handle());
     manager.SetPaused(true);  // a shown capture is served while paused too
 
@@ -245,7 +248,7 @@ public:
 
 TEST_F(InputManagerWine, ForwardedKeysGoToThePeerOnly) {
     auto peer = std::make_shared<FakePeer>();
-    PublishPeerInputLink(peer);
+    slots.PublishPeerInput(peer);
     manager.Start(hub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, VK_RCONTROL, 0x1D, LLKHF_EXTENDED), 1);
     ASSERT_TRUE(hub.Flush());
@@ -346,11 +349,13 @@ protected:
     PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
-    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    UiDispatcher ui;      // no main window: nothing reaches a UI thread
+    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
     RescueRecordKeeper rescue;
     // Where the procedures hand the replayed clicks and the integrity reads.
     ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, PostTo(background)};
+    InputManager manager{selectionPending,  moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
+                         PostTo(background)};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

@@ -16,10 +16,10 @@
 #include "app/util/utils_input.h"
 #include "base/steady_clock.h"
 #include "base/thread_state.h"
+#include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
 #include "input/hooks/input_manager_win.h"
-#include "input/hooks/mouse_links.h"
 #include "input/hooks/move_throttle.h"
 #include "input/triggers/action_text.h"
 
@@ -42,8 +42,8 @@ protected:
     void TearDown() override {
         manager.Stop();
         manager.SetPaused(false);
-        PublishMouseSharingLink(nullptr);
-        PublishCaptureMouseLink(nullptr);
+        slots.PublishMouseSharing(nullptr);
+        slots.PublishCaptureMouse(nullptr);
         manager.state = HookState{};
     }
 
@@ -62,10 +62,11 @@ protected:
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
     base::ManualSteadyClock clock;
+    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
     RescueRecordKeeper rescue;
     // Where the procedures hand the replayed clicks and the integrity reads.
     ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending,   moves, config, actionTexts, FallbackTexts(), ui, rescue,
+    InputManager manager{selectionPending,   moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
                          PostTo(background), clock};
     ForegroundWindow front;
     RecordingWindow hub;
@@ -165,7 +166,7 @@ public:
 
 TEST_F(MouseProcedureWine, RightClickClosesTheCaptureAndNeitherHalfGetsThrough) {
     auto capture = std::make_shared<FakeMouseCapture>();
-    PublishCaptureMouseLink(capture);
+    slots.PublishCaptureMouse(capture);
     EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 1);
     EXPECT_EQ(Mouse(WM_RBUTTONUP, x, y), 1);
     EXPECT_EQ(capture->closes, 1);
@@ -189,12 +190,12 @@ public:
 
 TEST_F(MouseProcedureWine, DeviceSharingTakesEventsAndItsFailuresPassThem) {
     auto taking = std::make_shared<TakingSharing>();
-    PublishMouseSharingLink(taking);
+    slots.PublishMouseSharing(taking);
     EXPECT_EQ(Mouse(WM_MOUSEWHEEL, x, y, 0x00780000u), 1);
     EXPECT_EQ(taking->last.wheelDelta, 120);
     EXPECT_EQ(taking->last.systemMessage, static_cast<unsigned>(WM_MOUSEWHEEL));
 
-    PublishMouseSharingLink(std::make_shared<ThrowingSharing>());
+    slots.PublishMouseSharing(std::make_shared<ThrowingSharing>());
     EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 0) << "an exception passes the event on";
     ASSERT_TRUE(hub.Flush());
     EXPECT_TRUE(hub.Messages().empty());

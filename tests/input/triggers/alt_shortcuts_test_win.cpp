@@ -73,11 +73,13 @@ struct AltDragWine : ::testing::Test {
     PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
-    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    UiDispatcher ui;      // no main window: nothing reaches a UI thread
+    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
     RescueRecordKeeper rescue;
     // Where the procedures hand the replayed clicks and the integrity reads.
     ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, rescue, PostTo(background)};
+    InputManager manager{selectionPending,  moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
+                         PostTo(background)};
     std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager, manager.Cursor());
     AltShortcutSystem& system = *hookSystem;
 };

@@ -12,7 +12,7 @@
 #include "app/config/config_manager.h"
 #include "app/runtime/ui_dispatch_platform.h"
 #include "app/util/clock.h"
-#include "input/hooks/mouse_links.h"
+#include "input/hooks/hook_links.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/find_mouse/find_mouse_surface.h"
 #include "overlays/host/feature_window_test_api_win.h"
@@ -228,17 +228,18 @@ TEST(FindMouseFeatureTest, ScriptsShowItAndTheHookSeesIt) {
     ToolkitApplication toolkit;
     FindMouseFeature spotlight{config, dispatch.ui(), toolkit};
     RuntimeApiServices scripts;
-    InstallFindMouse(spotlight, scripts);
+    HookLinkSlots slots;
+    InstallFindMouse(spotlight, scripts, slots);
     ASSERT_TRUE(scripts.ensureFindMouse());
     ASSERT_TRUE(spotlight.controller.Window().IsWindow());
     scripts.showFindMouseHeld({300, 200});
     if (!spotlight.controller.HasPopup()) {
         spotlight.DestroyWindow();
-        PublishFindMouseLink(nullptr);
+        slots.PublishFindMouse(nullptr);
         GTEST_SKIP() << "no toolkit popup here";
     }
     EXPECT_TRUE(spotlight.controller.HoldArmed()) << "a script's show is held";
-    const std::shared_ptr<FindMouseLink> link = CurrentFindMouseLink();
+    const std::shared_ptr<FindMouseLink> link = slots.FindMouse();
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->IsShown());
     EXPECT_TRUE(spotlight.IsShowing());
@@ -246,7 +247,7 @@ TEST(FindMouseFeatureTest, ScriptsShowItAndTheHookSeesIt) {
     EXPECT_TRUE(spotlight.IsClosing());
     ASSERT_TRUE(PumpUntil([&] { return !link->IsShown(); }));
     spotlight.DestroyWindow();
-    PublishFindMouseLink(nullptr);
+    slots.PublishFindMouse(nullptr);
 }
 
 }  // namespace
