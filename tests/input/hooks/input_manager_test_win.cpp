@@ -16,6 +16,7 @@
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
+#include "input/hooks/test_input_manager_win.h"
 #include "input/triggers/action_text.h"
 
 namespace quorv {
@@ -57,7 +58,7 @@ DWORD HookThreadId(InputManager& manager) {
     return answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready ? answer.get() : 0;
 }
 
-class InputManagerWine : public ::testing::Test {
+class InputManagerWine : public ::testing::Test, protected testing::TestInputManager {
 protected:
     void TearDown() override {
         manager.Stop();
@@ -78,17 +79,6 @@ protected:
         return InputManager::LowLevelKeyboardProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
     }
 
-    std::atomic<bool> selectionPending{false};
-    PointerMoveQueue moves;
-    ConfigManager config;
-    ActionTextEffects actionTexts;
-    UiDispatcher ui;      // no main window: nothing reaches a UI thread
-    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
-    RescueRecordKeeper rescue;
-    // Where the procedures hand the replayed clicks and the integrity reads.
-    ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending,  moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
-                         PostTo(background)};
     RecordingWindow hub;
 };
 
@@ -323,7 +313,7 @@ namespace {
 
 // Real keyboard input from the X server (xdotool), driven by tests/e2e/keyboard_hook.sh through files in
 // the folder named by QUORV_HOOK_E2E_DIR. Skipped when that variable is not set.
-class InputHooksXInput : public ::testing::Test {
+class InputHooksXInput : public ::testing::Test, protected testing::TestInputManager {
 protected:
     void SetUp() override {
         char buffer[MAX_PATH] = {};
@@ -345,17 +335,6 @@ protected:
     }
 
     std::string folder_;
-    std::atomic<bool> selectionPending{false};
-    PointerMoveQueue moves;
-    ConfigManager config;
-    ActionTextEffects actionTexts;
-    UiDispatcher ui;      // no main window: nothing reaches a UI thread
-    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
-    RescueRecordKeeper rescue;
-    // Where the procedures hand the replayed clicks and the integrity reads.
-    ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending,  moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
-                         PostTo(background)};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

@@ -21,6 +21,7 @@
 #include "input/hooks/hook_test_support_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/move_throttle.h"
+#include "input/hooks/test_input_manager_win.h"
 #include "input/triggers/action_text.h"
 
 namespace quorv {
@@ -29,8 +30,9 @@ namespace {
 using testing::ForegroundWindow;
 using testing::RecordingWindow;
 
-class MouseProcedureWine : public ::testing::Test {
+class MouseProcedureWine : public ::testing::Test, protected testing::TestInputManager {
 protected:
+    MouseProcedureWine() : TestInputManager(Clock::Manual) {}
     void SetUp() override {
         RECT rect{};
         GetWindowRect(front.Handle(), &rect);
@@ -56,18 +58,6 @@ protected:
         return InputManager::LowLevelMouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
     }
 
-    std::atomic<bool> selectionPending{false};
-    PointerMoveQueue moves;
-    ConfigManager config;
-    ActionTextEffects actionTexts;
-    UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    base::ManualSteadyClock clock;
-    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
-    RescueRecordKeeper rescue;
-    // Where the procedures hand the replayed clicks and the integrity reads.
-    ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending,   moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
-                         PostTo(background), clock};
     ForegroundWindow front;
     RecordingWindow hub;
     int x = 0;

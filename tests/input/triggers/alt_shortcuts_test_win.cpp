@@ -12,6 +12,7 @@
 #include "app/util/rescue_record.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/input_manager_win.h"
+#include "input/hooks/test_input_manager_win.h"
 #include "input/triggers/action_text.h"
 #include "input/triggers/monitor_queries.h"
 
@@ -63,23 +64,12 @@ MouseEvent WinEv(MouseMessage message, int x, int y) {
     return {message, {x, y}, 0, GetTickCount64()};
 }
 
-struct AltDragWine : ::testing::Test {
+struct AltDragWine : ::testing::Test, testing::TestInputManager {
     void TearDown() override { manager.Cursor().Restore(); }
     int InstalledDragCursor() { return manager.Cursor().Installed(); }
     bool CursorInRecord() const { return rescue.Current().systemCursorChanged; }
 
     HookState state;
-    std::atomic<bool> selectionPending{false};
-    PointerMoveQueue moves;
-    ConfigManager config;
-    ActionTextEffects actionTexts;
-    UiDispatcher ui;      // no main window: nothing reaches a UI thread
-    HookLinkSlots slots;  // what the procedures ask of the capture and device sharing
-    RescueRecordKeeper rescue;
-    // Where the procedures hand the replayed clicks and the integrity reads.
-    ThreadPool background{"hook test background", 2};
-    InputManager manager{selectionPending,  moves, config, actionTexts, FallbackTexts(), ui, slots, rescue,
-                         PostTo(background)};
     std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager, manager.Cursor());
     AltShortcutSystem& system = *hookSystem;
 };
