@@ -425,8 +425,9 @@ TEST_F(MenuFrameTest, ThePauseSwapModifiesTheShownIcon) {
     // As the pause toggle does: the paused icon, then the running one again.
     for (bool paused : {true, false}) {
         HICON previous = frame.ReplaceTrayIcon(LoadTrayIcon(paused));
-        if (paused)
+        if (paused) {
             EXPECT_EQ(previous, first);
+        }
         DestroyIcon(previous);
         const auto calls = shell.Take();
         ASSERT_EQ(calls.size(), 1u);
