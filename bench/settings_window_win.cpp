@@ -269,6 +269,25 @@ std::unique_ptr<lumo::Win32Window> OpenBareWindow() {
     return window;
 }
 
+// The bytes allocated and not freed in all of the process's heaps (the C++ heap among them), walked block by
+// block.
+std::size_t HeapBytesInUse() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    std::size_t busy = 0;
+    for (HANDLE heap : heaps) {
+        if (!HeapLock(heap))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                busy += entry.cbData;
+        }
+        HeapUnlock(heap);
+    }
+    return busy;
+}
+
 void FrameCounts(const char* name, std::vector<double> counts) {
     if (counts.empty())
         return;
@@ -294,6 +313,7 @@ int main(int argc, char** argv) {
     SettingsWindowRun run;
     std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
     std::vector<double> buildPart, framePart, frameCount, openFrames, layoutPart, paintPart, presentPart;
+    std::size_t heapAfterFirstQuiet = 0;  // after the first close of a window that only opened
     for (int round = 0; round <= rounds; ++round) {
         const double opened = run.Open();
         if (opened < 0) {
@@ -326,6 +346,15 @@ int main(int argc, char** argv) {
         const double closed = run.Close();
         if (closed >= 0)
             close.push_back(closed);
+        PumpOnce();
+        // Opens without page switches between the first such close and the last round: what each keeps.
+        if (round == 1)
+            heapAfterFirstQuiet = HeapBytesInUse();
+        else if (round > 1 && round == rounds - 1 && heapAfterFirstQuiet != 0)
+            std::printf("settings: heap kept per open and close         %+8.1f KB   (%d cycles)\n",
+                        (static_cast<double>(HeapBytesInUse()) - static_cast<double>(heapAfterFirstQuiet)) / 1024.0 /
+                            (round - 1),
+                        round - 1);
     }
 
     for (int round = 0; round <= rounds; ++round) {

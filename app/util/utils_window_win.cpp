@@ -207,6 +207,22 @@ RECT GetCursorWorkArea() {
     return area;
 }
 
+UINT GetCursorMonitorDpi() {
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) {
+        cursor = POINT{0, 0};
+    }
+    if (GetDpiForMonitorFn getDpiForMonitor = GetDpiForMonitorFunction()) {
+        HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        if (monitor != nullptr && SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiX != 0) {
+            return dpiX;
+        }
+    }
+    return GetWindowDpi(nullptr);
+}
+
 void CenterOnCursorMonitor(HWND window) {
     if (window == nullptr || !IsWindow(window)) {
         return;

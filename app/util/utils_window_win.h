@@ -24,6 +24,8 @@ UINT GetWindowDpi(HWND window);
 void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi);
 // Work area of the monitor nearest to the pointer.
 RECT GetCursorWorkArea();
+// DPI of the monitor nearest to the pointer: what a window created there gets, before there is one.
+UINT GetCursorMonitorDpi();
 // Moves the window, keeping its size, to the centre of GetCursorWorkArea.
 void CenterOnCursorMonitor(HWND window);
 // Puts a window of this thread in front and gives it the keyboard: a program that does not own the

@@ -44,9 +44,9 @@ public:
     // Throws std::runtime_error when the window cannot be had; the holder is empty then.
     lumo::Window* Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate,
                          std::optional<Bounds> initial = std::nullopt);
-    // The settings window (1240 x 860, at least 1000 x 640) and the image editor: taskbar windows without
-    // an owner.
-    lumo::Window* CreateSettings(void* owner, const std::string& title);
+    // The settings window (1240 x 860 unless created at `initial`, at least 1000 x 640) and the image editor:
+    // taskbar windows without an owner.
+    lumo::Window* CreateSettings(void* owner, const std::string& title, std::optional<Bounds> initial = std::nullopt);
     lumo::Window* CreateEditor(void* owner, const std::string& title);
 
     // Stops the render thread and deletes the window; nothing on an empty holder.

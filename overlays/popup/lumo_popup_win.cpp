@@ -58,13 +58,21 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
     return Open(owner, Kind::Popup, role, options.title);
 }
 
-lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
+lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title, std::optional<Bounds> initial) {
     Destroy();
     toolkit_.Require();
     lumo::WindowOptions options;
     options.title = title;
     options.width = 1240;
     options.height = 860;
+    if (initial && initial->width > 0 && initial->height > 0) {
+        // Made where and as large as it shows: its surface is not made twice.
+        options.positioned = true;
+        options.x = initial->left;
+        options.y = initial->top;
+        options.width = initial->width;
+        options.height = initial->height;
+    }
     options.minWidth = 1000;
     options.minHeight = 640;
     options.popup = true;

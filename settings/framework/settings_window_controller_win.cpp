@@ -126,6 +126,13 @@ private:
     std::string text_;
 };
 
+// The window's first bounds at that DPI: its initial size, cut to the work area of the pointer's monitor and
+// centred there.
+ScreenRect InitialBounds(unsigned dpi) {
+    const RECT work = Utils::GetCursorWorkArea();
+    return settings::InitialWindowBounds(ScreenRect{work.left, work.top, work.right, work.bottom}, dpi);
+}
+
 // The runner the window's requests link, while the link names one.
 LuaRunner* LinkedLuaRunner(const settings::SettingsProgramRequests& program) {
     return program.luaRunner != nullptr ? program.luaRunner->Get() : nullptr;
@@ -185,7 +192,13 @@ void SettingsWindowController::Install() {
     host_.Open();
     const std::string title = "Quorv \xE2\x80\x94 " + Translate("menu.settings");
     steps.Step("state");
-    window_.popup().CreateSettings(window_.Handle(), title);
+    // Made at its place and size on the pointer's monitor, so that neither its surface nor its first frame
+    // is made for another size.
+    const UINT dpi = Utils::GetCursorMonitorDpi();
+    const ScreenRect bounds = InitialBounds(dpi);
+    window_.popup().CreateSettings(
+        window_.Handle(), title,
+        LumoPopup::Bounds{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top});
     steps.Step("window");
     HWND window = SettingsWindow();
     if (window == nullptr || !SetWindowSubclass(window, &SettingsWindowController::SubclassProc, kSubclassId,
@@ -194,7 +207,9 @@ void SettingsWindowController::Install() {
     Utils::AddSystemFrameStyles(window);
     Utils::SetWindowIconsFromResource(window, kWindowIconResource);
     steps.Step("frame");
-    PlaceWindow(window);
+    // A window that the system gave another DPI than its monitor's is sized again for its own.
+    if (Utils::GetWindowDpi(window) != dpi)
+        PlaceWindow(window);
     steps.Step("place");
     HandleCommand({{"action", "get_version"}});
     // Asked before the first build: an answer known at once is shown by it, not by a second build.
@@ -209,10 +224,7 @@ void SettingsWindowController::Install() {
 void SettingsWindowController::PlaceWindow(HWND window) {
     // Moved to the cursor's monitor first, so that the DPI is that monitor's.
     Utils::CenterOnCursorMonitor(window);
-    const UINT dpi = Utils::GetWindowDpi(window);
-    const RECT work = Utils::GetCursorWorkArea();
-    const ScreenRect bounds =
-        settings::InitialWindowBounds(ScreenRect{work.left, work.top, work.right, work.bottom}, dpi);
+    const ScreenRect bounds = InitialBounds(Utils::GetWindowDpi(window));
     SetWindowPos(window, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                  SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOZORDER);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -24,11 +25,13 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/text_conversion.h"
+#include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup_test_api.h"
 #include "overlays/popup/toolkit_application.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_messages.h"
+#include "settings/framework/settings_window_metrics.h"
 #include "settings/framework/window_test_support_win.h"
 
 namespace quorv {
@@ -267,6 +270,91 @@ TEST_F(SettingsWindowControllerTest, MaximiseCoversTheWorkAreaAndTheMinimumTrack
         return state.contains("window_state") && state["window_state"]["maximized"] == true;
     }));
     ::ShowWindow(window, SW_RESTORE);
+}
+
+// Where the windows of this thread were made and every later move or resize of them, while it is set.
+class PlacementRecorder {
+public:
+    PlacementRecorder() {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &PlacementRecorder::Proc, nullptr, GetCurrentThreadId());
+    }
+    ~PlacementRecorder() {
+        if (hook_ != nullptr)
+            UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    bool Hooked() const { return hook_ != nullptr; }
+    std::optional<RECT> Made(HWND window) const {
+        const auto found = made_.find(window);
+        return found == made_.end() ? std::nullopt : std::optional<RECT>(found->second);
+    }
+    std::vector<RECT> Placed(HWND window) const {
+        const auto found = placed_.find(window);
+        return found == placed_.end() ? std::vector<RECT>{} : found->second;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HC_ACTION && current_ != nullptr) {
+            const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            if (message->message == WM_CREATE) {
+                const auto* create = reinterpret_cast<const CREATESTRUCTW*>(message->lParam);
+                current_->made_[message->hwnd] = {create->x, create->y, create->x + create->cx, create->y + create->cy};
+            } else if (message->message == WM_WINDOWPOSCHANGED) {
+                const auto* pos = reinterpret_cast<const WINDOWPOS*>(message->lParam);
+                if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+                    RECT now{};
+                    GetWindowRect(message->hwnd, &now);
+                    current_->placed_[message->hwnd].push_back(now);
+                }
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline PlacementRecorder* current_ = nullptr;
+    HHOOK hook_ = nullptr;
+    std::map<HWND, RECT> made_;
+    std::map<HWND, std::vector<RECT>> placed_;
+};
+
+std::string Describe(const RECT& rect) {
+    std::ostringstream text;
+    text << rect.left << "," << rect.top << " " << rect.right - rect.left << "x" << rect.bottom - rect.top;
+    return text.str();
+}
+
+// The window is made where and as large as it shows, on the pointer's monitor: its surface and first frame
+// are made once, not for a first place and size and again for the window's own.
+TEST_F(SettingsWindowControllerTest, OpensMadeAtItsBoundsOnThePointersMonitorAndIsNotMovedOrResizedAfter) {
+    frame_->Close();
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->IsOpen(); }));
+    PlacementRecorder recorder;
+    ASSERT_TRUE(recorder.Hooked());
+    ASSERT_TRUE(frame_->Show());
+    HWND window = frame_->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    const std::optional<RECT> made = recorder.Made(window);
+    ASSERT_TRUE(made.has_value()) << "the window is made on this thread";
+    RECT shown{};
+    ASSERT_TRUE(GetWindowRect(window, &shown));
+    EXPECT_TRUE(EqualRect(&*made, &shown)) << "made at " << Describe(*made) << ", shown at " << Describe(shown);
+    for (const RECT& placed : recorder.Placed(window))
+        EXPECT_TRUE(EqualRect(&placed, &*made)) << "moved or resized to " << Describe(placed);
+
+    const RECT work = Utils::GetCursorWorkArea();
+    const ScreenRect expected = settings::InitialWindowBounds(ScreenRect{work.left, work.top, work.right, work.bottom},
+                                                              Utils::GetWindowDpi(window));
+    EXPECT_EQ(shown.left, expected.left);
+    EXPECT_EQ(shown.top, expected.top);
+    EXPECT_EQ(shown.right, expected.right);
+    EXPECT_EQ(shown.bottom, expected.bottom);
+    const lumo::Win32Window* toolkit = frame_->ToolkitWindow();
+    ASSERT_NE(toolkit, nullptr);
+    EXPECT_EQ(toolkit->clientWidth, shown.right - shown.left) << "the toolkit window draws for the shown size";
+    EXPECT_EQ(toolkit->clientHeight, shown.bottom - shown.top);
+    WaitForTheVersionReply();
 }
 
 TEST_F(SettingsWindowControllerTest, TheHitTestAnswersCaptionInTheStripAndClientOverItsEnd) {
