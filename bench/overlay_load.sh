@@ -14,16 +14,17 @@
 #     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. Then key
 #     echo on with nothing shown: wake-ups over 20 s.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
-#     The region screenshot hotkey -> overlay shown (time seen from outside), Escape, repeated (10 unless
-#     given), with the program's own times of the start's steps, then the settings window opened and closed
-#     as often; the resident memory after each, beside the start and `lumo-demo.exe --scene boxes` (no
-#     text). Then the window system's own part: screen-reference.exe's screen copy and full-screen layered
+#     The region screenshot hotkey -> overlay shown (time seen from outside: from just before xdotool starts
+#     until the line is written, the log watched as it is written; xdotool's own start beside), Escape,
+#     repeated (10 unless given), with the program's own times of the start's steps, then the settings
+#     window opened and closed as often; the resident memory after each, beside the start and
+#     `lumo-demo.exe --scene boxes` (no text). Then the window system's own part: screen-reference.exe's screen copy and full-screen layered
 #     show (medians over as many rounds), on the same desktop.
 #   bench/overlay_load.sh copy path/to/quorv.exe [runs]
 #     The region screenshot hotkey -> overlay, a region of 200 x 150 and then of 1200 x 700 dragged, Enter ->
-#     "copied" in the log (time seen from outside), each size repeated (5 unless given); the medians, the
-#     program's own times of the start's and the copy's steps, and screen-reference.exe's clipboard
-#     placement of a 1200 x 700 block (the window system's part of a copy) beside them.
+#     "copied" in the log (time seen from outside, as above), each size repeated (5 unless given); the
+#     medians, the program's own times of the start's and the copy's steps, and screen-reference.exe's
+#     clipboard placement of a 1200 x 700 block (the window system's part of a copy) beside them.
 # noop-hook-reference.exe, screen-reference.exe, layered-present-reference.exe, window-query.exe and lumo-demo.exe
 # are taken from beside quorv.exe, else from $QUORV_BUILD_DIR/bin.
 set -u
@@ -130,6 +131,37 @@ stroke_args() {
 }
 write_config() { printf '%s\n' "$1" >"$E2E_DIR/quorv-data/config.json"; }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# key_until MARK TEXT KEY...: sends the keys with xdotool and prints the milliseconds (to a tenth) from just
+# before xdotool starts until TEXT is written to the log after line MARK. A watcher follows the log as it is
+# written (no polling), so the figure is the program's time plus xdotool's own start (xdotool_start_ms).
+# Fails when TEXT does not come within 90 s.
+key_until() {
+  local mark=$1 text=$2 seen=$E2E_DIR/key-seen watcher sent
+  shift 2
+  rm -f "$seen"
+  (grep -m1 -aqF "$text" < <(tail -n "+$((mark + 1))" -s 0.01 --pid=$BASHPID -f "$E2E_DIR/wine.log") &&
+    echo "${EPOCHREALTIME/[.,]/}" >"$seen") &
+  watcher=$!
+  sent=${EPOCHREALTIME/[.,]/}
+  xdotool key "$@"
+  if ! e2e_wait_for 90 e2e_exited "$watcher"; then
+    kill "$watcher" 2>/dev/null
+    return 1
+  fi
+  [[ -s $seen ]] || return 1
+  awk -v a="$sent" -v b="$(<"$seen")" 'BEGIN {printf "%.1f\n", (b - a) / 1000}'
+}
+# xdotool_start_ms ROUNDS -> the median milliseconds xdotool takes to start, reach the X server and end (a
+# pointer query): the sender's part of each key_until figure.
+xdotool_start_ms() {
+  local i began times=()
+  for ((i = 0; i < $1; i++)); do
+    began=${EPOCHREALTIME/[.,]/}
+    xdotool getmouselocation >/dev/null
+    times+=("$(((${EPOCHREALTIME/[.,]/} - began) / 100))")
+  done
+  printf '%s\n' "${times[@]}" | median | awk '{printf "%.1f", $1 / 10}'
+}
 # steps_since MARK TAG -> the program's last "TAG steps:" line since the mark, without the tag
 steps_since() { e2e_log_since "$1" | grep -aoE "$2 steps:.*[0-9]" | tail -1 | sed "s/$2 steps://"; }
 # step_median NAME LINES... -> the median of the step's figure over the steps lines
@@ -301,17 +333,15 @@ case $mode in
     for ((c = 1; c <= cycles; c++)); do
       from=$(e2e_log_mark)
       xdotool windowfocus "$desk" 2>/dev/null || true
-      pressed=$(now_ms)
-      xdotool key ctrl+alt+p
-      e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "no screenshot overlay"
-      times+=($(($(now_ms) - pressed)))
+      shown=$(key_until "$from" "[Screenshot] overlay shown" ctrl+alt+p) || e2e_fail "no screenshot overlay"
+      times+=("$shown")
       xdotool key Escape
       e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
       steps+=("$(steps_since "$from" start)")
       sleep 1
       echo "  screenshot $c: hotkey -> overlay ${times[-1]} ms, memory $(rss_mb "$pid") MB; steps${steps[-1]}"
     done
-    echo "hotkey -> overlay: first ${times[0]} ms, later median $(printf '%s\n' "${times[@]:1}" | median) ms"
+    echo "hotkey -> overlay: first ${times[0]} ms, later median $(printf '%s\n' "${times[@]:1}" | median) ms (xdotool's own start: $(xdotool_start_ms "$cycles") ms)"
     echo "  the program's later steps (ms since the start request, medians): capture $(step_median capture "${steps[@]:1}"), shown $(step_median show "${steps[@]:1}")"
     screen_reference "$cycles"
     source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/tools/settings_window.sh"
@@ -348,19 +378,15 @@ case $mode in
         from=$(e2e_log_mark)
         xdotool mousemove $((desk_x + 20)) $((desk_y + 20))
         xdotool windowfocus "$desk" 2>/dev/null || true
-        pressed=$(now_ms)
-        xdotool key ctrl+alt+p
-        e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "no screenshot overlay"
-        opened+=($(($(now_ms) - pressed)))
+        shown=$(key_until "$from" "[Screenshot] overlay shown" ctrl+alt+p) || e2e_fail "no screenshot overlay"
+        opened+=("$shown")
         xdotool mousemove $((desk_x + 40)) $((desk_y + 40)) mousedown 1
         xdotool mousemove $((desk_x + 40 + w / 2)) $((desk_y + 40 + h / 2))
         xdotool mousemove $((desk_x + 40 + w)) $((desk_y + 40 + h)) mouseup 1
         sleep 0.5
-        pressed=$(now_ms)
-        xdotool key Return
-        e2e_wait_for 30 e2e_log_has_since "$from" "[Screenshot] copied $w x $h" ||
+        copied=$(key_until "$from" "[Screenshot] copied $w x $h" Return) ||
           e2e_fail "nothing was copied: $(e2e_log_since "$from" | grep -aF '[Screenshot]' | tail -2 | tr '\n' ' ')"
-        copies+=($(($(now_ms) - pressed)))
+        copies+=("$copied")
         e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
         copy_steps+=("$(steps_since "$from" copy)")
         echo "  $size: hotkey -> overlay ${opened[-1]} ms, Enter -> copied ${copies[-1]} ms; steps$(steps_since "$from" start); copy steps${copy_steps[-1]}"
@@ -370,6 +396,7 @@ case $mode in
       copy_steps=()
     done
     echo "hotkey -> overlay: first ${opened[0]} ms, later median $(printf '%s\n' "${opened[@]:1}" | median) ms"
+    echo "xdotool's own start (part of each figure above): median $(xdotool_start_ms "$cycles") ms"
     "$WINE" taskkill /im lumo-demo.exe >/dev/null 2>&1
     e2e_stop_quorv
     screen_reference "$cycles"

@@ -88,7 +88,9 @@ void CHotkeyFrame::OnHotKey(int id) {
         LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
         return;
     }
-    LogFormat("[Hotkey] hotkey {} runs action '{}'", id, action);
+    // The message's time is the key's: the line shows how long the key took to reach the action.
+    const DWORD sinceKey = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+    LogFormat("[Hotkey] hotkey {} runs action '{}' ({} ms after the key)", id, action, sinceKey);
     runner->RunAction(*script, ActionTarget{});
 }
 
