@@ -11,8 +11,8 @@
 #     size and place (from the program's log) and presents damaged rectangles alone at 60 frames a second for
 #     as long as the stroke took to send.
 #   bench/overlay_load.sh typing path/to/quorv.exe
-#     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. Then key
-#     echo on with nothing shown: wake-ups over 20 s.
+#     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. After each,
+#     nothing typed (with key echo on, nothing shown): wake-ups over 20 s.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
 #     The region screenshot hotkey -> overlay shown (time seen from outside), Escape, repeated (10 unless
 #     given), with the program's own times of the start's steps, then the settings window opened and closed
@@ -269,13 +269,13 @@ case $mode in
         grep -acvF dispatch_exception) times"
       read -r cpu server ms <"$E2E_DIR/last-measure"
       results+=("$cpu $ms")
-      if [[ $echo_on == true ]]; then
-        sleep 12  # the caps hide after their display time
-        measure_begin "$pid"
-        sleep 20
-        measure_end "$pid" "quorv.exe, key echo on, nothing shown (20 s)" 1
-        xdotool key ctrl+a BackSpace
-      fi
+      # Then nothing typed for 20 s (with key echo on, once the caps have hidden after their display time):
+      # the wake-ups key echo adds are those beyond the ones with key echo off.
+      sleep 12
+      measure_begin "$pid"
+      sleep 20
+      measure_end "$pid" "quorv.exe, key echo $echo_on, nothing shown (20 s)" 1
+      [[ $echo_on == true ]] && xdotool key ctrl+a BackSpace
       e2e_stop_quorv
     done
     read -r a am <<<"${results[0]}"
