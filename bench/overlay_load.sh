@@ -11,8 +11,10 @@
 #     size and place (from the program's log) and presents damaged rectangles alone at 60 frames a second for
 #     as long as the stroke took to send.
 #   bench/overlay_load.sh typing path/to/quorv.exe
-#     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. Then key
-#     echo on with nothing shown: wake-ups over 20 s.
+#     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. After each,
+#     nothing typed (with key echo on, nothing shown): wake-ups over 20 s. Then the window system's share:
+#     layered-present-reference.exe shows a layered window of the popup's last size and place (from the
+#     program's log) and presents a small damaged rectangle 20 times a second, 200 times.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
 #     The region screenshot hotkey -> overlay shown (time seen from outside: from just before xdotool starts
 #     until the line is written, the log watched as it is written; xdotool's own start beside), Escape,
@@ -301,20 +303,41 @@ case $mode in
         grep -acvF dispatch_exception) times"
       read -r cpu server ms <"$E2E_DIR/last-measure"
       results+=("$cpu $ms")
-      if [[ $echo_on == true ]]; then
-        sleep 12  # the caps hide after their display time
-        measure_begin "$pid"
-        sleep 20
-        measure_end "$pid" "quorv.exe, key echo on, nothing shown (20 s)" 1
-        xdotool key ctrl+a BackSpace
-      fi
+      [[ $echo_on == true ]] && e2e_wait_for 30 e2e_log_has_since "$mark" "[KeyEcho] overlay hidden" &&
+        popup=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+' | tail -1)
+      # Then nothing typed for 20 s (with key echo on, once the caps have hidden after their display time):
+      # the wake-ups key echo adds are those beyond the ones with key echo off.
+      sleep 6
+      measure_begin "$pid"
+      sleep 20
+      measure_end "$pid" "quorv.exe, key echo $echo_on, nothing shown (20 s)" 1
+      [[ $echo_on == true ]] && xdotool key ctrl+a BackSpace
       e2e_stop_quorv
     done
+    # The window system's share of the echo: a layered window of the popup's last size and place (from the
+    # program's log) presenting a small damaged rectangle at each of the 200 keys, 20 a second.
+    lp=""
+    if [[ ${popup:-} =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+) ]]; then
+      pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
+      (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" 20 200 \
+        >>"$E2E_DIR/present.log" 2>&1) &
+      present_pid=$!
+      E2E_PIDS+=("$present_pid")
+      e2e_wait_for 60 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not start"
+      measure_begin "$present_pid"
+      e2e_wait_for 120 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not end"
+      measure_end "$present_pid" "presenting reference, ${pw}x${ph}, 20 frames/s" 200
+      read -r lp_cpu _ lp_ms <"$E2E_DIR/last-measure"
+      lp=$(awk -v c="$lp_cpu" -v ms="$lp_ms" -v hz="$hz" 'BEGIN {printf "%.1f", c * 100000 / hz / ms}')
+      "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
+      e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+    fi
     read -r a am <<<"${results[0]}"
     read -r b bm <<<"${results[1]}"
-    awk -v a="$a" -v am="$am" -v b="$b" -v bm="$bm" -v hz="$hz" 'BEGIN {
+    awk -v a="$a" -v am="$am" -v b="$b" -v bm="$bm" -v hz="$hz" -v lp="${lp:-0}" 'BEGIN {
       qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
-      printf "typing: key echo on %.1f %% of a core, off %.1f %% (%.1fx)\n", qa, ra, (ra > 0 ? qa / ra : 0) }'
+      printf "typing: key echo on %.1f %% of a core, off %.1f %% (%.1fx); presenting alone %.1f %%\n", qa, ra,
+        (ra > 0 ? qa / ra : 0), lp }'
     ;;
   cycles)
     write_config '{"general": {"first_run": false},

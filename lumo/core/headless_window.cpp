@@ -143,6 +143,10 @@ Rect HeadlessWindow::renderFrame(Canvas* canvas, bool partial) {
             PaintStateMap current = ro->collectPaintState();
             Rect damage = damageBetween(previousPaintState, current, whole);
             previousPaintState = std::move(current);
+            // The parts asked for through requestRepaint count as the frame renderer counts them.
+            const Rect asked = dirtyRect.intersected(whole);
+            if (!asked.isEmpty())
+                damage = damage.isEmpty() ? asked : damage.united(asked);
             if (!damage.isEmpty()) {
                 // Snap outwards to device pixels, then keep it inside the window.
                 damage = {std::floor(damage.left * scale) / scale, std::floor(damage.top * scale) / scale,

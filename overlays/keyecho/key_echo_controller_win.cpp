@@ -379,7 +379,8 @@ void KeyEchoController::OnHideTimer() {
     // Nothing shown: the input method is polled no longer than its watch after the last input.
     if (NowMs() >= inputMethodWatchEnd_)
         window_.stopTimer(kInputMethodTimer);
-    Log("[KeyEcho] overlay hidden");
+    LogFormat("[KeyEcho] overlay hidden: popup {}x{} at {},{}", committed_.right - committed_.left,
+              committed_.bottom - committed_.top, committed_.left, committed_.top);
 }
 
 void KeyEchoController::OnInputMethodTimer() {

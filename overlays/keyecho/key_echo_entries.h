@@ -44,6 +44,7 @@ struct KeyEchoStyle {
     lumo::Color rightClickColor = lumo::Color::fromRgb(0xfb7185, 1.0f);
     lumo::Color middleClickColor = lumo::Color::fromRgb(0xfbbf24, 1.0f);
     bool animate = true;
+    friend bool operator==(const KeyEchoStyle&, const KeyEchoStyle&) = default;
 };
 
 struct KeyEchoTimedEvent {

@@ -129,21 +129,21 @@ void DrawRing(lumo::Canvas& canvas, float cx, float cy, float radius, float widt
     canvas.drawPath(band, paint);
 }
 
-void PaintPointer(lumo::Canvas& canvas, const KeyEchoTimedEvent& entry, const KeyEchoStyle& style, float width,
-                  float height, std::uint64_t now) {
-    const float cx = width * entry.event.x;
-    const float cy = height * entry.event.y;
-    const float elapsed = std::max(Span(now, entry.start), 0.0f);
-    if (entry.event.kind == KeyEchoEvent::kMove) {
-        const float life = Span(entry.end, entry.start);
+// A click's rings or a move's dot at (cx, cy), age milliseconds after it began.
+void PaintPointer(lumo::Canvas& canvas, const KeyEchoSceneItem& item, const KeyEchoStyle& style) {
+    const float cx = item.x;
+    const float cy = item.y;
+    const float elapsed = item.age;
+    if (item.pointerKind == KeyEchoEvent::kMove) {
+        const float life = Span(item.end, item.start);
         const float p = Clamp01(life > 0 ? elapsed / life : 1.0f);
-        const int rgb = (entry.start & 64) != 0 ? 0x34d399 : 0xa78bfa;
+        const int rgb = (item.start & 64) != 0 ? 0x34d399 : 0xa78bfa;
         canvas.drawCircle(cx + 3.0f * p, cy, 4.0f * (1.0f - p), Fill(lumo::Color::fromRgb(rgb, 0.56f * (1.0f - p))));
         return;
     }
-    const lumo::Color& base = entry.event.text == "right"    ? style.rightClickColor
-                              : entry.event.text == "middle" ? style.middleClickColor
-                                                             : style.leftClickColor;
+    const lumo::Color& base = item.text == "right"    ? style.rightClickColor
+                              : item.text == "middle" ? style.middleClickColor
+                                                      : style.leftClickColor;
     const float p = Clamp01(elapsed / 820.0f);
     const float k = style.animate ? 0.88f - 0.43f * Ease(p) : 0.6f;
     const float a = p < 0.42f ? 0.95f - 0.1f * Ease(p / 0.42f) : 0.85f * (1.0f - Ease((p - 0.42f) / 0.58f));
@@ -365,14 +365,27 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style,
                   const KeyCapFonts& fonts, const KeyEchoBlockLayout& block, float width, float height,
                   std::uint64_t now, KeyCapSprites* sprites) {
+    PaintKeyEchoScene(canvas, KeyEchoSceneAt(entries, style, fonts, block, width, height, now), style, fonts,
+                      sprites);
+}
+
+KeyEchoScene KeyEchoSceneAt(const KeyEchoEntries& entries, const KeyEchoStyle& style, const KeyCapFonts& fonts,
+                            const KeyEchoBlockLayout& block, float width, float height, std::uint64_t now) {
+    KeyEchoScene scene;
     for (const KeyEchoTimedEvent& entry : entries.pointers) {
-        PaintPointer(canvas, entry, style, width, height, now);
+        KeyEchoSceneItem item;
+        item.kind = KeyEchoSceneItem::kPointer;
+        item.pointerKind = entry.event.kind;
+        item.text = entry.event.text;
+        item.x = width * entry.event.x;
+        item.y = height * entry.event.y;
+        item.start = entry.start;
+        item.end = entry.end;
+        item.age = std::max(Span(now, entry.start), 0.0f);
+        const float reach = entry.event.kind == KeyEchoEvent::kClick ? kClickReach : kMoveReach;
+        item.area = {item.x - reach, item.y - reach, item.x + reach, item.y + reach};
+        scene.items.push_back(std::move(item));
     }
-    auto drawCap = [&](const std::string& text, const lumo::Rect& rect, float o, bool badge, bool settled) {
-        if (sprites == nullptr || !settled || !sprites->Draw(canvas, style, fonts, text, rect, o, badge)) {
-            DrawKeyCap(canvas, style, fonts, text, rect, o, badge);
-        }
-    };
     if (!entries.groups.empty() && block.groups.size() == entries.groups.size()) {
         float cursor = block.y;
         for (std::size_t i = 0; i < entries.groups.size(); ++i) {
@@ -384,28 +397,99 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
             const float g =
                 style.animate ? 1.0f - std::pow(1.0f - Clamp01(Span(now, group.start) / kGroupGrowMs), 3.0f) : 1.0f;
             const float s = 0.84f + 0.16f * g;
-            canvas.save();
-            canvas.translate(GroupLeft(block, layout) - (1.0f - g) * kGroupSlide, cursor);
-            canvas.scale(s, s);
+            const float x = GroupLeft(block, layout) - (1.0f - g) * kGroupSlide;
             // Keys add to the last group alone.
             const bool typing =
                 group.typing && i + 1 == entries.groups.size() && Span(now, entries.lastKeyTick) < kTypedWordRestMs;
             for (std::size_t c = 0; c < layout.caps.size(); ++c) {
                 const KeyEchoCapBox& cap = layout.caps[c];
-                drawCap(cap.text, cap.rect, o, false, g >= 1.0f && !(typing && c + 1 == layout.caps.size()));
+                KeyEchoSceneItem item;
+                item.kind = KeyEchoSceneItem::kCap;
+                item.text = cap.text;
+                item.rect = cap.rect;
+                item.x = x;
+                item.y = cursor;
+                item.scale = s;
+                item.opacity = o;
+                item.direct = !(g >= 1.0f && !(typing && c + 1 == layout.caps.size()));
+                item.area = lumo::Rect{x + cap.rect.left * s, cursor + cap.rect.top * s, x + cap.rect.right * s,
+                                       cursor + cap.rect.bottom * s}
+                                .inflated(kCapShadowReach);
+                scene.items.push_back(std::move(item));
             }
-            canvas.restore();
             cursor += layout.height + kGroupGap;
         }
     }
     if (entries.inputMethod) {
         const KeyEchoTimedEvent& im = *entries.inputMethod;
-        const std::string& label = im.event.native != 0 ? style.nativeLabel : style.englishLabel;
-        const float o = style.animate ? std::min(Clamp01(Span(im.end, now) / kBadgeFadeMs),
-                                                 Clamp01(Span(now, im.start) / kBadgeFadeMs))
-                                      : 1.0f;
-        drawCap(label, BadgeRect(im, style, fonts, width, height), o, true, true);
+        KeyEchoSceneItem item;
+        item.kind = KeyEchoSceneItem::kBadge;
+        item.text = im.event.native != 0 ? style.nativeLabel : style.englishLabel;
+        item.rect = BadgeRect(im, style, fonts, width, height);
+        item.opacity = style.animate ? std::min(Clamp01(Span(im.end, now) / kBadgeFadeMs),
+                                                Clamp01(Span(now, im.start) / kBadgeFadeMs))
+                                     : 1.0f;
+        item.area = item.rect.inflated(kBadgeShadowReach);
+        scene.items.push_back(std::move(item));
     }
+    return scene;
+}
+
+void PaintKeyEchoScene(lumo::Canvas& canvas, const KeyEchoScene& scene, const KeyEchoStyle& style,
+                       const KeyCapFonts& fonts, KeyCapSprites* sprites) {
+    auto drawCap = [&](const std::string& text, const lumo::Rect& rect, float o, bool badge, bool settled) {
+        if (sprites == nullptr || !settled || !sprites->Draw(canvas, style, fonts, text, rect, o, badge)) {
+            DrawKeyCap(canvas, style, fonts, text, rect, o, badge);
+        }
+    };
+    for (const KeyEchoSceneItem& item : scene.items) {
+        switch (item.kind) {
+            case KeyEchoSceneItem::kPointer:
+                PaintPointer(canvas, item, style);
+                break;
+            case KeyEchoSceneItem::kCap:
+                canvas.save();
+                canvas.translate(item.x, item.y);
+                canvas.scale(item.scale, item.scale);
+                drawCap(item.text, item.rect, item.opacity, false, !item.direct);
+                canvas.restore();
+                break;
+            case KeyEchoSceneItem::kBadge:
+                drawCap(item.text, item.rect, item.opacity, true, true);
+                break;
+        }
+    }
+}
+
+lumo::Rect KeyEchoSceneArea(const KeyEchoScene& scene) {
+    lumo::Rect area;
+    for (const KeyEchoSceneItem& item : scene.items) {
+        Unite(area, item.area);
+    }
+    return area;
+}
+
+lumo::Rect KeyEchoSceneChange(const KeyEchoScene& before, const KeyEchoScene& after) {
+    lumo::Rect change;
+    std::vector<bool> matched(before.items.size(), false);
+    for (const KeyEchoSceneItem& item : after.items) {
+        bool found = false;
+        for (std::size_t i = 0; i < before.items.size() && !found; ++i) {
+            if (!matched[i] && before.items[i] == item) {
+                matched[i] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            Unite(change, item.area);
+        }
+    }
+    for (std::size_t i = 0; i < before.items.size(); ++i) {
+        if (!matched[i]) {
+            Unite(change, before.items[i].area);
+        }
+    }
+    return change;
 }
 
 lumo::Rect KeyEchoPaintedArea(const KeyEchoEntries& entries, const KeyEchoStyle& style, const KeyCapFonts& fonts,

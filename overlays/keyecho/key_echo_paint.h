@@ -77,6 +77,44 @@ struct KeyEchoBlockLayout {
 KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyEchoStyle& style,
                                        const KeyCapFonts& fonts, float width, float height);
 
+// One thing a frame of the overlay draws, with everything its pixels depend on: a key cap (its rectangle in
+// its group, the group's top-left, growth and opacity, and whether it is drawn directly or from its raster),
+// a click ring or move dot (its centre, button, start, life and age) or the input-method badge (its rectangle
+// on the surface and opacity). `area` is the part of the surface it may draw on.
+struct KeyEchoSceneItem {
+    enum Kind : std::uint8_t { kPointer, kCap, kBadge };
+    Kind kind = kCap;
+    std::string text;  // the cap's or the badge's label; a pointer's button tag
+    lumo::Rect rect;
+    float x = 0.0f;  // a cap's group top-left; a pointer's centre
+    float y = 0.0f;
+    float scale = 1.0f;
+    float opacity = 1.0f;
+    bool direct = false;
+    int pointerKind = 0;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    float age = 0.0f;
+    lumo::Rect area;
+    friend bool operator==(const KeyEchoSceneItem&, const KeyEchoSceneItem&) = default;
+};
+
+// A frame of the overlay at one tick, item by item in drawing order: pointer entries, the groups' caps, then
+// the badge.
+struct KeyEchoScene {
+    std::vector<KeyEchoSceneItem> items;
+};
+
+KeyEchoScene KeyEchoSceneAt(const KeyEchoEntries& entries, const KeyEchoStyle& style, const KeyCapFonts& fonts,
+                            const KeyEchoBlockLayout& block, float width, float height, std::uint64_t now);
+void PaintKeyEchoScene(lumo::Canvas& canvas, const KeyEchoScene& scene, const KeyEchoStyle& style,
+                       const KeyCapFonts& fonts, KeyCapSprites* sprites = nullptr);
+// The part of the surface whose pixels differ between two frames: the areas of the items one scene has and
+// the other lacks (compared as they are drawn); empty when both draw the same.
+lumo::Rect KeyEchoSceneChange(const KeyEchoScene& before, const KeyEchoScene& after);
+// The part of the surface the scene's items may draw on (empty when it has none).
+lumo::Rect KeyEchoSceneArea(const KeyEchoScene& scene);
+
 // One frame of the overlay at tick now: pointer entries, then the groups, then the badge. With sprites, caps
 // at their full size (and the badge) are blended from cached rasters where the canvas allows; the word being
 // typed is drawn directly until its last key is 300 ms old (each key makes it a look of its own).

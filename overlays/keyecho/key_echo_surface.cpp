@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "lumo/core/window.h"
+
 namespace quorv {
 namespace {
 
@@ -29,6 +31,7 @@ KeyEchoSurface::~KeyEchoSurface() {
 }
 
 void KeyEchoSurface::Submit(const KeyEchoEvent& event, const KeyEchoStyle& style) {
+    const bool restyled = !(style == style_);
     style_ = style;
     const std::uint64_t now = NowMs();
     entries_.Expire(now);
@@ -44,7 +47,25 @@ void KeyEchoSurface::Submit(const KeyEchoEvent& event, const KeyEchoStyle& style
         }
     }
     StartAnimation();
-    markNeedsRepaint();
+    Refresh(now, restyled);
+}
+
+void KeyEchoSurface::Refresh(std::uint64_t now, bool restyled) {
+    const Laid& laid = Layout();
+    KeyEchoScene scene = KeyEchoSceneAt(entries_, style_, *laid.fonts, laid.block, laid.width, laid.height, now);
+    lumo::Rect change = KeyEchoSceneChange(scene_, scene);
+    if (restyled) {
+        const lumo::Rect before = KeyEchoSceneArea(scene_);
+        const lumo::Rect after = KeyEchoSceneArea(scene);
+        change = before.isEmpty() ? after : after.isEmpty() ? before : before.united(after);
+    }
+    scene_ = std::move(scene);
+    if (window == nullptr) {
+        markNeedsRepaint();
+    } else if (!change.isEmpty()) {
+        const lumo::Point origin = Origin();
+        window->requestRepaint(change.translated(-origin.x, -origin.y));
+    }
 }
 
 void KeyEchoSurface::SetFrame(float frameWidth, float frameHeight) {
@@ -96,10 +117,7 @@ void KeyEchoSurface::Tick() {
             ++revision_;
         }
         pace = KeyEchoPaceAt(entries_, style_, now);
-        if (pace.moving || moving_ || ended) {
-            markNeedsRepaint();
-        }
-        moving_ = pace.moving;
+        Refresh(now, false);
     });
     if (!ran || entries_.Empty()) {
         animation_->stop();
@@ -129,12 +147,7 @@ const KeyEchoSurface::Laid& KeyEchoSurface::Layout() const {
 }
 
 std::optional<lumo::Rect> KeyEchoSurface::paintBounds() const {
-    const lumo::Rect area = Layout().area;
-    if (area.isEmpty()) {
-        return area;
-    }
-    const lumo::Point origin = Origin();
-    return area.translated(-origin.x, -origin.y).intersected({0.0f, 0.0f, width, height});
+    return lumo::Rect{0.0f, 0.0f, width, height};
 }
 
 void KeyEchoSurface::onUnmount() {
@@ -151,8 +164,7 @@ void KeyEchoSurface::onPaint(lumo::Canvas* canvas) {
             canvas->save();
             canvas->translate(-origin.x, -origin.y);
         }
-        PaintKeyEcho(*canvas, entries_, style_, *laid.fonts, laid.block, laid.width, laid.height, NowMs(),
-                     sprites_.get());
+        PaintKeyEchoScene(*canvas, scene_, style_, *laid.fonts, sprites_.get());
         if (moved) {
             canvas->restore();
         }

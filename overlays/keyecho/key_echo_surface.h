@@ -3,7 +3,8 @@
 // picture is laid out over one monitor (its frame); the popup covers only part of it, placed at an origin in
 // the frame, and draws that part. It lives on the popup's render thread; the controller hands it events through
 // posted tasks, so the entries need no lock. A frame is drawn only when the picture changes (an event, an
-// entry growing, fading, playing its ring or ending), and only the part the entries cover counts as changed.
+// entry growing, fading, playing its ring or ending), and only the part where the things drawn differ from the
+// last frame's (a key's cap as the word being typed grows, a ring, a fading group) counts as changed.
 
 #include <cstdint>
 #include <functional>
@@ -56,8 +57,10 @@ public:
 
     void onUnmount() override;
     void onPaint(lumo::Canvas* canvas) override;
-    // The part the entries cover at any tick of their lives, on the surface.
+    // The whole surface: what changes within it is asked for as the changed part alone.
     std::optional<lumo::Rect> paintBounds() const override;
+    // What the last frame asked for shows, at the tick it was made for.
+    const KeyEchoScene& Scene() const { return scene_; }
 
     const KeyEchoEntries& Entries() const { return entries_; }
     const KeyEchoStyle& Style() const { return style_; }
@@ -76,6 +79,9 @@ private:
 
     void Tick();
     void StartAnimation();
+    // Makes the picture at tick now the next frame's: the part that differs from the last one is repainted
+    // (all the last and the new picture draw on when `restyled`).
+    void Refresh(std::uint64_t now, bool restyled);
     // The fonts, the block's layout and the covered area of the entries at the surface's size, made again
     // only when the entries, the style or the size changed.
     const Laid& Layout() const;
@@ -105,9 +111,8 @@ private:
     mutable std::optional<Placement> placement_;
     // Bumped whenever the entries or the style change.
     std::uint64_t revision_ = 1;
-    // The last frame's picture was in motion: the first still frame is drawn once more.
-    bool moving_ = false;
     mutable Laid laid_;
+    KeyEchoScene scene_;
 };
 
 }  // namespace quorv

@@ -234,6 +234,7 @@ TEST(KeyCapSprites, ASurfaceBlendsTheLooksTheSurfaceBeforeItDrew) {
         surface.height = kSpriteTestHeight;
         surface.Submit({KeyEchoEvent::kKey, "Ctrl + S", 0, 0, 0}, style);
         clock.AdvanceMs(400);  // past the cap's growth
+        surface.Submit({}, style);  // the picture at that tick
         const std::uint64_t before = surface.Sprites().Rendered();
         RenderSpriteTestFrame(1.0f, [&](lumo::Canvas& canvas) { surface.onPaint(&canvas); });
         return surface.Sprites().Rendered() - before;

@@ -129,8 +129,8 @@ TEST(KeyEchoPlacement, TheWindowHoldsEveryCapForEveryAnchorMonitorAndSize) {
     lumo::setTextMeasurer(nullptr);
 }
 
-// The surface lays the picture out over the monitor and draws the part at its origin: its bounds are the
-// monitor's shifted by the origin, which it takes only once it has the size it was placed with.
+// The surface lays the picture out over the monitor and draws the part at its origin: what it draws is the
+// monitor's picture shifted by the origin, which it takes only once it has the size it was placed with.
 TEST(KeyEchoPlacement, APlacedSurfaceDrawsItsPartOfTheMonitorsPicture) {
     const lumo::FixedAdvanceMeasurer measurer;
     lumo::setTextMeasurer(&measurer);
@@ -156,22 +156,38 @@ TEST(KeyEchoPlacement, APlacedSurfaceDrawsItsPartOfTheMonitorsPicture) {
         whole->Submit({KeyEchoEvent::kKey, key, 0, 0, 0}, style);
         placed->Submit({KeyEchoEvent::kKey, key, 0, 0, 0}, style);
     }
-    const lumo::Rect area = whole->paintBounds().value();
+    const lumo::Rect area = whole->ContentArea();
     ASSERT_FALSE(area.isEmpty());
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), area) << "reported in the monitor's coordinates";
     EXPECT_EQ(placed->ContentArea(), area);
+    // Where a frame draws its first cap's shadow.
+    const auto firstShadow = [](const lumo::test::RecordingCanvas& canvas) {
+        const auto shadows = canvas.opsNamed("drawOuterShadow");
+        return shadows.empty() ? lumo::Rect{} : lumo::transformRect(shadows.front().matrix, shadows.front().rect);
+    };
+    lumo::test::RecordingCanvas wholeCanvas;
+    wholeWindow.renderFrame(&wholeCanvas, true);
+    const lumo::Rect shadow = firstShadow(wholeCanvas);
+    ASSERT_FALSE(shadow.isEmpty());
     lumo::test::RecordingCanvas canvas;
-    wholeWindow.renderFrame(&canvas, true);
     placedWindow.renderFrame(&canvas, true);
     const lumo::Point origin{std::floor(area.left), std::floor(area.top)};
     placed->Place(origin, 480, 200);
     EXPECT_EQ(placed->Origin(), (lumo::Point{0, 0})) << "not yet its size";
-    EXPECT_EQ(placed->paintBounds().value(), area.intersected({0, 0, 500, 200}));
+    lumo::test::RecordingCanvas unplaced;
+    placed->onPaint(&unplaced);
+    EXPECT_EQ(firstShadow(unplaced), shadow);
     placedWindow.clientWidth = 480;
-    placedWindow.renderFrame(&canvas, true);
+    lumo::test::RecordingCanvas shifted;
+    placedWindow.renderFrame(&shifted, true);
     EXPECT_EQ(placed->Origin(), origin) << "taken with the size";
-    EXPECT_EQ(placed->paintBounds().value(), area.translated(-origin.x, -origin.y).intersected({0, 0, 480, 200}));
+    const lumo::Rect moved = firstShadow(shifted);
+    const lumo::Rect expected = shadow.translated(-origin.x, -origin.y);
+    EXPECT_NEAR(moved.left, expected.left, 0.01f);
+    EXPECT_NEAR(moved.top, expected.top, 0.01f);
+    EXPECT_NEAR(moved.right, expected.right, 0.01f);
+    EXPECT_NEAR(moved.bottom, expected.bottom, 0.01f);
     lumo::setTextMeasurer(nullptr);
 }
 
