@@ -198,7 +198,7 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
         moves_.Add({{UnpackPointX(lParam), UnpackPointY(lParam)}, now});
         if (throttle.Admit(now, pace))
             SendMoves(target);
-        return;  // else held: the hook thread's loop sends it when its frame has passed
+        return;  // else held: the next move or the hook thread's loop sends it (MoveThrottle)
     }
     if (throttle.TakeHeld())
         SendMoves(target);

@@ -1,12 +1,12 @@
 #pragma once
 // When plain pointer moves go from the mouse hook to the hub: at most one move message per display
 // frame while a feature shows the moves as they happen, one a tenth of a second while the statistics
-// alone count them (MovePace). A move that comes sooner after the last message is held (its sample waits in the open batch of
-// PointerMoveQueue, with any held before it) and goes out with the first move once the interval has
-// passed, just before the next other event, or, when the pointer stops, an interval after the last held
-// move; so
-// the hub always learns every move and in order, and while the pointer keeps moving the moves themselves
-// carry the held ones out (the hook thread's wait never has to end for them). Hook thread only.
+// alone count them (MovePace). A move that comes sooner after the last message is held (its sample waits
+// in the open batch of PointerMoveQueue, with any held before it) and goes out with the first move once
+// the interval has passed, just before the next other event, or, when the pointer stops, an interval
+// after the last held move. So the hub always learns every move and in order, and while the pointer
+// keeps moving the moves themselves carry the held ones out (the hook thread's wait never ends for
+// them). Hook thread only.
 
 #include <cstdint>
 #include <optional>
