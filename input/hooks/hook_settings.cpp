@@ -52,7 +52,18 @@ HookSettings ReadHookSettings(const nlohmann::json& config) {
     const SectionReader keyEcho(config, KeyEchoConfig::kSection);
     const bool echoedMoves = keyEcho(KeyEchoConfig::kEnabled) && keyEcho(KeyEchoConfig::kShowMouseMove);
     settings.pointerMovesWanted = stats || shake || echoedMoves;
+    settings.pointerMovesFollowed = shake || echoedMoves;
     return settings;
+}
+
+std::optional<MovePace> PlainMovePace(const HookSettings& settings, bool spotlightShown) {
+    if (spotlightShown || settings.pointerMovesFollowed) {
+        return MovePace::Frame;
+    }
+    if (settings.pointerMovesWanted) {
+        return MovePace::Counting;
+    }
+    return std::nullopt;
 }
 
 const HookSettings& HookSettingsCache::Current(const ConfigManager& config) {

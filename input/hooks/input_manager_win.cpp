@@ -143,8 +143,11 @@ void InputManager::HookThreadMain() {
     HookWatchdog watchdog(watchdogTiming_);
     DWORD lastCheck = GetTickCount();
 
+    DWORD waited = WAIT_OBJECT_0;
     while (!stopRequested_ && !ioContext_.stopped()) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A wait that timed out saw no message, input or queued work: asking the queue again would cost
+        // a request of the window system (and a second one to arm the wait anew) for nothing.
+        while (waited != WAIT_TIMEOUT && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 stopRequested_ = true;
                 break;
@@ -167,7 +170,7 @@ void InputManager::HookThreadMain() {
         const DWORD sinceCheck = GetTickCount() - lastCheck;
         const DWORD checkMs = watchdog.Timing().checkMs;
         const DWORD timeout = std::min(sinceCheck >= checkMs ? 0 : checkMs - sinceCheck, SendDueMove());
-        const DWORD waited = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, timeout, kWakeMask, MWMO_INPUTAVAILABLE);
+        waited = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, timeout, kWakeMask, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_FAILED) {
             LogFormat("[InputManager] hook thread wait failed: error {}", GetLastError());
             break;
@@ -185,7 +188,7 @@ void InputManager::HookThreadMain() {
     moves_.DropOpen();
 }
 
-void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) {
+void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam, MovePace pace) {
     HWND target = targetWindow_.load();
     if (target == nullptr)
         return;
@@ -193,9 +196,9 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
     if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE) {
         const auto now = static_cast<std::uint64_t>(clock_.SteadyMs());
         moves_.Add({{UnpackPointX(lParam), UnpackPointY(lParam)}, now});
-        if (throttle.Admit(now))
+        if (throttle.Admit(now, pace))
             SendMoves(target);
-        return;  // else held: the hook thread's loop sends it when its frame has passed
+        return;  // else held: the next move or the hook thread's loop sends it (MoveThrottle)
     }
     if (throttle.TakeHeld())
         SendMoves(target);

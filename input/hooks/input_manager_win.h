@@ -23,6 +23,7 @@
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/hook_watchdog.h"
+#include "input/hooks/move_throttle.h"
 #include "input/hooks/pointer_moves.h"
 #include "input/triggers/edge_trigger_state.h"
 
@@ -87,11 +88,11 @@ public:
     // How many times the hooks were installed again after the system removed them.
     unsigned HookReinstalls() const { return reinstalls_.load(); }
 
-    // Hands a hook event to the hub window. Plain moves go out at most once per display frame: each one
-    // joins the open batch of the move queue, and a move message (with the newest point) closes it when
-    // the frame has passed or before the thread's next other event. Called by the procedures, on the
-    // thread that runs them.
-    void PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam);
+    // Hands a hook event to the hub window. Plain moves go out at most once per interval of their pace
+    // (MoveThrottle): each one joins the open batch of the move queue, and a move message (with the newest
+    // point) closes it when the interval has passed or before the thread's next other event. Called by the
+    // procedures, on the thread that runs them.
+    void PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam, MovePace pace = MovePace::Frame);
 
     static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
     static LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM message, LPARAM data);

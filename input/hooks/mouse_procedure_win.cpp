@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/util/debug_log.h"
@@ -136,9 +137,12 @@ public:
     void ShowNormalCursor() override { manager_.Cursor().Set(0); }
     bool ClaimSelectionPending() override { return !selectionPending_.exchange(true); }
     void Post(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) override {
-        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE && !manager_.Settings().pointerMovesWanted &&
-            !FindMouseShown()) {
-            return;  // no feature follows plain moves
+        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE) {
+            const std::optional<MovePace> pace = PlainMovePace(manager_.Settings(), FindMouseShown());
+            if (pace) {
+                manager_.PostToHub(message, wParam, lParam, *pace);
+            }
+            return;  // else no feature follows plain moves
         }
         manager_.PostToHub(message, wParam, lParam);
     }

@@ -2,14 +2,16 @@
 
 namespace quorv {
 
-bool MoveThrottle::Admit(std::uint64_t nowMs) {
-    if (!sentAny_ || nowMs - lastSent_ >= kFrameMs) {
+bool MoveThrottle::Admit(std::uint64_t nowMs, MovePace pace) {
+    intervalMs_ = IntervalMs(pace);
+    if (!sentAny_ || nowMs - lastSent_ >= intervalMs_) {
         lastSent_ = nowMs;
         sentAny_ = true;
         held_ = false;  // the held moves go out with this one
         return true;
     }
     held_ = true;
+    lastHeld_ = nowMs;
     return false;
 }
 
@@ -20,7 +22,8 @@ bool MoveThrottle::TakeHeld() {
 }
 
 bool MoveThrottle::TakeDue(std::uint64_t nowMs) {
-    if (!held_ || nowMs - lastSent_ < kFrameMs)
+    // The last held move came after the last message: an interval after it, one after that has passed too.
+    if (!held_ || nowMs - lastHeld_ < intervalMs_)
         return false;
     lastSent_ = nowMs;
     return TakeHeld();
@@ -29,8 +32,8 @@ bool MoveThrottle::TakeDue(std::uint64_t nowMs) {
 std::optional<std::uint64_t> MoveThrottle::DueInMs(std::uint64_t nowMs) const {
     if (!held_)
         return std::nullopt;
-    const std::uint64_t since = nowMs - lastSent_;
-    return since >= kFrameMs ? 0 : kFrameMs - since;
+    const std::uint64_t since = nowMs - lastHeld_;
+    return since >= intervalMs_ ? 0 : intervalMs_ - since;
 }
 
 }  // namespace quorv

@@ -1,6 +1,6 @@
 #pragma once
 // Plain pointer moves on their way from the mouse hook to the hub. The hook posts at most one move
-// message per display frame (MoveThrottle) but the hub's features count every move (the statistics'
+// message per display frame, fewer while only the statistics count them (MoveThrottle) but the hub's features count every move (the statistics'
 // travel, the shake that shows the spotlight), so the moves themselves travel beside the messages: the
 // hook adds each move it reports to the open batch and closes the batch when it posts a move message; the
 // hub takes the oldest closed batch for each move message it handles. One message, one batch, both in

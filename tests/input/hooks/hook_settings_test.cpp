@@ -2,6 +2,8 @@
 // again from the store only when a new snapshot was published.
 #include "input/hooks/hook_settings.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
@@ -22,19 +24,48 @@ TEST(HookSettingsTest, PlainMovesAreWantedWhileAFeatureFollowsThem) {
     struct Case {
         json config;
         bool wanted;
+        bool followed;  // shown as they happen, not only counted
     };
     const Case cases[] = {
-        {json::object(), true},  // the statistics follow moves by default
-        {quietWith(json::object()), false},
-        {quietWith({{"find_mouse", {{"shake_enabled", true}}}}), true},
-        {quietWith({{"find_mouse", {{"enabled", false}, {"shake_enabled", true}}}}), false},
-        {quietWith({{"input_stats", {{"enabled", true}}}}), true},
-        {quietWith({{"key_echo", {{"enabled", true}}}}), false},
-        {quietWith({{"key_echo", {{"enabled", true}, {"show_mouse_move", true}}}}), true},
-        {quietWith({{"key_echo", {{"enabled", false}, {"show_mouse_move", true}}}}), false},
+        {json::object(), true, false},  // the statistics follow moves by default, and only count them
+        {quietWith(json::object()), false, false},
+        {quietWith({{"find_mouse", {{"shake_enabled", true}}}}), true, true},
+        {quietWith({{"find_mouse", {{"enabled", false}, {"shake_enabled", true}}}}), false, false},
+        {quietWith({{"input_stats", {{"enabled", true}}}}), true, false},
+        {quietWith({{"key_echo", {{"enabled", true}}}}), false, false},
+        {quietWith({{"key_echo", {{"enabled", true}, {"show_mouse_move", true}}}}), true, true},
+        {quietWith({{"key_echo", {{"enabled", false}, {"show_mouse_move", true}}}}), false, false},
+        {quietWith({{"input_stats", {{"enabled", true}}}, {"find_mouse", {{"shake_enabled", true}}}}), true, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReadHookSettings(c.config).pointerMovesWanted, c.wanted) << c.config.dump();
+    for (const Case& c : cases) {
+        const HookSettings read = ReadHookSettings(c.config);
+        EXPECT_EQ(read.pointerMovesWanted, c.wanted) << c.config.dump();
+        EXPECT_EQ(read.pointerMovesFollowed, c.followed) << c.config.dump();
+    }
+}
+
+TEST(HookSettingsTest, APlainMoveGoesToTheHubAtThePaceOfTheFeaturesThatFollowIt) {
+    struct Case {
+        const char* name;
+        bool wanted;
+        bool followed;
+        bool spotlightShown;
+        std::optional<MovePace> pace;
+    };
+    const Case cases[] = {
+        {"nothing follows moves", false, false, false, std::nullopt},
+        {"the spotlight follows the pointer", false, false, true, MovePace::Frame},
+        {"the statistics alone count them", true, false, false, MovePace::Counting},
+        {"the statistics, and the spotlight is shown", true, false, true, MovePace::Frame},
+        {"the shake or the move echo", true, true, false, MovePace::Frame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookSettings settings;
+        settings.pointerMovesWanted = c.wanted;
+        settings.pointerMovesFollowed = c.followed;
+        EXPECT_EQ(PlainMovePace(settings, c.spotlightShown), c.pace);
+    }
 }
 
 TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes) {
@@ -110,6 +141,7 @@ TEST(HookSettingsTest, EveryKeyMistypedReadsAsTheDefaults) {
     EXPECT_EQ(read.desktopIconToggleEnabled, defaults.desktopIconToggleEnabled);
     EXPECT_EQ(read.taskbarShowDesktopEnabled, defaults.taskbarShowDesktopEnabled);
     EXPECT_TRUE(read.pointerMovesWanted) << "the statistics' default";
+    EXPECT_FALSE(read.pointerMovesFollowed) << "the shake and the move echo are off by default";
 }
 
 TEST(HookSettingsTest, TheAltShortcutsAskByKey) {

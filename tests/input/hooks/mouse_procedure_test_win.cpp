@@ -83,37 +83,57 @@ TEST_F(MouseProcedureWine, RightDragIsSwallowedAndReportedAsGesturePhases) {
     EXPECT_EQ(events[1].wParam, static_cast<WPARAM>(WM_MOUSEMOVE));
 }
 
-TEST_F(MouseProcedureWine, PlainMovesGoOutOncePerFrameCarryingEveryMove) {
-    // The statistics are on by default, so the hub wants the moves.
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + i, y + i % 3), 0);
-    }
-    clock.AdvanceMs(MoveThrottle::kFrameMs);
-    EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 20, y), 0) << "a frame later: the held moves go out with it";
-    EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 21, y), 0);
-    EXPECT_EQ(Mouse(WM_LBUTTONDOWN, x + 21, y), 0) << "another event takes the held move along first";
-    ASSERT_TRUE(hub.Flush());
-
-    const auto events = hub.MessagesOf(kHookMsgMouse);
-    ASSERT_EQ(events.size(), 4u) << "the first move, the frame's 20 moves, the last move, the press";
-    std::vector<int> seen;
-    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-        ASSERT_EQ(events[i].wParam, static_cast<WPARAM>(WM_MOUSEMOVE));
-        const PointerMoves batch = moves.Take();
-        ASSERT_FALSE(batch.empty());
-        EXPECT_EQ(static_cast<std::uintptr_t>(events[i].lParam), PackPoint(batch.back().point.x, batch.back().point.y))
-            << "the message names its batch's last point";
-        for (const PointerSample& move : batch) {
-            seen.push_back(move.point.x - x);
+TEST_F(MouseProcedureWine, PlainMovesGoOutOncePerIntervalOfTheirPaceCarryingEveryMove) {
+    struct Case {
+        const char* name;
+        nlohmann::json config;
+        std::uint64_t intervalMs;
+    };
+    const Case cases[] = {
+        // The statistics are on by default: they alone follow moves, and only count them.
+        {"the statistics", nlohmann::json::object(), MoveThrottle::kCountingMs},
+        {"the shake", {{"find_mouse", {{"enabled", true}, {"shake_enabled", true}}}}, MoveThrottle::kFrameMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(config.Set("", c.config));
+        base::ThreadState<MoveThrottle>() = MoveThrottle{};
+        clock.AdvanceMs(1000);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + i, y + i % 3), 0);
         }
+        clock.AdvanceMs(c.intervalMs - 1);
+        EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 20, y), 0) << "within the interval: held with the others";
+        clock.AdvanceMs(1);
+        EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 21, y), 0) << "the interval has passed: the held moves go out with it";
+        EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 22, y), 0);
+        EXPECT_EQ(Mouse(WM_LBUTTONDOWN, x + 22, y), 0) << "another event takes the held move along first";
+        EXPECT_EQ(Mouse(WM_LBUTTONUP, x + 22, y), 0);
+        ASSERT_TRUE(hub.Flush());
+
+        const auto events = hub.MessagesOf(kHookMsgMouse);
+        ASSERT_EQ(events.size(), 5u) << "the first move, the interval's 21 moves, the last move, the press, the release";
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(events[i].wParam, static_cast<WPARAM>(WM_MOUSEMOVE));
+            const PointerMoves batch = moves.Take();
+            ASSERT_FALSE(batch.empty());
+            EXPECT_EQ(static_cast<std::uintptr_t>(events[i].lParam),
+                      PackPoint(batch.back().point.x, batch.back().point.y))
+                << "the message names its batch's last point";
+            for (const PointerSample& move : batch) {
+                seen.push_back(move.point.x - x);
+            }
+        }
+        EXPECT_EQ(events[3].wParam, static_cast<WPARAM>(WM_LBUTTONDOWN));
+        std::vector<int> expected(23);
+        for (int i = 0; i < 23; ++i) {
+            expected[i] = i;
+        }
+        EXPECT_EQ(seen, expected) << "every move once, in order";
+        EXPECT_TRUE(moves.Take().empty());
+        hub.Clear();
     }
-    EXPECT_EQ(events.back().wParam, static_cast<WPARAM>(WM_LBUTTONDOWN));
-    std::vector<int> expected(22);
-    for (int i = 0; i < 22; ++i) {
-        expected[i] = i;
-    }
-    EXPECT_EQ(seen, expected) << "every move once, in order";
-    EXPECT_TRUE(moves.Take().empty());
 }
 
 TEST_F(MouseProcedureWine, InjectedEventsPassUnreported) {
