@@ -16,6 +16,7 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
+#include "overlays/gesture/gesture_trail.h"
 #include "overlays/gesture/trail_window_placement.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
@@ -69,7 +70,7 @@ FeatureWindowOptions GestureHostOptions() {
     FeatureWindowOptions options;
     options.name = "GestureFrame";
     options.windowClass = L"Quorv_GestureFrame";
-    options.lumoWindows = 2;  // the trail and the card
+    options.lumoWindows = 3;  // the trail, the card and the pen window
     return options;
 }
 
@@ -97,6 +98,7 @@ void GestureController::OnWindowGone() {
     surface_.reset();
     binding_ = {};
     cardSurface_.reset();
+    penSurface_.reset();
     stroke_.End();
     stroke_ = GestureStroke();
 }
@@ -235,20 +237,29 @@ void GestureController::ShowOverlay() {
         // window system that part alone: the window keeps its pixels between frames.
         trailPopup.Window()->options.partialFramesWhenTransparent = true;
     }
+    // Created (and shown) after the trail's window and before the card's: between them.
+    LumoPopup& penPopup = window_.popup(kPenWindow);
+    if (penPopup.Window() == nullptr) {
+        penPopup.Create(window_.Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, 1, 1});
+        penPopup.Window()->options.partialFramesWhenTransparent = true;
+    }
     LumoPopup& cardPopup = window_.popup(kCardWindow);
     if (cardPopup.Window() == nullptr) {
         cardPopup.Create(window_.Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, 1, 1});
     }
     lumo::Win32Window* window = trailPopup.Window();
     window->stopRenderThread();
+    penPopup.Window()->stopRenderThread();
     cardPopup.Window()->stopRenderThread();
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();
     submittedCount_ = 0;
+    restPoints_.clear();
     strokeBounds_ = {};
     cardRect_ = {};
     windowRect_ = {};
     cardWindowRect_ = {};
+    penWindowRect_ = {};
     for (const ScreenPoint& p : stroke_.Trail())
         strokeBounds_ = UniteRects(strokeBounds_, {p.x, p.y, p.x + 1, p.y + 1});
     const FeatureGuard& renderGuard = window_.renderGuard();
@@ -256,8 +267,11 @@ void GestureController::ShowOverlay() {
                                                 lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
     cardSurface_ = std::make_shared<GestureSurface>(
         renderGuard, lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
-    std::weak_ptr<GestureSurface> weak = surface_;
-    window->onFrame = [weak, guard = renderGuard] {
+    penSurface_ = std::make_shared<GestureSurface>(renderGuard,
+                                                   lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
+    // The pen window follows the live pointer; the trail's window sleeps between hand-overs.
+    window->onFrame = nullptr;
+    penPopup.Window()->onFrame = [weak = std::weak_ptr<GestureSurface>(penSurface_), guard = renderGuard] {
         guard.run("pointer sampling", [&] {
             POINT cursor{};
             if (auto surface = weak.lock(); surface && GetCursorPos(&cursor)) {
@@ -270,11 +284,12 @@ void GestureController::ShowOverlay() {
         throw std::runtime_error("Cannot commit gesture overlay");
     }
     scale_ = window->scaleFactor();
-    surface_->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
-    cardSurface_->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
+    for (const auto& surface : {surface_, cardSurface_, penSurface_})
+        surface->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
     UpdateUI();
     SubmitTrail();
     window->show();
+    penPopup.Window()->show();
     PlaceCard();
     if (!window_.startTimer(kGestureThemeTimer, kThemePollMs, [this] { OnThemeTimer(); })) {
         throw std::runtime_error("Cannot set gesture appearance timer");
@@ -285,7 +300,7 @@ void GestureController::HideOverlay() {
     window_.stopTimer(kGestureThemeTimer);
     LogFormat("[GestureFrame] overlay hidden: popup {}x{} at {},{}", windowRect_.right - windowRect_.left,
               windowRect_.bottom - windowRect_.top, windowRect_.left, windowRect_.top);
-    for (std::size_t index : {kCardWindow, kTrailWindow}) {
+    for (std::size_t index : {kCardWindow, kPenWindow, kTrailWindow}) {
         if (lumo::Win32Window* window = window_.lumoWindow(index)) {
             window->hide();
             window->stopRenderThread();
@@ -293,6 +308,7 @@ void GestureController::HideOverlay() {
     }
     if (!window_.startTimer(kGestureTrimTimer, kTrimDelayMs, [this] { OnTrimTimer(); })) {
         Popup().TrimIdleResources();
+        PenPopup().TrimIdleResources();
         CardPopup().TrimIdleResources();
     }
 }
@@ -308,8 +324,13 @@ void GestureController::SubmitTrail() {
         strokeBounds_ = UniteRects(strokeBounds_, {trail[i].x, trail[i].y, trail[i].x + 1, trail[i].y + 1});
     }
     submittedCount_ = trail.size();
-    window_.postToRender(kTrailWindow, "trail update",
-                         [surface = surface_, points = std::move(points)] { surface->AppendPoints(points); });
+    if (penSurface_) {
+        window_.postToRender(kPenWindow, "trail update",
+                             [surface = penSurface_, points]() { surface->AppendPoints(points); });
+    }
+    // The trail's window draws none of the newest part (the pen window's): it takes the points at the next
+    // hand-over.
+    restPoints_.insert(restPoints_.end(), points.begin(), points.end());
     FitWindow();
 }
 
@@ -323,6 +344,24 @@ void GestureController::FitWindow() {
     metrics.scale = scale_;
     metrics.margin = kGrowMargin;
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
+    // The pen window first: the trail's window learns the part it leaves to it before its first frame.
+    if (window_.lumoWindow(kPenWindow) != nullptr && penSurface_) {
+        const auto& trail = stroke_.Trail();
+        GestureRectI newest{};
+        for (std::size_t i = GestureTrailRedrawFrom(trail.size() > 0 ? trail.size() - 1 : 0); i < trail.size(); ++i)
+            newest = UniteRects(newest, {trail[i].x, trail[i].y, trail[i].x + 1, trail[i].y + 1});
+        const GestureRectI pen = PlacePenWindow(penWindowRect_, newest, metrics, kPenWindowSide, screen);
+        if (pen.right > pen.left && pen.bottom > pen.top && !(pen == penWindowRect_)) {
+            const lumo::Rect cutOut{(pen.left - overlayRect_.left) / scale_, (pen.top - overlayRect_.top) / scale_,
+                                    (pen.right - overlayRect_.left) / scale_, (pen.bottom - overlayRect_.top) / scale_};
+            window_.postToRender(kTrailWindow, "pen hand-over",
+                                 [surface = surface_, cutOut, points = std::exchange(restPoints_, {})] {
+                                     surface->AppendPoints(points);
+                                     surface->SetCutOut(cutOut);
+                                 });
+            MovePopup(kPenWindow, penSurface_, pen, penWindowRect_);
+        }
+    }
     const GestureRectI next = PlaceTrailWindow(windowRect_, strokeBounds_, metrics, screen);
     if (next.right > next.left && next.bottom > next.top && !(next == windowRect_))
         MovePopup(kTrailWindow, surface_, next, windowRect_);
@@ -439,6 +478,10 @@ void GestureController::UpdateUI() {
     // Placed first: the card's surface is the popup's root when the update reaches it, so that its
     // animation runs on that popup's frames.
     PlaceCard();
+    if (penSurface_) {
+        window_.postToRender(kPenWindow, "render update",
+                             [surface = penSurface_, snapshot = s]() mutable { surface->Update(std::move(snapshot), false); });
+    }
     window_.postToRender(kTrailWindow, "render update", [surface = surface_, snapshot = std::move(s)]() mutable {
         surface->Update(std::move(snapshot), false);
     });
@@ -470,6 +513,7 @@ void GestureController::OnTrimTimer() {
     window_.stopTimer(kGestureTrimTimer);
     if (!stroke_.Started()) {
         Popup().TrimIdleResources();
+        PenPopup().TrimIdleResources();
         CardPopup().TrimIdleResources();
     }
 }

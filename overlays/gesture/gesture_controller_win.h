@@ -2,20 +2,24 @@
 // The gesture overlay's controller: it receives the mouse hook's gesture phases from the hub as posted
 // calls with the hook's screen point (its host window is "Quorv_GestureFrame"), keeps the stroke in screen
 // pixels, shows the trail on a click-through lumo window that covers the part of the virtual screen
-// the stroke needs (grown as the stroke goes on) and the live recognition's card on a second one of the
-// card's size above it, and at release runs the action bound to the recognised shape. Two lumo windows keep
-// the trail's small: every frame of the trail hands the window system its whole window (a layered window's
-// update costs it as much as the window is large), while the card changes seldom. UI thread.
+// the stroke needs (grown as the stroke goes on), the trail's newest part on a small pen window above it
+// that follows the pen, and the live recognition's card on a third one of the card's size above both, and
+// at release runs the action bound to the recognised shape. Every frame hands the window system a whole
+// window (a layered window's update costs it as much as the window is large): the frames that follow the
+// pen are the pen window's, the trail's window presents only when the pen window moves on or it grows, and
+// the card changes seldom. UI thread.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/i18n/translator.h"
 #include "base/steady_clock.h"
 #include "input/gestures/gesture_match.h"
+#include "lumo/core/geometry.h"
 #include "overlays/gesture/gesture_decisions.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/host/feature_window_win.h"
@@ -29,9 +33,10 @@ class GestureSurface;
 
 class GestureController final : public FeatureController {
 public:
-    // The host's lumo windows: the trail, and the result card above it.
+    // The host's lumo windows: the trail, the result card above it, and the pen window between them.
     static constexpr std::size_t kTrailWindow = 0;
     static constexpr std::size_t kCardWindow = 1;
+    static constexpr std::size_t kPenWindow = 2;
     static constexpr unsigned kThemePollMs = 500;
     static constexpr unsigned kTrimDelayMs = 2000;
 
@@ -57,7 +62,9 @@ public:
     const FeatureWindow<GestureController>& Window() const { return window_; }
     LumoPopup& Popup() { return window_.popup(kTrailWindow); }
     LumoPopup& CardPopup() { return window_.popup(kCardWindow); }
+    LumoPopup& PenPopup() { return window_.popup(kPenWindow); }
     const std::shared_ptr<GestureSurface>& Surface() const { return surface_; }
+    const std::shared_ptr<GestureSurface>& PenSurface() const { return penSurface_; }
 
     // Posted call: one phase of the mouse hook's gesture, at the hook's point.
     void OnGesturePhase(GesturePhase phase, ScreenPoint point);
@@ -78,7 +85,8 @@ private:
     void ShowOverlay();
     void HideOverlay();
     void SubmitTrail();
-    // Grows the trail's window to cover the trail when it reaches past it.
+    // Moves the pen window on when the trail's newest part leaves it (the trail's window then leaves the new
+    // place to it and shows the old one), and grows the trail's window when the trail reaches past it.
     void FitWindow();
     // Places the card's window over the card, and shows it above the trail's once that shows.
     void PlaceCard();
@@ -104,6 +112,7 @@ private:
     FeatureWindow<GestureController> window_;
     std::shared_ptr<GestureSurface> surface_;
     std::shared_ptr<GestureSurface> cardSurface_;
+    std::shared_ptr<GestureSurface> penSurface_;
     GestureStroke stroke_;
     GestureSettings settings_;
     bool dark_ = false;
@@ -112,11 +121,13 @@ private:
     RECT overlayRect_{};             // the virtual screen the overlay's coordinates start at
     GestureRectI windowRect_{};      // the trail's window, a part of it
     GestureRectI cardWindowRect_{};  // the card's window; empty before it is placed
+    GestureRectI penWindowRect_{};   // the pen window; empty before it is placed
     GestureRectI strokeBounds_{};    // the points handed to the surface
     GestureRectI cardRect_{};        // the result card with its shadow; empty while none shows
     float scale_ = 1.0f;
     HMONITOR labelMonitor_ = nullptr;
     std::size_t submittedCount_ = 0;
+    std::vector<lumo::Point> restPoints_;  // handed to the pen window, not yet to the trail's
     std::string resultText_;
     std::string actionName_;
     std::string shapeName_;

@@ -6,6 +6,7 @@
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/paint.h"
+#include "lumo/core/path.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/fonts.h"
 #include "overlays/gesture/gesture_trail.h"
@@ -46,6 +47,18 @@ void GestureSurface::SetViewOffset(lumo::Point offset) {
         return;
     viewOffset_ = offset;
     markNeedsRepaint();
+}
+
+void GestureSurface::SetCutOut(const lumo::Rect& rect) {
+    if (cutOut_ == rect)
+        return;
+    const lumo::Rect damage = cutOut_.isEmpty() ? rect : rect.isEmpty() ? cutOut_ : cutOut_.united(rect);
+    cutOut_ = rect;
+    if (window == nullptr) {
+        markNeedsRepaint();
+        return;
+    }
+    window->requestRepaint(damage.translated(-viewOffset_.x, -viewOffset_.y));
 }
 
 void GestureSurface::Update(GestureOverlaySnapshot snapshot, bool animate) {
@@ -134,6 +147,10 @@ void GestureSurface::RepaintTrail(const lumo::Rect& before, std::size_t changed)
     if (damage.isEmpty()) {
         return;
     }
+    if (!cutOut_.isEmpty() && cutOut_.left <= damage.left && cutOut_.top <= damage.top &&
+        cutOut_.right >= damage.right && cutOut_.bottom >= damage.bottom) {
+        return;  // the window above shows it
+    }
     if (window == nullptr) {
         markNeedsRepaint();
         return;
@@ -163,7 +180,16 @@ void GestureSurface::onPaint(lumo::Canvas* canvas) {
 }
 
 void GestureSurface::PaintContent(lumo::Canvas* canvas) {
-    if (state_.showTrail) {
+    if (state_.showTrail && !cutOut_.isEmpty()) {
+        // All the trail reaches but the cut-out (even-odd: the cut-out is a hole in the outer rectangle).
+        lumo::Path outside;
+        outside.addRect(TrailTail(0).united(cutOut_).inflated(1.0f));
+        outside.addRect(cutOut_);
+        canvas->save();
+        canvas->clipPath(outside, lumo::FillRule::EvenOdd);
+        DrawGestureTrail(*canvas, trail_, state_.trailColor, state_.width, true, true);
+        canvas->restore();
+    } else if (state_.showTrail) {
         DrawGestureTrail(*canvas, trail_, state_.trailColor, state_.width, true, true);
     }
     if (!state_.showResult || state_.text.empty() || cardOpacity_ <= 0.0f) {

@@ -5,7 +5,7 @@
 // popup's render thread; the controller hands it points and view models through posted tasks. Failures on that
 // thread close the host window through the render guard instead of touching it. New points and the live pointer ask the window to
 // repaint the end of the trail alone (its pixels elsewhere stay); the card, the colours and the placement
-// repaint all of it.
+// repaint all of it. Under a pen window (SetCutOut) it leaves the pen window's part to it.
 
 #include <functional>
 #include <memory>
@@ -56,6 +56,11 @@ public:
     // the screen the stroke and the card need, and the drawing is shifted by this much.
     void SetViewOffset(lumo::Point offset);
     lumo::Point ViewOffset() const { return viewOffset_; }
+    // The part of the overlay (logical pixels) a window above this one shows: this one leaves it
+    // transparent, and a change of the trail inside it asks this window for no frame. Moving it repaints
+    // the old part and the new one. Empty: none.
+    void SetCutOut(const lumo::Rect& rect);
+    const lumo::Rect& CutOut() const { return cutOut_; }
 
     void onUnmount() override;
     void onPaint(lumo::Canvas* canvas) override;
@@ -84,6 +89,7 @@ private:
     std::size_t submitted_ = 0;
     lumo::Point origin_;
     lumo::Point viewOffset_{0, 0};
+    lumo::Rect cutOut_;
     float scale_;
     float cardOpacity_ = 0.0f;
     float textAlpha_ = 1.0f;

@@ -5,6 +5,10 @@
 // system copies the whole window and, for each part newly shown, scans all of it again for its shape),
 // while resizing it costs little more than a frame. So the window hugs the stroke: it grows only on the
 // sides the stroke passed, by a margin that keeps the live pointer on it until the next hand-over.
+// Above it a small pen window shows the trail's newest part, the only part that changes from frame to
+// frame: the trail's window leaves that part to it and presents only when the pen window moves on (its
+// old place then shows in the trail's window) or the trail's window grows, so the per-frame presents
+// and shape rebuilds cover the pen window alone.
 
 #include "overlays/gesture/gesture_decisions.h"
 
@@ -27,5 +31,17 @@ int TrailPenReach(const TrailWindowMetrics& metrics);
 // shrinks while a stroke is drawn.
 GestureRectI PlaceTrailWindow(const GestureRectI& current, const GestureRectI& strokeBounds,
                               const TrailWindowMetrics& metrics, const GestureRectI& screen);
+
+// The pen window's side (logical pixels): the newest part of the trail with the pen's reach and the room
+// it moves in before the pen window moves on.
+inline constexpr int kPenWindowSide = 160;
+
+// The pen window for the trail's newest part `newest` (screen pixels: the points whose drawing changes as
+// the next point comes or the live pointer moves), given the window now (`current`; empty: none yet).
+// `current` stays while it holds `newest` with the pen's reach; otherwise a window of `side` logical
+// pixels (larger when `newest` with its reach is) centred on that part, moved inside `screen` (clipped
+// when larger than it).
+GestureRectI PlacePenWindow(const GestureRectI& current, const GestureRectI& newest, const TrailWindowMetrics& metrics,
+                            int side, const GestureRectI& screen);
 
 }  // namespace quorv

@@ -14,6 +14,7 @@
 #include "lumo/platform/surface.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/gesture/gesture_trail.h"
+#include "overlays/gesture/trail_window_placement.h"
 
 namespace quorv {
 namespace {
@@ -281,6 +282,126 @@ TEST(GestureSurfacePartialFrames, MatchFramesDrawnAfresh) {
     gesture->AppendPoints({{50, 150}, {40, 100}, {140, 60}});
     check("several points at once");
     EXPECT_GE(partialFrames, 15) << "the frames repainted a part";
+}
+
+// The trail's window with the pen window's part cut out, under the pen window that follows the trail's
+// end (moved on as the controller does), shows what one window drawing the whole trail shows (each with
+// frames that repaint a part, as the program's); the trail's window asks for frames only when the pen
+// window moves on.
+TEST(GestureSurfaceCutOut, APenWindowOverTheRestShowsWhatOneWindowShows) {
+    constexpr int kWidth = 360;
+    constexpr int kHeight = 220;
+    constexpr int kPen = 96;
+    auto make = [](lumo::HeadlessWindow& window, int width, int height) {
+        auto surface = std::make_shared<GestureSurface>(FeatureGuard("GestureFrame"), Point{0, 0}, 1.0f);
+        surface->setSize(static_cast<float>(width), static_cast<float>(height));
+        GestureOverlaySnapshot snapshot;
+        snapshot.showResult = false;
+        snapshot.width = 6.0f;
+        surface->Update(snapshot, false);
+        window.setRootWidget(surface);
+        return surface;
+    };
+    auto options = [](int width, int height) {
+        lumo::WindowOptions o;
+        o.width = width;
+        o.height = height;
+        o.background = {0, 0, 0, 0};
+        return o;
+    };
+    lumo::HeadlessWindow wholeWindow(options(kWidth, kHeight)), restWindow(options(kWidth, kHeight)),
+        penWindow(options(kPen, kPen));
+    auto whole = make(wholeWindow, kWidth, kHeight);
+    auto rest = make(restWindow, kWidth, kHeight);
+    auto pen = make(penWindow, kPen, kPen);
+    auto wholePixels = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto restPixels = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto penPixels = lumo::Surface::createOffscreen(kPen, kPen);
+    ASSERT_TRUE(wholePixels && restPixels && penPixels);
+    lumo::FrameDamageState restState, penState, wholeState;
+    TrailWindowMetrics metrics;
+    metrics.penWidth = 6.0f;
+    const GestureRectI screen{0, 0, kWidth, kHeight};
+    GestureRectI penRect{};
+    std::vector<Point> trail;
+    int restFrames = 0, moves = 0;
+    auto step = [&](const std::string& name) {
+        // The pen window moves on as the controller moves it: from the newest points.
+        GestureRectI newest{};
+        for (std::size_t i = GestureTrailRedrawFrom(trail.size() - 1); i < trail.size(); ++i) {
+            const int x = static_cast<int>(trail[i].x), y = static_cast<int>(trail[i].y);
+            newest = UniteRects(newest, {x, y, x + 1, y + 1});
+        }
+        const GestureRectI next = PlacePenWindow(penRect, newest, metrics, kPen, screen);
+        ASSERT_EQ(next.right - next.left, kPen) << name;
+        ASSERT_EQ(next.bottom - next.top, kPen) << name;
+        if (!(next == penRect)) {
+            ++moves;
+            penRect = next;
+            rest->SetCutOut({static_cast<float>(next.left), static_cast<float>(next.top),
+                             static_cast<float>(next.right), static_cast<float>(next.bottom)});
+            pen->SetViewOffset({static_cast<float>(next.left), static_cast<float>(next.top)});
+        }
+        const lumo::FrameOutcome restOutcome = lumo::renderWindowFrame(restWindow, restPixels.get(), restState, false, "Test");
+        restFrames += restOutcome.attempted ? 1 : 0;
+        ASSERT_TRUE(lumo::renderWindowFrame(penWindow, penPixels.get(), penState, false, "Test").ok || !penWindow.pendingFrame)
+            << name;
+        lumo::renderWindowFrame(wholeWindow, wholePixels.get(), wholeState, false, "Test");
+        const lumo::SurfaceSnapshot a = restPixels->snapshot();
+        const lumo::SurfaceSnapshot b = penPixels->snapshot();
+        const lumo::SurfaceSnapshot c = wholePixels->snapshot();
+        int worst = 0, atX = 0, atY = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                std::uint32_t top = 0;
+                if (x >= penRect.left && x < penRect.right && y >= penRect.top && y < penRect.bottom)
+                    top = b.pixels[std::size_t(y - penRect.top) * kPen + (x - penRect.left)];
+                const std::uint32_t below = a.pixels[std::size_t(y) * kWidth + x];
+                const int keep = 255 - static_cast<int>(top >> 24);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int shown = static_cast<int>((top >> shift) & 0xff) +
+                                      (static_cast<int>((below >> shift) & 0xff) * keep + 127) / 255;
+                    const int d = std::abs(shown - static_cast<int>((c.pixels[std::size_t(y) * kWidth + x] >> shift) & 0xff));
+                    if (d > worst) {
+                        worst = d;
+                        atX = x;
+                        atY = y;
+                    }
+                }
+            }
+        }
+        // Anti-aliased edges drawn by frames that repaint different parts differ by a few levels (a part drawn
+        // twice or missing differs by tens).
+        EXPECT_LE(worst, 6) << name << ": differs at " << atX << "," << atY;
+    };
+    auto add = [&](std::vector<Point> points) {
+        trail.insert(trail.end(), points.begin(), points.end());
+        for (const auto& surface : {whole, rest, pen})
+            surface->AppendPoints(points);
+    };
+    auto follow = [&](int x, int y) {
+        for (const auto& surface : {whole, rest, pen})
+            surface->FollowPointer(x, y);
+    };
+    add({{20, 110}, {24, 108}});
+    step("first points");
+    const int restAtStart = restFrames;
+    for (int i = 1; i <= 80; ++i) {
+        const int x = 24 + i * 4;
+        const int y = 110 - static_cast<int>(std::lround(70 * std::sin(i / 12.0)));
+        follow(x, y);
+        step("pointer " + std::to_string(i));
+        if (i % 2 == 0) {
+            add({{static_cast<float>(x), static_cast<float>(y)}});
+            step("point " + std::to_string(i));
+        }
+    }
+    for (int i = 1; i <= 20; ++i) {
+        add({{344.0f - i * 8, 60.0f + i * 3}});
+        step("back over the stroke " + std::to_string(i));
+    }
+    EXPECT_GE(moves, 3) << "the pen window moved on";
+    EXPECT_LE(restFrames - restAtStart, 2 * moves + 2) << "the trail's window drew only at hand-overs";
 }
 
 class FailingSurface : public GestureSurface {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "overlays/gesture/gesture_trail.h"
 
 namespace quorv {
 namespace {
@@ -99,6 +102,69 @@ TEST(TrailWindowPlacement, AWaveStrokeStaysCoveredAndResizesOncePerMargin) {
     const int travelled = (bounds.right - bounds.left + 47) / 48 + (bounds.bottom - bounds.top + 47) / 48;
     EXPECT_LE(resizes, 1 + travelled) << "resized " << resizes << " times";
     EXPECT_EQ(window.left, 300 - reach - 48) << "the side the stroke never passed stays";
+}
+
+TEST(PenWindowPlacement, HoldsTheTrailsNewestPartAndMovesOnOnlyWhenItLeaves) {
+    const GestureRectI screen{0, 0, 1280, 800};
+    const TrailWindowMetrics pen4;  // reach 16
+    TrailWindowMetrics pen20;
+    pen20.penWidth = 20.0f;
+    pen20.scale = 1.5f;  // reach 107
+    struct Case {
+        const char* why;
+        GestureRectI current;
+        GestureRectI newest;
+        const TrailWindowMetrics& metrics;
+        GestureRectI screen;
+        GestureRectI expected;
+    };
+    const GestureRectI first{520, 320, 680, 480};
+    const Case cases[] = {
+        {"the first window: centred on the newest part", {}, {600, 400, 601, 401}, pen4, screen, first},
+        {"held with the pen's reach: unchanged", first, {620, 380, 660, 440}, pen4, screen, first},
+        {"the reach past the right edge: centred again", first, {640, 400, 665, 401}, pen4, screen,
+         {572, 320, 732, 480}},
+        {"at the screen's corner: moved inside it", {}, {1275, 5, 1276, 6}, pen4, screen, {1120, 0, 1280, 160}},
+        {"a newest part larger than the side: its size", {}, {100, 100, 300, 120}, pen4, screen, {84, 30, 316, 190}},
+        {"a wide pen at 150 %: the side scaled", {}, {600, 400, 601, 401}, pen20, screen, {480, 280, 720, 520}},
+        {"a screen smaller than the side: the screen", {}, {50, 50, 51, 51}, pen4, {0, 0, 100, 120}, {0, 0, 100, 120}},
+        {"a monitor left of the primary one", {}, {-1915, 500, -1914, 501}, pen4, {-1920, 0, 1280, 1080},
+         {-1920, 420, -1760, 580}},
+        {"points off the screen: the window stays", first, {1300, 900, 1310, 910}, pen4, screen, first},
+        {"no points: the window stays", first, {}, pen4, screen, first},
+    };
+    for (const Case& c : cases) {
+        const GestureRectI placed = PlacePenWindow(c.current, c.newest, c.metrics, kPenWindowSide, c.screen);
+        EXPECT_EQ(placed, c.expected) << c.why << ": " << Text(placed);
+    }
+}
+
+// The load benchmark's wave, point by point, as the controller hands it over: the pen window always holds
+// the drawing that changes (the last points with the pen's reach) and moves on a few times a second, so the
+// trail's window below presents that often.
+TEST(PenWindowPlacement, AWaveStrokeStaysOnThePenWindowWhichMovesOnRarely) {
+    const GestureRectI screen{0, 0, 1280, 800};
+    const TrailWindowMetrics metrics;
+    const int reach = TrailPenReach(metrics);
+    std::vector<GestureRectI> points;
+    GestureRectI pen{};
+    int moves = 0;
+    for (int i = 0; i <= 300; ++i) {
+        const int x = 300 + static_cast<int>(i * 1.5);
+        const int y = 400 + static_cast<int>(std::lround(80 * std::sin(i / 20.0)));
+        points.push_back({x, y, x + 1, y + 1});
+        GestureRectI newest{};
+        for (std::size_t k = GestureTrailRedrawFrom(points.size() - 1); k < points.size(); ++k)
+            newest = UniteRects(newest, points[k]);
+        const GestureRectI next = PlacePenWindow(pen, newest, metrics, kPenWindowSide, screen);
+        EXPECT_TRUE(Covers(next, {newest.left - reach, newest.top - reach, newest.right + reach, newest.bottom + reach}))
+            << "point " << i << ": " << Text(next);
+        EXPECT_EQ(next.right - next.left, kPenWindowSide);
+        EXPECT_EQ(next.bottom - next.top, kPenWindowSide);
+        moves += next == pen ? 0 : 1;
+        pen = next;
+    }
+    EXPECT_LE(moves, 12) << "moved on " << moves << " times in the 3 s stroke";
 }
 
 }  // namespace
