@@ -235,17 +235,54 @@ TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {
     }
 }
 
-// The trail and the card are two lumo windows of one host: when the host goes mid-stroke (a failure on a
-// render thread closes it), both go with the stroke, and the next stroke makes them again.
-TEST_F(GestureFrameFixture, TheHostClosedMidStrokeTakesBothLumoWindowsAndTheStroke) {
+// The pen window shows the stroke's end, stacked above the trail's window and below the card's; it moves
+// on with the stroke and hides with the others at the release.
+TEST_F(GestureFrameFixture, ThePenWindowHoldsTheStrokesEndBetweenTheTrailAndTheCard) {
+    DrawRight(100, 300, 8);
+    ASSERT_TRUE(frame.OverlayShown());
+    if (frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    HWND trail = frame.Window().lumoHandle(GestureController::kTrailWindow);
+    HWND pen = frame.Window().lumoHandle(GestureController::kPenWindow);
+    HWND card = frame.Window().lumoHandle(GestureController::kCardWindow);
+    ASSERT_NE(pen, nullptr);
+    EXPECT_TRUE(IsWindowVisible(pen));
+    auto holds = [&](int x, int y) {
+        RECT r{};
+        return GetWindowRect(pen, &r) && PtInRect(&r, POINT{x, y}) && PtInRect(&r, POINT{x - 20, y});
+    };
+    EXPECT_TRUE(holds(260, 300)) << "the stroke's end and the stretch before it";
+    EXPECT_FALSE(holds(120, 300)) << "a small window, not the trail's";
+    for (int i = 1; i <= 20; ++i) {
+        gestureClock.AdvanceMs(20);
+        Phase(GesturePhase::Move, 260 + 20 * i, 300);
+    }
+    EXPECT_TRUE(holds(660, 300)) << "moved on with the stroke";
+    // Top to bottom: the card, the pen window, the trail's window.
+    std::vector<HWND> order;
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == trail || w == pen || w == card)
+            order.push_back(w);
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{card, pen, trail}));
+    Phase(GesturePhase::End, 662, 300);
+    EXPECT_FALSE(IsWindowVisible(pen));
+}
+
+// The trail, the pen window and the card are three lumo windows of one host: when the host goes mid-stroke
+// (a failure on a render thread closes it), all go with the stroke, and the next stroke makes them again.
+TEST_F(GestureFrameFixture, TheHostClosedMidStrokeTakesTheLumoWindowsAndTheStroke) {
     DrawRight(100, 300, 8);
     ASSERT_TRUE(frame.OverlayShown());
     if (frame.Popup().Window() == nullptr)
         GTEST_SKIP() << "no toolkit popup here";
     HWND trail = frame.Window().lumoHandle(GestureController::kTrailWindow);
     HWND card = frame.Window().lumoHandle(GestureController::kCardWindow);
+    HWND pen = frame.Window().lumoHandle(GestureController::kPenWindow);
     ASSERT_NE(card, nullptr);
+    ASSERT_NE(pen, nullptr);
     EXPECT_NE(trail, card);
+    EXPECT_TRUE(IsWindowVisible(pen));
     EXPECT_TRUE(IsWindowVisible(trail));
     EXPECT_TRUE(IsWindowVisible(card)) << "the card shows the live result above the trail";
 
@@ -256,14 +293,18 @@ TEST_F(GestureFrameFixture, TheHostClosedMidStrokeTakesBothLumoWindowsAndTheStro
     EXPECT_EQ(frame.Surface(), nullptr);
     EXPECT_EQ(frame.Popup().Window(), nullptr);
     EXPECT_EQ(frame.CardPopup().Window(), nullptr);
+    EXPECT_EQ(frame.PenPopup().Window(), nullptr);
+    EXPECT_EQ(frame.PenSurface(), nullptr);
     EXPECT_FALSE(IsWindow(trail));
     EXPECT_FALSE(IsWindow(card));
+    EXPECT_FALSE(IsWindow(pen));
 
     ASSERT_NE(frame.Window().ensureWindow(), nullptr);
     DrawRight(100, 300, 8);
     EXPECT_TRUE(frame.OverlayShown());
     EXPECT_NE(frame.Popup().Window(), nullptr);
     EXPECT_NE(frame.CardPopup().Window(), nullptr);
+    EXPECT_NE(frame.PenPopup().Window(), nullptr);
     Phase(GesturePhase::WheelGestureRan, 260, 300);
     EXPECT_FALSE(frame.OverlayShown());
 }
