@@ -288,6 +288,9 @@ void GestureController::ShowOverlay() {
         surface->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
     UpdateUI();
     SubmitTrail();
+    // The trail's window shows the stroke so far from its first frame on (the part outside the pen window).
+    window_.postToRender(kTrailWindow, "trail update",
+                         [surface = surface_, points = std::exchange(restPoints_, {})] { surface->AppendPoints(points); });
     window->show();
     penPopup.Window()->show();
     PlaceCard();
