@@ -1,11 +1,16 @@
 // layered-present-reference.exe: the yardstick of what presenting a trail costs the window system
-// (bench/overlay_load.sh stroke). It shows a click-through topmost layered window of the given size and
-// presents the given number of frames at the given rate: each draws a dab of a wave into its kept bitmap
-// and hands the window system the damaged rectangle alone (UpdateLayeredWindowIndirect with a dirty
-// rectangle), as the gesture overlay presents a frame. Nothing else runs: its CPU is the window system's
-// cost of presenting. Afterwards it idles until it is closed (WM_CLOSE), so its CPU can be read.
-//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES
-// Logs "[Reference] presenting WxH" when it starts and "[Reference] presented N frames" when done.
+// (bench/overlay_load.sh stroke). It shows click-through topmost layered windows and presents the given
+// number of frames at the given rate, drawing a wave from the left edge of the area to its right one, a dab
+// a frame, into kept bitmaps; each frame hands the window system the damaged rectangle alone
+// (UpdateLayeredWindowIndirect with a dirty rectangle), as the gesture overlay presents a frame. Nothing
+// else runs: its CPU is the window system's cost of presenting. Afterwards it idles until it is closed
+// (WM_CLOSE), so its CPU can be read.
+//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES [fixed|grow|split]
+// fixed (the default): one window of the area's size. grow: one window that starts around the wave's start
+// and grows as the wave passes its edges (by a margin, as the trail's window does). split: a small pen
+// window moved with the wave's end, presented every frame, over a growing window holding the rest of the
+// wave, presented only when the pen window moves on.
+// Logs "[Reference] presenting WxH (MODE)" when it starts and "[Reference] presented N frames" when done.
 
 #include <windows.h>
 
@@ -30,16 +35,163 @@ int Argument(int argc, wchar_t** argv, int index, int fallback) {
     return index < argc ? static_cast<int>(std::wcstol(argv[index], nullptr, 10)) : fallback;
 }
 
-// A filled square of premultiplied opaque purple, clipped to the bitmap.
-void Dab(std::uint32_t* bits, int width, int height, int cx, int cy, int half) {
-    for (int y = cy - half; y < cy + half; ++y) {
-        if (y < 0 || y >= height)
-            continue;
-        for (int x = cx - half; x < cx + half; ++x) {
-            if (x >= 0 && x < width)
-                bits[std::size_t(y) * width + x] = 0xff8b5cf6u;
-        }
+constexpr int kHalf = 8;     // the dab's half size
+constexpr int kReach = 14;   // how far the drawing reaches past the wave (the trail's pen reach)
+constexpr int kMargin = 48;  // a growing window's room past the wave after a growth
+constexpr int kPenTile = 96; // the pen window's side
+
+// A layered window with a kept 32-bit bitmap, placed in screen pixels.
+class LayeredWindow {
+public:
+    LayeredWindow(HINSTANCE instance, const wchar_t* className, RECT rect) : rect_(rect) {
+        window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW |
+                                      WS_EX_NOACTIVATE,
+                                  className, L"", WS_POPUP, rect.left, rect.top, Width(), Height(), nullptr, nullptr,
+                                  instance, nullptr);
+        memory_ = CreateCompatibleDC(nullptr);
+        Allocate();
     }
+    ~LayeredWindow() {
+        Release();
+        DeleteDC(memory_);
+        if (window_ != nullptr)
+            DestroyWindow(window_);
+    }
+    bool Ok() const { return window_ != nullptr && bits_ != nullptr; }
+    const RECT& Rect() const { return rect_; }
+
+    // A filled square of premultiplied opaque purple at a screen point, clipped to the window; the part
+    // of the window it changed joins the damage.
+    void Dab(int cx, int cy) {
+        const RECT square{cx - kHalf - rect_.left, cy - kHalf - rect_.top, cx + kHalf - rect_.left,
+                          cy + kHalf - rect_.top};
+        const RECT whole{0, 0, Width(), Height()};
+        RECT part{};
+        if (!IntersectRect(&part, &square, &whole))
+            return;
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x)
+                bits_[std::size_t(y) * Width() + x] = 0xff8b5cf6u;
+        }
+        UnionRect(&damage_, &damage_, &part);
+    }
+    // Moves and resizes the window, keeping the drawing where it was on the screen; all of it is shown
+    // at the next present, in the same update as the new bounds (as the trail's presenter does).
+    void Place(RECT rect) {
+        if (EqualRect(&rect, &rect_))
+            return;
+        const RECT old = rect_;
+        std::uint32_t* oldBits = bits_;
+        HBITMAP oldBitmap = bitmap_;
+        const int oldWidth = Width();
+        bits_ = nullptr;
+        bitmap_ = nullptr;
+        SelectObject(memory_, previous_);
+        rect_ = rect;
+        Allocate();
+        RECT both{};
+        if (bits_ != nullptr && IntersectRect(&both, &old, &rect_)) {
+            for (int y = both.top; y < both.bottom; ++y)
+                std::copy_n(oldBits + std::size_t(y - old.top) * oldWidth + (both.left - old.left),
+                            both.right - both.left, bits_ + std::size_t(y - rect_.top) * Width() + (both.left - rect_.left));
+        }
+        DeleteObject(oldBitmap);
+        resized_ = true;
+    }
+    // Hands the window system the damage (all of it after a move); false when nothing changed.
+    bool Present() {
+        if (!resized_ && IsRectEmpty(&damage_))
+            return false;
+        GdiFlush();
+        SIZE size{Width(), Height()};
+        POINT source{0, 0};
+        POINT place{rect_.left, rect_.top};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        UPDATELAYEREDWINDOWINFO update{};
+        update.cbSize = sizeof(update);
+        update.psize = &size;
+        update.hdcSrc = memory_;
+        update.pptSrc = &source;
+        update.pblend = &blend;
+        if (resized_) {
+            update.pptDst = &place;
+            update.dwFlags = ULW_ALPHA;
+        } else {
+            update.dwFlags = ULW_ALPHA | ULW_EX_NORESIZE;
+            update.prcDirty = &damage_;
+        }
+        const bool ok = UpdateLayeredWindowIndirect(window_, &update) != FALSE;
+        resized_ = false;
+        damage_ = {};
+        return ok;
+    }
+    void Show() { ShowWindow(window_, SW_SHOWNOACTIVATE); }
+
+private:
+    int Width() const { return rect_.right - rect_.left; }
+    int Height() const { return rect_.bottom - rect_.top; }
+    void Allocate() {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = Width();
+        info.bmiHeader.biHeight = -Height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* pixels = nullptr;
+        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        bits_ = static_cast<std::uint32_t*>(pixels);
+        if (bitmap_ != nullptr)
+            previous_ = SelectObject(memory_, bitmap_);
+        resized_ = true;
+    }
+    void Release() {
+        if (previous_ != nullptr)
+            SelectObject(memory_, previous_);
+        if (bitmap_ != nullptr)
+            DeleteObject(bitmap_);
+        bitmap_ = nullptr;
+        bits_ = nullptr;
+    }
+
+    HWND window_ = nullptr;
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+    RECT rect_{};
+    RECT damage_{};
+    bool resized_ = true;
+};
+
+// The growing window's next rectangle for a drawn point: unchanged while the point's reach is on it,
+// else each side the reach passed moves out by the margin, inside `area`.
+RECT Grow(const RECT& current, int x, int y, const RECT& area) {
+    const RECT want{x - kReach, y - kReach, x + kReach, y + kReach};
+    if (IsRectEmpty(&current))
+        return {std::max(want.left - kMargin, area.left), std::max(want.top - kMargin, area.top),
+                std::min(want.right + kMargin, area.right), std::min(want.bottom + kMargin, area.bottom)};
+    RECT next = current;
+    if (want.left < current.left)
+        next.left = std::max(want.left - kMargin, area.left);
+    if (want.top < current.top)
+        next.top = std::max(want.top - kMargin, area.top);
+    if (want.right > current.right)
+        next.right = std::min(want.right + kMargin, area.right);
+    if (want.bottom > current.bottom)
+        next.bottom = std::min(want.bottom + kMargin, area.bottom);
+    return next;
+}
+
+// The pen window's rectangle centred on a point, inside `area`.
+RECT PenTile(int x, int y, const RECT& area) {
+    const int left = std::clamp(x - kPenTile / 2, static_cast<int>(area.left), static_cast<int>(area.right) - kPenTile);
+    const int top = std::clamp(y - kPenTile / 2, static_cast<int>(area.top), static_cast<int>(area.bottom) - kPenTile);
+    return {left, top, left + kPenTile, top + kPenTile};
+}
+
+bool Inside(const RECT& outer, int x, int y) {
+    return x - kReach >= outer.left && y - kReach >= outer.top && x + kReach <= outer.right && y + kReach <= outer.bottom;
 }
 
 }  // namespace
@@ -55,7 +207,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int height = Argument(argc, argv, 4, 360);
     const int rate = Argument(argc, argv, 5, 60);
     const int frames = Argument(argc, argv, 6, 180);
-    if (width <= 0 || height <= 0 || rate <= 0 || frames <= 0)
+    const std::wstring mode = argc > 7 ? argv[7] : L"fixed";
+    if (width <= 2 * kHalf || height <= 4 * kHalf || rate <= 0 || frames <= 0 ||
+        (mode != L"fixed" && mode != L"grow" && mode != L"split"))
+        return 1;
+    if (mode == L"split" && (width < kPenTile || height < kPenTile))
         return 1;
 
     WNDCLASSEXW windowClass{};
@@ -65,73 +221,60 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     windowClass.lpszClassName = L"Quorv_LayeredPresentReference";
     if (RegisterClassExW(&windowClass) == 0)
         return 1;
-    HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW |
-                                      WS_EX_NOACTIVATE,
-                                  windowClass.lpszClassName, L"", WS_POPUP, left, top, width, height, nullptr,
-                                  nullptr, instance, nullptr);
-    if (window == nullptr)
+    const RECT area{left, top, left + width, top + height};
+    // The wave's point at a frame (0: its start), in screen pixels.
+    auto wave = [&](int frame, int& x, int& y) {
+        const double t = static_cast<double>(frame) / frames;
+        x = left + kHalf + static_cast<int>(t * (width - 2 * kHalf));
+        y = top + height / 2 + static_cast<int>((height / 2 - 2 * kHalf) * std::sin(t * 6.2831853 * 2));
+    };
+    int x = 0, y = 0;
+    wave(0, x, y);
+    // The trail's window (the area's, or growing), and the pen's in split mode.
+    LayeredWindow trail(instance, windowClass.lpszClassName, mode == L"fixed" ? area : Grow({}, x, y, area));
+    LayeredWindow* pen = nullptr;
+    if (mode == L"split")
+        pen = new LayeredWindow(instance, windowClass.lpszClassName, PenTile(x, y, area));
+    if (!trail.Ok() || (pen != nullptr && !pen->Ok()))
         return 1;
-    HDC memory = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (bitmap == nullptr || pixels == nullptr)
-        return 1;
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    auto* bits = static_cast<std::uint32_t*>(pixels);
-
-    SIZE size{width, height};
-    POINT source{0, 0};
-    POINT place{left, top};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UPDATELAYEREDWINDOWINFO update{};
-    update.cbSize = sizeof(update);
-    update.pptDst = &place;
-    update.psize = &size;
-    update.hdcSrc = memory;
-    update.pptSrc = &source;
-    update.pblend = &blend;
-    update.dwFlags = ULW_ALPHA;
-    UpdateLayeredWindowIndirect(window, &update);  // the first frame: all of it, transparent
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    OutputDebugStringW((L"[Reference] presenting " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L"\n").c_str());
+    trail.Present();  // the first frame: all of it, transparent
+    trail.Show();
+    if (pen != nullptr) {
+        pen->Present();
+        pen->Show();
+    }
+    OutputDebugStringW((L"[Reference] presenting " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L" (" +
+                        mode + L")\n")
+                           .c_str());
 
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
     if (timer == nullptr)
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     const LONGLONG period = 10000000LL / rate;  // 100 ns units
     int presented = 0;
-    // A wave from the left edge to the right one, as the benchmark's stroke; each frame damages the
-    // square around the newest dab and the one before it.
-    const int half = 8;
-    int lastX = half, lastY = height / 2;
     for (int frame = 1; frame <= frames; ++frame) {
         LARGE_INTEGER due;
         due.QuadPart = -period;
         if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
             WaitForSingleObject(timer, INFINITE);
-        const double t = static_cast<double>(frame) / frames;
-        const int x = half + static_cast<int>(t * (width - 2 * half));
-        const int y = height / 2 + static_cast<int>((height / 2 - 2 * half) * std::sin(t * 6.2831853 * 2));
-        Dab(bits, width, height, x, y, half);
-        RECT dirty{std::max(0L, static_cast<LONG>(std::min(x, lastX) - half - 2)),
-                   std::max(0L, static_cast<LONG>(std::min(y, lastY) - half - 2)),
-                   std::min(static_cast<LONG>(width), static_cast<LONG>(std::max(x, lastX) + half + 2)),
-                   std::min(static_cast<LONG>(height), static_cast<LONG>(std::max(y, lastY) + half + 2))};
-        lastX = x;
-        lastY = y;
-        GdiFlush();
-        UPDATELAYEREDWINDOWINFO part = update;
-        part.pptDst = nullptr;
-        part.dwFlags = ULW_ALPHA | ULW_EX_NORESIZE;
-        part.prcDirty = &dirty;
-        if (UpdateLayeredWindowIndirect(window, &part))
+        wave(frame, x, y);
+        if (mode != L"fixed")
+            trail.Place(Grow(trail.Rect(), x, y, area));
+        if (pen != nullptr && !Inside(pen->Rect(), x, y)) {
+            // The pen moves on: its trail is handed to the rest's window, which presents it alone.
+            pen->Place(PenTile(x, y, area));
+            trail.Present();
+        }
+        bool shown = false;
+        if (pen != nullptr) {
+            pen->Dab(x, y);
+            trail.Dab(x, y);  // kept for the next hand-over, not presented now
+            shown = pen->Present();
+        } else {
+            trail.Dab(x, y);
+            shown = trail.Present();
+        }
+        if (shown)
             ++presented;
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -141,10 +284,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0)
         DispatchMessageW(&message);
+    delete pen;
     if (timer != nullptr)
         CloseHandle(timer);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     return 0;
 }

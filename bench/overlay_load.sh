@@ -7,9 +7,10 @@
 #     at 100 Hz; the same input with noop-hook-reference.exe (low-level hooks that only pass events on)
 #     instead of quorv.exe. Per-thread CPU and wake-ups, CPU per point and per plain move (with the
 #     wineserver's), and how long the program stays busy after the last point (its lag behind the pointer).
-#     Then the window system's share: layered-present-reference.exe shows a layered window of the popup's
-#     size and place (from the program's log) and presents damaged rectangles alone at 60 frames a second for
-#     as long as the stroke took to send.
+#     Then the window system's share: layered-present-reference.exe presents damaged rectangles alone at 60
+#     frames a second for as long as the stroke took to send, in the popup's final place (from the program's
+#     log): one window of its size; one growing to it as the trail's does (the program's pattern, Wine's floor
+#     for it); a small pen window over a growing one presented only when the pen window moves on.
 #   bench/overlay_load.sh typing path/to/quorv.exe
 #     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. After each,
 #     nothing typed (with key echo on, nothing shown): wake-ups over 20 s. Then the window system's share:
@@ -244,28 +245,42 @@ case $mode in
     read -r rp_cpu rp_server rp_ms <"$E2E_DIR/last-measure"
     stop_reference
 
-    # The window system's share of the trail: the popup's size and place, 60 frames a second, the stroke's time.
-    lp_cpu=0 lp_ms=0
+    # The window system's share of the trail: the popup's final size and place, 60 frames a second, the
+    # stroke's time; one window of that size, one growing to it as the trail's does (the program's pattern),
+    # and a small pen window over a growing one presented only when the pen window moves on.
+    lp_cpu=0 lp_ms=0 lg_cpu=0 lg_ms=0 ls_cpu=0 ls_ms=0
     if [[ $popup =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+) ]]; then
       pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
       frames=$((sent * 60 / 1000))
-      (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" 60 "$frames" \
-        >>"$E2E_DIR/present.log" 2>&1) &
-      present_pid=$!
-      E2E_PIDS+=("$present_pid")
-      e2e_wait_for 60 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not start"
-      measure_begin "$present_pid"
-      e2e_wait_for 120 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not end"
-      measure_end "$present_pid" "presenting reference, ${pw}x${ph}, 60 frames/s" "$frames"
+      present_reference() {
+        local present_pid log="$E2E_DIR/present-$1.log"
+        (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" 60 "$frames" "$1" \
+          >>"$log" 2>&1) &
+        present_pid=$!
+        E2E_PIDS+=("$present_pid")
+        e2e_wait_for 60 grep -qF "[Reference] presenting" "$log" ||
+          e2e_fail "the presenting reference did not start"
+        measure_begin "$present_pid"
+        e2e_wait_for 120 grep -qF "[Reference] presented" "$log" ||
+          e2e_fail "the presenting reference did not end"
+        measure_end "$present_pid" "presenting reference ($1), ${pw}x${ph}, 60 frames/s" "$frames"
+        "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
+        e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+      }
+      present_reference fixed
       read -r lp_cpu _ lp_ms <"$E2E_DIR/last-measure"
-      "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
-      e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+      present_reference grow
+      read -r lg_cpu _ lg_ms <"$E2E_DIR/last-measure"
+      present_reference split
+      read -r ls_cpu _ ls_ms <"$E2E_DIR/last-measure"
     fi
     awk -v a="$q_cpu" -v am="$q_ms" -v b="$r_cpu" -v bm="$r_ms" -v c="$p_cpu" -v cs="$p_server" -v d="$rp_cpu" \
-      -v ds="$rp_server" -v e="$lp_cpu" -v em="$lp_ms" -v hz="$hz" 'BEGIN {
+      -v ds="$rp_server" -v e="$lp_cpu" -v em="$lp_ms" -v g="$lg_cpu" -v gm="$lg_ms" -v f="$ls_cpu" -v fm="$ls_ms" \
+      -v hz="$hz" 'BEGIN {
       qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm; pa = em > 0 ? e * 100000 / hz / em : 0
-      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx); presenting alone %.1f %%\n", qa, ra,
-        (ra > 0 ? qa / ra : 0), pa
+      ga = gm > 0 ? g * 100000 / hz / gm : 0; sa = fm > 0 ? f * 100000 / hz / fm : 0
+      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx); presenting alone: one window %.1f %%, growing as the trail %.1f %%, pen window over the rest %.1f %%\n",
+        qa, ra, (ra > 0 ? qa / ra : 0), pa, ga, sa
       q = (c + cs) * 1e6 / hz / 300; r = (d + ds) * 1e6 / hz / 300
       printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, (r > 0 ? q / r : 0) }'
     ;;
