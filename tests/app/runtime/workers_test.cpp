@@ -62,21 +62,21 @@ TEST(IoWorkerTest, AStopReturnsWhenATimerKeepsReArming) {
     asio::steady_timer timer(worker.Context());
     std::atomic<int> ticks{0};
     std::atomic<bool> keepArming{true};
+    std::promise<void> firstTick;
     std::function<void()> arm = [&] {
         timer.expires_after(std::chrono::milliseconds(1));
         timer.async_wait([&](const asio::error_code& error) {
             if (error || !keepArming)
                 return;
-            ++ticks;
+            if (++ticks == 1)
+                firstTick.set_value();
             arm();
         });
     };
-    std::promise<void> armed;
-    worker.Post([&] {
-        arm();
-        armed.set_value();
-    });
-    armed.get_future().wait();
+    worker.Post([&] { arm(); });
+    // The stop must meet a timer that is already re-arming itself, however slowly a busy machine runs it.
+    ASSERT_EQ(firstTick.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the timer never fired";
     auto stopped = std::async(std::launch::async, [&] { worker.Stop(std::chrono::milliseconds(50)); });
     if (stopped.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         worker.Context().stop();  // unstick the thread so the test can end
@@ -84,7 +84,6 @@ TEST(IoWorkerTest, AStopReturnsWhenATimerKeepsReArming) {
     }
     stopped.get();
     EXPECT_FALSE(worker.IsRunning());
-    EXPECT_GT(ticks.load(), 0);
     // A later start runs jobs again.
     ASSERT_TRUE(worker.Start());
     std::promise<void> ran;
