@@ -7,8 +7,9 @@
 namespace quorv {
 namespace {
 
-// Blocks are at most 2^12 pixels on a side, so that a block's sum of 8-bit values fits 32 bits.
-constexpr int kMaxShift = 12;
+// Blocks are at most 2^11 pixels on a side, so that a block's sum of 8-bit values fits 31 bits (and
+// turns into a float in one instruction).
+constexpr int kMaxShift = 11;
 
 // The largest k with 2^k at most the reduction max(1, width / box width, height / box height): a
 // block is never wider than a preview pixel, and there are at most 4 blocks per preview pixel to read.
@@ -27,32 +28,30 @@ std::int32_t BlocksOver(std::int32_t length, int shift) {
     return static_cast<std::int32_t>((std::int64_t{length} + (std::int64_t{1} << shift) - 1) >> shift);
 }
 
-// One block's share of one preview pixel along an axis: the part of the pixel's span it covers,
-// over the span and over the block's length (its sum counts every pixel of it).
-struct BlockShare {
-    std::int32_t block;
-    std::int32_t target;
-    float weight;
-};
+// The loops below run over whole rows in runs of a fixed length, which the compiler turns into vector
+// instructions at every optimisation level; the rest one by one.
+constexpr std::size_t kRun = 16;
 
-// The shares of the blocks over `length` pixels in `target` preview pixels, block by block.
-void BlockShares(std::int32_t length, int shift, std::int32_t target, std::vector<BlockShare>& shares) {
-    shares.clear();
-    const double step = static_cast<double>(length) / target;
-    for (std::int32_t t = 0; t < target; ++t) {
-        const double start = t * step;
-        const double end = std::min<double>(length, (t + 1) * step);
-        for (std::int64_t b = static_cast<std::int64_t>(start) >> shift; (b << shift) < end; ++b) {
-            const std::int64_t first = b << shift;
-            const std::int64_t last = std::min<std::int64_t>((b + 1) << shift, length);
-            const double covered = std::min<double>(last, end) - std::max<double>(first, start);
-            if (covered > 0)
-                shares.push_back({static_cast<std::int32_t>(b), t,
-                                  static_cast<float>(covered / (end - start) / static_cast<double>(last - first))});
-        }
+// sums[i] += bytes[i] for i below count.
+void AddBytes(std::uint32_t* __restrict sums, const std::uint8_t* __restrict bytes, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + kRun <= count; i += kRun) {
+        for (std::size_t k = 0; k < kRun; ++k)
+            sums[i + k] += bytes[i + k];
     }
-    std::stable_sort(shares.begin(), shares.end(),
-                     [](const BlockShare& a, const BlockShare& b) { return a.block < b.block; });
+    for (; i < count; ++i)
+        sums[i] += bytes[i];
+}
+
+// out[i] += weight * sums[i] for i below count.
+void AddWeighted(float* __restrict out, const std::uint32_t* __restrict sums, float weight, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + kRun <= count; i += kRun) {
+        for (std::size_t k = 0; k < kRun; ++k)
+            out[i + k] += weight * static_cast<float>(static_cast<std::int32_t>(sums[i + k]));
+    }
+    for (; i < count; ++i)
+        out[i] += weight * static_cast<float>(static_cast<std::int32_t>(sums[i]));
 }
 
 }  // namespace
@@ -68,6 +67,36 @@ std::optional<PreviewBox> FitImageSize(int width, int height, int maxWidth, int 
         return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) * scale)));
     };
     return PreviewBox{side(width), side(height)};
+}
+
+void LongScreenshotPreview::Taps::Build(std::int32_t length, int shift, std::int32_t target) {
+    // Each preview pixel's span [start, end) and the blocks it covers, first to last.
+    const double step = static_cast<double>(length) / target;
+    const auto span = [&](std::int32_t t) {
+        return std::pair<double, double>(t * step, std::min<double>(length, (t + 1) * step));
+    };
+    count = 1;
+    for (std::int32_t t = 0; t < target; ++t) {
+        const auto [start, end] = span(t);
+        const std::int64_t firstBlock = static_cast<std::int64_t>(start) >> shift;
+        const std::int64_t lastBlock = static_cast<std::int64_t>(std::ceil(end) - 1) >> shift;
+        count = std::max<std::int32_t>(count, static_cast<std::int32_t>(lastBlock - firstBlock + 1));
+    }
+    first.assign(static_cast<std::size_t>(target), 0);
+    weights.assign(static_cast<std::size_t>(target) * count, 0.0f);
+    for (std::int32_t t = 0; t < target; ++t) {
+        const auto [start, end] = span(t);
+        const std::int64_t firstBlock = static_cast<std::int64_t>(start) >> shift;
+        first[t] = static_cast<std::int32_t>(firstBlock);
+        for (std::int64_t b = firstBlock; (b << shift) < end && b - firstBlock < count; ++b) {
+            const std::int64_t from = b << shift;
+            const std::int64_t to = std::min<std::int64_t>((b + 1) << shift, length);
+            const double covered = std::min<double>(to, end) - std::max<double>(from, start);
+            if (covered > 0)
+                weights[static_cast<std::size_t>(t) * count + static_cast<std::size_t>(b - firstBlock)] =
+                    static_cast<float>(covered / (end - start) / static_cast<double>(to - from));
+        }
+    }
 }
 
 void LongScreenshotPreview::Reset() {
@@ -89,6 +118,11 @@ const Utils::ImageBuffer* LongScreenshotPreview::Update(const Utils::ImageBuffer
         box_ = box;
         shift_ = shift;
         columns_ = BlocksOver(width_, shift_);
+        // Until the blocks grow coarser the image stays below 2 box heights of blocks (and 2 box widths):
+        // the sums and the preview then never move while the image grows (a move copies them into
+        // fresh pages, which on Windows costs milliseconds).
+        sums_.reserve(static_cast<std::size_t>(columns_) * (2 * static_cast<std::size_t>(box.height) + 1) * 4);
+        preview_.pixels.reserve(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * 4);
     }
     while (shift_ < shift)
         Coarsen();
@@ -101,83 +135,87 @@ const Utils::ImageBuffer* LongScreenshotPreview::Update(const Utils::ImageBuffer
 
 void LongScreenshotPreview::SumRows(const Utils::ImageBuffer& image, std::int32_t firstBlockRow) {
     blockRows_ = BlocksOver(image.height, shift_);
-    const std::size_t rowValues = static_cast<std::size_t>(columns_) * 3;
+    const std::size_t rowValues = static_cast<std::size_t>(columns_) * 4;
     sums_.resize(static_cast<std::size_t>(blockRows_) * rowValues);
-    std::fill(sums_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(firstBlockRow) * rowValues),
-              sums_.end(), 0u);
     const std::int32_t side = std::int32_t{1} << shift_;
-    for (std::int64_t y = std::int64_t{firstBlockRow} << shift_; y < image.height; ++y) {
-        const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(y) * image.stride;
-        std::uint32_t* out = sums_.data() + static_cast<std::size_t>(y >> shift_) * rowValues;
-        for (std::int32_t x = 0; x < image.width; x += side, out += 3) {
-            std::uint32_t b = 0;
-            std::uint32_t g = 0;
-            std::uint32_t r = 0;
-            for (const std::uint8_t* end = in + static_cast<std::size_t>(std::min(side, image.width - x)) * 4; in < end;
-                 in += 4) {
-                b += in[0];
-                g += in[1];
-                r += in[2];
+    const std::size_t lineBytes = static_cast<std::size_t>(image.width) * 4;
+    lineSums_.resize(lineBytes);
+    for (std::int32_t blockRow = firstBlockRow; blockRow < blockRows_; ++blockRow) {
+        // The block row's lines added byte by byte, then every `side` pixels of that added up.
+        std::fill(lineSums_.begin(), lineSums_.end(), 0u);
+        const std::int64_t top = std::int64_t{blockRow} << shift_;
+        for (std::int64_t y = top; y < std::min<std::int64_t>(top + side, image.height); ++y)
+            AddBytes(lineSums_.data(), image.pixels.data() + static_cast<std::size_t>(y) * image.stride, lineBytes);
+        const std::uint32_t* in = lineSums_.data();
+        std::uint32_t* out = sums_.data() + static_cast<std::size_t>(blockRow) * rowValues;
+        for (std::int32_t x = 0; x < image.width; x += side, out += 4) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (const std::uint32_t* end = in + static_cast<std::size_t>(std::min(side, image.width - x)) * 4;
+                 in < end; in += 4) {
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += in[c];
             }
-            out[0] += b;
-            out[1] += g;
-            out[2] += r;
+            for (int c = 0; c < 4; ++c)
+                out[c] = sum[c];
         }
     }
 }
 
 void LongScreenshotPreview::Coarsen() {
+    // In place: coarse row y goes where row y began or before, after rows 2y and 2y + 1 were read.
     const std::int32_t columns = (columns_ + 1) / 2;
     const std::int32_t blockRows = (blockRows_ + 1) / 2;
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(columns) * blockRows * 3, 0u);
-    for (std::int32_t y = 0; y < blockRows_; ++y) {
-        const std::uint32_t* in = sums_.data() + static_cast<std::size_t>(y) * columns_ * 3;
-        std::uint32_t* out = sums.data() + static_cast<std::size_t>(y / 2) * columns * 3;
-        for (std::int32_t x = 0; x < columns_; ++x) {
-            for (int c = 0; c < 3; ++c)
-                out[(x / 2) * 3 + c] += in[x * 3 + c];
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(columns) * 4);
+    for (std::int32_t y = 0; y < blockRows; ++y) {
+        std::fill(row.begin(), row.end(), 0u);
+        for (std::int32_t fine = 2 * y; fine < std::min(2 * y + 2, blockRows_); ++fine) {
+            const std::uint32_t* in = sums_.data() + static_cast<std::size_t>(fine) * columns_ * 4;
+            for (std::int32_t x = 0; x < columns_; ++x) {
+                for (int c = 0; c < 4; ++c)
+                    row[static_cast<std::size_t>(x / 2) * 4 + c] += in[x * 4 + c];
+            }
         }
+        std::copy(row.begin(), row.end(), sums_.begin() + static_cast<std::ptrdiff_t>(y) * columns * 4);
     }
-    sums_ = std::move(sums);
+    sums_.resize(static_cast<std::size_t>(blockRows) * columns * 4);
     columns_ = columns;
     blockRows_ = blockRows;
     ++shift_;
 }
 
 void LongScreenshotPreview::Resample(PreviewBox size) {
-    std::vector<BlockShare> across;
-    std::vector<BlockShare> down;
-    BlockShares(width_, shift_, size.width, across);
-    BlockShares(height_, shift_, size.height, down);
-    const std::size_t targetRow = static_cast<std::size_t>(size.width) * 3;
-    folded_.resize(targetRow);
-    accumulated_.assign(targetRow * static_cast<std::size_t>(size.height), 0.0f);
-    for (std::size_t d = 0; d < down.size();) {
-        // One block row folded across, then added to each preview row it shares.
-        const std::int32_t blockRow = down[d].block;
-        std::fill(folded_.begin(), folded_.end(), 0.0f);
-        const std::uint32_t* sums = sums_.data() + static_cast<std::size_t>(blockRow) * columns_ * 3;
-        for (const BlockShare& share : across) {
-            const std::uint32_t* block = sums + static_cast<std::size_t>(share.block) * 3;
-            float* sum = folded_.data() + static_cast<std::size_t>(share.target) * 3;
-            for (int c = 0; c < 3; ++c)
-                sum[c] += share.weight * static_cast<float>(block[c]);
-        }
-        for (; d < down.size() && down[d].block == blockRow; ++d) {
-            float* target = accumulated_.data() + static_cast<std::size_t>(down[d].target) * targetRow;
-            for (std::size_t i = 0; i < targetRow; ++i)
-                target[i] += down[d].weight * folded_[i];
-        }
-    }
+    across_.Build(width_, shift_, size.width);
+    down_.Build(height_, shift_, size.height);
+    const std::size_t rowValues = static_cast<std::size_t>(columns_) * 4;
+    // Room for the across taps past the last block (their weights are 0).
+    downFolded_.assign(rowValues + static_cast<std::size_t>(across_.count) * 4, 0.0f);
     preview_.width = size.width;
     preview_.height = size.height;
     preview_.stride = size.width * 4;
     preview_.pixels.resize(static_cast<std::size_t>(preview_.stride) * static_cast<std::size_t>(size.height));
     std::uint8_t* out = preview_.pixels.data();
-    for (std::size_t i = 0; i < accumulated_.size(); i += 3, out += 4) {
-        for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<std::uint8_t>(std::clamp(accumulated_[i + c] + 0.5f, 0.0f, 255.0f));
-        out[3] = 255;
+    for (std::int32_t row = 0; row < size.height; ++row) {
+        // The block rows under the preview row folded down into one row of blocks, then that folded across.
+        std::fill(downFolded_.begin(), downFolded_.begin() + static_cast<std::ptrdiff_t>(rowValues), 0.0f);
+        const float* downWeights = down_.weights.data() + static_cast<std::size_t>(row) * down_.count;
+        for (std::int32_t j = 0; j < down_.count; ++j) {
+            if (downWeights[j] != 0.0f)
+                AddWeighted(downFolded_.data(),
+                            sums_.data() + static_cast<std::size_t>(down_.first[row] + j) * rowValues,
+                            downWeights[j], rowValues);
+        }
+        for (std::int32_t column = 0; column < size.width; ++column, out += 4) {
+            const float* block = downFolded_.data() + static_cast<std::size_t>(across_.first[column]) * 4;
+            const float* weights = across_.weights.data() + static_cast<std::size_t>(column) * across_.count;
+            float sum[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // rounded to the nearest level below
+            for (std::int32_t j = 0; j < across_.count; ++j, block += 4) {
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += weights[j] * block[c];
+            }
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum[c]), 0, 255));
+            out[3] = 255;
+        }
     }
 }
 

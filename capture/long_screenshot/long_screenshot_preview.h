@@ -35,12 +35,23 @@ public:
     const Utils::ImageBuffer* Update(const Utils::ImageBuffer& image, std::int32_t firstChangedRow, PreviewBox box);
 
 private:
+    // Each preview pixel's blocks along an axis: `count` taps per pixel from its first block on, each
+    // weighing a block by the part of the pixel's span it covers, over the span and over the block's
+    // length (its sum counts every pixel of it); taps past the pixel's last block weigh 0.
+    struct Taps {
+        std::int32_t count = 1;
+        std::vector<std::int32_t> first;  // per preview pixel
+        std::vector<float> weights;       // count per preview pixel
+        void Build(std::int32_t length, int shift, std::int32_t target);
+    };
+
     void Reset();
     // Sums the image's rows from block row `firstBlockRow` down into the blocks.
     void SumRows(const Utils::ImageBuffer& image, std::int32_t firstBlockRow);
     // Adds every 2 x 2 blocks into one block of twice the side.
     void Coarsen();
-    // The preview of that size from the blocks, into preview_.
+    // The preview of that size from the blocks, into preview_: preview row by preview row, the block rows
+    // under it folded down into one row of blocks, then that row folded across.
     void Resample(PreviewBox size);
 
     std::int32_t width_ = 0;
@@ -49,10 +60,12 @@ private:
     int shift_ = -1;  // log2 of the block side; -1 before the first sums
     std::int32_t columns_ = 0;
     std::int32_t blockRows_ = 0;
-    std::vector<std::uint32_t> sums_;  // B, G, R sums per block, row by row
+    std::vector<std::uint32_t> sums_;  // B, G, R and fourth-byte sums per block, row by row
     // Reused from call to call: a fresh buffer per frame costs a page fault per 4 KiB written.
-    std::vector<float> folded_;
-    std::vector<float> accumulated_;
+    std::vector<std::uint32_t> lineSums_;  // one block row's lines added, byte by byte
+    std::vector<float> downFolded_;        // one preview row's block rows folded down, block by block
+    Taps across_;
+    Taps down_;
     Utils::ImageBuffer preview_;
 };
 

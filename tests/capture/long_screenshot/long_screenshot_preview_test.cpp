@@ -118,6 +118,47 @@ TEST(LongScreenshotPreviewTest, StaysCloseToTheExactAreaMeanAndIsOpaque) {
     }
 }
 
+TEST(LongScreenshotPreviewTest, FramesOfManySizesKeepItEqualToOneBuiltFromScratch) {
+    // Widths that are and are not multiples of a block side, boxes that bind by width or by height
+    // (so the scale changes with every frame once the image is tall), frames of 1 to 200 rows, some
+    // giving a band above the old bottom again, through several coarser block sides. The kept preview
+    // must be the one built from scratch, pixel for pixel (the block sums are the same integers). Random
+    // texture, so that a block summed from the wrong rows or columns shows.
+    struct Case {
+        std::int32_t width;
+        PreviewBox box;
+    };
+    const Case cases[] = {{203, {40, 60}}, {64, {220, 320}}, {517, {13, 500}}, {300, {120, 100}}, {7, {3, 2}}};
+    for (const Case& c : cases) {
+        testing::PageRandom random(static_cast<std::uint32_t>(c.width));
+        const SyntheticPage page = SyntheticPage::Textured(c.width, 2600, static_cast<std::uint32_t>(c.box.height));
+        Utils::ImageBuffer image = page.Capture(0, 30);
+        LongScreenshotPreview kept;
+        ASSERT_NE(kept.Update(image, 0, c.box), nullptr);
+        while (image.height < 2000) {
+            const std::int32_t added = 1 + static_cast<std::int32_t>(random.Next() % 200);
+            const std::int32_t again = random.Next() % 3 == 0 ? static_cast<std::int32_t>(random.Next() % 40) : 0;
+            const std::int32_t first = std::max(0, image.height - again);
+            // Rows above `first` stay as the preview saw them; the rest come from another part of the page.
+            const std::int32_t height = image.height + added;
+            const Utils::ImageBuffer rows =
+                page.Capture(first + static_cast<std::int32_t>(random.Next() % 500), height - first);
+            image.pixels.resize(static_cast<std::size_t>(height) * image.stride);
+            std::memcpy(image.pixels.data() + static_cast<std::size_t>(first) * image.stride, rows.pixels.data(),
+                        rows.pixels.size());
+            image.height = height;
+            const Utils::ImageBuffer* updated = kept.Update(image, first, c.box);
+            LongScreenshotPreview fresh;
+            const Utils::ImageBuffer* scratch = fresh.Update(image, 0, c.box);
+            ASSERT_NE(updated, nullptr);
+            ASSERT_NE(scratch, nullptr);
+            ASSERT_TRUE(SamePreview(*updated, *scratch))
+                << c.width << " wide, box " << c.box.width << " x " << c.box.height << ", " << image.height
+                << " rows from row " << first;
+        }
+    }
+}
+
 TEST(LongScreenshotPreviewTest, AnImageThatFitsIsShownAsItIs) {
     const SyntheticPage page = SyntheticPage::Textured(30, 50, 9);
     const Utils::ImageBuffer image = page.Capture(0, 50, 8);  // with padding at each row's end
