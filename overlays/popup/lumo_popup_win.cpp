@@ -19,6 +19,17 @@ const char* PresenterName(PopupPresenter presenter) {
     return presenter == PopupPresenter::Gpu ? "GPU" : "layered";
 }
 
+// A window made where and as large as it shows: its surface is not made twice.
+void PlaceAt(lumo::WindowOptions& options, const std::optional<LumoPopup::Bounds>& initial) {
+    if (!initial || initial->width <= 0 || initial->height <= 0)
+        return;
+    options.positioned = true;
+    options.x = initial->left;
+    options.y = initial->top;
+    options.width = initial->width;
+    options.height = initial->height;
+}
+
 }  // namespace
 
 LumoPopup::LumoPopup(ToolkitApplication& toolkit) : toolkit_(toolkit) {}
@@ -46,13 +57,7 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
     options.background = {0, 0, 0, 0};
     options.styleFlag1 = false;
     options.keepsScreenBounds = true;
-    if (initial && initial->width > 0 && initial->height > 0) {
-        options.positioned = true;
-        options.x = initial->left;
-        options.y = initial->top;
-        options.width = initial->width;
-        options.height = initial->height;
-    }
+    PlaceAt(options, initial);
     toolkit_.ShareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Popup, role, options.title);
@@ -65,14 +70,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title, s
     options.title = title;
     options.width = 1240;
     options.height = 860;
-    if (initial && initial->width > 0 && initial->height > 0) {
-        // Made where and as large as it shows: its surface is not made twice.
-        options.positioned = true;
-        options.x = initial->left;
-        options.y = initial->top;
-        options.width = initial->width;
-        options.height = initial->height;
-    }
+    PlaceAt(options, initial);
     options.minWidth = 1000;
     options.minHeight = 640;
     options.popup = true;
