@@ -1,5 +1,6 @@
 // settings-window-bench.exe: how long the settings window takes to show its first frame when it opens (the
-// first time in the process and every later time), how long a page switch takes until the new page is
+// first time in the process and every later time) and to settle (the page's entrance and the version check's
+// rebuild drawn), how long a page switch takes until the new page is
 // painted, and how long closing takes until the window and its render thread are gone. The window is the
 // program's own, with the real pages, the system's text engine and its presenter (layered under Wine). Beside
 // it, in the same run, a bare toolkit window of the same kind and size with one line of text: its opening to
@@ -135,7 +136,10 @@ public:
         quorv::testing_support::CloseDataFolder(folder_);
     }
 
-    // Opening to the first frame (with the version check's rebuild of the start page); -1 on failure.
+    // Opening to the last frame it causes (the page's entrance and the version check's rebuild of the start
+    // page), once the window has settled; -1 on failure. FirstFrame() then gives the part until Show()
+    // returned with the first frame drawn and the window shown.
+    double FirstFrame() const { return firstFrame_; }
     double Open() {
         quorv::settings::SettingsWindowEnvironment environment;
         environment.buildShell = &quorv::settings::BuildSettingsShell;
@@ -150,6 +154,7 @@ public:
             return -1;
         WatchFrames();  // the first frame was drawn in Show() itself
         const Clock::time_point shown = Clock::now();
+        firstFrame_ = std::chrono::duration<double, std::milli>(shown - start).count();
         if (!PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }))
             return -1;
         return Settled(start, shown);
@@ -228,6 +233,7 @@ private:
         };
     }
 
+    double firstFrame_ = 0;
     std::mutex framesMutex_;
     int frames_ = 0;
     double frameMs_ = 0;
@@ -311,6 +317,7 @@ int main(int argc, char** argv) {
 
     StepLines steps;
     SettingsWindowRun run;
+    std::vector<double> firstShown, laterShown;  // until the first frame is drawn and the window shown
     std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
     std::vector<double> buildPart, framePart, frameCount, openFrames, layoutPart, paintPart, presentPart;
     std::size_t heapAfterFirstQuiet = 0;  // after the first close of a window that only opened
@@ -321,6 +328,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         (round == 0 ? firstOpen : laterOpen).push_back(opened);
+        (round == 0 ? firstShown : laterShown).push_back(run.FirstFrame());
         openFrames.push_back(1 + run.Frames().first);  // the first, drawn in Show(), and those after it
         if (round == 0 || round == rounds) {
             // Page switches in the first window (each page built the first time in the process) and in the
@@ -374,8 +382,10 @@ int main(int argc, char** argv) {
         PumpOnce();
     }
 
-    Report("settings: first open -> first frame", firstOpen);
-    Report("settings: later open -> first frame", laterOpen);
+    Report("settings: first open -> first frame", firstShown);
+    Report("settings: later open -> first frame", laterShown);
+    Report("settings: first open -> settled", firstOpen);
+    Report("settings: later open -> settled", laterOpen);
     FrameCounts("opening", openFrames);
     Report("settings: page switch, first visit", firstVisit);
     Report("settings: page switch, pages known", revisit);
