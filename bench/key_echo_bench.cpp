@@ -5,7 +5,7 @@
 // frame makes every raster. The show times compare the first settled frame of a show (a few shortcuts) with
 // the caps' rasters kept from an earlier show and with a fresh cache. The typing figures follow 10 s of keys
 // at 20 a second through the popup's frame pipeline (a window on a 1920 x 1080 surface, frames at 60 Hz while
-// the content asks for them): as the overlay draws them (frames while the caps change, the caps' corner
+// the content asks for them): as the overlay draws them (frames while the caps change, the changed caps
 // alone) beside every frame at 60 Hz redrawn in full, as the overlay drew them before; with the cap rasters made
 // per key (the word being typed is drawn directly while keys come) and the rasters' memory at the end.
 
