@@ -49,6 +49,17 @@ GetDpiForMonitorFn GetDpiForMonitorFunction() {
     return fn;
 }
 
+// The monitor's effective DPI; 0 when the system cannot say (no such monitor, or no per-monitor DPI).
+UINT MonitorDpi(HMONITOR monitor) {
+    GetDpiForMonitorFn getDpiForMonitor = GetDpiForMonitorFunction();
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    if (getDpiForMonitor == nullptr || monitor == nullptr ||
+        FAILED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)))
+        return 0;
+    return dpiX;
+}
+
 bool ReadClassName(HWND window, std::wstring& name) {
     wchar_t buffer[kClassNameCapacity] = {};
     int length = GetClassNameW(window, buffer, kClassNameCapacity);
@@ -167,13 +178,8 @@ UINT GetWindowDpi(HWND window) {
                 return dpi;
             }
         }
-        if (GetDpiForMonitorFn getDpiForMonitor = GetDpiForMonitorFunction()) {
-            HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
-            UINT dpiX = 0;
-            UINT dpiY = 0;
-            if (monitor != nullptr && SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiX != 0) {
-                return dpiX;
-            }
+        if (const UINT dpi = MonitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)); dpi != 0) {
+            return dpi;
         }
     }
     HDC dc = GetDC(window);
@@ -212,13 +218,8 @@ UINT GetCursorMonitorDpi() {
     if (!GetCursorPos(&cursor)) {
         cursor = POINT{0, 0};
     }
-    if (GetDpiForMonitorFn getDpiForMonitor = GetDpiForMonitorFunction()) {
-        HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
-        UINT dpiX = 0;
-        UINT dpiY = 0;
-        if (monitor != nullptr && SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiX != 0) {
-            return dpiX;
-        }
+    if (const UINT dpi = MonitorDpi(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST)); dpi != 0) {
+        return dpi;
     }
     return GetWindowDpi(nullptr);
 }
