@@ -159,8 +159,10 @@ private:
     bool synchronousResize_ = false;
     bool resizeFailed_ = false;
     // A frame was drawn on the UI thread (shown or resized while no render thread ran): its texts and shadows
-    // went into that thread's render caches, which outlive the window unless emptied when it goes.
+    // went into that thread's render caches, which outlive the window unless emptied when it goes or hides.
     bool drewOnUiThread_ = false;
+    // Empties the UI thread's render caches when this window's frames filled them.
+    void releaseUiThreadRenderCaches();
 
     // Input state.
     MouseButtons buttons_;

@@ -16,7 +16,6 @@
 #include "lumo/platform/dpi_change.h"
 #include "lumo/platform/key_map.h"
 #include "lumo/platform/layered_surface.h"
-#include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_thread.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/text_scale.h"
@@ -50,13 +49,7 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
         case WM_DESTROY:
             stopRenderThread();
             releaseSurface();
-            // The UI thread lives on: what this window's frames left in its render caches (text bitmaps,
-            // glyph outlines and the layouts they hold, shadow rasters) goes with the window. Another window
-            // drawing on this thread draws its texts again.
-            if (drewOnUiThread_) {
-                resetRenderCaches();
-                drewOnUiThread_ = false;
-            }
+            releaseUiThreadRenderCaches();
             // UI Automation drops what it holds for the window (its element and the clients' references).
             if (automation_)
                 UiaReturnRawElementProvider(hwnd, 0, 0, nullptr);

@@ -18,6 +18,7 @@
 #include "lumo/core/frame_request.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
+#include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_scheduler.h"
 #include "lumo/platform/render_thread.h"
 #include "lumo/platform/runtime_lease.h"
@@ -326,8 +327,22 @@ void Win32Window::show() {
 }
 
 void Win32Window::hide() {
-    if (onUiThread() && isOpen())
-        ShowWindow(static_cast<HWND>(hwnd_), SW_HIDE);
+    if (!onUiThread() || !isOpen())
+        return;
+    ShowWindow(static_cast<HWND>(hwnd_), SW_HIDE);
+    // A window shown again draws its first frame anew, with a tree of new text layouts: the entries its last
+    // first frame left would never be drawn again.
+    releaseUiThreadRenderCaches();
+}
+
+void Win32Window::releaseUiThreadRenderCaches() {
+    // The UI thread lives on: what this window's frames left in its render caches (text bitmaps, glyph
+    // outlines and the layouts they hold, shadow rasters) goes with the window. Another window drawing on this
+    // thread draws its texts again.
+    if (!drewOnUiThread_)
+        return;
+    resetRenderCaches();
+    drewOnUiThread_ = false;
 }
 
 bool Win32Window::setPosition(int x, int y) {

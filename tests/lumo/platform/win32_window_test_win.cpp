@@ -541,12 +541,15 @@ TEST(Win32WindowTest, AnActivationRepaintsOnlyWhatItsChangeRepaints) {
     }
 }
 
-TEST(Win32WindowTest, TheRenderCachesAWindowFilledOnTheUiThreadEmptyWhenItGoes) {
+// A window hidden between uses (an overlay shown again and again) draws each first frame with new text
+// layouts: the entries of the last one would stay unused until the caches' bounds pushed them out.
+TEST(Win32WindowTest, TheRenderCachesAWindowFilledOnTheUiThreadEmptyWhenItGoesOrHides) {
     REQUIRE_DISPLAY();
     const std::pair<const char*, std::function<void(Fixture&)>> ends[] = {
         {"window object dropped", [](Fixture& f) { f.window.reset(); }},
         {"native window destroyed", [](Fixture& f) { DestroyWindow(f.hwnd); }},
         {"window closed", [](Fixture& f) { f.send(WM_CLOSE); }},
+        {"window hidden", [](Fixture& f) { f.window->hide(); }},
     };
     for (const auto& [name, end] : ends) {
         resetRenderCaches();
@@ -557,8 +560,7 @@ TEST(Win32WindowTest, TheRenderCachesAWindowFilledOnTheUiThreadEmptyWhenItGoes) 
         f.window->onRender();
         const std::size_t drawn = textBitmapCacheStats().entries + glyphOutlineCacheStats().entries;
         ASSERT_GT(drawn, 0u) << name << ": the frame drew its text through this thread's caches";
-        end(f);
-        f.window.reset();
+        end(f);  // the window object may live on (a hidden window)
         EXPECT_EQ(textBitmapCacheStats().entries, 0u) << name;
         EXPECT_EQ(glyphOutlineCacheStats().entries, 0u) << name;
         EXPECT_EQ(shadowRasterCacheStats().entries, 0u) << name;
