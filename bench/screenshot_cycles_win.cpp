@@ -63,17 +63,20 @@ bool Snapshot(std::uintptr_t address) {
 }
 
 // Sorted, in one block of its own (a snapshot adds no blocks of the sizes it counts).
-std::vector<Block> LiveBlocks(std::size_t& bytes) {
+std::vector<Block> LiveBlocks(std::size_t& bytes, std::size_t& committed) {
     std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
     heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
     std::vector<Block> blocks;
     blocks.reserve(200000);
     bytes = 0;
+    committed = 0;
     for (std::size_t i = 0; i < heaps.size(); ++i) {
         if (!HeapLock(heaps[i]))
             continue;
         PROCESS_HEAP_ENTRY entry{};
         while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_REGION)
+                committed += entry.Region.dwCommittedSize;
             if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) && !Snapshot(reinterpret_cast<std::uintptr_t>(entry.lpData)) &&
                 entry.lpData != blocks.data()) {
                 bytes += entry.cbData;
@@ -87,12 +90,18 @@ std::vector<Block> LiveBlocks(std::size_t& bytes) {
     return blocks;
 }
 
-double ResidentMb() {
-    PROCESS_MEMORY_COUNTERS counters{};
+// The resident memory and the private bytes (every heap, stack and mapping the process wrote to).
+PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
-        return 0;
-    return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof(counters)))
+        return {};
+    return counters;
+}
+
+double Mb(std::size_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
 // The offset of a block's first word inside this program's image (a vtable there names the block's class).
@@ -159,17 +168,19 @@ int main(int argc, char** argv) {
     Overlay overlay;
     std::vector<std::size_t> bytes;
     after.reserve(static_cast<std::size_t>(cycles));
-    std::printf("cycle  live heap MB  change KB  resident MB\n");
+    std::printf("cycle  live heap MB  change KB  heap committed MB  private MB  resident MB\n");
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         if (!overlay.Cycle()) {
             std::fprintf(stderr, "capture %d did not show or close\n", cycle);
             return 1;
         }
-        std::size_t live = 0;
-        after.push_back(LiveBlocks(live));
+        std::size_t live = 0, committed = 0;
+        after.push_back(LiveBlocks(live, committed));
+        const PROCESS_MEMORY_COUNTERS_EX memory = MemoryCounters();
         const double change = bytes.empty() ? 0.0 : (double(live) - double(bytes.back())) / 1024.0;
         bytes.push_back(live);
-        std::printf("%5d  %11.2f  %+9.1f  %11.1f\n", cycle, double(live) / (1024.0 * 1024.0), change, ResidentMb());
+        std::printf("%5d  %12.2f  %+9.1f  %17.2f  %10.2f  %11.2f\n", cycle, Mb(live), change, Mb(committed),
+                    Mb(memory.PrivateUsage), Mb(memory.WorkingSetSize));
         std::fflush(stdout);
     }
     const std::size_t from = static_cast<std::size_t>(cycles) / 2 - 1;
@@ -178,7 +189,7 @@ int main(int argc, char** argv) {
 
     // The blocks capture `from + 2` made (absent after capture `from + 1`) and still alive after the last one.
     std::map<std::tuple<std::size_t, std::size_t, std::uintptr_t>, int> census;  // heap, size, vtable -> count
-    std::map<std::tuple<std::size_t, std::size_t, std::uintptr_t>, std::uintptr_t> sample;  // -> one such block
+    std::map<std::tuple<std::size_t, std::size_t, std::uintptr_t>, std::vector<std::uintptr_t>> sample;
     std::size_t keptBytes = 0;
     for (const Block& block : after[from + 1]) {
         const auto alive = [&block](const std::vector<Block>& blocks) {
@@ -189,7 +200,7 @@ int main(int argc, char** argv) {
         keptBytes += block.size;
         const std::uintptr_t vtable = block.size >= sizeof(void*) ? ImageOffset(block.address).value_or(0) : 0;
         ++census[{block.heap, block.size, vtable}];
-        sample[{block.heap, block.size, vtable}] = block.address;
+        sample[{block.heap, block.size, vtable}].push_back(block.address);
     }
     std::printf("blocks made by capture %zu and alive after capture %d: %.1f KB\n", from + 2, cycles,
                 double(keptBytes) / 1024.0);
@@ -197,9 +208,12 @@ int main(int argc, char** argv) {
     for (const auto& [key, count] : census) {
         const auto& [heap, size, vtable] = key;
         std::printf("  %4zu  %8zu  %5d  %15llx ", heap, size, count, static_cast<unsigned long long>(vtable));
-        const auto* words = reinterpret_cast<const unsigned long long*>(sample[key]);
-        for (std::size_t i = 0; i < std::min<std::size_t>(size / sizeof(void*), 4); ++i)
-            std::printf(" %016llx", words[i]);
+        for (std::size_t n = 0; n < std::min<std::size_t>(sample[key].size(), getenv("ALL") ? 40 : 1); ++n) {
+            const auto* words = reinterpret_cast<const unsigned long long*>(sample[key][n]);
+            std::printf(n ? "\n%45s" : "", "");
+            for (std::size_t i = 0; i < std::min<std::size_t>(size / sizeof(void*), 4); ++i)
+                std::printf(" %016llx", words[i]);
+        }
         std::printf("\n");
     }
     return 0;

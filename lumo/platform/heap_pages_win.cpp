@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace lumo {
@@ -38,9 +39,13 @@ std::uint64_t resetFreePages(HANDLE heap) {
         if (entry.cbData < 2 * kFreeBlockBookkeeping + kPage)
             continue;
         const ULONG_PTR first = (start + kFreeBlockBookkeeping + kPage - 1) & ~(kPage - 1);
-        const ULONG_PTR last = (start + entry.cbData - kFreeBlockBookkeeping) & ~(kPage - 1);
-        if (last <= first)
+        ULONG_PTR last = (start + entry.cbData - kFreeBlockBookkeeping) & ~(kPage - 1);
+        // Only pages the heap has committed and can write: a free block is not read or reset past them.
+        MEMORY_BASIC_INFORMATION pages{};
+        if (last <= first || VirtualQuery(reinterpret_cast<void*>(first), &pages, sizeof pages) != sizeof pages ||
+            pages.State != MEM_COMMIT || pages.Protect != PAGE_READWRITE)
             continue;
+        last = std::min(last, reinterpret_cast<ULONG_PTR>(pages.BaseAddress) + pages.RegionSize);
         if (std::memcmp(reinterpret_cast<const void*>(first), kFreeFill, sizeof kFreeFill) == 0)
             break;  // this heap checks what its free blocks hold
         if (VirtualAlloc(reinterpret_cast<void*>(first), last - first, MEM_RESET, PAGE_READWRITE))
