@@ -1,12 +1,14 @@
 // screenshot-cycles-bench.exe: what the region screenshot overlay keeps per capture. The program's own
 // controller, overlay and toolbar (the real surface, its render thread, the system's text engine) show a
 // capture and close it (as Escape does), again and again in one process; after each close, once the overlay's
-// render thread has ended and the UI thread is quiet, the live bytes of all of the process's heaps (walked
-// block by block) beside the resident memory. Then a census of the blocks that a middle capture made and
-// that were still alive two captures later, by size, with the class of those whose first word is a vtable
-// of this program (resolve the offsets with `nm -C screenshot-cycles-bench.exe`).
+// render thread has ended and the UI thread is quiet: the live bytes of all of the process's heaps (walked
+// block by block), the bytes those heaps have committed and the resident memory. Live bytes that stay flat
+// while the committed bytes and the resident memory grow are the heaps' and the system's own share (freed
+// space not reused), not memory the program holds. Then a census of the blocks that a middle capture made and
+// that were still alive after the last one, by heap and size, with the vtable of those whose first word is one
+// of this program (resolve it with `nm -C screenshot-cycles-bench.exe`) and the first words of one of them.
 //
-//   screenshot-cycles-bench.exe [CYCLES]     (default 10)
+//   screenshot-cycles-bench.exe [CYCLES] [--all]     (default 10 cycles; --all: the first words of each block)
 //
 // Under Wine: `xvfb-run -a scripts/wine-run.sh build/windows/bin/screenshot-cycles-bench.exe`.
 
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -90,14 +93,12 @@ std::vector<Block> LiveBlocks(std::size_t& bytes, std::size_t& committed) {
     return blocks;
 }
 
-// The resident memory and the private bytes (every heap, stack and mapping the process wrote to).
-PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+std::size_t ResidentBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                              sizeof(counters)))
-        return {};
-    return counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return 0;
+    return counters.WorkingSetSize;
 }
 
 double Mb(std::size_t bytes) {
@@ -164,11 +165,18 @@ struct Overlay {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int cycles = std::max(5, argc > 1 ? std::atoi(argv[1]) : 10);
+    int cycles = 10;
+    bool allWords = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--all")
+            allWords = true;
+        else
+            cycles = std::max(5, std::atoi(argv[i]));
+    }
     Overlay overlay;
     std::vector<std::size_t> bytes;
     after.reserve(static_cast<std::size_t>(cycles));
-    std::printf("cycle  live heap MB  change KB  heap committed MB  private MB  resident MB\n");
+    std::printf("cycle  live heap MB  change KB  heap committed MB  resident MB\n");
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         if (!overlay.Cycle()) {
             std::fprintf(stderr, "capture %d did not show or close\n", cycle);
@@ -176,11 +184,10 @@ int main(int argc, char** argv) {
         }
         std::size_t live = 0, committed = 0;
         after.push_back(LiveBlocks(live, committed));
-        const PROCESS_MEMORY_COUNTERS_EX memory = MemoryCounters();
         const double change = bytes.empty() ? 0.0 : (double(live) - double(bytes.back())) / 1024.0;
         bytes.push_back(live);
-        std::printf("%5d  %12.2f  %+9.1f  %17.2f  %10.2f  %11.2f\n", cycle, Mb(live), change, Mb(committed),
-                    Mb(memory.PrivateUsage), Mb(memory.WorkingSetSize));
+        std::printf("%5d  %12.2f  %+9.1f  %17.2f  %11.2f\n", cycle, Mb(live), change, Mb(committed),
+                    Mb(ResidentBytes()));
         std::fflush(stdout);
     }
     const std::size_t from = static_cast<std::size_t>(cycles) / 2 - 1;
@@ -204,11 +211,11 @@ int main(int argc, char** argv) {
     }
     std::printf("blocks made by capture %zu and alive after capture %d: %.1f KB\n", from + 2, cycles,
                 double(keptBytes) / 1024.0);
-    std::printf("  heap      size  count  vtable in image  first words of one\n");
+    std::printf("  heap      size  count  vtable in image  first words of one (--all: of each)\n");
     for (const auto& [key, count] : census) {
         const auto& [heap, size, vtable] = key;
         std::printf("  %4zu  %8zu  %5d  %15llx ", heap, size, count, static_cast<unsigned long long>(vtable));
-        for (std::size_t n = 0; n < std::min<std::size_t>(sample[key].size(), getenv("ALL") ? 40 : 1); ++n) {
+        for (std::size_t n = 0; n < std::min<std::size_t>(sample[key].size(), allWords ? 40 : 1); ++n) {
             const auto* words = reinterpret_cast<const unsigned long long*>(sample[key][n]);
             std::printf(n ? "\n%45s" : "", "");
             for (std::size_t i = 0; i < std::min<std::size_t>(size / sizeof(void*), 4); ++i)
