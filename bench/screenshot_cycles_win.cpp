@@ -2,11 +2,15 @@
 // controller, overlay and toolbar (the real surface, its render thread, the system's text engine) show a
 // capture and close it (as Escape does), again and again in one process; after each close, once the overlay's
 // render thread has ended and the UI thread is quiet: the live bytes of all of the process's heaps (walked
-// block by block), the bytes those heaps have committed and the resident memory. Live bytes that stay flat
-// while the committed bytes and the resident memory grow are the heaps' and the system's own share (freed
-// space not reused), not memory the program holds. Then a census of the blocks that a middle capture made and
-// that were still alive after the last one, by heap and size, with the vtable of those whose first word is one
-// of this program (resolve it with `nm -C screenshot-cycles-bench.exe`) and the first words of one of them.
+// block by block; this program's own snapshots of them left out), the bytes those heaps have committed and the
+// resident memory (less the snapshots' pages). Live bytes that stay flat while the committed bytes and the
+// resident memory grow are the heaps' and the system's own share, not memory the program holds. Then a census
+// of the blocks that a middle capture made and that were still alive after the last one, by heap and size,
+// with the vtable of those whose first word is one of this program (resolve it with
+// `nm -C screenshot-cycles-bench.exe`), the first words of one of them and the live block that holds it.
+// Blocks of 24 bytes that begin 00000000 00000002 and that no live block holds are the thread library's
+// mutexes, made at a std::mutex's first lock and never destroyed with it (its destructor does nothing with
+// this toolchain's threads): about 0.8 KB per capture.
 //
 //   screenshot-cycles-bench.exe [CYCLES] [--all]     (default 10 cycles; --all: the first words of each block)
 //
@@ -93,12 +97,16 @@ std::vector<Block> LiveBlocks(std::size_t& bytes, std::size_t& committed) {
     return blocks;
 }
 
+// The resident memory less the pages the snapshots wrote.
 std::size_t ResidentBytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
         return 0;
-    return counters.WorkingSetSize;
+    std::size_t snapshots = 0;
+    for (const std::vector<Block>& blocks : after)
+        snapshots += (blocks.size() * sizeof(Block) + 4095) / 4096 * 4096;
+    return counters.WorkingSetSize > snapshots ? counters.WorkingSetSize - snapshots : 0;
 }
 
 double Mb(std::size_t bytes) {
@@ -176,7 +184,7 @@ int main(int argc, char** argv) {
     Overlay overlay;
     std::vector<std::size_t> bytes;
     after.reserve(static_cast<std::size_t>(cycles));
-    std::printf("cycle  live heap MB  change KB  heap committed MB  resident MB\n");
+    std::printf("cycle  live heap MB  change KB  heap committed MB  resident MB (less the snapshots)\n");
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         if (!overlay.Cycle()) {
             std::fprintf(stderr, "capture %d did not show or close\n", cycle);
@@ -222,6 +230,23 @@ int main(int argc, char** argv) {
                 std::printf(" %016llx", words[i]);
         }
         std::printf("\n");
+        // Who points at the first one: the live blocks holding its address.
+        const std::uintptr_t target = sample[key].front();
+        bool held = false;
+        for (const Block& owner : after.back()) {
+            const auto* words = reinterpret_cast<const std::uintptr_t*>(owner.address);
+            for (std::size_t i = 0; i < owner.size / sizeof(void*); ++i) {
+                if (words[i] >= target && words[i] < target + size) {
+                    std::printf("%45s held by a block of %zu bytes in heap %zu, vtable %llx, at word %zu\n", "",
+                                owner.size, owner.heap,
+                                static_cast<unsigned long long>(ImageOffset(owner.address).value_or(0)), i);
+                    held = true;
+                    break;
+                }
+            }
+        }
+        if (!held)
+            std::printf("%45s held by no live block\n", "");
     }
     return 0;
 }
