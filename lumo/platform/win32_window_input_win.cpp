@@ -312,7 +312,10 @@ void Win32Window::onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lP
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             const int button = message == WM_LBUTTONUP ? kButtonPrimary : kButtonSecondary;
-            postToRenderThread([this, x, y, button, mods] { dispatchMouseUp(x, y, button, mods); });
+            postToRenderThread([this, x, y, button, mods] {
+                dispatchMouseUp(x, y, button, mods);
+                noteWhetherLeaveMatters();  // the pointer is no longer held
+            });
             if (buttons_.release(button) && GetCapture() == hwnd)
                 ReleaseCapture();
             return;

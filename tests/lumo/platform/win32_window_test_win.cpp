@@ -235,6 +235,16 @@ TEST(Win32WindowTest, TheLeaveIsAskedForOnlyWhileTheHoveredWidgetsAnswerIt) {
     EXPECT_FALSE(api.asksForPointerLeave());
     moveTo(70, 70);
     EXPECT_TRUE(api.asksForPointerLeave()) << "coming back onto the box asks again";
+
+    // A press on the plain area holds the pointer: its moves ask for the leave until the release.
+    moveTo(5, 5);
+    f.send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    moveTo(6, 6);
+    EXPECT_TRUE(api.asksForPointerLeave()) << "a held pointer hears of the leave";
+    f.send(WM_LBUTTONUP, 0, MAKELPARAM(6, 6));
+    f.window->runFrameTasks();
+    runUiTasks(f.hwnd);
+    EXPECT_FALSE(api.asksForPointerLeave()) << "released over the plain area, nothing is asked";
 }
 
 TEST(Win32WindowTest, KeysCharactersAndTab) {
