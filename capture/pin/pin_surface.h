@@ -69,6 +69,8 @@ public:
 
     void onUnmount() override;
     void onEvent(lumo::Event& e) override;
+    // The close button shows while the pointer is over the pin.
+    bool answersPointerLeave() const override { return true; }
     void onPaint(lumo::Canvas* canvas) override;
 
     // Transition mode: the image is drawn in the frame's rectangle of a window that covers the box whose

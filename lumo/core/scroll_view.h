@@ -42,6 +42,7 @@ public:
     void paint(Canvas* canvas) override;
     bool hasOwnLayer() const override { return true; }
     void onEvent(Event& e) override;
+    bool answersPointerLeave() const override { return thumbHovered || dragging || Widget::answersPointerLeave(); }
     Widget* hitTestChildren(float x, float y) override;
     void didUpdateWidget(Widget* old) override;
     void didLayout(float w, float h) override;

@@ -164,6 +164,9 @@ public:
     virtual void onPaint(Canvas* canvas) {}
     virtual ClipShape clipShape() const;
     virtual bool showsFocusRing() const { return isFocused(); }
+    // True while the pointer's leaving the window would change something the widget shows or does (a hover
+    // look, a tooltip, a lit scroll bar): the window then asks to be told when the pointer leaves it.
+    virtual bool answersPointerLeave() const;
     virtual Color focusRingColor() const;
 
     // Non-virtual setters.

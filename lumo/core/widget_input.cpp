@@ -74,6 +74,10 @@ Widget* Widget::hitTestChildren(float x, float y) {
     return child ? child->hitTest(x, y) : nullptr;
 }
 
+bool Widget::answersPointerLeave() const {
+    return onHover || onTap || onSecondaryTap || onPressChanged || focusable || pressed;
+}
+
 void Widget::onEvent(Event& e) {
     if (!enabled && e.type != kEventFocusLost && e.type != kEventCancel)
         return;

@@ -384,6 +384,18 @@ void Window::dispatchMouseMove(float x, float y, uint32_t modifiers) {
     }
 }
 
+bool Window::pointerLeaveMatters() {
+    std::lock_guard<std::recursive_mutex> lock(frameMutex);
+    if (focusManager.pointerCapture())
+        return true;
+    Widget* hovered = focusManager.hoveredWidget();
+    for (std::shared_ptr<Widget> w = hovered ? hovered->shared_from_this() : nullptr; w; w = w->parent()) {
+        if (w->answersPointerLeave())
+            return true;
+    }
+    return false;
+}
+
 void Window::dispatchWheel(float x, float y, float deltaX, float deltaY, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
     AnimationOwnerScope animationOwner(this, *options.animations, options.clock);

@@ -88,6 +88,9 @@ public:
     void dispatchMouseDown(float x, float y, int button, uint32_t modifiers, bool doubleClick = false);
     void dispatchMouseUp(float x, float y, int button, uint32_t modifiers);
     void dispatchMouseMove(float x, float y, uint32_t modifiers);
+    // Whether the pointer's leaving the window now matters: a widget holds the pointer, or the hovered
+    // widget or one around it answers the leave (Widget::answersPointerLeave).
+    bool pointerLeaveMatters();
     void dispatchWheel(float x, float y, float deltaX, float deltaY, uint32_t modifiers);
     // Key press or release for the focused widget; an unhandled Tab moves the focus.
     void dispatchKey(int keyCode, int modifiers, bool down);

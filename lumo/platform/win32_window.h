@@ -121,6 +121,12 @@ private:
     void onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
     void onMouseWheel(uintptr_t wParam, intptr_t lParam);
     void onMouseLeave();
+    // Render thread, after the pointer moved: records whether its leaving the window matters now and, when
+    // that changed, has the UI thread start or stop asking for WM_MOUSELEAVE. Wine polls the pointer while
+    // the leave is asked for, so a pointer resting over plain parts of the window asks for nothing.
+    void noteWhetherLeaveMatters();
+    // UI thread: asks for WM_MOUSELEAVE, or cancels the request, as the render thread last decided.
+    void followLeaveTracking();
     void onCaptureChanged(intptr_t lParam);
     bool onKey(unsigned message, uintptr_t wParam);
     void onChar(uint16_t unit);
@@ -169,7 +175,8 @@ private:
     int keyModifiers_ = 0;
     SurrogateJoiner surrogates_;
     ImeResultEcho imeResultChars_;
-    bool trackingLeave_ = false;
+    bool trackingLeave_ = false;        // UI thread: WM_MOUSELEAVE is asked for
+    std::atomic<bool> leaveMatters_{false};  // written by the render thread
     std::shared_ptr<CoalescedPointerMove> pendingMove_;
 };
 

@@ -269,7 +269,10 @@ void Win32Window::onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lP
         case WM_MOUSEMOVE:
             if (buttons_.pressed != 0) {
                 dropPendingMove();
-                postToRenderThread([this, x, y, mods] { dispatchMouseMove(x, y, mods); });
+                postToRenderThread([this, x, y, mods] {
+                    dispatchMouseMove(x, y, mods);
+                    noteWhetherLeaveMatters();
+                });
             } else {
                 if (!pendingMove_)
                     pendingMove_ = std::make_shared<CoalescedPointerMove>();
@@ -281,18 +284,11 @@ void Win32Window::onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lP
                         uint32_t rm = 0;
                         record->take(rx, ry, rm);
                         dispatchMouseMove(static_cast<float>(rx) / s, static_cast<float>(ry) / s, rm);
+                        noteWhetherLeaveMatters();
                     });
                 }
             }
-            if (!trackingLeave_) {
-                TRACKMOUSEEVENT track{};
-                track.cbSize = sizeof(track);
-                track.dwFlags = TME_LEAVE;
-                track.hwndTrack = hwnd;
-                track.dwHoverTime = HOVER_DEFAULT;
-                TrackMouseEvent(&track);
-                trackingLeave_ = true;
-            }
+            followLeaveTracking();
             return;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -309,7 +305,10 @@ void Win32Window::onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lP
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             const int button = message == WM_LBUTTONUP ? kButtonPrimary : kButtonSecondary;
-            postToRenderThread([this, x, y, button, mods] { dispatchMouseUp(x, y, button, mods); });
+            postToRenderThread([this, x, y, button, mods] {
+                dispatchMouseUp(x, y, button, mods);
+                noteWhetherLeaveMatters();  // the pointer is no longer held
+            });
             if (buttons_.release(button) && GetCapture() == hwnd)
                 ReleaseCapture();
             return;
@@ -342,7 +341,27 @@ void Win32Window::onMouseLeave() {
             hovered->onEvent(leave);
         }
         focusManager.updateHover(nullptr);
+        noteWhetherLeaveMatters();
     });
+}
+
+void Win32Window::noteWhetherLeaveMatters() {
+    const bool matters = pointerLeaveMatters();
+    if (leaveMatters_.exchange(matters) != matters)
+        postToUiThread([this] { followLeaveTracking(); });
+}
+
+void Win32Window::followLeaveTracking() {
+    const bool wanted = leaveMatters_.load();
+    if (wanted == trackingLeave_)
+        return;
+    // Asked while the pointer is already outside, the leave is reported at once.
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = wanted ? TME_LEAVE : TME_LEAVE | TME_CANCEL;
+    track.hwndTrack = static_cast<HWND>(hwnd_);
+    if (TrackMouseEvent(&track) || !wanted)
+        trackingLeave_ = wanted;
 }
 
 void Win32Window::onCaptureChanged(intptr_t lParam) {

@@ -15,6 +15,8 @@ public:
 
     // Puts another surface in place of the window's own (the render thread must not run).
     void replaceSurface(std::unique_ptr<Surface> surface) { window_.surface_ = std::move(surface); }
+    // Whether the window has asked to be told of the pointer's leave (WM_MOUSELEAVE).
+    bool asksForPointerLeave() const { return window_.trackingLeave_; }
 
 private:
     Win32Window& window_;

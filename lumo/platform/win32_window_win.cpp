@@ -298,9 +298,10 @@ void Win32Window::run() {
         }
         if (!isOpen())
             break;
-        // Sleep until a message arrives (every way the window can end sends one); the bound only keeps the
-        // open check going should a window vanish without a message to this thread.
-        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // Sleep until a message arrives: every way the window can end reaches this thread as one (only this
+        // thread can destroy it, and a message sent from elsewhere is taken by the peek above, after which
+        // the open check runs), so an idle window never wakes.
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     stopRenderThread();
 }

@@ -25,6 +25,10 @@ public:
 
     void onUnmount() override;
     void onEvent(Event& e) override;
+    // The hover tint or offset must go when the pointer leaves.
+    bool answersPointerLeave() const override {
+        return hoverColor.a > 0 || hoverOffset.x != 0 || hoverOffset.y != 0 || Container::answersPointerLeave();
+    }
     void onPaint(Canvas* canvas) override;
 
     Color hoverColor{0, 0, 0, 0};

@@ -81,6 +81,9 @@ public:
     void applyChildLayout() override {}
     bool hasOwnLayer() const override { return true; }
     void onEvent(Event& e) override;
+    bool answersPointerLeave() const override {
+        return scrollbarHovered || scrollbarDragging || Widget::answersPointerLeave();
+    }
     Widget* hitTestChildren(float x, float y) override;
     void didUpdateWidget(Widget* old) override;
     void didLayout(float w, float h) override;

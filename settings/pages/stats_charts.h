@@ -65,6 +65,7 @@ public:
     ~Trend() override;
 
     void onEvent(lumo::Event& e) override;
+    bool answersPointerLeave() const override { return hoverIndex >= 0 || Container::answersPointerLeave(); }
     void onPaint(lumo::Canvas* canvas) override;
 
     // The number of days shown: the records available, at most `days`.

@@ -127,6 +127,17 @@ TEST(ScrollView, DraggingTheThumbAcrossTheTrackReachesTheEnd) {
     EXPECT_FALSE(f.view->dragging);
 }
 
+TEST(ScrollView, OnlyALitThumbMakesThePointersLeaveMatter) {
+    ScrollFixture f(400);  // thumb at x 192..198, y 0..25
+    f.window.dispatchMouseMove(50, 50, 0);
+    EXPECT_FALSE(f.window.pointerLeaveMatters()) << "plain content under a scroll view";
+    f.window.dispatchMouseMove(195, 5, 0);
+    ASSERT_TRUE(f.view->thumbHovered);
+    EXPECT_TRUE(f.window.pointerLeaveMatters()) << "the lit thumb must go dark when the pointer leaves";
+    f.window.dispatchMouseMove(50, 50, 0);
+    EXPECT_FALSE(f.window.pointerLeaveMatters());
+}
+
 TEST(ScrollView, PressesReachTheChildAtContentCoordinates) {
     ScrollFixture f(400);
     auto row = Column::create({});

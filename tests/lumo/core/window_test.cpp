@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 #include "lumo/core/event.h"
@@ -153,6 +154,49 @@ TEST(WindowRoot, FocusCaptureAndHoverAreFoundAgainByKey) {
     EXPECT_EQ(window.focusManager.captureKey.hash, 0u);
     EXPECT_EQ(window.focusManager.hoveredWidget(), nullptr);
     EXPECT_EQ(window.focusManager.focusedWidget(), nullptr);
+}
+
+TEST(WindowHover, ThePointersLeaveMattersOverWidgetsThatAnswerIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Widget&)> setUp;  // applied to the box around the widget the pointer rests on
+        bool matters;
+    };
+    const Case cases[] = {
+        {"plain", [](Widget&) {}, false},
+        {"tappable", [](Widget& w) { w.setOnTap([] {}); }, true},
+        {"hover callback", [](Widget& w) { w.setOnHover([](bool) {}); }, true},
+        {"focusable", [](Widget& w) { w.setFocusable(true); }, true},
+        {"press callback", [](Widget& w) { w.onPressChanged = [](bool) {}; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessWindow window(sized(200, 200));
+        auto inner = std::make_shared<Widget>();
+        inner->setSize(50, 50);
+        auto box = Column::create({inner});
+        box->setSize(100, 100);
+        c.setUp(*box);
+        auto root = Column::create({box});
+        window.setRootWidget(root);
+        window.pipelineOwner.beginFrame(200, 200);
+        window.dispatchMouseMove(10, 10, 0);
+        ASSERT_EQ(window.focusManager.hoveredWidget(), inner.get());
+        EXPECT_EQ(window.pointerLeaveMatters(), c.matters);
+        window.dispatchMouseMove(150, 150, 0);  // the plain root
+        EXPECT_FALSE(window.pointerLeaveMatters());
+    }
+    // A widget holding the pointer (a drag) hears of the leave wherever the pointer is.
+    HeadlessWindow window(sized(200, 200));
+    auto plain = std::make_shared<Widget>();
+    plain->setSize(50, 50);
+    window.setRootWidget(Column::create({plain}));
+    window.pipelineOwner.beginFrame(200, 200);
+    window.dispatchMouseMove(150, 150, 0);
+    window.focusManager.setPointerCapture(plain.get());
+    EXPECT_TRUE(window.pointerLeaveMatters());
+    window.focusManager.releasePointerCapture();
+    EXPECT_FALSE(window.pointerLeaveMatters());
 }
 
 TEST(WindowRoot, KeyedMatchThatCannotTakeFocusClearsIt) {

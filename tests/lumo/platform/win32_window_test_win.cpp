@@ -198,6 +198,55 @@ TEST(Win32WindowTest, MouseMessagesBecomeFrameTasksAndMovesWithoutButtonsCoalesc
     EXPECT_EQ(f.window->focusManager.focusedWidget(), f.box.get()) << "a press focuses the box";
 }
 
+// Runs the UI tasks the render side posted (their wake-up messages only).
+void runUiTasks(HWND hwnd) {
+    MSG msg;
+    while (PeekMessageW(&msg, hwnd, kWakeUiTasksMessage, kWakeUiTasksMessage, PM_REMOVE))
+        DispatchMessageW(&msg);
+}
+
+TEST(Win32WindowTest, TheLeaveIsAskedForOnlyWhileTheHoveredWidgetsAnswerIt) {
+    REQUIRE_DISPLAY();
+    Fixture f;  // a plain root around the focusable box at 10..110
+    Win32WindowTestApi api(*f.window);
+    f.window->runFrameTasks();
+    // Each step: the pointer moves, the tree hears of it, the UI thread follows.
+    auto moveTo = [&](int x, int y) {
+        f.send(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        f.window->runFrameTasks();
+        runUiTasks(f.hwnd);
+    };
+    moveTo(5, 5);
+    EXPECT_FALSE(api.asksForPointerLeave()) << "resting over a plain area asks for nothing";
+    moveTo(50, 50);
+    EXPECT_TRUE(f.box->hovered);
+    EXPECT_TRUE(api.asksForPointerLeave()) << "moving onto the box asks for the leave";
+    moveTo(5, 6);
+    EXPECT_FALSE(f.box->hovered);
+    EXPECT_FALSE(api.asksForPointerLeave()) << "back over the plain area the request is cancelled";
+    moveTo(60, 60);
+    EXPECT_TRUE(api.asksForPointerLeave()) << "and made again on the box";
+
+    f.send(WM_MOUSELEAVE);
+    f.window->runFrameTasks();
+    runUiTasks(f.hwnd);
+    EXPECT_FALSE(f.box->hovered) << "the hover clears when the pointer leaves";
+    EXPECT_EQ(f.window->focusManager.hoveredWidget(), nullptr);
+    EXPECT_FALSE(api.asksForPointerLeave());
+    moveTo(70, 70);
+    EXPECT_TRUE(api.asksForPointerLeave()) << "coming back onto the box asks again";
+
+    // A press on the plain area holds the pointer: its moves ask for the leave until the release.
+    moveTo(5, 5);
+    f.send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    moveTo(6, 6);
+    EXPECT_TRUE(api.asksForPointerLeave()) << "a held pointer hears of the leave";
+    f.send(WM_LBUTTONUP, 0, MAKELPARAM(6, 6));
+    f.window->runFrameTasks();
+    runUiTasks(f.hwnd);
+    EXPECT_FALSE(api.asksForPointerLeave()) << "released over the plain area, nothing is asked";
+}
+
 TEST(Win32WindowTest, KeysCharactersAndTab) {
     REQUIRE_DISPLAY();
     Fixture f;

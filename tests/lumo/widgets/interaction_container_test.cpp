@@ -63,6 +63,15 @@ TEST_F(HighlightFixture, EachStateHasItsTint) {
     EXPECT_EQ(box->highlightColor(), (Color{0, 0, 0, 0})) << "disabled";
 }
 
+TEST_F(HighlightFixture, AHoverTintMakesThePointersLeaveMatter) {
+    window.dispatchMouseMove(10, 10, 0);
+    EXPECT_TRUE(window.pointerLeaveMatters()) << "the tint must fade when the pointer leaves the window";
+    box->hoverColor = {0, 0, 0, 0};
+    EXPECT_FALSE(window.pointerLeaveMatters()) << "no tint, no offset, nothing to tap: nothing to undo";
+    box->hoverOffset = {0, -1};
+    EXPECT_TRUE(window.pointerLeaveMatters());
+}
+
 TEST_F(HighlightFixture, AnUnchangedTargetDoesNotRestart) {
     window.dispatchMouseMove(10, 10, 0);
     frameAfter(100);

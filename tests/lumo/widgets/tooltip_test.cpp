@@ -132,6 +132,7 @@ TEST(Tooltip, HidesSixtyMillisecondsAfterThePointerLeaves) {
     f.hover();
     const auto shown = f.tooltip->entry;
     ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(f.window.pointerLeaveMatters()) << "the bubble must go when the pointer leaves the window";
     f.hover();  // moving inside does not move or replace the bubble
     EXPECT_EQ(f.tooltip->entry, shown);
 
