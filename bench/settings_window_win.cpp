@@ -157,9 +157,10 @@ public:
         const Clock::time_point shown = Clock::now();
         firstFrame_ = std::chrono::duration<double, std::milli>(shown - start).count();
         WatchFrames();
+        const Clock::time_point watched = Clock::now();  // after the frame in flight, if one was
         if (!PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }))
             return -1;
-        return Settled(start, shown);
+        return Settled(start, watched);
     }
 
     // The page's navigation, as its entry in the navigation column posts it, to the painted page; -1 on failure.
