@@ -152,12 +152,15 @@ public:
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;
-        WatchFrames();  // the first frame was drawn in Show() itself
+        // The first frame was drawn in Show() itself. Taken before the frames are watched: that waits for the
+        // frame the render thread may be drawing (the page's entrance), which is not the first.
         const Clock::time_point shown = Clock::now();
         firstFrame_ = std::chrono::duration<double, std::milli>(shown - start).count();
+        WatchFrames();
+        const Clock::time_point watched = Clock::now();  // after the frame in flight, if one was
         if (!PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }))
             return -1;
-        return Settled(start, shown);
+        return Settled(start, watched);
     }
 
     // The page's navigation, as its entry in the navigation column posts it, to the painted page; -1 on failure.

@@ -54,7 +54,7 @@ OptionList FieldOptions(const Page& page, const std::string& name, const std::st
     } else if (name == kLanguageKey) {
         options.emplace_back("auto", page.tr("native.option.auto"));
         if (page.language.is_array())
-            for (const Json& table : page.language) {
+            for (const Json& table : page.language.get()) {
                 const auto metadata = table.find("metadata");
                 if (!table.is_object() || metadata == table.end())
                     continue;

@@ -17,6 +17,7 @@
 
 #include "lumo/core/color.h"
 #include "settings/framework/settings_updates.h"
+#include "settings/framework/shared_json.h"
 
 namespace lumo {
 class Button;
@@ -78,12 +79,12 @@ using PostFunction = std::function<void(nlohmann::json message)>;
 
 struct Page {
     std::shared_ptr<Draft> draft;
-    // The embedded default configuration (not the saved one).
-    nlohmann::json config;
+    // The embedded default configuration (not the saved one). These three are shared by the page's copies.
+    SharedJson config;
     // The host's state object: assets and the last native message of each type.
-    nlohmann::json state;
+    SharedJson state;
     // The language manager's list of language tables.
-    nlohmann::json language;
+    SharedJson language;
     // The page being built: "/" + navigation id, optionally deeper segments.
     std::string path;
     TextFunction tr;

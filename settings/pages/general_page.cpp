@@ -36,7 +36,7 @@ std::vector<std::pair<std::string, std::string>> LanguageOptions(const Page& pag
     std::vector<std::pair<std::string, std::string>> options{{"auto", page.tr("settings.general.lang_auto")}};
     if (!page.language.is_array())
         return options;
-    for (const auto& table : page.language) {
+    for (const auto& table : page.language.get()) {
         if (!table.is_object() || !table.contains("metadata") || !table["metadata"].is_object())
             continue;
         const auto& metadata = table["metadata"];

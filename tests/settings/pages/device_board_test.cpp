@@ -32,7 +32,7 @@ json BoardPeer(const std::string& id, bool paired, json extra = json::object()) 
 
 struct BoardFixture {
     explicit BoardFixture(json snapshot = json::object()) : f("/rerevire_dozez") {
-        test::AddPageAssets(f.page.state);
+        test::AddPageAssets(f.page.state.Writable());
         page = std::make_shared<Page>(f.page);
         board = std::make_shared<DeviceBoard>(page, std::move(snapshot));
         board->width = 600;

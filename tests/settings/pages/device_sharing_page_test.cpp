@@ -24,7 +24,7 @@ using test::PageFixture;
 
 struct SharingPage {
     explicit SharingPage(bool enabled = true, json snapshot = nullptr) : f("/rerevire_dozez") {
-        test::AddPageAssets(f.page.state);
+        test::AddPageAssets(f.page.state.Writable());
         f.Config()["rerevire_dozez"]["enabled"] = enabled;
         if (!snapshot.is_null())
             f.page.state["rerevire_dozez_snapshot"] = snapshot;
@@ -261,7 +261,7 @@ TEST(DeviceSharingPage, SnapshotsUpdateListAndPlaceholderButNotADraggedBoard) {
 
 TEST(DeviceSharingPage, SubPathsGetTheGenericEditorAndTheRouterKnowsBothPages) {
     PageFixture f("/rerevire_dozez/enabled");
-    test::AddPageAssets(f.page.state);
+    test::AddPageAssets(f.page.state.Writable());
     auto column = f.Column();
     BuildRerevireDozez(f.page, column);
     EXPECT_TRUE(All<DeviceBoard>(column).empty());

@@ -138,8 +138,8 @@ TEST(GeneralPage, TrayHintFollowsTheHideTraySwitch) {
 TEST(GeneralPage, LanguageChoiceListsAutoThenEveryTableWithMetadata) {
     PageFixture f("/general");
     f.page.language = json::parse(EmbeddedResources(test::EmbeddedFiles())("default_language.json").value());
-    f.page.language.push_back({{"menu", json::object()}});
-    f.page.language.push_back(3);
+    f.page.language.Writable().push_back({{"menu", json::object()}});
+    f.page.language.Writable().push_back(3);
     f.Config()["general"]["language"] = "de_DE";
     const auto column = BuildGeneralInto(f);
     const auto language = GeneralDropdown(column, "Interface Language");

@@ -186,7 +186,7 @@ TEST(Trend, TooltipNeedsRoomButHoverIsStillTracked) {
 
 struct HeatFixture {
     HeatFixture() {
-        test::AddPageAssets(f.page.state);
+        test::AddPageAssets(f.page.state.Writable());
         heat = std::make_shared<KeyboardHeat>(f.page.state.at("keyboard_layout"), false);
         heat->width = 900;
         heat->height = 260;

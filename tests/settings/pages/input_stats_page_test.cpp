@@ -20,7 +20,7 @@ using test::All;
 using test::PageFixture;
 
 struct StatsPage {
-    explicit StatsPage(bool dark = false) : f("/input_stats", dark) { test::AddPageAssets(f.page.state); }
+    explicit StatsPage(bool dark = false) : f("/input_stats", dark) { test::AddPageAssets(f.page.state.Writable()); }
     void Build() {
         column = f.Column();
         BuildInputStats(f.page, column);

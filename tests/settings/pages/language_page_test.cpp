@@ -306,7 +306,7 @@ TEST(LanguagePage, ResetAsksThenPostsTheLanguageReset) {
 TEST(LanguagePage, BuiltInTablesThroughTheShell) {
     PageFixture f("/language");
     f.page.language = json::parse(EmbeddedResources(test::EmbeddedFiles())("default_language.json").value());
-    LoadStateAssets(f.page.state, EmbeddedResources(test::EmbeddedFiles()));
+    LoadStateAssets(f.page.state.Writable(), EmbeddedResources(test::EmbeddedFiles()));
     const auto root = BuildSettingsShell(f.page, "");
     EXPECT_EQ(All<ListDropTarget>(root).size(), 10u);
     std::size_t entries = 0;

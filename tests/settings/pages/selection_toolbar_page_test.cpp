@@ -45,7 +45,7 @@ struct ToolbarPageFixture {
     explicit ToolbarPageFixture(const json& buttons = json(), const json& icons = json()) {
         f.page.language = json::array({test::EnglishTable()});
         if (icons.is_null())
-            LoadStateAssets(f.page.state, EmbeddedResources(test::EmbeddedFiles()));
+            LoadStateAssets(f.page.state.Writable(), EmbeddedResources(test::EmbeddedFiles()));
         else
             f.page.state["toolbar_icons"] = icons;
         if (!buttons.is_null())
@@ -294,7 +294,7 @@ TEST(SelectionToolbarPage, TheShellRoutesToThePage) {
     ToolbarPageFixture t;
     EXPECT_NO_THROW(t.Build());
     PageFixture routed("/selection_toolbar");
-    LoadStateAssets(routed.page.state, EmbeddedResources(test::EmbeddedFiles()));
+    LoadStateAssets(routed.page.state.Writable(), EmbeddedResources(test::EmbeddedFiles()));
     bool found = false;
     for (const auto& s : All<lumo::Switch>(BuildSettingsShell(routed.page, "")))
         found = found || s->semanticsRecord.label == "Show on Double Ctrl+C";
