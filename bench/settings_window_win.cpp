@@ -1,5 +1,6 @@
 // settings-window-bench.exe: how long the settings window takes to show its first frame when it opens (the
-// first time in the process and every later time) and to settle (the page's entrance and the version check's
+// first time in the process and every later time), its first frame with the page's content (the page fades in,
+// so the window's first frame shows the navigation and the title), and to settle (the page's entrance and the version check's
 // rebuild drawn), how long a page switch takes until the new page is
 // painted, and how long closing takes until the window and its render thread are gone. The window is the
 // program's own, with the real pages, the system's text engine and its presenter (layered under Wine). Beside
@@ -156,12 +157,25 @@ public:
         // frame the render thread may be drawing (the page's entrance), which is not the first.
         const Clock::time_point shown = Clock::now();
         firstFrame_ = std::chrono::duration<double, std::milli>(shown - start).count();
+        // The render thread's first frame is the page's entrance: the first frame drawn with the page's content.
+        // It may be in flight already (the frame lock is held).
+        std::recursive_mutex& frameLock = frame_->ToolkitWindow()->frameMutex;
+        const bool entranceInFlight = !frameLock.try_lock();
+        if (!entranceInFlight)
+            frameLock.unlock();
         WatchFrames();
         const Clock::time_point watched = Clock::now();  // after the frame in flight, if one was
         if (!PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }))
             return -1;
-        return Settled(start, watched);
+        const double settled = Settled(start, watched);
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        const Clock::time_point entrance = entranceInFlight ? watched : firstFrameEnd_;
+        firstContent_ = entrance == Clock::time_point{} ? -1
+                                                        : std::chrono::duration<double, std::milli>(entrance - start).count();
+        return settled;
     }
+    // Opening to the end of the first frame drawn with the page's content (the entrance's first); -1 when none.
+    double FirstContent() const { return firstContent_; }
 
     // The page's navigation, as its entry in the navigation column posts it, to the painted page; -1 on failure.
     // `handled`: the part spent in the UI thread's handling of the message (the build).
@@ -225,9 +239,11 @@ private:
         frameMs_ = 0;
         parts_ = {};
         lastFrameEnd_ = Clock::time_point{};
+        firstFrameEnd_ = Clock::time_point{};
         window->onFrameStatistics = [this](const lumo::FrameTiming& timing) {
             std::lock_guard<std::mutex> lock(framesMutex_);
-            ++frames_;
+            if (++frames_ == 1)
+                firstFrameEnd_ = Clock::now();
             frameMs_ += timing.total;
             parts_.layout += timing.layout;
             parts_.paint += timing.paint;
@@ -237,11 +253,13 @@ private:
     }
 
     double firstFrame_ = 0;
+    double firstContent_ = -1;
     std::mutex framesMutex_;
     int frames_ = 0;
     double frameMs_ = 0;
     lumo::FrameTiming parts_;
     Clock::time_point lastFrameEnd_;
+    Clock::time_point firstFrameEnd_;  // of the first frame drawn since WatchFrames()
     std::filesystem::path folder_;
     quorv::ConfigManager config_;
     quorv::ToolkitApplication toolkit_;  // makes the window's lumo window, for the whole run
@@ -321,6 +339,7 @@ int main(int argc, char** argv) {
     StepLines steps;
     SettingsWindowRun run;
     std::vector<double> firstShown, laterShown;  // until the first frame is drawn and the window shown
+    std::vector<double> firstContent, laterContent;  // until the first frame with the page's content is drawn
     std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
     std::vector<double> buildPart, framePart, frameCount, openFrames, layoutPart, paintPart, presentPart;
     std::size_t heapAfterFirstQuiet = 0;  // after the first close of a window that only opened
@@ -332,6 +351,8 @@ int main(int argc, char** argv) {
         }
         (round == 0 ? firstOpen : laterOpen).push_back(opened);
         (round == 0 ? firstShown : laterShown).push_back(run.FirstFrame());
+        if (run.FirstContent() >= 0)
+            (round == 0 ? firstContent : laterContent).push_back(run.FirstContent());
         openFrames.push_back(1 + run.Frames().first);  // the first, drawn in Show(), and those after it
         if (round == 0 || round == rounds) {
             // Page switches in the first window (each page built the first time in the process) and in the
@@ -387,6 +408,8 @@ int main(int argc, char** argv) {
 
     Report("settings: first open -> first frame", firstShown);
     Report("settings: later open -> first frame", laterShown);
+    Report("settings: first open -> page's first frame", firstContent);
+    Report("settings: later open -> page's first frame", laterContent);
     Report("settings: first open -> settled", firstOpen);
     Report("settings: later open -> settled", laterOpen);
     FrameCounts("opening", openFrames);
