@@ -42,7 +42,7 @@ NETNS_MADE=()
 bridge=qpair0
 
 netns_cleanup() {
-  local d pid
+  local status=$? d pid
   for d in "${names[@]}"; do
     [[ -n ${quorv[$d]:-} ]] && kill "${quorv[$d]}" 2>/dev/null
     [[ -n ${desktop[$d]:-} ]] && kill "${desktop[$d]}" 2>/dev/null
@@ -60,7 +60,10 @@ netns_cleanup() {
     fi
   done
   for d in "${NETNS_MADE[@]}"; do ip netns del "$d" 2>/dev/null; done
-  if [[ -n $run_dir && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$run_dir"; fi
+  # A failed run keeps its folder (the screenshots of both pages, the logs) for a look.
+  if [[ -n $run_dir && ${E2E_KEEP:-0} != 1 && $status == 0 ]]; then rm -rf "$run_dir"; fi
+  [[ -n $run_dir && $status != 0 ]] && e2e_log "kept for a look: $run_dir"
+  return "$status"
 }
 run_dir=""
 trap netns_cleanup EXIT
@@ -236,7 +239,9 @@ open_device_page() {
     mv "$E2E_DIR/heading-now.png" "$E2E_DIR/heading.png"
     return 1
   }
-  e2e_wait_for 30 heading_settled || e2e_fail "$current's device page shows no heading"
+  # The first opening builds the window and its pages: on a loaded machine (two programs and their Wine
+  # servers beside other work) the page came in after more than 30 s.
+  e2e_wait_for 90 heading_settled || e2e_fail "$current's device page shows no heading"
   to_page_end
 }
 # to_page_end: the page scrolled to its end, waiting until its lower part (where the device cards are;
@@ -265,13 +270,19 @@ press_first_button() {
 }
 
 # settled_at_end WORDS: the page, scrolled to its end, shows WORDS buttons on its last card and stays as it
-# is while it is read (a card grows by the code's rows; a pairing gives each user 60 s to accept).
+# is while it is read (a card grows by the code's rows; a pairing gives each user 60 s to accept). At its end
+# means that a turn of the wheel after the screenshot moves nothing: on a loaded machine the program can take
+# the wheel's notches seconds after they were sent, and a page that had not moved yet when it was read was
+# read before its end (the two pages' rows then did not meet, and the status rows differed).
 settled_at_end() {
   local before after
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
   e2e_wheel 5 5
+  e2e_wait_still 5 "$(lower_page_area)"
   before=$(e2e_area_digest "$(lower_page_area)")
   last_card_buttons "$1" || return 1
+  e2e_wheel 5 5
+  ! e2e_wait_still 3 "$(lower_page_area)" "$before" || return 1
   after=$(e2e_area_digest "$(lower_page_area)")
   [[ $before == "$after" ]]
 }

@@ -136,12 +136,39 @@ e2e_demo_exe() {
 
 # e2e_uia ARGS... -> the output of uia-client.exe (copied into $E2E_DIR) run with ARGS; its errors go
 # to $E2E_DIR/client.err, and so does an exit status that says it did not end by itself (its time limit, a
-# signal).
+# signal). A client stopped by its time limit (a call far past any answer on a loaded machine, which takes a
+# few seconds at most) leaves $E2E_DIR/client.hung behind: see e2e_uia_hung.
 e2e_uia() {
   (cd "$E2E_DIR" || exit
-    timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"
+    timeout 20 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"
     status=${PIPESTATUS[0]}
-    ((status < 124)) || echo "uia-client.exe $* ended with status $status (124: its 60 s ran out)" >>"$E2E_DIR/client.err")
+    ((status < 124)) || echo "uia-client.exe $* ended with status $status (124: its 20 s ran out)" >>"$E2E_DIR/client.err"
+    ((status != 124)) || touch "$E2E_DIR/client.hung")
+}
+# e2e_uia_hung: an e2e_uia call of this try of e2e_uia_with_restarts had to be stopped. Wine 8's RPC runtime can deadlock
+# in the program a client talks to: when the client releases a node it has just used, the program's RemRelease
+# waits in RpcServerUnregisterIf for the calls on that interface to end, and on a loaded machine it can miss
+# the end of the last one and wait for ever (seen in a debugger: the client waits in IRemUnknown::RemRelease,
+# the program's RPC worker in RpcServerUnregisterIf). That client never returns, and neither do the later
+# clients of that program: only the program started again answers again.
+e2e_uia_hung() { [[ -f $E2E_DIR/client.hung ]]; }
+# e2e_uia_with_restarts TRIES START CHECK: runs START (starts the program the client talks to and waits until it
+# is ready; its pid in E2E_LAST_PID), then CHECK (the scenario's client calls and checks; it returns at once,
+# failing, when e2e_uia_hung). When a client hung, the program is stopped, and START and CHECK run again, at
+# most TRIES times in all; fails the scenario when the last try's client hung too.
+e2e_uia_with_restarts() {
+  local tries=$1 start=$2 check=$3 try pid
+  for ((try = 1; ; try++)); do
+    rm -f "$E2E_DIR/client.hung"
+    "$start"
+    pid=$E2E_LAST_PID
+    "$check" && return 0
+    e2e_uia_hung || e2e_fail "$check failed without a hung client"
+    ((try < tries)) || e2e_fail "uia-client.exe hung with each of $tries programs (its errors: $(tail -3 "$E2E_DIR/client.err" | tr '\n' '|'))"
+    e2e_log "uia-client.exe hung (try $try of $tries): the program is started again ($(tail -1 "$E2E_DIR/client.err"))"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
 }
 
 # e2e_pixel SHOT X Y -> "r,g,b"

@@ -14,12 +14,16 @@ e2e_setup
 cp "$demo" "$client" "$E2E_DIR/" || e2e_fail "cannot copy the programs"
 log=$E2E_DIR/demo.log
 
-e2e_start lumo-demo.exe --scene textfield --log demo.log
-e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
-read -r cx cy < <(e2e_client_origin "$log")
-read -r nx ny nw nh < <(e2e_logged_box "$log" name "$cx" "$cy")
-((nw > 0)) || e2e_fail "the box of name is empty"
-sleep 0.5
+# The demo, started afresh (with a log of its own) for each try of e2e_uia_with_restarts, and the place of "name".
+start_demo() {
+  rm -f "$log"
+  e2e_start lumo-demo.exe --scene textfield --log demo.log
+  e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+  read -r cx cy < <(e2e_client_origin "$log")
+  read -r nx ny nw nh < <(e2e_logged_box "$log" name "$cx" "$cy")
+  ((nw > 0)) || e2e_fail "the box of name is empty"
+  sleep 0.5
+}
 
 # Type into "name" (plain keys of the keyboard map, so none is lost).
 type_into_name() {
@@ -29,12 +33,12 @@ type_into_name() {
   xdotool type --delay 60 "$typed"
   e2e_wait_for 10 e2e_has_log "[Demo] field name text=\"$typed\"" || e2e_fail "the typed text was not logged"
 }
-type_into_name
 
 # Read it back through the text pattern. Wine 8 has no UiaGetPatternProvider: the client then reports
 # the call as unsupported, and the in-process tests of the text pattern stand for this step.
 check_text_pattern() {
   result=$(e2e_uia text "Your name")
+  ! e2e_uia_hung || return 1
   e2e_log "client: $result"
   if [[ $result == unsupported* ]]; then
     e2e_log "the text pattern across processes: ${result#unsupported } is not implemented here; reading it back skipped"
@@ -44,5 +48,6 @@ check_text_pattern() {
 
   ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "a program crashed"
 }
-check_text_pattern
+type_and_read_back() { type_into_name && check_text_pattern; }
+e2e_uia_with_restarts 5 start_demo type_and_read_back
 e2e_log "passed"

@@ -14,7 +14,7 @@ exe=${1:?usage: screenshot.sh path/to/quorv.exe}
 
 e2e_setup
 e2e_install "$exe"
-e2e_install_tools "$exe" pattern-window.exe window-probe.exe
+e2e_install_tools "$exe" pattern-window.exe window-probe.exe window-query.exe
 config=$E2E_DIR/quorv-data/config.json
 touch "$E2E_DIR/wine.log"
 cat >"$config" <<JSON
@@ -97,12 +97,10 @@ ctrl_s_saves_a_png() {
   drag_region
   xdotool key ctrl+s
   e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
-  # The dialog fills in its suggested name after it appears: keys sent at once can land before it.
-  sleep 1
-  xdotool key End shift+Home BackSpace
-  xdotool type --delay 20 "Z:${saved//\//\\}"
-  xdotool key Return
-  e2e_wait_for 30 test -s "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$from" | grep -F '[Screenshot]' | tail -3)"
+  # The name goes into the dialog's name box as text set (and checked) by window-query.exe, not as typed
+  # keys: the dialog fills in its suggested name some time after it appears, later than any fixed pause on
+  # a loaded machine, and keys typed before that were overwritten or lost.
+  e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$from" | grep -F '[Screenshot]' | tail -3)"
   e2e_wait_for 10 closed_since "$from" || e2e_fail "the overlay stayed after the save"
   [[ $(identify -format '%m %wx%h' "$saved") == "PNG ${width}x${height}" ]] ||
     e2e_fail "the saved file is $(identify -format '%m %wx%h' "$saved")"
