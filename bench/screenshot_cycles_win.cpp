@@ -8,9 +8,9 @@
 // of the blocks that a middle capture made and that were still alive after the last one, by heap and size,
 // with the vtable of those whose first word is one of this program (resolve it with
 // `nm -C screenshot-cycles-bench.exe`), the first words of one of them and the live block that holds it.
-// Blocks of 24 bytes that begin 00000000 00000002 and that no live block holds are the thread library's
-// mutexes, made at a std::mutex's first lock and never destroyed with it (its destructor does nothing with
-// this toolchain's threads): about 0.8 KB per capture.
+// Blocks of 24 bytes that begin 00000000 00000002 and that no live block holds are the thread library's state
+// of a recursive mutex, made at its first lock and left behind by std::recursive_mutex's destructor with this
+// toolchain's threads (base::RecursiveMutex gives it back).
 //
 //   screenshot-cycles-bench.exe [CYCLES] [--all]     (default 10 cycles; --all: the first words of each block)
 //

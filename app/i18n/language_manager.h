@@ -14,6 +14,7 @@
 
 #include "app/i18n/translator.h"
 #include "app/util/file_ops.h"
+#include "base/recursive_mutex.h"
 
 namespace quorv {
 
@@ -126,7 +127,7 @@ private:
     // Set by Load(..., Later) when the list may lack built-in tables or texts.
     bool mergePending_ = false;
     // Serialises the writers (Load, ApplyLanguage, SaveLanguageList, MergeBuiltinLanguages).
-    std::recursive_mutex writeMutex_;
+    base::RecursiveMutex writeMutex_;
 };
 
 // The user's locale name from the system ("zh-CN"); empty when it cannot be read.

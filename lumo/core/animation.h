@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/recursive_mutex.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/frame_clock.h"
 
@@ -49,7 +50,7 @@ public:
     // Shared liveness: the ticker and cancellations hold it weakly. Its mutex is held while the controller is
     // updated and while it is destroyed, so an update never overlaps the destruction.
     struct Lifetime {
-        std::recursive_mutex mutex;
+        base::RecursiveMutex mutex;
         std::atomic<bool> alive{true};
     };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/recursive_mutex.h"
 #include "lumo/core/batch_update_manager.h"
 #include "lumo/core/context.h"
 #include "lumo/core/focus_manager.h"
@@ -130,7 +131,7 @@ public:
     bool widgetDirty = false;
     uint64_t repaintRequests = 1;
     std::shared_ptr<BatchUpdateManager> batchUpdateManager;
-    std::recursive_mutex frameMutex;
+    base::RecursiveMutex frameMutex;
     std::function<bool()> onClose;
     std::mutex resizeMutex;
     int32_t pendingResizeWidth = 0;

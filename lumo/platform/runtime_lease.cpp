@@ -4,12 +4,14 @@
 
 #include <thorvg.h>
 
+#include "base/recursive_mutex.h"
+
 namespace lumo::detail {
 namespace {
 
 struct LeaseSlot {
     // Recursive: freeing a canvas may drop the last paint that holds a lease on the same thread.
-    std::recursive_mutex mutex;
+    base::RecursiveMutex mutex;
     std::weak_ptr<RuntimeLease> live;
     int initCount = 0;
 };
@@ -22,7 +24,7 @@ LeaseSlot& slot() {
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> lockRendererState() {
-    return std::unique_lock(slot().mutex);
+    return std::unique_lock<std::recursive_mutex>(slot().mutex);
 }
 
 RuntimeLease::~RuntimeLease() {
