@@ -30,21 +30,9 @@
 #include <tuple>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "app/config/config_manager.h"
-#include "app/desktop/utils_clipboard_win.h"
-#include "app/i18n/window_texts.h"
-#include "app/runtime/ui_dispatch.h"
-#include "app/runtime/workers.h"
-#include "app/telemetry/error_reports.h"
-#include "capture/screenshot/screenshot_controller_win.h"
 #include "lumo/platform/win32_window.h"
-#include "overlays/popup/toolkit_application.h"
+#include "tests/capture/screenshot/screenshot_controller_rig_win.h"
 #include "tests/overlays/message_pump_win.h"
-#include "tests/overlays/recorded_tips.h"
-#include "tests/overlays/ui_dispatch_window_win.h"
-#include "tests/support/loaded_resources.h"
 
 namespace {
 
@@ -125,36 +113,10 @@ std::optional<std::uintptr_t> ImageOffset(std::uintptr_t address) {
     return first - start + nt->OptionalHeader.ImageBase;
 }
 
-struct Overlay {
-    ConfigManager config;
-    const test_support::LoadedResources resources;
-    RecordedTips tips;
-    ToolkitApplication toolkit;
-    TestUiDispatchWindow dispatch;
-    UiDispatcher noUiWindow;
-    Utils::ClipboardOwner clipboard{noUiWindow};
-    ThreadPool background{"screenshot bench background", 2};
-    ScreenshotController frame{config,
-                               tips,
-                               FallbackTexts(),
-                               NoErrorReports(),
-                               dispatch.ui(),
-                               toolkit,
-                               clipboard,
-                               {.createWindow = [this] { return frame.EnsureWindow() != nullptr; },
-                                .handOffs = {},
-                                .resources = &resources,
-                                .postToBackgroundPool = PostTo(background)}};
-
-    Overlay() { config.Set("", {{"general", {{"theme", "light"}}}}); }
-
+struct Overlay : ScreenshotControllerRig {
     // One capture shown and closed; false when it did not show or close.
     bool Cycle() {
-        if (frame.EnsureWindow() == nullptr)
-            return false;
-        frame.Start(CaptureMode::Free, std::nullopt, L"cycle");
-        if (!PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000) ||
-            !frame.OverlayVisible())
+        if (!ShowOverlay(L"cycle"))
             return false;
         // A few frames drawn, as a user's first look at the overlay gives.
         PumpPastTimer(300);

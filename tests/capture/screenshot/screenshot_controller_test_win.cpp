@@ -33,6 +33,7 @@
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/ui_dispatch_window_win.h"
+#include "tests/capture/screenshot/screenshot_controller_rig_win.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -49,9 +50,8 @@ bool RightButtonDown() {
     return (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
 }
 
-struct HeldCancelFixture : ::testing::Test {
+struct HeldCancelFixture : ::testing::Test, ScreenshotControllerRig {
     void SetUp() override {
-        config.Set("", {{"general", {{"theme", "light"}}}});
         if (RightButtonDown())
             PressRightButton(false);
     }
@@ -63,42 +63,13 @@ struct HeldCancelFixture : ::testing::Test {
             DestroyWindow(frame.OwnWindow());
         PumpMessages();
     }
-    // Starts a capture and waits for its overlay; false when this machine shows none.
-    bool ShowOverlay() {
-        if (frame.EnsureWindow() == nullptr)
-            return false;
-        frame.Start(CaptureMode::Free, std::nullopt, L"held cancel");
-        return PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000) &&
-               frame.OverlayVisible();
-    }
     bool Closed() const { return !frame.IsRequested(); }
     // The cancel as the overlay's frame receives it from a right click.
     void Cancel() { PostMessageW(frame.OwnWindow(), WM_RBUTTONUP, 0, 0); }
-
-    ConfigManager config;
-    const test_support::LoadedResources resources;  // the toolbar's icons
-    RecordedTips tips;
-    ToolkitApplication toolkit;     // makes the windows' lumo windows
-    TestUiDispatchWindow dispatch;  // the controller's posted calls run from the test's pump
-    UiDispatcher noUiWindow;        // the copies open the clipboard without an owner
-    Utils::ClipboardOwner clipboard{noUiWindow};
-    // Where the clipboard block and the copy's memory are made ready while a region is chosen.
-    ThreadPool background{"screenshot test background", 2};
-    ScreenshotController frame{config,
-                               tips,
-                               FallbackTexts(),
-                               NoErrorReports(),
-                               dispatch.ui(),
-                               toolkit,
-                               clipboard,
-                               {.createWindow = [this] { return frame.EnsureWindow() != nullptr; },
-                                .handOffs = {},
-                                .resources = &resources,
-                                .postToBackgroundPool = PostTo(background)}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     const ULONGLONG cancelledAt = GetTickCount64();
     Cancel();
     ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
@@ -107,7 +78,7 @@ TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {
 }
 
 TEST_F(HeldCancelFixture, CancelWithTheRightButtonHeldClosesOnlyAfterTheRelease) {
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     PressRightButton(true);
     ASSERT_TRUE(PumpUntil(RightButtonDown, 5000)) << "the right button press did not register";
     const ULONGLONG cancelledAt = GetTickCount64();
@@ -203,7 +174,7 @@ std::optional<std::uint32_t> CapturedColour(ScreenshotController& frame, POINT p
 TEST_F(HeldCancelFixture, TheSecondCaptureReusesTheHiddenWindowWithTheNewDesktop) {
     ColourWindow colour(200, 200, RGB(200, 30, 40));
     ASSERT_TRUE(PumpUntil([&] { return colour.OnScreen() == 0xC81E28u; }, 10000)) << "the first colour did not show";
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     const void* firstWindow = frame.Popup().NativeWindow();
     const std::weak_ptr<NativeImageSurface> firstSurface = frame.Surface();
     EXPECT_EQ(CapturedColour(frame, colour.Middle()), std::optional<std::uint32_t>(0xC81E28u));
@@ -249,7 +220,7 @@ TEST_F(HeldCancelFixture, EachCaptureGetsMemoryForACopyAndThePickerReadsItsDeskt
     for (const COLORREF shown : {RGB(200, 30, 40), RGB(20, 180, 60)}) {
         colour.Paint(shown);
         ASSERT_TRUE(PumpUntil([&] { return colour.OnScreen() == ColourWindow::Word(shown); }, 10000));
-        ASSERT_TRUE(ShowOverlay());
+        ASSERT_TRUE(ShowOverlay(L"held cancel"));
         EXPECT_TRUE(PumpUntil([&] { return CopyRoom(frame) == std::optional<std::size_t>(desktopWords); }, 10000))
             << "no memory for a copy reached the surface";
         ASSERT_TRUE(SetCursorPos(colour.Middle().x, colour.Middle().y));
@@ -290,7 +261,7 @@ std::optional<ShownToolbar> ToolbarShown(ScreenshotController& frame) {
 // A later capture shows the toolbar the first one decoded while the theme stays; after a change of the
 // theme (the general settings' refresh) the toolbar is decoded again, in the new theme.
 TEST_F(HeldCancelFixture, LaterCapturesReuseTheToolbarUntilTheThemeChanges) {
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     const std::optional<ShownToolbar> first = ToolbarShown(frame);
     ASSERT_TRUE(first.has_value());
     ASSERT_NE(first->closeIcon, nullptr);
@@ -334,7 +305,7 @@ bool RunPosted(ScreenshotController& frame) {
 // The surface's results count only for the capture they come from: one carried from an earlier capture is
 // dropped when it arrives.
 TEST_F(HeldCancelFixture, AResultOfAnEarlierCaptureIsDropped) {
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     const std::uint64_t generation = frame.CaptureGeneration();
     ASSERT_TRUE(frame.Window().post(&ScreenshotController::OnResultHop, generation - 1, SelectionHop(true)));
     ASSERT_TRUE(RunPosted(frame));
@@ -348,7 +319,7 @@ TEST_F(HeldCancelFixture, AResultOfAnEarlierCaptureIsDropped) {
 // moves the picker a pixel, five with Shift.
 TEST_F(HeldCancelFixture, TheHooksShortcutKeysReachTheOverlay) {
     ASSERT_TRUE(SetCursorPos(300, 300));
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     const struct {
         WPARAM key;
         LPARAM bits;  // repeat 1, Ctrl 2, Shift 8
@@ -372,7 +343,7 @@ TEST_F(HeldCancelFixture, TheHooksShortcutKeysReachTheOverlay) {
 // The hooks close a capture from their own thread: the close reaches the UI thread as a posted call, and a
 // right click after it is left to the window under the pointer.
 TEST_F(HeldCancelFixture, ACloseFromAnotherThreadEndsTheCaptureOnTheUiThread) {
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     std::thread([&] { frame.Close(); }).join();
     EXPECT_FALSE(frame.OverlayVisible());
     ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
@@ -384,7 +355,7 @@ TEST_F(HeldCancelFixture, ACloseFromAnotherThreadEndsTheCaptureOnTheUiThread) {
 // A failure on the render thread closes the host window: the capture ends with it, and the next start makes
 // the windows again.
 TEST_F(HeldCancelFixture, AfterTheHostWindowClosedTheNextStartMakesItAgain) {
-    ASSERT_TRUE(ShowOverlay());
+    ASSERT_TRUE(ShowOverlay(L"held cancel"));
     const std::uint64_t generation = frame.CaptureGeneration();
     PostMessageW(frame.OwnWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsOpen(); }, 5000));
