@@ -99,7 +99,7 @@ void AnimationController::runOnFramesOf(const Window& window) {
     ticker = window.options.animations;
 }
 
-std::function<void(const Window&)> AnimationController::tickerLender() {
+std::function<void(const Window&)> AnimationController::frameBinder() {
     std::weak_ptr<Lifetime> weak = lifetime;
     AnimationController* self = this;
     return [weak, self](const Window& window) {
@@ -107,8 +107,18 @@ std::function<void(const Window&)> AnimationController::tickerLender() {
         if (!life)
             return;
         std::lock_guard<std::recursive_mutex> lock(life->mutex);
-        if (life->alive && self->ticker.expired())
-            self->ticker = window.options.animations;
+        if (!life->alive || self->owner != nullptr)
+            return;
+        // A running controller moves to the window's frames at once: left unowned, whichever window's thread
+        // drives the unowned controllers would update it, beside the thread that draws its widget.
+        const bool running = self->status == AnimationStatus::Running;
+        if (auto previous = self->ticker.lock(); running && previous)
+            previous->unregisterController(self);
+        self->runOnFramesOf(window);
+        if (auto next = self->ticker.lock(); running && next) {
+            next->registerController(self);
+            next->requestFrameFor(self->owner);
+        }
     };
 }
 
@@ -310,7 +320,7 @@ Widget* Widget::bindAnimation(AnimationController& controller) {
     if (window && !controller.owner)
         controller.runOnFramesOf(*window);
     animationCancellers.push_back(controller.cancellation());
-    animationTickerLenders.push_back(controller.tickerLender());
+    animationFrameBinders.push_back(controller.frameBinder());
     return this;
 }
 

@@ -71,8 +71,9 @@ public:
     void addListener(std::function<void(float)> f) { listeners.push_back(std::move(f)); }
     // Stops the controller while it is alive; a no-op afterwards.
     std::function<void()> cancellation();
-    // Gives the controller, while it is alive and has no ticker, the window's ticker (its owner stays).
-    std::function<void(const Window&)> tickerLender();
+    // Makes the window, while the controller is alive and has no owner, its owner: from then on that window's
+    // frames (and no other window's) tick it, on the thread that draws the window.
+    std::function<void(const Window&)> frameBinder();
     // Advances a running controller to the frame clock's time (the ticker calls it).
     void update();
     bool isRunning() const { return status == AnimationStatus::Running; }

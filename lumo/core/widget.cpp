@@ -393,8 +393,8 @@ void Widget::attach(Window* w) {
         window = nullptr;
     } else {
         window = w;
-        for (const auto& lend : animationTickerLenders)
-            lend(*w);
+        for (const auto& bind : animationFrameBinders)
+            bind(*w);
         if (focusNode && mounted)
             focusNode->attach(shared_from_this());
     }

@@ -197,7 +197,7 @@ public:
     void removeFromParent();
     void markMounted();
     // Cancels the controller with the widget's animations; the widget's window (now, or the first it is
-    // attached to) lends the controller its ticker.
+    // attached to) runs it on its frames.
     Widget* bindAnimation(AnimationController& controller);
     void cancelAnimations(bool recursive);
     Cursor cursorKind() const;
@@ -266,8 +266,8 @@ public:
     std::function<void(bool)> onPressChanged;
     std::function<void(bool)> onFocusChange;
     std::vector<std::function<void()>> animationCancellers;
-    // Hand the window the widget is attached to over to the bound controllers that have no ticker yet.
-    std::vector<std::function<void(const Window&)>> animationTickerLenders;
+    // Make the window the widget is attached to the owner of the bound controllers that have none yet.
+    std::vector<std::function<void(const Window&)>> animationFrameBinders;
     std::shared_ptr<FocusNode> focusNode;
     bool mounted = false;
     std::function<void(KeyEvent&)> onKey;

@@ -462,7 +462,8 @@ TEST_F(SurfaceTest, ALowerWindowsSmallerCandidateIsIgnored) {
 TEST_F(SurfaceTest, FramePointerModeIgnoresPlainMovesAndHoverSlides) {
     lumo::test::FakeFrameClock clock;
     Make(false);
-    // Hover slides started here, outside the window's frames, are the unowned ones of its ticker.
+    // Hover slides started here, outside the window's frames, still run on the window's frames (and on no
+    // other window's).
     lumo::AnimationTicker& animations = *window.options.animations;
     lumo::AnimationOwnerScope unowned(nullptr, animations);
     surface->SetHoverCandidates({{10, 10, 100, 100, 1}, {120, 20, 180, 140, 2}});
@@ -473,18 +474,20 @@ TEST_F(SurfaceTest, FramePointerModeIgnoresPlainMovesAndHoverSlides) {
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{0, 0, kImageWidth, kImageHeight})) << "the first hover";
     surface->HoverAt({50, 50});
     clock.advanceMs(150);
-    animations.tick(0.15f, nullptr);
+    animations.tick(0.15f, &window);
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{10, 10, 100, 100}));
     surface->HoverAt({150, 50});
     EXPECT_EQ(surface->Selection(), (lumo::Rect{120, 20, 180, 140}));
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{10, 10, 100, 100})) << "the slide starts where the last one ended";
     clock.advanceMs(70);
     animations.tick(0.07f, nullptr);
+    EXPECT_EQ(surface->HoverRect(), (lumo::Rect{10, 10, 100, 100})) << "another window's frames leave it alone";
+    animations.tick(0.07f, &window);
     const lumo::Rect middle = surface->HoverRect();
     EXPECT_GT(middle.left, 10.0f);
     EXPECT_LT(middle.left, 120.0f);
     clock.advanceMs(80);
-    animations.tick(0.08f, nullptr);
+    animations.tick(0.08f, &window);
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{120, 20, 180, 140}));
 }
 

@@ -168,21 +168,37 @@ TEST_F(AnimationControllerTest, WidgetBindingCancelsOnDetach) {
     EXPECT_EQ(c.status, AnimationStatus::Idle);
 }
 
-TEST(AnimationTickerLending, AControllerBoundBeforeItsWidgetJoinsAWindowRunsUnownedOnThatWindowsTicker) {
-    test::FakeFrameClock clock;
-    HeadlessWindow window;
-    auto w = std::make_shared<Widget>();
-    AnimationController c(100);
-    c.setEasing(Easing(Curve::linear));
-    w->bindAnimation(c);  // no window yet
-    window.setRootWidget(w);
-    c.start();  // outside every scope
-    EXPECT_EQ(c.owner, nullptr);
-    ASSERT_EQ(c.ticker.lock(), window.options.animations);
-    clock.advanceMs(50);
-    window.options.animations->tick(0.05f, nullptr);  // the primary driver's tick
-    EXPECT_FLOAT_EQ(c.value, 0.5f);
-    c.stop();
+// A controller bound to a widget before the widget joins a window runs on that window's frames only: the
+// driver of the unowned controllers is another window's render thread, which must never update what this
+// window's thread draws.
+TEST(AnimationFrameBinding, AControllerBoundBeforeItsWidgetJoinsAWindowRunsOnThatWindowsFramesOnly) {
+    for (const bool startedBeforeJoining : {false, true}) {
+        SCOPED_TRACE(startedBeforeJoining ? "started before its widget joined" : "started after");
+        test::FakeFrameClock clock;
+        HeadlessWindow window;
+        auto w = std::make_shared<Widget>();
+        AnimationController c(100);
+        c.setEasing(Easing(Curve::linear));
+        w->bindAnimation(c);  // no window yet
+        if (startedBeforeJoining) {
+            AnimationOwnerScope unowned(nullptr, *window.options.animations);
+            c.start();
+            ASSERT_EQ(c.owner, nullptr);
+        }
+        window.setRootWidget(w);
+        if (!startedBeforeJoining)
+            c.start();  // outside every scope
+        EXPECT_EQ(c.owner, &window);
+        ASSERT_EQ(c.ticker.lock(), window.options.animations);
+        clock.advanceMs(50);
+        window.options.animations->tick(0.05f, nullptr);  // the unowned controllers' driver
+        EXPECT_FLOAT_EQ(c.value, 0.0f) << "another window's thread left it alone";
+        EXPECT_FALSE(window.options.animations->hasRunning(nullptr));
+        EXPECT_TRUE(window.options.animations->hasRunning(&window)) << "its window's frames keep coming";
+        window.options.animations->tick(0.05f, &window);  // the window's own frame
+        EXPECT_FLOAT_EQ(c.value, 0.5f);
+        c.stop();
+    }
 }
 
 TEST_F(AnimationControllerTest, DestructionWaitsForAnUpdateOnAnotherThread) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,10 +15,13 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/util/startup_log_capture.h"
+#include "lumo/core/animation.h"
+#include "lumo/core/layout_widgets.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/keyecho/key_echo_paint.h"
 #include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/lumo_popup.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/actions/commands/fake_screenshot_overlay.h"
@@ -257,6 +262,68 @@ TEST_F(KeyEchoControllerFixture, TheWindowGrowsToHoldTheCaps) {
     RECT window{};
     ASSERT_TRUE(GetWindowRect(static_cast<HWND>(frame.Popup().Window()->nativeHandle()), &window));
     EXPECT_TRUE(EqualRect(&window, &frame.CommittedRect()));
+}
+
+// Another window of the program whose frames come all the time (the settings window while a page enters, a
+// tip fading): its render thread starts first, so it is the one that drives the animations no window owns.
+class BusyWindow {
+public:
+    explicit BusyWindow(ToolkitApplication& toolkit) : popup_(toolkit) {
+        owner_ = CreateWindowExW(0, L"STATIC", L"busy owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        if (owner_ == nullptr || popup_.Create(owner_, WindowRole::Tips, true, 60) == nullptr)
+            return;
+        auto root = std::make_shared<lumo::Container>();
+        root->bindAnimation(spin_);
+        spin_.repeat = true;
+        lumo::Win32Window* window = popup_.Window();
+        if (!window->setBoundsAndRoot(600, 500, 40, 40, root))
+            return;
+        window->show();
+        spin_.start();
+        ready_ = true;
+    }
+    ~BusyWindow() {
+        popup_.Destroy();
+        if (owner_ != nullptr)
+            DestroyWindow(owner_);
+    }
+    bool ready() const { return ready_; }
+
+private:
+    HWND owner_ = nullptr;
+    LumoPopup popup_;
+    lumo::AnimationController spin_{1000};
+    bool ready_ = false;
+};
+
+// Typing with a restyle now and then while another window's frames run: the caps' animation runs on the key
+// echo window's own frames only, so no other thread changes what its render thread draws, and the echo
+// lives on and draws the caps.
+TEST_F(KeyEchoControllerFixture, TheCapsAnimateOnTheirOwnWindowsFramesWhileAnotherWindowRuns) {
+    BusyWindow busy(toolkit);
+    if (!busy.ready())
+        GTEST_SKIP() << "no toolkit popup here";
+    frame.toSurface = true;
+    const auto animating = [this] { return frame.Surface() != nullptr && frame.Surface()->Animation().isRunning(); };
+    for (int key = 0; key < 200; ++key) {
+        if (key % 20 == 10)
+            Configure({{"font_size", key % 40 == 10 ? 28 : 20}});  // a settings change restyles the caps
+        frame.Tap('A' + key % 26, kScanA);
+        if (PopupMissing())
+            GTEST_SKIP() << "no toolkit popup here";
+        if (key % 20 == 0) {
+            ASSERT_TRUE(PumpUntil(animating)) << "key " << key;
+            ASSERT_EQ(frame.Surface()->Animation().owner, frame.Popup().Window())
+                << "key " << key << ": the caps' animation is driven by another window's frames";
+        }
+        PumpMessages();
+    }
+    // Hidden: the render thread has stopped and what it drew last can be read here.
+    frame.OnHideTimer();
+    const KeyEchoScene& scene = frame.Surface()->Scene();
+    const auto caps = std::count_if(scene.items.begin(), scene.items.end(),
+                                    [](const KeyEchoSceneItem& item) { return item.kind == KeyEchoSceneItem::kCap; });
+    EXPECT_GT(caps, 0) << "the caps are drawn";
 }
 
 TEST_F(KeyEchoControllerFixture, NothingIsCreatedOrShownDuringAScreenshot) {

@@ -204,10 +204,10 @@ TEST(KeyEchoSurface, DrawsOnlyWhileThePictureChangesAndOnlyWhereTheCapsAre) {
     window.clientWidth = 1920;
     window.clientHeight = 1080;
     window.setRootWidget(surface);
-    // The content's animation, started from posted tasks, is ticked with the unowned ones.
+    // The content's animation, started from posted tasks, is ticked by its window's frames.
     auto frame = [&](double ms) {
         clock.advanceMs(ms);
-        window.options.animations->tick(0.0f, nullptr);
+        window.options.animations->tick(0.0f, &window);
         lumo::test::RecordingCanvas canvas;
         return window.renderFrame(&canvas, true);
     };
