@@ -146,6 +146,7 @@ void CMainFrame::StartFeatures() {
     services.deviceSharing.Start(dataFolder_);
     services.inputHooks.StartHooks(services.hub.HubWindow());
     services.configProblem.ReportConfigProblem();
+    services.lastRun.ReportLastRun(dataFolder_);
     if (services.firstRun.IsFirstRun()) {
         services.ownedWindows.ShowGuide();
         services.firstRun.ClearFirstRun();

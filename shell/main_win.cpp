@@ -293,6 +293,7 @@ struct ProgramObjects {
     quorv::InputHookWiring inputHookWiring{inputHooks, hookActions};
     quorv::ConfigFirstRun firstRun{config};
     quorv::ConfigProblemNotice configProblem{config, languages, tips, tray};
+    quorv::LastRunNotice lastRun{languages, tips, tray};
     quorv::OwnedWindows ownedWindows{tips, excludeDialog, guide, qrCodes};
     quorv::ActionTextExecutor actionTextRunner{actionTexts};
     // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
@@ -313,6 +314,7 @@ struct ProgramObjects {
                                                  .inputStats = inputStats,
                                                  .firstRun = firstRun,
                                                  .configProblem = configProblem,
+                                                 .lastRun = lastRun,
                                                  .settingsWindow = settingsWindow,
                                                  .ownedWindows = ownedWindows,
                                                  .pinMenu = pins,

@@ -10,6 +10,7 @@
 #include "app/context/action_context.h"
 #include "app/frames/window_impl_win.h"
 #include "app/i18n/language_manager.h"
+#include "app/telemetry/last_crash.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "capture/editor/image_editors_win.h"
@@ -157,6 +158,18 @@ void ConfigProblemNotice::ReportConfigProblem() {
         return;
     if (!tray_.ShowBalloon(L"Quorv", Utf8ToWide(text)))
         Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
+}
+
+void LastRunNotice::ReportLastRun(const std::filesystem::path& dataFolder) {
+    const std::optional<std::string> line = TakeLastCrashLine(dataFolder);
+    if (!line)
+        return;
+    LogFormat("[Startup] the last run ended in a crash: {}", line->empty() ? std::string("no details kept") : *line);
+    const std::string text = LastRunCrashedTip(*line, languages_.Translate(kLastRunCrashedKey, kLastRunCrashedText));
+    if (tips_.ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+        return;
+    if (!tray_.ShowBalloon(L"Quorv", Utf8ToWide(text)))
+        Log("[Startup] the last run's crash could be shown neither as a tip nor as a balloon");
 }
 
 nlohmann::json ForegroundContextCapture::CaptureForeground() {

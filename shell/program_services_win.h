@@ -147,6 +147,19 @@ private:
     TrayController& tray_;
 };
 
+// The last run's crash line, told in a tip (or a balloon) and in the log.
+class LastRunNotice final : public LastRunReporter {
+public:
+    LastRunNotice(const LanguageManager& languages, TipsController& tips, TrayController& tray)
+        : languages_(languages), tips_(tips), tray_(tray) {}
+    void ReportLastRun(const std::filesystem::path& dataFolder) override;
+
+private:
+    const LanguageManager& languages_;
+    TipsController& tips_;
+    TrayController& tray_;
+};
+
 class ForegroundContextCapture final : public ForegroundContextSource {
 public:
     explicit ForegroundContextCapture(WindowSystem& windows) : windows_(windows) {}

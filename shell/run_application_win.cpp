@@ -19,8 +19,10 @@
 #include "app/runtime/private_messages.h"
 #include "app/runtime/startup_services.h"
 #include "app/runtime/workers.h"
+#include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "base/com_apartment_win.h"
+#include "base/thread_names.h"
 #include "shell/data_folder.h"
 #include "shell/elevation.h"
 #include "shell/init_services.h"
@@ -103,6 +105,12 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
             return 0;
         }
     }
+
+    // From here on a fault on any thread ends the process with the fault's code, names the thread in the log
+    // and leaves that line for the next start.
+    base::NameCurrentThread("ui");
+    if (!EndProcessOnUnhandledFaults(dataFolder))
+        Log("[Startup] the crash handling could not be set up: the data folder's path is too long");
 
     // Process set-up: DPI awareness and the window framework module. OLE and GDI+, which no service
     // needs before the features start, are set up as the message loop's first task (below): their

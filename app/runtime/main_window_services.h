@@ -129,6 +129,13 @@ public:
     virtual void ReportConfigProblem() = 0;
 };
 
+// Tells the user when the last run ended in a crash (the line it left in the data folder).
+class LastRunReporter {
+public:
+    virtual ~LastRunReporter() = default;
+    virtual void ReportLastRun(const std::filesystem::path& dataFolder) = 0;
+};
+
 // The settings window as the main window and the hub see it: its show and messages, and these.
 class SettingsWindowControl : public SettingsWindowChannel {
 public:
@@ -209,6 +216,7 @@ struct MainWindowServices {
     InputStatsControl& inputStats;
     FirstRunFlag& firstRun;
     ConfigProblemReporter& configProblem;
+    LastRunReporter& lastRun;
     SettingsWindowControl& settingsWindow;
     OwnedWindowsControl& ownedWindows;
     PinMenuControl& pinMenu;

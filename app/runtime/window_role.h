@@ -1,7 +1,10 @@
 #pragma once
 // The role every window of the program carries, as a number, in its "Quorv.WindowRole" property.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace quorv {
 
@@ -34,6 +37,17 @@ constexpr WindowRole WindowRoleFromNumber(std::intptr_t number) {
                    number <= static_cast<std::intptr_t>(WindowRole::Settings)
                ? static_cast<WindowRole>(number)
                : WindowRole::None;
+}
+
+// The role's name in log lines and thread names.
+constexpr std::string_view WindowRoleName(WindowRole role) {
+    constexpr std::string_view kNames[] = {"None",       "Service",          "TrayMenu",       "Tips",
+                                           "ExcludeDialog", "Guide",        "QrCode",         "Pin",
+                                           "PinMenu",    "SelectionToolbar", "GestureOverlay", "FindMouse",
+                                           "Screenshot", "LongScreenshot",   "KeyEcho",        "ImageEditor",
+                                           "CropLock",   "Settings"};
+    const auto index = static_cast<std::size_t>(role);
+    return index < std::size(kNames) ? kNames[index] : std::string_view("None");
 }
 
 }  // namespace quorv

@@ -6,6 +6,7 @@
 #include <asio/post.hpp>
 
 #include "app/util/debug_log.h"
+#include "base/thread_names.h"
 
 namespace quorv {
 namespace {
@@ -58,6 +59,7 @@ bool IoWorker::Start() {
 }
 
 void IoWorker::Run() {
+    base::NameCurrentThread("worker " + name_);
     for (;;) {
         try {
             context_.run();
@@ -66,6 +68,7 @@ void IoWorker::Run() {
             LogJobFailure("worker " + name_);
         }
     }
+    base::ForgetCurrentThreadName();
     std::lock_guard<std::mutex> hold(lock_);
     loopRunning_ = false;
     loopEnded_.notify_all();

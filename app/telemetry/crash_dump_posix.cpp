@@ -20,4 +20,8 @@ bool IsCrashFilterArmed() noexcept {
 
 void KeepCrashRepairFilter() noexcept {}
 
+bool EndProcessOnUnhandledFaults(const std::filesystem::path&) noexcept {
+    return false;
+}
+
 }  // namespace quorv

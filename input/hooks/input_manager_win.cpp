@@ -10,6 +10,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
+#include "base/thread_names.h"
 #include "base/thread_state.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/hook_messages.h"
@@ -133,6 +134,7 @@ void InputManager::Wake() {
 }
 
 void InputManager::HookThreadMain() {
+    base::NameCurrentThread("hook");
     MSG msg{};
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     stopRequested_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/steady_clock.h"
+#include "base/thread_names.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/batch_update_manager.h"
 #include "lumo/core/frame_request.h"
@@ -346,6 +347,7 @@ void RenderThread::loop() {
 
 void RenderThread::run() {
     Win32Window* w = window;
+    base::NameCurrentThread("render " + windowTag);
     try {
         loop();
     } catch (const std::exception& e) {
@@ -369,6 +371,7 @@ void RenderThread::run() {
     }
     if (w)
         w->setRenderThreadId(0);
+    base::ForgetCurrentThreadName();
     running.store(false);
     if (exitedEvent)
         SetEvent(static_cast<HANDLE>(exitedEvent));

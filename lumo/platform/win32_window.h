@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "lumo/core/window.h"
 #include "lumo/platform/context_menu.h"
@@ -93,6 +94,9 @@ public:
     uint32_t uiThreadId() const { return uiThreadId_; }
     // The label the window's log lines carry.
     const std::string& tag() const { return tag_; }
+    // Names the window in log lines and its render thread (its title unless set); set before the render thread
+    // starts.
+    void setTag(std::string tag) { tag_ = std::move(tag); }
     // The render thread's pacing record, or null before the first start.
     RenderThread* renderThreadRecord() const { return renderThread_.get(); }
 

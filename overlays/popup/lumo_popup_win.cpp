@@ -127,6 +127,7 @@ lumo::Window* LumoPopup::Open(void* owner, Kind kind, WindowRole role, const std
                                                           : "Cannot set editor window role");
     }
     presenter_ = presenter;
+    window_->setTag(std::string(WindowRoleName(role)));
     const auto handle = reinterpret_cast<std::uintptr_t>(popup);
     const char* prefix = kind == Kind::Popup ? "" : kind == Kind::Settings ? "Settings " : "Editor ";
     LogFormat("[LumoPopup] {}{} rendering enabled hwnd={:#x}", prefix, PresenterName(presenter), handle);

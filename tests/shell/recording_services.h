@@ -38,10 +38,11 @@ public:
     void Record(std::string call) { calls.push_back(std::move(call)); }
 
     MainWindowServices Services() {
-        return {windowRoles_,    languages_,       tray_,       hotkeys_,     hub_,
-                inputHooks_,     deviceSharing_,   inputStats_, firstRun_,    configProblem_,
-                settings_,       ownedWindows_,    pinMenu_,    actionTexts_, schedules_,
-                scheduledTasks_, scheduleRuntime_, tips_,       qrCodes_,     excludeDialog_};
+        return {windowRoles_,     languages_,       tray_,         hotkeys_,    hub_,
+                inputHooks_,      deviceSharing_,   inputStats_,   firstRun_,   configProblem_,
+                lastRun_,         settings_,        ownedWindows_, pinMenu_,    actionTexts_,
+                schedules_,       scheduledTasks_,  scheduleRuntime_, tips_,    qrCodes_,
+                excludeDialog_};
     }
     ScheduleControl& Schedules() { return schedules_; }
     ForegroundContextSource& Foreground() { return foreground_; }
@@ -114,6 +115,10 @@ private:
     struct ConfigProblem final : ConfigProblemReporter, Part {
         using Part::Part;
         void ReportConfigProblem() override {}
+    };
+    struct LastRun final : LastRunReporter, Part {
+        using Part::Part;
+        void ReportLastRun(const std::filesystem::path&) override { owner.Record("last run reported"); }
     };
     struct Settings final : SettingsWindowControl, Part {
         using Part::Part;
@@ -198,6 +203,7 @@ private:
     Stats inputStats_{*this};
     FirstRun firstRun_{*this};
     ConfigProblem configProblem_{*this};
+    LastRun lastRun_{*this};
     Settings settings_{*this};
     Owned ownedWindows_{*this};
     Pins pinMenu_{*this};
