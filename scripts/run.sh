@@ -122,7 +122,20 @@ session() {
     kill "$E2E_DESKTOP_PID" 2>/dev/null; wait "$E2E_DESKTOP_PID" 2>/dev/null
   fi
   display_stop
-  say "quorv.exe ended with exit code $rc"
+  # A fault ends the program through its crash handling, which logs one "[Crash]" line; Wine hands this
+  # script the low byte of the exit code (5 for an access violation).
+  local crash
+  crash=$(program_lines <"$log" | grep -F "[Quorv] [Crash] " | tail -1)
+  if [[ -n $crash ]]; then
+    say "quorv.exe CRASHED (exit code $rc): $crash"
+    say "the whole log is in $log; the next start tells of the crash in a tip"
+    ((rc != 0)) || rc=1
+  elif grep -q "^wine: Unhandled" "$log"; then
+    say "quorv.exe CRASHED (exit code $rc): $(grep -m1 "^wine: Unhandled" "$log"); the whole log is in $log"
+    ((rc != 0)) || rc=1
+  else
+    say "quorv.exe ended with exit code $rc"
+  fi
   return "$rc"
 }
 

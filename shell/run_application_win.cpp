@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
@@ -74,6 +75,21 @@ void CloseMutex(HANDLE& mutex) {
 std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
     std::unique_ptr<LuaRunner> runner = services.luaRunners.MakeLuaRunner(kLuaWorkerName);
     return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
+}
+
+// For the crash scenario only: with QUORV_TEST_FAULT=background in the environment, a job of the background pool
+// writes through a null pointer once the message loop runs, so the scenario sees how a fault on a thread other
+// than the UI thread ends the program.
+void PostTestFault(ThreadPools& pools) {
+    wchar_t value[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"QUORV_TEST_FAULT", value, 16);
+    if (length == 0 || length >= 16 || std::wstring_view(value, length) != L"background")
+        return;
+    pools.BackgroundPost()([] {
+        Log("[Startup] a fault is raised on purpose (QUORV_TEST_FAULT)");
+        volatile int* volatile target = nullptr;
+        *target = 1;
+    });
 }
 
 }  // namespace
@@ -203,6 +219,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     schedules.Reload();
 
     LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());
+    PostTestFault(pools);
     const int loopResult = loop.Run();
     LogFormat("[Startup] message loop ended ({})", loopResult);
 

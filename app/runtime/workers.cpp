@@ -117,6 +117,12 @@ bool ThreadPool::Post(std::function<void()> task) {
         asio::post(pool_, [name = name_, task = std::move(task)] {
             if (!task)
                 return;
+            // The pool's threads are the library's: each names itself at its first job.
+            thread_local bool named = false;
+            if (!named) {
+                base::NameCurrentThread("pool " + name);
+                named = true;
+            }
             try {
                 task();
             } catch (...) {

@@ -426,6 +426,9 @@ e2e_exit_code() {
 }
 # The line quorv.exe writes just before its ExitProcess(0) at the end of a run.
 E2E_QUORV_EXIT_LINE="[Startup] exiting"
+# The start of the line its crash handling writes when a fault ends it (a grep pattern).
+E2E_CRASH_LINE='\[Quorv\] \[Crash\] '
+
 
 # e2e_press_until TRIES SECONDS KEYS TEXT: presses KEYS (xdotool's names) until the log shows TEXT, waiting
 # SECONDS after each press, with the X focus on the Wine desktop before each. Under Wine the first keys after
@@ -488,18 +491,19 @@ e2e_start_quorv() {
 }
 
 # e2e_stop_quorv: closes quorv.exe as the user's Exit does (WM_CLOSE to its main window) and fails when
-# it does not end, crashed (Wine's debugger can end a crashed program with exit code 0) or ended with
-# an exit code other than 0.
+# it does not end, crashed (its "[Crash]" line, or Wine's own unhandled-exception line) or ended with an exit
+# code other than 0.
 e2e_stop_quorv() {
   "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
   if ! e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID"; then
-    grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 && e2e_fail "quorv crashed while closing"
+    e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 &&
+      e2e_fail "quorv crashed while closing"
     e2e_fail "quorv did not end after WM_CLOSE (last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1))"
   fi
   wait "$E2E_QUORV_PID"
   local rc=$?
   rc=$(e2e_exit_code "$rc" e2e_log_has_since "$E2E_QUORV_FROM" "$E2E_QUORV_EXIT_LINE")
-  ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "quorv crashed"
+  ! e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 || e2e_fail "quorv crashed"
   [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
 }
 
