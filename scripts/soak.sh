@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs `make test` N times in a fresh clone of this checkout's HEAD while a background load keeps the
 # cores busy, and prints each run's result and failed tests: the way to find tests that fail for
-# reasons other than a fault in the program (a busy machine, a shared CI host).
+# reasons other than a fault in the program (a busy machine, a shared CI host). The monkey scenario
+# plays 10 minutes in each run (QUORV_MONKEY_SECONDS).
 #   scripts/soak.sh N
 # The load is stress-ng (installed from Debian's packages when missing), started before the first run and
 # stopped at the end: QUORV_SOAK_LOAD_CPUS workers (default 0: one per core) each busy QUORV_SOAK_LOAD percent of the
@@ -14,6 +15,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/soak.sh N (the number of runs)" >&2; exit 2; }
 load_cpus=${QUORV_SOAK_LOAD_CPUS:-0}
+# The monkey scenario plays 10 minutes in each run (90 s in a plain make test).
+export QUORV_MONKEY_SECONDS=${QUORV_MONKEY_SECONDS:-600}
 load_percent=${QUORV_SOAK_LOAD:-50}
 
 say() { printf '[soak] %s\n' "$*"; }

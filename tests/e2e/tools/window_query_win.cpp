@@ -10,6 +10,9 @@
 //                                "behind LEFT,TOP,RIGHT,BOTTOM" (the first visible window of the class) or
 //                                "missing"
 //   window-query.exe cursor      prints the pointer's place on the desktop: "X,Y"
+//   window-query.exe answers CLASS SECONDS  sends the first window of that class (shown or not) a message that
+//                                does nothing and prints "answers" when its thread handles it within SECONDS,
+//                                "hung" when it does not, or "missing"
 //   window-query.exe dpi N DPI   tells the first visible window of role N that it is now on a monitor of
 //                                DPI dots per inch, as Windows does when a window moves to a monitor of
 //                                another scale: WM_GETDPISCALEDSIZE, then WM_DPICHANGED with a suggested
@@ -347,10 +350,22 @@ int wmain(int count, wchar_t** args) {
         return SaveAs(args[2]);
     if (count == 2 && std::wcscmp(args[1], L"cancel-file-dialog") == 0)
         return CancelFileDialog();
+    if (count == 4 && std::wcscmp(args[1], L"answers") == 0) {
+        HWND window = FindWindowExW(nullptr, nullptr, args[2], nullptr);
+        DWORD_PTR result = 0;
+        const UINT timeoutMs = static_cast<UINT>(_wtoi(args[3])) * 1000;
+        const char* answer = window == nullptr ? "missing"
+                             : SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0
+                                 ? "answers"
+                                 : "hung";
+        std::printf("%s\n", answer);
+        std::fflush(stdout);
+        return window != nullptr && answer[0] == 'a' ? 0 : 1;
+    }
     if (count < 3) {
         std::printf(
             "usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
-            "cursor | dpi N DPI | pasted-file N OUT | save-as PATH | cancel-file-dialog\n");
+            "cursor | answers CLASS SECONDS | dpi N DPI | pasted-file N OUT | save-as PATH | cancel-file-dialog\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
