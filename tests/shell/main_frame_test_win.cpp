@@ -123,7 +123,8 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
                                           "lua start",
                                           "stats start",
                                           "sharing start data",
-                                          "hooks start"};
+                                          "hooks start",
+                                          "last run reported"};
         if (firstRun) {
             expected.push_back("guide");
             expected.push_back("first run cleared");
