@@ -91,7 +91,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     if (HandOverToRunningInstance(instanceMutex)) {
         return 0;
     }
-    if (!IsProcessElevated() &&
+    if (!Utils::IsProcessElevated() &&
         ShouldRelaunchElevated(false, ReadElevationSetting(dataFolder), HasElevatedRelaunchMarker(commandText))) {
         const std::wstring parameters = MakeElevatedRelaunchParameters(commandText);
         CloseMutex(instanceMutex);

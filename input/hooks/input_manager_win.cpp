@@ -10,9 +10,11 @@
 
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/utils_window_win.h"
 #include "base/thread_state.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/hook_messages.h"
+#include "input/hooks/hook_thread_tuning_win.h"
 #include "input/hooks/move_throttle.h"
 #include "input/hooks/window_probes_win.h"
 
@@ -139,6 +141,8 @@ void InputManager::HookThreadMain() {
     tasksWaiting_.store(true);  // whatever was queued before the thread ran
     SetEvent(startEvent_);
 
+    TuneHookThread(SystemHookThreadTuningCalls());
+    Utils::LoadFullscreenQueries();  // a library load inside a hook would make it late
     InstallHooks();
     HookWatchdog watchdog(watchdogTiming_);
     DWORD lastCheck = GetTickCount();
