@@ -53,6 +53,12 @@ bool HandOverToRunningInstance(HANDLE& mutex) {
         mutex = nullptr;
     }
     if (HWND running = FindWindowW(kMainFrameClassName, nullptr)) {
+        // This copy was just started by the user and may bring a window forward; it lends that right to the
+        // running copy, whose settings window would otherwise only flash on the taskbar.
+        DWORD runningProcess = 0;
+        if (GetWindowThreadProcessId(running, &runningProcess) != 0 && !AllowSetForegroundWindow(runningProcess)) {
+            LogFormat("[Startup] the running instance may not come to the front (error {})", GetLastError());
+        }
         if (!PostMessageW(running, kMsgShowSettings, 0, 0)) {
             LogFormat("[Startup] the running instance could not be asked to open its settings (error {})",
                       GetLastError());
