@@ -57,8 +57,9 @@ TEST(UtilsSendKeyChordWin, KeysCarryTheirScanCodes) {
         const KeyScan expected = SplitScanCode(MapVirtualKeyExW(events[i].code, MAPVK_VK_TO_VSC_EX, layout));
         EXPECT_NE(expected.scan, 0u) << "the layout maps key " << events[i].code;
         EXPECT_EQ(scans[i], expected.scan) << "key " << events[i].code;
-        if (expected.extended)
+        if (expected.extended) {
             EXPECT_TRUE(events[i].extended) << "key " << events[i].code;
+        }
     }
 }
 
