@@ -20,6 +20,7 @@
 #include "app/runtime/startup_services.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
+#include "app/util/utils_shell_win.h"
 #include "base/com_apartment_win.h"
 #include "shell/data_folder.h"
 #include "shell/elevation.h"

@@ -268,7 +268,9 @@ void InputManager::CheckHooks(HookWatchdog& watchdog) {
         return;
     }
     const std::uint32_t lastCall = lastHookCall_.load(std::memory_order_relaxed);
-    if (!watchdog.Check(GetTickCount(), input.dwTime, lastCall)) {
+    // Input that an elevated window in front received never reaches our hooks.
+    const bool elevatedInFront = IsElevatedAboveUs(GetForegroundWindow(), BackgroundPost());
+    if (!watchdog.Check(GetTickCount(), input.dwTime, lastCall, elevatedInFront)) {
         return;
     }
     LogFormat("[InputManager] the hooks saw no input for {} ms while the system had some; installing them again",
