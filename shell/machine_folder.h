@@ -33,10 +33,10 @@ bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
 std::filesystem::path ChooseMachineFolder(const MachineFolderFacts& facts);
 
 enum class MachineFileMove {
-    NotNeeded,      // the same folder, or no file to move
-    AlreadyThere,   // the machine folder has its own: the synced copy is left alone
-    Moved,          // moved from the data folder into the machine folder
-    Failed,         // could not be moved: it stays where it was (and is used from there)
+    NotNeeded,     // the same folder, or no file to move
+    AlreadyThere,  // the machine folder has its own: the synced copy is left alone
+    Moved,         // moved from the data folder into the machine folder
+    Failed,        // could not be moved: it stays where it was (and is used from there)
 };
 
 // Moves the file `name` from the data folder into the machine folder once: only when the machine folder is

@@ -48,8 +48,8 @@ std::vector<std::filesystem::path> SyncedRootsFromEnvironment() {
 // registered sync root: OneDrive and the other clients that keep files on demand register theirs.
 bool UnderRegisteredSyncRoot(const std::filesystem::path& folder) {
     using GetSyncRootInfoFn = HRESULT(WINAPI*)(LPCWSTR, int, void*, DWORD, DWORD*);
-    const auto getInfo = base::ModuleFunction<GetSyncRootInfoFn>(base::LoadSystemLibrary(L"cldapi.dll"),
-                                                                 "CfGetSyncRootInfoByPath");
+    const auto getInfo =
+        base::ModuleFunction<GetSyncRootInfoFn>(base::LoadSystemLibrary(L"cldapi.dll"), "CfGetSyncRootInfoByPath");
     if (getInfo == nullptr) {
         return false;
     }

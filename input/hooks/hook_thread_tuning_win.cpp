@@ -8,8 +8,8 @@ namespace quorv {
 HookThreadTuningCalls SystemHookThreadTuningCalls() {
     HookThreadTuningCalls calls;
     calls.setPriority = &SetThreadPriority;
-    calls.setInformation = base::ModuleFunction<decltype(calls.setInformation)>(GetModuleHandleW(L"kernel32.dll"),
-                                                                               "SetThreadInformation");
+    calls.setInformation =
+        base::ModuleFunction<decltype(calls.setInformation)>(GetModuleHandleW(L"kernel32.dll"), "SetThreadInformation");
     return calls;
 }
 

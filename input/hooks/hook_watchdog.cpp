@@ -12,8 +12,7 @@ std::int64_t Since(std::uint32_t later, std::uint32_t earlier) {
 
 }  // namespace
 
-bool HookWatchdog::Check(std::uint32_t now, std::uint32_t lastInput, std::uint32_t lastHookCall,
-                         bool elevatedInFront) {
+bool HookWatchdog::Check(std::uint32_t now, std::uint32_t lastInput, std::uint32_t lastHookCall, bool elevatedInFront) {
     if (elevatedInFront) {
         excused_ = true;
         excusedInput_ = lastInput;

@@ -26,8 +26,8 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
 #include "settings/framework/json_utilities.h"
-#include "settings/framework/settings_assets.h"
 #include "settings/framework/setting_change_filter.h"
+#include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_window_metrics.h"
 

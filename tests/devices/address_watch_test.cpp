@@ -32,13 +32,8 @@ TEST(AddressWatch, ComparesReadingsInTheirOrder) {
         std::vector<std::uint32_t> before, after, added, removed;
     };
     const Case cases[] = {
-        {{}, {}, {}, {}},
-        {{a}, {a}, {}, {}},
-        {{a, b}, {b, a}, {}, {}},
-        {{}, {a, c}, {a, c}, {}},
-        {{a, c}, {}, {}, {a, c}},
-        {{c}, {a, c}, {a}, {}},
-        {{a, b}, {b, c, c}, {c}, {a}},
+        {{}, {}, {}, {}},         {{a}, {a}, {}, {}},     {{a, b}, {b, a}, {}, {}},      {{}, {a, c}, {a, c}, {}},
+        {{a, c}, {}, {}, {a, c}}, {{c}, {a, c}, {a}, {}}, {{a, b}, {b, c, c}, {c}, {a}},
     };
     for (const Case& entry : cases) {
         const AddressChange change = CompareAddresses(entry.before, entry.after);

@@ -40,14 +40,15 @@ TEST(MachineFolder, ASyncedDataFolderKeepsTheMachineFilesLocal) {
         fs::path expected;
     };
     const Case cases[] = {
-        {"a plain data folder", {"C:/Users/ann/.quorv", {"C:/Users/ann/OneDrive"}, false, local}, "C:/Users/ann/.quorv"},
+        {"a plain data folder",
+         {"C:/Users/ann/.quorv", {"C:/Users/ann/OneDrive"}, false, local},
+         "C:/Users/ann/.quorv"},
         {"Documents moved into OneDrive",
          {"C:/Users/ann/OneDrive/.quorv", {"C:/Users/ann/OneDrive"}, false, local},
          local / "Quorv"},
-        {"under a root the system registered",
-         {"D:/Dropbox/.quorv", {}, true, local},
-         local / "Quorv"},
-        {"no local folder known", {"C:/Users/ann/OneDrive/.quorv", {"C:/Users/ann/OneDrive"}, false, std::nullopt},
+        {"under a root the system registered", {"D:/Dropbox/.quorv", {}, true, local}, local / "Quorv"},
+        {"no local folder known",
+         {"C:/Users/ann/OneDrive/.quorv", {"C:/Users/ann/OneDrive"}, false, std::nullopt},
          "C:/Users/ann/OneDrive/.quorv"},
         {"a local folder that is synced itself",
          {"C:/Users/ann/OneDrive/.quorv", {"C:/Users/ann/OneDrive"}, false, fs::path("C:/Users/ann/OneDrive/Local")},
@@ -60,8 +61,9 @@ TEST(MachineFolder, ASyncedDataFolderKeepsTheMachineFilesLocal) {
 class MachineFileMoveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("quorv-machine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() /
+                ("quorv-machine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         data_ = root_ / "synced" / ".quorv";
         machine_ = root_ / "local" / "Quorv";

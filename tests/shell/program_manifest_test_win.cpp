@@ -118,8 +118,7 @@ TEST(ProgramManifest, CarriesItsVersionIdentity) {
         {L"ProductVersion", version},
     };
     for (const Entry& entry : expected)
-        EXPECT_EQ(VersionText(block, entry.name).value_or(L"<missing>"), entry.text)
-            << base::WideToUtf8(entry.name);
+        EXPECT_EQ(VersionText(block, entry.name).value_or(L"<missing>"), entry.text) << base::WideToUtf8(entry.name);
 }
 
 }  // namespace

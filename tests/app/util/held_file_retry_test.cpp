@@ -19,14 +19,22 @@ TEST(HeldFileRetry, OnlyHoldingErrorsAreTriedAgain) {
         bool held;
     };
     const Case cases[] = {
-        {SystemError(5), true},     {SystemError(32), true},   {SystemError(33), true},
-        {SystemError(1175), true},  {SystemError(1224), true}, {SystemError(2), false},
-        {SystemError(3), false},    {SystemError(112), false}, {SystemError(1176), false},
-        {SystemError(1177), false}, {std::error_code(32, std::generic_category()), false},
+        {SystemError(5), true},
+        {SystemError(32), true},
+        {SystemError(33), true},
+        {SystemError(1175), true},
+        {SystemError(1224), true},
+        {SystemError(2), false},
+        {SystemError(3), false},
+        {SystemError(112), false},
+        {SystemError(1176), false},
+        {SystemError(1177), false},
+        {std::error_code(32, std::generic_category()), false},
         {std::error_code(), false},
     };
     for (const Case& entry : cases)
-        EXPECT_EQ(IsHeldFileError(entry.error), entry.held) << entry.error.value() << " " << entry.error.category().name();
+        EXPECT_EQ(IsHeldFileError(entry.error), entry.held)
+            << entry.error.value() << " " << entry.error.category().name();
 }
 
 TEST(HeldFileRetry, TriesUntilTheHolderLetsGoOrTheTimeIsUp) {

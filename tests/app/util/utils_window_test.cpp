@@ -77,9 +77,10 @@ TEST(UtilsFullscreenRule, CoveringTheMonitorOrAFullScreenSessionState) {
 
 TEST(UtilsFullscreenRule, SessionStatesByTheirSystemValues) {
     using State = UserNotificationState;
-    const State expected[] = {State::Unknown, State::NotPresent, State::Busy, State::D3DFullScreen,
-                              State::PresentationMode, State::AcceptsNotifications, State::QuietTime, State::App,
-                              State::Unknown};
+    const State expected[] = {
+        State::Unknown,          State::NotPresent,           State::Busy,      State::D3DFullScreen,
+        State::PresentationMode, State::AcceptsNotifications, State::QuietTime, State::App,
+        State::Unknown};
     for (int value = 0; value < 9; ++value)
         EXPECT_EQ(UserNotificationStateOf(value), expected[value]) << value;
     EXPECT_EQ(UserNotificationStateOf(-1), State::Unknown);

@@ -3,8 +3,8 @@
  * helper's search keeps the planted file out. The exit code says which file supplied the library after the
  * first call of one of its functions: 0 the system folder, 2 another folder (the planted file), 3 none, 4 the
  * system folder could not be read. */
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <mswsock.h>
 #include <wchar.h>

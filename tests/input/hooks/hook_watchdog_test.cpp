@@ -33,10 +33,9 @@ void RunWatchdogScenario(const WatchdogScenario& scenario) {
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const WatchdogCheck& step = scenario.steps[i];
         SCOPED_TRACE(::testing::Message() << scenario.name << ", check " << i << " at " << step.now);
-        EXPECT_EQ(
-            watchdog.Check(scenario.base + step.now, scenario.base + step.lastInput, scenario.base + step.lastHookCall,
-                           step.elevatedInFront),
-            step.reinstall);
+        EXPECT_EQ(watchdog.Check(scenario.base + step.now, scenario.base + step.lastInput,
+                                 scenario.base + step.lastHookCall, step.elevatedInFront),
+                  step.reinstall);
     }
 }
 
