@@ -24,6 +24,7 @@ public:
     bool CursorIsIBeam() override { return false; }
     std::uint64_t NowMs() override { return 1000; }
     std::uint32_t DoubleClickTimeMs() override { return 500; }
+    bool PointerConfined() override { return false; }
     bool GestureEnabled() override { return true; }
     int GestureStartDistance() override { return 10; }
     bool SelectionToolbarEnabled() override { return false; }

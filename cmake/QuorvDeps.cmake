@@ -60,7 +60,8 @@ find_package(Threads REQUIRED)
 set_property(TARGET quorv::gtest APPEND PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
 set_property(TARGET quorv::thorvg APPEND PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
 if(WIN32)
-  set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 mswsock)
+  # mswsock (AcceptEx) is loaded on first use from the system folder: delayed::mswsock (base/delay_load).
+  set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 delayed::mswsock)
   # asio picks its thread, mutex and event types from _POSIX_THREADS, which MinGW's <mutex>, <thread>
   # etc. define. Without a fixed choice a source that includes one of those before asio builds the
   # pthread variants and one that includes asio first builds the Win32 variants: two layouts of the

@@ -5,6 +5,7 @@
 // their own in place.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ public:
     // Unicast IPv4 addresses (network byte order) of adapters that are up, not loopback and can
     // multicast; 127.0.0.0/8 and duplicates dropped; the system's order.
     virtual std::vector<std::uint32_t> LocalIPv4Addresses() = 0;
+    // Calls `changed` (on a system thread, possibly in bursts) whenever a unicast address of this computer
+    // comes or goes, until StopWatchingAddresses; false when the system cannot tell (the caller then keeps the
+    // addresses it read). One watch at a time.
+    virtual bool WatchAddressChanges(std::function<void()> changed) {
+        (void)changed;
+        return false;
+    }
+    // Ends the watch; once it returns, `changed` is not running and is not called again.
+    virtual void StopWatchingAddresses() {}
 };
 
 // The platform's implementation.

@@ -179,6 +179,38 @@ public:
         }
         return addresses;
     }
+
+    bool WatchAddressChanges(std::function<void()> changed) override {
+        StopWatchingAddresses();
+        changed_ = std::move(changed);
+        const NETIO_STATUS status =
+            NotifyUnicastIpAddressChange(AF_INET, &OnAddressChange, this, FALSE, &notification_);
+        if (status != NO_ERROR) {
+            LogFormat("[Devices] address changes cannot be watched (error {})", static_cast<unsigned long>(status));
+            notification_ = nullptr;
+            changed_ = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    void StopWatchingAddresses() override {
+        // Returns once a callback under way has ended.
+        if (notification_ != nullptr)
+            CancelMibChangeNotify2(notification_);
+        notification_ = nullptr;
+        changed_ = nullptr;
+    }
+
+private:
+    static VOID NETIOAPI_API_ OnAddressChange(PVOID context, PMIB_UNICASTIPADDRESS_ROW, MIB_NOTIFICATION_TYPE) {
+        auto* system = static_cast<WindowsDeviceSystem*>(context);
+        if (system->changed_)
+            system->changed_();
+    }
+
+    HANDLE notification_ = nullptr;
+    std::function<void()> changed_;
 };
 
 }  // namespace

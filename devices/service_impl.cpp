@@ -165,6 +165,9 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     shuttingDown = true;
     // First, so nothing that the closing below sets off dials a peer or re-arms a periodic tick.
     networkRunning = false;
+    if (watchingAddresses)
+        environment.system->StopWatchingAddresses();
+    watchingAddresses = false;
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
     CancelTimer(clipboardTimer);
@@ -211,6 +214,8 @@ void RerevireDozezManager::Impl::StartNetwork() {
     httpPort = OpenListener(httpListener, environment.loopbackOnly);
     wallpaperUrl = "http://" + deviceId + ".local:" + std::to_string(httpPort) + "/wallpaper.png?v=" + wallpaperVersion;
     localAddresses = environment.system->LocalIPv4Addresses();
+    addressClock.Observe(localAddresses, environment.now());
+    WatchAddresses();
     LogFormat("[Devices] network started: sessions on port {}, wallpaper on port {}, {} local addresses", sessionPort,
               httpPort, localAddresses.size());
     AcceptSessions();
@@ -226,6 +231,10 @@ void RerevireDozezManager::Impl::StopNetwork() {
     if (!networkRunning && !multicastSocket.is_open() && !sessionListener.is_open() && !httpListener.is_open())
         return;
     networkRunning = false;
+    if (watchingAddresses)
+        environment.system->StopWatchingAddresses();
+    watchingAddresses = false;
+    addressClock = RoutableAddressClock();
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
     CancelTimer(queryAnswerTimer);

@@ -26,6 +26,7 @@
 
 #include "app/runtime/workers.h"
 #include "devices/accept_pause.h"
+#include "devices/address_watch.h"
 #include "devices/clipboard_offer.h"
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
@@ -96,6 +97,13 @@ public:
     void ShutdownTask();
     void StartNetwork();
     void StopNetwork();
+    // The system's watch of the local addresses (service_addresses.cpp): a change reads them again, joins
+    // and leaves the multicast group per address, closes the sessions on a gone address and announces anew.
+    void WatchAddresses();
+    void OnAddressesChanged();
+    // How long the firewall hint has been counting at `now`: since the listeners opened or the routable
+    // addresses last changed, whichever is later; zero without a routable address.
+    std::chrono::steady_clock::duration FirewallHintTime(std::chrono::steady_clock::time_point now) const;
     void Reload();
     void LoadSettings();
     bool SaveState();
@@ -408,6 +416,10 @@ public:
     // For the firewall hint: when the listeners opened, and whether another device connected since.
     std::chrono::steady_clock::time_point networkStartedAt{};
     bool acceptedConnection = false;
+    // Since when the routable local addresses have been what they are.
+    RoutableAddressClock addressClock;
+    // The system reports address changes to this service (until the network stops).
+    bool watchingAddresses = false;
     bool announceLogged = false;
     bool receiveLogged = false;
 

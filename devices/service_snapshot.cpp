@@ -44,7 +44,7 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
     const auto now = environment.now();
     // Another device heard: one in the peer table (its announcement arrived) or a connection to us.
     snapshot["firewall_hint"] =
-        ShouldShowFirewallHint({networkRunning, now - networkStartedAt, acceptedConnection || !peers.empty()});
+        ShouldShowFirewallHint({networkRunning, FirewallHintTime(now), acceptedConnection || !peers.empty()});
     snapshot["program_path"] = environment.programPath;
     nlohmann::json& list = snapshot["peers"];
     nlohmann::json& paired = snapshot["paired_config"];

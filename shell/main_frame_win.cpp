@@ -13,6 +13,7 @@
 #include "app/runtime/tip_shower.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
+#include "shell/machine_folder.h"
 #include "shell/main_frame_commands.h"
 #include "shell/process_clock_win.h"
 #include "shell/stop_order.h"
@@ -143,7 +144,8 @@ void CMainFrame::StartFeatures() {
         lua->Start();
     }
     services.inputStats.Start();
-    services.deviceSharing.Start(dataFolder_);
+    // The device identity is bound to this computer: it stays out of a data folder synced to others.
+    services.deviceSharing.Start(PrepareMachineFolder(dataFolder_));
     services.inputHooks.StartHooks(services.hub.HubWindow());
     services.configProblem.ReportConfigProblem();
     services.lastRun.ReportLastRun(dataFolder_);

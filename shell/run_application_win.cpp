@@ -22,6 +22,7 @@
 #include "app/runtime/workers.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
+#include "app/util/utils_shell_win.h"
 #include "base/com_apartment_win.h"
 #include "base/thread_names.h"
 #include "shell/data_folder.h"
@@ -56,6 +57,12 @@ bool HandOverToRunningInstance(HANDLE& mutex) {
         mutex = nullptr;
     }
     if (HWND running = FindWindowW(kMainFrameClassName, nullptr)) {
+        // This copy was just started by the user and may bring a window forward; it lends that right to the
+        // running copy, whose settings window would otherwise only flash on the taskbar.
+        DWORD runningProcess = 0;
+        if (GetWindowThreadProcessId(running, &runningProcess) != 0 && !AllowSetForegroundWindow(runningProcess)) {
+            LogFormat("[Startup] the running instance may not come to the front (error {})", GetLastError());
+        }
         if (!PostMessageW(running, kMsgShowSettings, 0, 0)) {
             LogFormat("[Startup] the running instance could not be asked to open its settings (error {})",
                       GetLastError());
@@ -109,7 +116,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     if (HandOverToRunningInstance(instanceMutex)) {
         return 0;
     }
-    if (!IsProcessElevated() &&
+    if (!Utils::IsProcessElevated() &&
         ShouldRelaunchElevated(false, ReadElevationSetting(dataFolder), HasElevatedRelaunchMarker(commandText))) {
         const std::wstring parameters = MakeElevatedRelaunchParameters(commandText);
         CloseMutex(instanceMutex);

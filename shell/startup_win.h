@@ -5,8 +5,6 @@
 
 namespace quorv {
 
-// The process counts as elevated only when its token can be opened and queried and says so.
-bool IsProcessElevated();
 // Starts this executable again with administrator rights and the given parameters (the relaunch
 // marker included by the caller); does not wait. True when the shell started it.
 bool RelaunchSelf(const wchar_t* commandLine);

@@ -103,6 +103,21 @@ bool TrySelectInFolder(const std::wstring& program, const std::wstring& argument
     return path && shell.ShowSelectedInFolder(*path);
 }
 
+// Starts a program or document. Children of an elevated process inherit its token, so when this process is
+// elevated and the action does not ask for administrator rights the target starts through the desktop shell,
+// with the user's own rights; the desktop shell gives no process to wait for. Which way it went is logged.
+bool StartTarget(ShellLauncher& shell, const std::wstring& file, const std::wstring& arguments, bool admin, bool hide,
+                 bool wait) {
+    const std::string name = WideToUtf8(file);
+    if (!admin && shell.ProcessElevated()) {
+        LogFormat("[NativeActions] open: \"{}\" starts through the desktop shell with the user's rights{}", name,
+                  wait ? "; its end is not waited for" : "");
+        return shell.LaunchThroughDesktop(file, arguments, hide);
+    }
+    LogFormat("[NativeActions] open: \"{}\" starts {}", name, admin ? "as administrator" : "directly");
+    return shell.Execute(file, arguments, admin, hide, wait);
+}
+
 NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContext& context, ShellLauncher& shell,
                                     ScreenshotOverlay& overlay) {
     const std::optional<std::wstring> expanded =
@@ -128,9 +143,12 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
         return OpenStatus(true);
     }
     if (IsShellOpenedLine(line) && arguments.empty()) {
+        if (shell.ProcessElevated()) {
+            return OpenStatus(StartTarget(shell, line, L"", false, false, false));
+        }
         return OpenStatus(shell.OpenWhole(line));
     }
-    return OpenStatus(shell.Execute(program, arguments, false, false, false));
+    return OpenStatus(StartTarget(shell, program, arguments, false, false, false));
 }
 
 NativeHandlerResult OpenTargetOf(const OpenTarget& target, const ActionContext& context, const DesktopSystem& desktop,
@@ -157,9 +175,9 @@ NativeHandlerResult OpenTargetOf(const OpenTarget& target, const ActionContext& 
         return OpenStatus(true);
     }
     if (target.desktopLaunch) {
-        return OpenStatus(shell.LaunchThroughDesktop(path, arguments));
+        return OpenStatus(shell.LaunchThroughDesktop(path, arguments, false));
     }
-    return OpenStatus(shell.Execute(path, arguments, target.admin, target.hide, target.wait));
+    return OpenStatus(StartTarget(shell, path, arguments, target.admin, target.hide, target.wait));
 }
 
 NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,

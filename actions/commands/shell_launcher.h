@@ -16,16 +16,18 @@ public:
     virtual ~ShellLauncher() = default;
 
     // ShellExecuteExW without error dialogs: the elevation verb or the plain open verb, no
-    // parameters when they are empty, hidden or shown normally; with wait, waits for the process.
-    // True when the shell started the target.
+    // parameters when they are empty, hidden or shown normally; with wait, the process is watched off
+    // the calling thread until it ends. True when the shell started the target.
     virtual bool Execute(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden,
                          bool wait) = 0;
     // Hands a whole line (an address or shell location) to the shell's open verb; true when the
     // shell accepted it.
     virtual bool OpenWhole(const std::wstring& line) = 0;
     // Starts the target through the desktop shell, with the desktop's rights rather than this
-    // process's; true when the desktop shell took the request.
-    virtual bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters) = 0;
+    // process's, hidden or shown normally; true when the desktop shell took the request.
+    virtual bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters, bool hidden) = 0;
+    // Whether this process runs elevated: every program it starts directly inherits its token.
+    virtual bool ProcessElevated() = 0;
     // Opens the folder of the path with the item selected; true when the shell did.
     virtual bool ShowSelectedInFolder(const std::wstring& path) = 0;
     // The elements of a command line as the system splits it; nothing when it cannot.

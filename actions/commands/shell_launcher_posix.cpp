@@ -15,7 +15,8 @@ class NoShell final : public ShellLauncher {
 public:
     bool Execute(const std::wstring& file, const std::wstring&, bool, bool, bool) override { return Refuse(file); }
     bool OpenWhole(const std::wstring& line) override { return Refuse(line); }
-    bool LaunchThroughDesktop(const std::wstring& file, const std::wstring&) override { return Refuse(file); }
+    bool LaunchThroughDesktop(const std::wstring& file, const std::wstring&, bool) override { return Refuse(file); }
+    bool ProcessElevated() override { return false; }
     bool ShowSelectedInFolder(const std::wstring& path) override { return Refuse(path); }
     std::optional<std::vector<std::wstring>> SplitCommandLine(const std::wstring& line) override {
         return quorv::SplitCommandLine(line);

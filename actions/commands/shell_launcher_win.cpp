@@ -42,7 +42,15 @@ class Win32Shell final : public ShellLauncher {
 public:
     bool Execute(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden,
                  bool wait) override {
-        const bool started = Utils::ShellExecuteWait(file, parameters, elevated, hidden, wait);
+        // A program waited for is watched off the UI thread, which goes on serving the tray, the overlays and
+        // the programs that send to its windows; its end is logged.
+        Utils::ProgramEnded whenEnded;
+        if (wait) {
+            whenEnded = [name = WideToUtf8(file)](bool ended) {
+                LogFormat("[NativeActions] \"{}\" {}", name, ended ? "ended" : "still runs; no longer waited for");
+            };
+        }
+        const bool started = Utils::ShellExecuteWait(file, parameters, elevated, hidden, std::move(whenEnded));
         if (!started) {
             LogFormat("[NativeActions] the shell could not start \"{}\" (error {})", WideToUtf8(file),
                       static_cast<unsigned long>(GetLastError()));
@@ -61,7 +69,13 @@ public:
         return true;
     }
 
-    bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters) override {
+    bool ProcessElevated() override {
+        // The token's elevation does not change while the process runs.
+        static const bool elevated = Utils::IsProcessElevated();
+        return elevated;
+    }
+
+    bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters, bool hidden) override {
         Microsoft::WRL::ComPtr<IShellView> view;
         Microsoft::WRL::ComPtr<IDispatch> background;
         Microsoft::WRL::ComPtr<IShellFolderViewDual> folderView;
@@ -102,7 +116,7 @@ public:
             VARIANT show;
             VariantInit(&show);
             show.vt = VT_I4;
-            show.lVal = SW_SHOWNORMAL;
+            show.lVal = hidden ? SW_HIDE : SW_SHOWNORMAL;
             result = shell->ShellExecute(fileText.get(), arguments, directoryValue, verbValue, show);
             VariantClear(&arguments);
         }

@@ -44,6 +44,11 @@ ChordEvent ChordEventFor(std::uint32_t vk, bool up, bool swapped) {
 
 }  // namespace
 
+KeyScan SplitScanCode(std::uint32_t mapped) {
+    const std::uint32_t prefix = (mapped >> 8) & 0xFFu;
+    return {static_cast<std::uint16_t>(mapped & 0xFFu), prefix == 0xE0u || prefix == 0xE1u};
+}
+
 std::vector<ChordEvent> PlanKeyChord(const std::vector<std::uint32_t>& keys, bool buttonsSwapped) {
     std::vector<ChordEvent> events;
     events.reserve(keys.size() * 2);

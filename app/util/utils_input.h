@@ -23,6 +23,17 @@ inline constexpr std::uint32_t kVkVolumeUp = 0xAF;
 // Whether a virtual key is sent with the extended-key flag.
 bool IsExtendedKey(std::uint32_t virtualKey);
 
+// A key's scan code as the keyboard layout maps it (MAPVK_VK_TO_VSC_EX: a prefix byte 0xE0 or 0xE1 above the
+// code for the extended keys), split into what an injected key event carries: the code's low byte and whether
+// the key is extended. Remote-desktop and virtual-machine windows read the scan code, not the virtual key.
+struct KeyScan {
+    std::uint16_t scan = 0;
+    bool extended = false;
+
+    friend bool operator==(const KeyScan&, const KeyScan&) = default;
+};
+KeyScan SplitScanCode(std::uint32_t mapped);
+
 // An injected absolute move's coordinate over the whole virtual desktop: 0..65535, 0 when the side
 // is shorter than 2 pixels.
 std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size);

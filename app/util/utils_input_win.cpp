@@ -26,16 +26,27 @@ DWORD MouseFlags(MouseButtonAction action) {
     return 0;
 }
 
-INPUT ToInput(const ChordEvent& event) {
+// The keyboard layout of the foreground window's thread: the one that reads the keys.
+HKL ForegroundKeyboardLayout() {
+    HWND foreground = GetForegroundWindow();
+    const DWORD thread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    return GetKeyboardLayout(thread);
+}
+
+INPUT ToInput(const ChordEvent& event, HKL layout) {
     INPUT input{};
     if (event.isMouse) {
         input.type = INPUT_MOUSE;
         input.mi.dwFlags = MouseFlags(event.mouseAction);
         input.mi.dwExtraInfo = InjectedInputTag;
     } else {
+        // The virtual key with its scan code: remote-desktop and virtual-machine windows pass on the scan code.
+        const KeyScan scan = SplitScanCode(MapVirtualKeyExW(event.virtualKey, MAPVK_VK_TO_VSC_EX, layout));
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = static_cast<WORD>(event.virtualKey);
-        input.ki.dwFlags = (event.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (event.keyUp ? KEYEVENTF_KEYUP : 0);
+        input.ki.wScan = scan.scan;
+        input.ki.dwFlags =
+            (event.extended || scan.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (event.keyUp ? KEYEVENTF_KEYUP : 0);
         input.ki.dwExtraInfo = InjectedInputTag;
     }
     return input;
@@ -51,8 +62,9 @@ void SendKeyChord(const std::vector<std::uint32_t>& keys) {
     std::vector<ChordEvent> plan = PlanKeyChord(keys, swapped);
     std::vector<INPUT> inputs;
     inputs.reserve(plan.size());
+    const HKL layout = ForegroundKeyboardLayout();
     for (const ChordEvent& event : plan) {
-        inputs.push_back(ToInput(event));
+        inputs.push_back(ToInput(event, layout));
     }
     UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     if (sent != inputs.size()) {

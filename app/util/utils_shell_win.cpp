@@ -5,6 +5,7 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -120,8 +121,39 @@ bool OpenWithShell(const std::wstring& folder) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden, bool wait,
-                      DWORD waitLimitMs) {
+namespace {
+
+// A started program watched by a pool wait: the process handle, the wait and what to call at its end. The
+// callback may run before RegisterWaitForSingleObject has returned the wait's handle: of the callback and the
+// registering thread, the one that finishes second unregisters the wait and frees the record.
+struct WatchedProgram {
+    HANDLE process = nullptr;
+    HANDLE wait = nullptr;
+    ProgramEnded whenEnded;
+    std::atomic<int> finished{0};
+};
+
+void FinishWatch(WatchedProgram* watched) {
+    if (watched->finished.fetch_add(1) == 1) {
+        UnregisterWait(watched->wait);  // the wait ran once; this does not wait for its callback
+        delete watched;
+    }
+}
+
+void CALLBACK OnProgramEnded(void* context, BOOLEAN timedOut) {
+    auto* watched = static_cast<WatchedProgram*>(context);
+    if (timedOut) {
+        Log("[Shell] stopped waiting for a started program that is still running");
+    }
+    CloseHandle(watched->process);
+    watched->whenEnded(!timedOut);
+    FinishWatch(watched);
+}
+
+}  // namespace
+
+bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden,
+                      ProgramEnded whenEnded, DWORD waitLimitMs) {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -134,13 +166,42 @@ bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, 
     if (!ShellExecuteExW(&info)) {
         return false;
     }
-    if (info.hProcess != nullptr) {
-        if (wait && WaitForSingleObject(info.hProcess, waitLimitMs) == WAIT_TIMEOUT) {
-            Log("[Shell] stopped waiting for a started program that is still running");
+    if (!whenEnded) {
+        if (info.hProcess != nullptr) {
+            CloseHandle(info.hProcess);
         }
-        CloseHandle(info.hProcess);
+        return true;
     }
+    if (info.hProcess == nullptr) {
+        // A document handed to a running program (or a shell location): there is no process of its own.
+        whenEnded(true);
+        return true;
+    }
+    auto* watched = new WatchedProgram;
+    watched->process = info.hProcess;
+    watched->whenEnded = std::move(whenEnded);
+    if (!RegisterWaitForSingleObject(&watched->wait, info.hProcess, &OnProgramEnded, watched, waitLimitMs,
+                                     WT_EXECUTEONLYONCE)) {
+        LogFormat("[Shell] cannot watch the started program (error {})", GetLastError());
+        CloseHandle(watched->process);
+        watched->whenEnded(false);
+        delete watched;
+        return true;
+    }
+    FinishWatch(watched);
     return true;
+}
+
+bool IsProcessElevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const BOOL queried = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size);
+    CloseHandle(token);
+    return queried && elevation.TokenIsElevated != 0;
 }
 
 bool IsDarkTheme() {

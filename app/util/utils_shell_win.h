@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <string>
 
 #include "app/util/utils_shell.h"
@@ -19,10 +20,16 @@ bool SetAutostart(bool enable);
 bool IsAutostartEnabled();
 // Creates the folder (with its parents) when missing and opens it in the shell.
 bool OpenWithShell(const std::wstring& folder);
-// Starts a program through the shell, optionally elevated, hidden and waited for (at most
-// waitLimitMs). True when the shell started it.
-bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden, bool wait,
-                      DWORD waitLimitMs = kShellWaitLimitMs);
+// Called once the started program has ended (true), or when waitLimitMs passed first (false); on a thread of
+// the system's pool, never on the thread that started it.
+using ProgramEnded = std::function<void(bool ended)>;
+// Starts a program through the shell, optionally elevated and hidden; returns at once. With whenEnded the
+// program is watched off the calling thread (a system pool wait, at most waitLimitMs), so a UI thread that
+// started it goes on answering its windows. True when the shell started it.
+bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden,
+                      ProgramEnded whenEnded, DWORD waitLimitMs = kShellWaitLimitMs);
+// The process counts as elevated only when its token can be opened and queried and says so.
+bool IsProcessElevated();
 bool IsDarkTheme();
 // Writes both theme values and tells running programs; true when both were written.
 bool SetDarkTheme(bool dark);

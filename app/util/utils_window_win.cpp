@@ -135,6 +135,32 @@ bool IsProtectedWindowClass(HWND window) {
     return false;
 }
 
+namespace {
+
+using QueryNotificationStateFn = HRESULT(WINAPI*)(int* state);
+
+// SHQueryUserNotificationState, from shell32 in the system folder; null where it is missing.
+QueryNotificationStateFn QueryNotificationStateFunction() {
+    static const QueryNotificationStateFn fn = base::ModuleFunction<QueryNotificationStateFn>(
+        base::LoadSystemLibrary(L"shell32.dll"), "SHQueryUserNotificationState");
+    return fn;
+}
+
+UserNotificationState SessionNotificationState() {
+    int state = 0;
+    const QueryNotificationStateFn query = QueryNotificationStateFunction();
+    if (query == nullptr || FAILED(query(&state))) {
+        return UserNotificationState::Unknown;
+    }
+    return UserNotificationStateOf(state);
+}
+
+ScreenRect ScreenRectOf(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+}  // namespace
+
 bool IsFullscreenWindow(HWND window) {
     if (window == nullptr || !IsWindow(window) || IsProtectedWindowClass(window)) {
         return false;
@@ -149,7 +175,31 @@ bool IsFullscreenWindow(HWND window) {
     if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) {
         return false;
     }
-    return EqualRect(&windowRect, &info.rcMonitor) != FALSE;
+    HWND foreground = GetForegroundWindow();
+    const bool inFront = foreground != nullptr && (foreground == window || GetAncestor(foreground, GA_ROOT) == window);
+    // The session's state is asked only for the foreground window, and only when its rectangle does not decide.
+    const ScreenRect windowArea = ScreenRectOf(windowRect);
+    const ScreenRect monitorArea = ScreenRectOf(info.rcMonitor);
+    if (IsFullscreenWindowRule(windowArea, monitorArea, false, UserNotificationState::Unknown)) {
+        return true;
+    }
+    return inFront && IsFullscreenWindowRule(windowArea, monitorArea, true, SessionNotificationState());
+}
+
+bool IsPointerConfinedNow() {
+    RECT clip{};
+    if (!GetClipCursor(&clip)) {
+        return false;
+    }
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const ScreenRect screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    return IsPointerConfined(ScreenRectOf(clip), screen);
+}
+
+void LoadFullscreenQueries() {
+    QueryNotificationStateFunction();
 }
 
 void CloseSimilarWindows(HWND window) {

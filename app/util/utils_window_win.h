@@ -14,8 +14,13 @@ namespace quorv::Utils {
 // File name of the executable of the window's process ("explorer.exe"); empty when unknown.
 std::wstring GetProcessImageName(HWND window);
 bool IsProtectedWindowClass(HWND window);
-// Whether the window's rectangle equals its monitor's rectangle exactly.
+// Whether the window counts as full screen (IsFullscreenWindowRule): it covers its monitor, or it is the
+// foreground window while the session reports a full-screen program.
 bool IsFullscreenWindow(HWND window);
+// Whether the pointer is held inside a part of the virtual screen (IsPointerConfined over GetClipCursor).
+bool IsPointerConfinedNow();
+// Loads what IsFullscreenWindow asks the shell, so that its first use on a hook thread loads no library.
+void LoadFullscreenQueries();
 // Posts SC_CLOSE to every visible top-level window of the same class and process image (the given
 // window included).
 void CloseSimilarWindows(HWND window);

@@ -12,14 +12,23 @@ std::int64_t Since(std::uint32_t later, std::uint32_t earlier) {
 
 }  // namespace
 
-bool HookWatchdog::Check(std::uint32_t now, std::uint32_t lastInput, std::uint32_t lastHookCall) {
+bool HookWatchdog::Check(std::uint32_t now, std::uint32_t lastInput, std::uint32_t lastHookCall, bool elevatedInFront) {
+    if (elevatedInFront) {
+        excused_ = true;
+        excusedInput_ = lastInput;
+        return false;
+    }
     const bool calledSinceReinstall = reinstalled_ && Since(lastHookCall, lastReinstall_) >= 0;
     if (calledSinceReinstall) {
         // The reinstalled hooks work: a later loss is noticed after the first wait again.
         reinstalled_ = false;
         wait_ = timing_.silenceMs;
     }
-    const bool unseenInput = Since(lastInput, lastHookCall) > static_cast<std::int64_t>(timing_.toleranceMs);
+    // Input up to the last one an elevated window took counts as seen.
+    std::uint32_t seen = lastHookCall;
+    if (excused_ && Since(excusedInput_, seen) > 0)
+        seen = excusedInput_;
+    const bool unseenInput = Since(lastInput, seen) > static_cast<std::int64_t>(timing_.toleranceMs);
     if (!unseenInput || Since(now, lastHookCall) < static_cast<std::int64_t>(timing_.silenceMs)) {
         return false;
     }

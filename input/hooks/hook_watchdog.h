@@ -4,7 +4,8 @@
 // goes on reporting input (GetLastInputInfo). The hook thread checks now and then: input that neither hook
 // saw, with the hooks quiet for a few seconds, means they are gone and are installed again. Where the
 // hooks cannot see input at all (the secure desktop, a locked session), the checks that follow wait twice
-// as long each time, up to a limit, until a hook is called again.
+// as long each time, up to a limit, until a hook is called again. Input while a window of a process of a
+// higher integrity level is in front goes to that window past our hooks (UIPI): it is no sign of lost hooks.
 //
 // Ticks are milliseconds of a 32-bit counter that wraps (GetTickCount's), compared by difference.
 
@@ -26,14 +27,19 @@ public:
     const HookWatchdogTiming& Timing() const { return timing_; }
 
     // One check. now: this check's tick; lastInput: the system's last input tick; lastHookCall: the last tick
-    // at which either hook procedure ran (the install's tick before the first call). True: reinstall now.
-    bool Check(std::uint32_t now, std::uint32_t lastInput, std::uint32_t lastHookCall);
+    // at which either hook procedure ran (the install's tick before the first call); elevatedInFront: the
+    // foreground window runs at a higher integrity level, so the input up to lastInput was its alone.
+    // True: reinstall now.
+    bool Check(std::uint32_t now, std::uint32_t lastInput, std::uint32_t lastHookCall, bool elevatedInFront = false);
 
 private:
     HookWatchdogTiming timing_;
     bool reinstalled_ = false;
     std::uint32_t lastReinstall_ = 0;
     std::uint32_t wait_;
+    // The last input tick that an elevated window in front took (valid when excused_).
+    bool excused_ = false;
+    std::uint32_t excusedInput_ = 0;
 };
 
 }  // namespace quorv

@@ -10,10 +10,12 @@
 
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/utils_window_win.h"
 #include "base/thread_names.h"
 #include "base/thread_state.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/hook_messages.h"
+#include "input/hooks/hook_thread_tuning_win.h"
 #include "input/hooks/move_throttle.h"
 #include "input/hooks/window_probes_win.h"
 
@@ -141,6 +143,8 @@ void InputManager::HookThreadMain() {
     tasksWaiting_.store(true);  // whatever was queued before the thread ran
     SetEvent(startEvent_);
 
+    TuneHookThread(SystemHookThreadTuningCalls());
+    Utils::LoadFullscreenQueries();  // a library load inside a hook would make it late
     InstallHooks();
     HookWatchdog watchdog(watchdogTiming_);
     DWORD lastCheck = GetTickCount();
@@ -266,7 +270,9 @@ void InputManager::CheckHooks(HookWatchdog& watchdog) {
         return;
     }
     const std::uint32_t lastCall = lastHookCall_.load(std::memory_order_relaxed);
-    if (!watchdog.Check(GetTickCount(), input.dwTime, lastCall)) {
+    // Input that an elevated window in front received never reaches our hooks.
+    const bool elevatedInFront = IsElevatedAboveUs(GetForegroundWindow(), BackgroundPost());
+    if (!watchdog.Check(GetTickCount(), input.dwTime, lastCall, elevatedInFront)) {
         return;
     }
     LogFormat("[InputManager] the hooks saw no input for {} ms while the system had some; installing them again",

@@ -67,7 +67,7 @@ MouseVerdict BeginGesture(const MouseEvent& event, HookState& state, MouseHookEn
     if (env.FindMouseShown()) {
         env.CloseFindMouse();
     }
-    if (!env.GestureEnabled()) {
+    if (!env.GestureEnabled() || env.PointerConfined()) {
         toTail = true;
         return MouseVerdict::PassOn;
     }

@@ -64,6 +64,9 @@ public:
     virtual bool CursorIsIBeam() = 0;
     virtual std::uint64_t NowMs() = 0;
     virtual std::uint32_t DoubleClickTimeMs() = 0;
+    // The pointer is held inside part of the screen (a game confining it to its window): the right button
+    // is the program's, not a gesture's.
+    virtual bool PointerConfined() = 0;
     // Configuration, read at the moment of use.
     virtual bool GestureEnabled() = 0;
     virtual int GestureStartDistance() = 0;

@@ -10,6 +10,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_input_win.h"
+#include "app/util/utils_window_win.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_settings.h"
@@ -107,6 +108,7 @@ public:
     }
     std::uint64_t NowMs() override { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
     std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
+    bool PointerConfined() override { return Utils::IsPointerConfinedNow(); }
     bool GestureEnabled() override { return manager_.Settings().gestureEnabled; }
     int GestureStartDistance() override { return manager_.Settings().gestureStartDistance; }
     bool SelectionToolbarEnabled() override { return manager_.Settings().selectionToolbarEnabled; }

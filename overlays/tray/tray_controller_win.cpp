@@ -22,7 +22,8 @@
 namespace quorv {
 namespace {
 
-constexpr UINT kIconFlags = NIF_TIP | NIF_ICON | NIF_MESSAGE;
+// With NOTIFYICON_VERSION_4 the shell shows the standard tip only when NIF_SHOWTIP is set.
+constexpr UINT kIconFlags = NIF_TIP | NIF_SHOWTIP | NIF_ICON | NIF_MESSAGE;
 constexpr wchar_t kProgramCaption[] = L"Quorv ";
 constexpr wchar_t kProgramVersion[] = L"1.0.0";
 constexpr wchar_t kUntitledWindow[] = L"Window";

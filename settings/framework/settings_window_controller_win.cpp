@@ -26,6 +26,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
 #include "settings/framework/json_utilities.h"
+#include "settings/framework/setting_change_filter.h"
 #include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_window_metrics.h"
@@ -302,12 +303,22 @@ void SettingsWindowController::OnWindowGone() {
     lumo::releaseSharedCaches();
 }
 
-bool SettingsWindowController::OnWindowMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool SettingsWindowController::OnWindowMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     if (message != WM_SETTINGCHANGE || ToolkitWindow() == nullptr)
         return false;
-    BuildContent();
     result = 0;
+    // The broadcast is sent, so it is answered inside any wait of this thread that serves sent messages (a
+    // rebuild's render-thread pause among them): the rebuild is posted, once for a burst.
+    if (settings::SettingChangeNeedsRebuild(settings::SettingAreaOf(reinterpret_cast<const wchar_t*>(lParam))) &&
+        !rebuildPosted_)
+        rebuildPosted_ = window_.post(&SettingsWindowController::OnSettingChangeRebuild);
     return true;
+}
+
+void SettingsWindowController::OnSettingChangeRebuild() {
+    rebuildPosted_ = false;
+    if (ToolkitWindow() != nullptr)
+        BuildContent();
 }
 
 bool SettingsWindowController::OnCloseRequest() {

@@ -64,6 +64,8 @@ public:
     // opening (a reply for a window since closed is dropped).
     void OnEdit(std::uint64_t generation, settings::SettingsCommand command);
     void OnReply(std::uint64_t opening, nlohmann::json reply);
+    // A rebuild posted for a burst of theme broadcasts.
+    void OnSettingChangeRebuild();
 
     settings::SettingsHost& Host() { return host_; }
     // The host window exists (and with it the settings window).
@@ -137,6 +139,8 @@ private:
     settings::SettingsHost host_;
     FeatureWindow<SettingsWindowController> window_;
     std::shared_ptr<ReplyRoute> replies_;
+    // A rebuild for a setting-change broadcast is posted and not yet run.
+    bool rebuildPosted_ = false;
     // Counts the windows opened: a reply carries the one it was asked for.
     std::uint64_t opening_ = 0;
 };

@@ -76,7 +76,51 @@ public:
             plain.push_back(sealed[i] ^ 0x5a);
         return plain;
     }
-    std::vector<std::uint32_t> LocalIPv4Addresses() override { return {}; }
+    std::vector<std::uint32_t> LocalIPv4Addresses() override {
+        std::lock_guard lock(addressMutex_);
+        return addresses_;
+    }
+    bool WatchAddressChanges(std::function<void()> changed) override {
+        std::lock_guard lock(addressMutex_);
+        addressWatcher_ = std::move(changed);
+        return true;
+    }
+    void StopWatchingAddresses() override {
+        std::lock_guard lock(addressMutex_);
+        addressWatcher_ = nullptr;
+    }
+    // Replaces the addresses and reports the change as the system does, from the calling thread; false when
+    // nobody watches.
+    bool ChangeAddresses(std::vector<std::uint32_t> addresses) {
+        std::function<void()> watcher;
+        {
+            std::lock_guard lock(addressMutex_);
+            addresses_ = std::move(addresses);
+            watcher = addressWatcher_;
+        }
+        if (watcher)
+            watcher();
+        return static_cast<bool>(watcher);
+    }
+    bool Watched() {
+        std::lock_guard lock(addressMutex_);
+        return static_cast<bool>(addressWatcher_);
+    }
+    // An IPv4 address in network byte order.
+    static std::uint32_t Ipv4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+        std::uint32_t value = 0;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&value);
+        bytes[0] = a;
+        bytes[1] = b;
+        bytes[2] = c;
+        bytes[3] = d;
+        return value;
+    }
+
+private:
+    std::mutex addressMutex_;
+    std::vector<std::uint32_t> addresses_;
+    std::function<void()> addressWatcher_;
 };
 
 // UI tasks queue here until the test runs them.

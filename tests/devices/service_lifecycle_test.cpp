@@ -116,6 +116,7 @@ TEST_F(ServiceTest, NoServicePossibleAnswersTheEmptySnapshotOnTheCallersThread) 
 }
 
 TEST_F(ServiceTest, TheFirewallHintFollowsAMinuteWithoutAConnection) {
+    env.system.ChangeAddresses({test::FakeDeviceSystem::Ipv4(192, 168, 1, 20)});  // on a network
     env.SetConfig(DeviceConfig(true));
     Manager().Start(folder.path());
     ASSERT_TRUE(Manager().IsRunning());
@@ -134,6 +135,55 @@ TEST_F(ServiceTest, TheFirewallHintFollowsAMinuteWithoutAConnection) {
     ASSERT_TRUE(CanConnect(port));
     ASSERT_TRUE(WaitFor([&] { return OnWorker<bool>(*impl, [](Impl& s) { return s.acceptedConnection; }); }));
     EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false);
+}
+
+// Started before the network is up (at logon, before Wi-Fi connects) or moved to another network: the
+// addresses are read again when the system reports a change, and the firewall hint counts only from when a
+// routable address has been stable.
+TEST_F(ServiceTest, AddressChangesAreReadAgainAndRestartTheFirewallHintsClock) {
+    using System = test::FakeDeviceSystem;
+    ASSERT_TRUE(env.system.ChangeAddresses({System::Ipv4(169, 254, 10, 3)}) == false) << "nobody watches yet";
+    env.SetConfig(DeviceConfig(true));
+    Manager().Start(folder.path());
+    ASSERT_TRUE(Manager().IsRunning());
+    auto impl = Manager().Current();
+    ASSERT_TRUE(env.system.Watched());
+    const auto advance = [this](std::chrono::seconds by) {
+        std::lock_guard lock(env.mutex);
+        env.now += by;
+    };
+    const auto addresses = [&] {
+        return OnWorker<std::vector<std::uint32_t>>(*impl, [](Impl& s) { return s.localAddresses; });
+    };
+    EXPECT_EQ(addresses(), std::vector<std::uint32_t>{System::Ipv4(169, 254, 10, 3)});
+    advance(std::chrono::seconds(120));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false) << "no routable address: nobody could call";
+
+    // Wi-Fi connects.
+    const std::vector<std::uint32_t> connected{System::Ipv4(192, 168, 1, 20), System::Ipv4(169, 254, 10, 3)};
+    ASSERT_TRUE(env.system.ChangeAddresses(connected));
+    ASSERT_TRUE(WaitFor([&] { return addresses() == connected; }));
+    advance(std::chrono::seconds(59));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false) << "counted from the connection";
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], true);
+
+    // Another network (a dock, a VPN): the clock starts again; a link-local address coming or going does not.
+    const std::vector<std::uint32_t> docked{System::Ipv4(10, 0, 0, 7)};
+    ASSERT_TRUE(env.system.ChangeAddresses(docked));
+    ASSERT_TRUE(WaitFor([&] { return addresses() == docked; }));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false);
+    advance(std::chrono::seconds(30));
+    const std::vector<std::uint32_t> withLinkLocal{System::Ipv4(10, 0, 0, 7), System::Ipv4(169, 254, 1, 1)};
+    ASSERT_TRUE(env.system.ChangeAddresses(withLinkLocal));
+    ASSERT_TRUE(WaitFor([&] { return addresses() == withLinkLocal; }));
+    advance(std::chrono::seconds(30));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], true);
+
+    // Switched off, the watch ends.
+    env.SetConfig(DeviceConfig(false));
+    Manager().ReloadConfig();
+    ASSERT_TRUE(WaitFor([&] { return !env.system.Watched(); }));
 }
 
 TEST_F(ServiceTest, SwitchOffOnOffClosesAndReopensBothListeners) {

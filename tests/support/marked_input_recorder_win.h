@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
         return events_;
     }
 
+    // The scan codes of the marked key events, in their order.
+    std::vector<DWORD> ScanCodes() {
+        std::lock_guard lock(mutex_);
+        return scans_;
+    }
+
     // Events without the marker seen so far (mouse moves not counted).
     std::size_t Unmarked() {
         std::lock_guard lock(mutex_);
@@ -58,7 +65,8 @@ private:
         const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
         if (code == HC_ACTION) {
             active_->Record(info->dwExtraInfo == InjectedInputTag,
-                            {info->vkCode, (info->flags & LLKHF_UP) != 0, (info->flags & LLKHF_EXTENDED) != 0});
+                            {info->vkCode, (info->flags & LLKHF_UP) != 0, (info->flags & LLKHF_EXTENDED) != 0},
+                            info->scanCode);
         }
         return CallNextHookEx(nullptr, code, message, data);
     }
@@ -71,10 +79,12 @@ private:
         return CallNextHookEx(nullptr, code, message, data);
     }
 
-    void Record(bool marked, RecordedInput event) {
+    void Record(bool marked, RecordedInput event, std::optional<DWORD> scan = std::nullopt) {
         std::lock_guard lock(mutex_);
         if (marked) {
             events_.push_back(event);
+            if (scan)
+                scans_.push_back(*scan);
         } else {
             ++unmarked_;
         }
@@ -110,6 +120,7 @@ private:
     std::condition_variable changed_;
     bool ready_ = false;
     std::vector<RecordedInput> events_;
+    std::vector<DWORD> scans_;
     std::size_t unmarked_ = 0;
 };
 

@@ -37,10 +37,12 @@ public:
         calls.push_back("open whole [" + WideToUtf8(line) + "]");
         return starts;
     }
-    bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters) override {
-        calls.push_back("desktop [" + WideToUtf8(file) + "] [" + WideToUtf8(parameters) + "]");
+    bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters, bool hidden) override {
+        calls.push_back("desktop [" + WideToUtf8(file) + "] [" + WideToUtf8(parameters) + "]" +
+                        (hidden ? " hidden" : ""));
         return starts;
     }
+    bool ProcessElevated() override { return elevated; }
     bool ShowSelectedInFolder(const std::wstring& path) override {
         calls.push_back("select [" + WideToUtf8(path) + "]");
         return selects;
@@ -63,6 +65,7 @@ public:
     std::vector<std::string> calls;
     bool starts = true;
     bool selects = true;
+    bool elevated = false;
     std::wstring clipboard = L"clip";
     std::map<std::wstring, std::wstring> environment = {{L"systemroot", L"C:\\Windows"}};
 };
@@ -197,6 +200,37 @@ TEST_F(OpenCommandTest, CommandLineRoute) {
         EXPECT_EQ(Open(entry.text), 0) << WideToUtf8(entry.text);
         EXPECT_EQ(shell.calls, entry.calls) << WideToUtf8(entry.text);
     }
+}
+
+// An elevated process hands what it opens to the desktop shell, so the program runs with the user's rights,
+// unless the action asks for administrator rights.
+TEST_F(OpenCommandTest, AnElevatedProcessStartsTargetsWithTheUsersRights) {
+    shell.elevated = true;
+    struct Case {
+        std::wstring text;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {Utf8ToWide(json{{"path", "browser.exe"}, {"args", "-new"}}.dump()), {"desktop [browser.exe] [-new]"}},
+        {Utf8ToWide(json{{"path", "C:\\Docs\\report.docx"}}.dump()), {"desktop [C:\\Docs\\report.docx] []"}},
+        {Utf8ToWide(json{{"path", "tool.exe"}, {"hide", true}, {"wait", true}}.dump()), {"desktop [tool.exe] [] hidden"}},
+        {Utf8ToWide(json{{"path", "regedit.exe"}, {"admin", true}}.dump()), {"execute [regedit.exe] [] elevated"}},
+        {L"notepad.exe C:\\x.txt", {"desktop [notepad.exe] [C:\\x.txt]"}},
+        {L"https://example.com/?q=1", {"desktop [https://example.com/?q=1] []"}},
+    };
+    for (const Case& entry : cases) {
+        shell.calls.clear();
+        EXPECT_EQ(Open(entry.text), 0) << WideToUtf8(entry.text);
+        EXPECT_EQ(shell.calls, entry.calls) << WideToUtf8(entry.text);
+    }
+    shell.calls.clear();
+    OpenCall call;
+    call.target = "browser.exe";
+    EXPECT_EQ(OpenCallTarget(call, context, screenshotOverlay, desktop).status, 0);
+    call.target = "mmc.exe";
+    call.runAsAdmin = true;
+    EXPECT_EQ(OpenCallTarget(call, context, screenshotOverlay, desktop).status, 0);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"desktop [browser.exe] []", "execute [mmc.exe] [] elevated"}));
 }
 
 TEST_F(OpenCommandTest, RefusesALineWhereTheSelectionWouldNotStayOneArgument) {

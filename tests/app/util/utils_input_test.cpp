@@ -22,6 +22,24 @@ ChordEvent Mouse(std::uint32_t vk, MouseButtonAction action, bool up) {
     return e;
 }
 
+TEST(UtilsSplitScanCode, TheLowByteAndTheExtendedPrefix) {
+    struct Case {
+        std::uint32_t mapped;
+        KeyScan expected;
+    };
+    const Case cases[] = {
+        {0x001E, {0x1E, false}},   // A
+        {0x001D, {0x1D, false}},   // left Ctrl
+        {0xE01D, {0x1D, true}},    // right Ctrl
+        {0xE04B, {0x4B, true}},    // left arrow
+        {0xE11D, {0x1D, true}},    // Pause
+        {0x0000, {0x00, false}},   // no key in this layout
+        {0x1201E, {0x1E, false}},  // only the prefix byte counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitScanCode(c.mapped), c.expected) << std::hex << c.mapped;
+}
+
 TEST(UtilsIsExtendedKey, MatchesTheExtendedKeyTableExactly) {
     std::vector<std::uint32_t> extended;
     for (std::uint32_t vk = 0; vk <= 0xFF; ++vk) {

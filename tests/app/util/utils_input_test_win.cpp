@@ -40,6 +40,29 @@ TEST(UtilsSendKeyChordWin, ExtendedKeysAndMouseButtonsAreTaggedToo) {
     EXPECT_EQ(events[3], (SeenEvent{WM_MBUTTONUP, true, false}));
 }
 
+// Injected keys carry the layout's scan code (what a remote-desktop or virtual-machine window reads), and a key
+// whose scan code is extended (right Ctrl, the arrows) is sent extended.
+TEST(UtilsSendKeyChordWin, KeysCarryTheirScanCodes) {
+    TaggedInputRecorder recorder;
+    ASSERT_TRUE(recorder.Hooked());
+    const HKL layout = GetKeyboardLayout(0);
+    SendKeyChord({VK_CONTROL, 'A'});
+    SendKeyChord({VK_RCONTROL});
+    SendKeyChord({VK_LEFT});
+    const std::vector<SeenEvent> events = recorder.WaitFor(8);
+    ASSERT_EQ(events.size(), 8u);
+    const std::vector<DWORD> scans = recorder.ScanCodes();
+    ASSERT_EQ(scans.size(), 8u);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const KeyScan expected = SplitScanCode(MapVirtualKeyExW(events[i].code, MAPVK_VK_TO_VSC_EX, layout));
+        EXPECT_NE(expected.scan, 0u) << "the layout maps key " << events[i].code;
+        EXPECT_EQ(scans[i], expected.scan) << "key " << events[i].code;
+        if (expected.extended) {
+            EXPECT_TRUE(events[i].extended) << "key " << events[i].code;
+        }
+    }
+}
+
 TEST(UtilsStepVolumeWin, SendsOnePressPerTwoUnits) {
     TaggedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());

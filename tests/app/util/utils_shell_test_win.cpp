@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace quorv::Utils {
 namespace {
@@ -154,12 +156,90 @@ TEST(UtilsOpenWithShellWin, RefusesAnEmptyPathAndAnExistingFile) {
     std::filesystem::remove(file);
 }
 
+// The environment variable that names the event a child copy of this program waits for.
+constexpr wchar_t kChildEventVariable[] = L"QUORV_SHELL_WAIT_CHILD_EVENT";
+constexpr DWORD kChildLimitMs = 60000;
+
+// An ended program's report, handed from the pool thread to the test.
+struct EndReport {
+    HANDLE signal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> calls{0};
+    std::atomic<bool> ended{false};
+    std::atomic<DWORD> thread{0};
+    ~EndReport() { CloseHandle(signal); }
+    ProgramEnded Callback() {
+        return [this](bool programEnded) {
+            ended.store(programEnded);
+            thread.store(GetCurrentThreadId());
+            ++calls;
+            SetEvent(signal);
+        };
+    }
+};
+
 TEST(UtilsShellExecuteWaitWin, ReportsWhetherTheShellStartedTheProgram) {
-    EXPECT_FALSE(ShellExecuteWait(L"C:\\no\\such\\program-quorv.exe", L"", false, true, false));
+    EXPECT_FALSE(ShellExecuteWait(L"C:\\no\\such\\program-quorv.exe", L"", false, true, {}));
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
-    EXPECT_TRUE(ShellExecuteWait(cmd, L"/c exit 3", false, true, true));
+    EndReport report;
+    EXPECT_TRUE(ShellExecuteWait(cmd, L"/c exit 3", false, true, report.Callback()));
+    ASSERT_EQ(WaitForSingleObject(report.signal, kChildLimitMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(report.ended.load());
+    EXPECT_EQ(report.calls.load(), 1);
+}
+
+// The child copy of this program that the next test starts: it ends when its event is set.
+TEST(UtilsShellExecuteWaitWin, ChildEndsWhenItsEventIsSet) {
+    wchar_t name[128] = {};
+    if (GetEnvironmentVariableW(kChildEventVariable, name, 128) == 0)
+        GTEST_SKIP() << "started only as the child of WaitingForAStartedProgramLeavesTheCallingThreadFree";
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, name);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, kChildLimitMs), WAIT_OBJECT_0);
+    CloseHandle(event);
+}
+
+TEST(UtilsShellExecuteWaitWin, WaitingForAStartedProgramLeavesTheCallingThreadFree) {
+    const std::wstring name = L"quorv-shell-wait-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    ASSERT_NE(release, nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(kChildEventVariable, name.c_str()));
+    // Ends the child should the calling thread not come back to set its event itself.
+    std::atomic<bool> watchdogFired{false};
+    HANDLE stopWatchdog = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread watchdog([&] {
+        if (WaitForSingleObject(stopWatchdog, kChildLimitMs) == WAIT_TIMEOUT) {
+            watchdogFired.store(true);
+            SetEvent(release);
+        }
+    });
+
+    EndReport report;
+    MSG message{};
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
+    const bool started = ShellExecuteWait(ThisExecutable(), L"--gtest_filter=UtilsShellExecuteWaitWin.ChildEndsWhenItsEventIsSet",
+                                          false, true, report.Callback(), INFINITE);
+    SetEnvironmentVariableW(kChildEventVariable, nullptr);
+    // A UI task posted while the program runs is served before the program ends.
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_APP, 7, 0));
+    bool served = false;
+    while (!served && GetMessageW(&message, nullptr, 0, 0) > 0)
+        served = message.message == WM_APP && message.wParam == 7;
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(served);
+    EXPECT_EQ(report.calls.load(), 0) << "the program was still running when the task ran";
+    EXPECT_FALSE(watchdogFired.load()) << "the calling thread was held until the watchdog ended the program";
+
+    SetEvent(release);
+    EXPECT_EQ(WaitForSingleObject(report.signal, kChildLimitMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(report.ended.load());
+    EXPECT_EQ(report.calls.load(), 1);
+    EXPECT_NE(report.thread.load(), GetCurrentThreadId()) << "the end is reported off the calling thread";
+    SetEvent(stopWatchdog);
+    watchdog.join();
+    CloseHandle(stopWatchdog);
+    CloseHandle(release);
 }
 
 }  // namespace

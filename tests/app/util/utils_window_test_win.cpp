@@ -51,10 +51,16 @@ RECT ExpectedPlacementArea(HWND window) {
     return base::UsableWorkArea(info);
 }
 
-TEST(UtilsIsFullscreenWindowWin, OnlyAWindowCoveringItsMonitorExactly) {
+TEST(UtilsIsFullscreenWindowWin, AWindowCoveringItsMonitor) {
     RECT monitor = PrimaryMonitor();
     TestWindow covering(L"QuorvUtilsTest", L"covering", monitor);
     EXPECT_TRUE(IsFullscreenWindow(covering.handle()));
+
+    // A borderless game a pixel larger than its monitor on every side.
+    RECT larger = monitor;
+    InflateRect(&larger, 1, 1);
+    TestWindow borderless(L"QuorvUtilsTest", L"borderless", larger);
+    EXPECT_TRUE(IsFullscreenWindow(borderless.handle()));
 
     RECT smaller = monitor;
     smaller.right -= 1;

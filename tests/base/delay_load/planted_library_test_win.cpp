@@ -1,5 +1,5 @@
 // A delay-loaded system library comes from the system folder only: a library of the same name in the
-// program's own folder (a portable copy in Downloads beside a planted shlwapi.dll) is never loaded. The probe
+// program's own folder (a portable copy in Downloads beside a planted mswsock.dll) is never loaded. The probe
 // program and its planted library are built into the folder "planted" beside this test program.
 
 #include <windows.h>
@@ -21,7 +21,7 @@ TEST(DelayLoadSearch, ALibraryPlantedBesideTheProgramIsNotLoaded) {
     const std::filesystem::path folder = OwnFolder() / L"planted";
     const std::filesystem::path probe = folder / L"planted-library-probe.exe";
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe.string();
-    ASSERT_TRUE(std::filesystem::exists(folder / L"shlwapi.dll")) << "the planted library is missing";
+    ASSERT_TRUE(std::filesystem::exists(folder / L"mswsock.dll")) << "the planted library is missing";
 
     std::wstring commandLine = L"\"" + probe.wstring() + L"\"";
     STARTUPINFOW startup{};

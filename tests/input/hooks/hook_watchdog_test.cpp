@@ -15,6 +15,7 @@ struct WatchdogCheck {
     std::uint32_t lastInput;
     std::uint32_t lastHookCall;
     bool reinstall;
+    bool elevatedInFront = false;
 };
 
 struct WatchdogScenario {
@@ -32,9 +33,9 @@ void RunWatchdogScenario(const WatchdogScenario& scenario) {
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const WatchdogCheck& step = scenario.steps[i];
         SCOPED_TRACE(::testing::Message() << scenario.name << ", check " << i << " at " << step.now);
-        EXPECT_EQ(
-            watchdog.Check(scenario.base + step.now, scenario.base + step.lastInput, scenario.base + step.lastHookCall),
-            step.reinstall);
+        EXPECT_EQ(watchdog.Check(scenario.base + step.now, scenario.base + step.lastInput,
+                                 scenario.base + step.lastHookCall, step.elevatedInFront),
+                  step.reinstall);
     }
 }
 
@@ -51,6 +52,29 @@ TEST(HookWatchdog, ReinstallsOnlyWhenInputWentUnseenForTheSilence) {
           {8000, 7000, 7000, false},
           {11000, 10500, 7000, false},
           {12000, 12000, 7000, true}}},
+    };
+    for (std::uint32_t base : {0u, 0xFFFFF000u}) {
+        for (WatchdogScenario scenario : scenarios) {
+            scenario.base = base;
+            RunWatchdogScenario(scenario);
+        }
+    }
+}
+
+TEST(HookWatchdog, InputThatAnElevatedWindowInFrontTookIsNoSignOfLostHooks) {
+    const std::vector<WatchdogScenario> scenarios = {
+        {"an elevated console in front for a minute of typing",
+         0,
+         {{6000, 5900, 1000, false, true}, {30000, 29900, 1000, false, true}, {60000, 59900, 1000, false, true}}},
+        {"back to a window of ours: what the hooks see is fine",
+         0,
+         {{6000, 5900, 1000, false, true}, {62000, 61900, 61900, false}, {70000, 69000, 68000, false}}},
+        {"input right after the elevated window left, still within the tolerance",
+         0,
+         {{6000, 5900, 1000, false, true}, {12000, 6100, 1000, false}}},
+        {"input after the elevated window left that the hooks missed: lost after all",
+         0,
+         {{6000, 5900, 1000, false, true}, {9000, 8000, 1000, true}}},
     };
     for (std::uint32_t base : {0u, 0xFFFFF000u}) {
         for (WatchdogScenario scenario : scenarios) {

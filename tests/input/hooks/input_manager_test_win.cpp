@@ -16,6 +16,7 @@
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
+#include "input/hooks/hook_thread_tuning_win.h"
 #include "input/hooks/test_input_manager_win.h"
 #include "input/triggers/action_text.h"
 
@@ -115,6 +116,55 @@ TEST_F(InputManagerWine, StopPutsBackTheDragCursorAndClearsItFromTheRecord) {
     manager.Stop();
     EXPECT_EQ(manager.Cursor().Installed(), 0);
     EXPECT_FALSE(rescue.Current().systemCursorChanged);
+}
+
+// The hook thread runs at time-critical priority, so a busy session does not make its hooks late.
+TEST_F(InputManagerWine, TheHookThreadRunsTimeCritical) {
+    manager.Start(hub.Handle());
+    auto promise = std::make_shared<std::promise<int>>();
+    std::future<int> answer = promise->get_future();
+    ASSERT_TRUE(manager.PostToHookThread([promise] { promise->set_value(GetThreadPriority(GetCurrentThread())); }));
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), THREAD_PRIORITY_TIME_CRITICAL);
+}
+
+// What the tuning asks of the system, through recording calls: the priority, then the opt-out of
+// execution-speed throttling; without SetThreadInformation the priority is still set.
+struct TuningRecord {
+    static inline int priority = 0;
+    static inline int informationCalls = 0;
+    static inline THREAD_INFORMATION_CLASS kind{};
+    static inline ThreadPowerThrottlingState state{};
+    static inline DWORD size = 0;
+    static BOOL WINAPI SetPriority(HANDLE, int value) {
+        priority = value;
+        return TRUE;
+    }
+    static BOOL WINAPI SetInformation(HANDLE, THREAD_INFORMATION_CLASS informationKind, LPVOID data, DWORD dataSize) {
+        ++informationCalls;
+        kind = informationKind;
+        size = dataSize;
+        if (dataSize == sizeof(state))
+            state = *static_cast<ThreadPowerThrottlingState*>(data);
+        return FALSE;  // refused: logged, and the thread goes on
+    }
+};
+
+TEST(HookThreadTuning, AsksForTimeCriticalPriorityAndNoExecutionSpeedThrottling) {
+    TuneHookThread({&TuningRecord::SetPriority, &TuningRecord::SetInformation});
+    EXPECT_EQ(TuningRecord::priority, THREAD_PRIORITY_TIME_CRITICAL);
+    ASSERT_EQ(TuningRecord::informationCalls, 1);
+    EXPECT_EQ(TuningRecord::kind, ThreadPowerThrottling);
+    EXPECT_EQ(TuningRecord::size, sizeof(ThreadPowerThrottlingState));
+    EXPECT_EQ(TuningRecord::state.version, 1u);
+    EXPECT_EQ(TuningRecord::state.controlMask, 1u) << "execution speed is controlled";
+    EXPECT_EQ(TuningRecord::state.stateMask, 0u) << "and not throttled";
+
+    TuningRecord::priority = 0;
+    TuneHookThread({&TuningRecord::SetPriority, nullptr});
+    EXPECT_EQ(TuningRecord::priority, THREAD_PRIORITY_TIME_CRITICAL);
+    EXPECT_EQ(TuningRecord::informationCalls, 1);
+    EXPECT_NE(SystemHookThreadTuningCalls().setPriority, nullptr);
 }
 
 TEST_F(InputManagerWine, SecondStartOnlyChangesTheTarget) {

@@ -46,6 +46,7 @@ public:
     std::uint64_t now = 100000;
     std::uint32_t doubleClickTime = 500;
     bool gestureEnabled = true;
+    bool pointerConfined = false;
     int startDistance = 10;
     bool selectionToolbar = true;
     bool selectionPending = false;
@@ -78,6 +79,7 @@ public:
     bool CursorIsIBeam() override { return Ask(iBeam); }
     std::uint64_t NowMs() override { return now; }
     std::uint32_t DoubleClickTimeMs() override { return doubleClickTime; }
+    bool PointerConfined() override { return pointerConfined; }
     bool GestureEnabled() override { return gestureEnabled; }
     int GestureStartDistance() override { return startDistance; }
     bool SelectionToolbarEnabled() override { return selectionToolbar; }
@@ -201,6 +203,10 @@ const std::vector<MouseCase>& MouseCases() {
          {Mouse(kMsgMouseWheel, 10, 10)}},
         {"gestures off: the right button behaves normally and is reported",
          [](FakeMouseEnvironment& env, HookState&) { env.gestureEnabled = false; },
+         {{Ev(kMsgRButtonDown, 1, 2), kPass}, {Ev(kMsgMouseMove, 40, 2), kPass}, {Ev(kMsgRButtonUp, 40, 2), kPass}},
+         {Mouse(kMsgRButtonDown, 1, 2), Mouse(kMsgMouseMove, 40, 2), Mouse(kMsgRButtonUp, 40, 2)}},
+        {"a confined pointer (a game's camera drag): the right button is the game's and is reported",
+         [](FakeMouseEnvironment& env, HookState&) { env.pointerConfined = true; },
          {{Ev(kMsgRButtonDown, 1, 2), kPass}, {Ev(kMsgMouseMove, 40, 2), kPass}, {Ev(kMsgRButtonUp, 40, 2), kPass}},
          {Mouse(kMsgRButtonDown, 1, 2), Mouse(kMsgMouseMove, 40, 2), Mouse(kMsgRButtonUp, 40, 2)}},
         {"right click closing a capture swallows press and release",

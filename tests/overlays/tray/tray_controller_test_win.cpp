@@ -66,6 +66,11 @@ struct RecordingShell {
             }
             calls.push_back({message, data->uID, data->hWnd, data->cbSize, data->uFlags, data->uCallbackMessage,
                              data->hIcon, data->szTip});
+            // Icons use the versioned callback, where the shell shows the tip only with NIF_SHOWTIP.
+            if (message == NIM_ADD || (message == NIM_MODIFY && (data->uFlags & NIF_TIP) != 0)) {
+                EXPECT_EQ(data->uFlags & (NIF_TIP | NIF_SHOWTIP), static_cast<UINT>(NIF_TIP | NIF_SHOWTIP))
+                    << "icon " << data->uID << " would show no tip";
+            }
             if (message == NIM_ADD && failAdds > 0) {
                 --failAdds;
                 SetLastError(ERROR_TIMEOUT);
@@ -225,7 +230,7 @@ TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
     EXPECT_EQ(calls[0].id, kMainTrayIconId);
     EXPECT_EQ(calls[0].window, frame.Window().Handle());
     EXPECT_EQ(calls[0].size, sizeof(NOTIFYICONDATAW));
-    EXPECT_EQ(calls[0].flags, static_cast<UINT>(NIF_TIP | NIF_ICON | NIF_MESSAGE));
+    EXPECT_EQ(calls[0].flags, static_cast<UINT>(NIF_TIP | NIF_SHOWTIP | NIF_ICON | NIF_MESSAGE));
     EXPECT_EQ(calls[0].callback, static_cast<UINT>(WM_USER + 1));
     EXPECT_EQ(calls[0].tip, L"Quorv 1.0.0");
     EXPECT_EQ(IconResource(calls[0].icon), kRunningIconResource);
@@ -461,6 +466,7 @@ TEST_F(MenuFrameTest, HidingAddsOneIconPerTopLevelWindow) {
     EXPECT_EQ(calls[0].id, 1000u);
     EXPECT_EQ(calls[0].window, frame.Window().Handle());
     EXPECT_EQ(calls[0].tip, L"Notes");
+    EXPECT_EQ(calls[0].flags, static_cast<UINT>(NIF_TIP | NIF_SHOWTIP | NIF_ICON | NIF_MESSAGE));
     EXPECT_NE(calls[0].icon, nullptr);
     EXPECT_FALSE(IsWindowVisible(target));
     ASSERT_EQ(frame.HiddenCount(), 1u);

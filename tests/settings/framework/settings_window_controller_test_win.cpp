@@ -234,8 +234,8 @@ TEST_F(SettingsWindowControllerTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndW
 TEST_F(SettingsWindowControllerTest, AMessageOfAnOlderBuildIsIgnoredAndASettingChangeRebuilds) {
     const std::uint64_t generation = frame_->Host().fields().buildGeneration;
     const settings::PostFunction olderPost = page_.post;
-    SendMessageW(frame_->HostWindow(), WM_SETTINGCHANGE, 0, 0);
-    EXPECT_GT(frame_->Host().fields().buildGeneration, generation);
+    SendMessageW(frame_->HostWindow(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().buildGeneration > generation; }));
 
     OnRenderThread([olderPost](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/width", 12);
@@ -245,6 +245,62 @@ TEST_F(SettingsWindowControllerTest, AMessageOfAnOlderBuildIsIgnoredAndASettingC
     EXPECT_FALSE(frame_->Host().fields().dirty) << frame_->Host().fields().buildGeneration - generation;
     Post({{"action", settings::kDraftChanged}});
     EXPECT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; })) << "the current build's message counts";
+}
+
+TEST_F(SettingsWindowControllerTest, ABurstOfBroadcastsIsOneRebuildAndOtherAreasNone) {
+    const std::uint64_t generation = frame_->Host().fields().buildGeneration;
+    HWND host = frame_->HostWindow();
+    for (const wchar_t* area : {L"Policy", L"intl", L"Environment"})
+        SendMessageW(host, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
+    SendMessageW(host, WM_SETTINGCHANGE, 0, 0);
+    PumpOnce();
+    EXPECT_EQ(frame_->Host().fields().buildGeneration, generation) << "no rebuild for what the window does not show";
+    for (int i = 0; i < 5; ++i)
+        SendMessageW(host, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    EXPECT_EQ(frame_->Host().fields().buildGeneration, generation) << "never built inside the sent message";
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().buildGeneration > generation; }));
+    PumpOnce();
+    EXPECT_EQ(frame_->Host().fields().buildGeneration, generation + 1) << "one rebuild for the burst";
+}
+
+// A theme broadcast that arrives while a rebuild waits for the render thread's pause is answered in that wait;
+// it must neither build there (a nested build ends the outer pause, whose wait then never ends) nor go unserved.
+TEST_F(SettingsWindowControllerTest, ABroadcastDuringARebuildsPauseIsAnsweredAndRebuildsAfter) {
+    const std::uint64_t generation = frame_->Host().fields().buildGeneration;
+    HWND host = frame_->HostWindow();
+    lumo::Win32Window* window = frame_->ToolkitWindow();
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> holding{false};
+    // The render thread is held in a task, so the next rebuild's pause waits for it.
+    window->postToRenderThread([&] {
+        holding = true;
+        WaitForSingleObject(release, static_cast<DWORD>(std::chrono::milliseconds(kDeadline).count()));
+    });
+    const auto end = Clock::now() + kDeadline;
+    while (!holding && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(holding.load());
+
+    std::atomic<bool> answered{false};
+    std::thread broadcaster([&] {
+        const auto until = Clock::now() + kDeadline;
+        while (!window->isRenderThreadPaused() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        DWORD_PTR ignored = 0;
+        answered = SendMessageTimeoutW(host, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
+                                       SMTO_NORMAL, static_cast<UINT>(std::chrono::milliseconds(kDeadline).count()),
+                                       &ignored) != 0;
+        SetEvent(release);
+    });
+    SendMessageW(host, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    const bool rebuiltTwice = PumpUntil([&] {
+        return frame_->Host().fields().buildGeneration >= generation + 2 && window->isRenderThreadRunning();
+    });
+    broadcaster.join();
+    CloseHandle(release);
+    EXPECT_TRUE(answered.load()) << "the second broadcast waited on the first rebuild";
+    EXPECT_TRUE(rebuiltTwice) << frame_->Host().fields().buildGeneration - generation;
+    EXPECT_TRUE(window->isRenderThreadRunning());
 }
 
 TEST_F(SettingsWindowControllerTest, MaximiseCoversTheWorkAreaAndTheMinimumTrackSizeHolds) {
