@@ -15,6 +15,12 @@ endif()
 if(QUORV_FUZZ)
   list(APPEND QUORV_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
 endif()
+# ThreadSanitizer instruments the project's own code and the header-only libraries it includes (asio, the
+# JSON library); the libraries of the dependency prefix (spdlog, fmt, Lua, mbedTLS, zstd, Yoga, GoogleTest)
+# are linked uninstrumented: a race inside one of them goes unseen, their locks (pthread) are still seen.
+if(QUORV_TSAN)
+  list(APPEND QUORV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
 
 function(quorv_glob_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
