@@ -58,6 +58,7 @@ bool IoWorker::Start() {
 }
 
 void IoWorker::Run() {
+    loopThread_.store(std::this_thread::get_id());
     for (;;) {
         try {
             context_.run();
@@ -90,6 +91,7 @@ void IoWorker::Stop(std::chrono::milliseconds drainLimit) {
         }
         hold.unlock();
         thread_.join();
+        loopThread_.store(std::thread::id());
     }
     context_.stop();
 }
