@@ -119,9 +119,14 @@ function(quorv_folder_tests name dir)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   quorv_precompile(${name} ${A_DEPS} quorv::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
+  # Under ThreadSanitizer the test is NAME_tsan, so a summary over both native trees tells the two runs apart.
+  set(test_name ${name})
+  if(QUORV_TSAN)
+    set(test_name ${name}_tsan)
+  endif()
+  add_test(NAME ${test_name} COMMAND ${name})
   math(EXPR limit "600 * ${QUORV_TEST_TIME_SCALE}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${test_name} PROPERTIES TIMEOUT ${limit} ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # quorv_program(NAME [WINDOWED] [WIDE_MAIN] SOURCES files... [LIBS targets...]): a program of its own in the
