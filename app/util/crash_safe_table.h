@@ -58,25 +58,13 @@ public:
     // Calls `visit` with a copy of every used record; the records stay.
     template <typename Visit>
     void ForEach(Visit visit) noexcept {
-        for (Slot& slot : slots_) {
-            if (!Hold(slot))
-                continue;
-            const Record record = slot.record;
-            slot.state.store(kUsed, std::memory_order_release);
-            visit(record);
-        }
+        CopyEach(visit, kUsed);
     }
 
     // Frees every used slot, then calls `visit` with its record.
     template <typename Visit>
     void TakeEach(Visit visit) noexcept {
-        for (Slot& slot : slots_) {
-            if (!Hold(slot))
-                continue;
-            const Record record = slot.record;
-            slot.state.store(kFree, std::memory_order_release);
-            visit(record);
-        }
+        CopyEach(visit, kFree);
     }
 
     // The used slots at this moment (one that another thread holds for a moment is not counted).
@@ -111,6 +99,19 @@ private:
                 std::this_thread::yield();
         }
         return false;
+    }
+
+    // Copies the record of every used slot, leaves the slot in state `after` (used or free), then calls
+    // `visit` with the copy, the slot no longer held.
+    template <typename Visit>
+    void CopyEach(Visit& visit, int after) noexcept {
+        for (Slot& slot : slots_) {
+            if (!Hold(slot))
+                continue;
+            const Record record = slot.record;
+            slot.state.store(after, std::memory_order_release);
+            visit(record);
+        }
     }
 
     Slot slots_[Capacity];
