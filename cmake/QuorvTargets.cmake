@@ -15,6 +15,12 @@ endif()
 if(QUORV_FUZZ)
   list(APPEND QUORV_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
 endif()
+# ThreadSanitizer instruments the project's own code and the header-only libraries it includes (asio, the
+# JSON library); the libraries of the dependency prefix (spdlog, fmt, Lua, mbedTLS, zstd, Yoga, GoogleTest)
+# are linked uninstrumented: a race inside one of them goes unseen, their locks (pthread) are still seen.
+if(QUORV_TSAN)
+  list(APPEND QUORV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
 
 function(quorv_glob_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
@@ -113,9 +119,14 @@ function(quorv_folder_tests name dir)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   quorv_precompile(${name} ${A_DEPS} quorv::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
+  # Under ThreadSanitizer the test is NAME_tsan, so a summary over both native trees tells the two runs apart.
+  set(test_name ${name})
+  if(QUORV_TSAN)
+    set(test_name ${name}_tsan)
+  endif()
+  add_test(NAME ${test_name} COMMAND ${name})
   math(EXPR limit "600 * ${QUORV_TEST_TIME_SCALE}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${test_name} PROPERTIES TIMEOUT ${limit} ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # quorv_program(NAME [WINDOWED] [WIDE_MAIN] SOURCES files... [LIBS targets...]): a program of its own in the

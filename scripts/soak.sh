@@ -8,6 +8,7 @@
 # stopped at the end: QUORV_SOAK_LOAD_CPUS workers (default 0: one per core) each busy QUORV_SOAK_LOAD percent of the
 # time (default 50). The clone is made in QUORV_SOAK_DIR (default: TMPDIR or /tmp) and removed at the
 # end unless QUORV_SOAK_KEEP=1; each run's full log is kept in build/soak-<time>/ of this checkout.
+# Each run includes the ThreadSanitizer suite, also on fewer than four cores (QUORV_TEST_TSAN=0 leaves it out).
 # What `make test` reads (JOBS, QUORV_WINDOWS_LANES, WINEPREFIX, ...) passes through; under
 # `taskset -c 0,1` the runs and the load share those two cores.
 set -uo pipefail
@@ -64,7 +65,7 @@ results=()
 for ((run = 1; run <= runs; run++)); do
   log=$logs/run-$run.log
   began=$(date +%s)
-  (cd "$clone" && make test) >"$log" 2>&1
+  (cd "$clone" && QUORV_TEST_TSAN=${QUORV_TEST_TSAN:-1} make test) >"$log" 2>&1
   rc=$?
   took=$(($(date +%s) - began))
   counts=$(grep -E '^tests: [0-9]+ passed' "$log" | tail -1)
@@ -77,7 +78,7 @@ for ((run = 1; run <= runs; run++)); do
   say "${results[-1]}"
   # The summary's list of failed tests, each with its first failure line.
   sed -n '/^failed tests:$/,$p' "$log" | tail -n +2
-  grep -E '^(native suite|fuzz targets|windows suite): +(build failed|set-up failed|failed)' "$log"
+  grep -E '^(native suite|tsan suite|fuzz targets|windows suite): +(build failed|set-up failed|failed)' "$log"
 done
 
 echo

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both presets, runs the native suite, the fuzz targets and the
-# Windows suite under Wine (inside an Xvfb display for tests that open windows; every end-to-end
-# scenario of tests/e2e/ is part of it), and ends with a pass/fail summary and the time of each phase.
+# Sets up what is missing, builds both presets, runs the native suite, the ThreadSanitizer suite (the
+# test programs of the threaded folders, preset native-tsan), the fuzz targets and the Windows suite
+# under Wine (inside an Xvfb display for tests that open windows; every end-to-end scenario of
+# tests/e2e/ is part of it), and ends with a pass/fail summary and the time of each phase.
+# The ThreadSanitizer suite runs on four or more cores (counted as `taskset` allows); with fewer its
+# own build tree would cost too much of the run, and scripts/soak.sh runs it instead. QUORV_TEST_TSAN=1
+# runs it always, QUORV_TEST_TSAN=0 never.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -10,6 +14,11 @@ jobs=${JOBS:-$(nproc)}
 # is doubled: there each Windows lane has about one core, and a scenario takes about twice as long.
 time_scale=${QUORV_TEST_TIME_SCALE:-$(( $(nproc) < 4 ? 2 : 1 ))}
 start=$(date +%s)
+case ${QUORV_TEST_TSAN:-auto} in
+  1) run_tsan=1 ;;
+  0) run_tsan=0 ;;
+  *) run_tsan=$(( $(nproc) >= 4 ? 1 : 0 )) ;;
+esac
 
 # Phase times for the summary: wall-clock seconds and the CPU seconds (user + system) of the
 # commands the phase ran.
@@ -31,7 +40,7 @@ native_prefix=$(bash scripts/deps.sh --prefix native)
 windows_prefix=$(bash scripts/deps.sh --prefix windows)
 phase_end "dependencies"
 
-native=skipped windows=skipped fuzz=skipped
+native=skipped tsan=skipped windows=skipped fuzz=skipped
 passed=0 failed=0
 
 # Each ctest run's JUnit report and printed output (its verdicts: a time limit, a killed process), read at
@@ -70,6 +79,23 @@ else
   native="build failed"; status=1
 fi
 
+if ((run_tsan)); then
+  echo "== ThreadSanitizer build (clang) and the test programs of the threaded folders"
+  phase_begin
+  if cmake --preset native-tsan -DQUORV_DEPS_PREFIX="$native_prefix" -DQUORV_TEST_TIME_SCALE="$time_scale" >/dev/null &&
+     cmake --build --preset native-tsan -j "$jobs"; then
+    phase_end "tsan build"
+    phase_begin
+    if run_ctest native-tsan -j "$jobs"; then tsan=passed; else tsan=failed; status=1; fi
+    phase_end "tsan tests"
+  else
+    phase_end "tsan build"
+    tsan="build failed"; status=1
+  fi
+else
+  tsan="skipped (fewer than 4 cores: scripts/soak.sh runs it)"
+fi
+
 echo "== fuzz targets (a few seconds each)"
 phase_begin
 if bash scripts/fuzz.sh; then fuzz=passed; else fuzz=failed; status=1; fi
@@ -104,12 +130,13 @@ echo
 echo "== summary ($(( $(date +%s) - start )) s)"
 printf '%s\n' "${phases[@]}"
 echo "native suite:  $native"
+echo "tsan suite:    $tsan"
 echo "fuzz targets:  $fuzz"
 echo "windows suite: $windows"
-# Test programs (each holds many test cases), over both suites.
+# Test programs (each holds many test cases), over every suite.
 if ((status != 0 && failed == 0)); then failed=1; fi
 echo "tests: $passed passed, $failed failed"
-if ((${#reports[@]})) && [[ $native == failed || $windows == failed ]]; then
+if ((${#reports[@]})) && [[ $native == failed || $tsan == failed || $windows == failed ]]; then
   echo "failed tests:"
   python3 scripts/test_failures.py "${reports[@]}"
 fi

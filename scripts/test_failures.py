@@ -19,6 +19,7 @@ GTEST_FAILURE = re.compile(r"^(.*:\d+): Failure$")
 FIRST_LINE_MARKS = (
     re.compile(r"\[e2e\] FAILED: .*"),
     re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer.*"),
+    re.compile(r"SUMMARY: ThreadSanitizer: .*"),
     re.compile(r"\S+:\d+:\d+: runtime error: .*"),
     re.compile(r"wine: Unhandled .*"),
     re.compile(r"terminate called .*"),

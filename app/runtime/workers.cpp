@@ -60,6 +60,7 @@ bool IoWorker::Start() {
 
 void IoWorker::Run() {
     base::NameCurrentThread("worker " + name_);
+    loopThread_.store(std::this_thread::get_id());
     for (;;) {
         try {
             context_.run();
@@ -93,6 +94,7 @@ void IoWorker::Stop(std::chrono::milliseconds drainLimit) {
         }
         hold.unlock();
         thread_.join();
+        loopThread_.store(std::thread::id());
     }
     context_.stop();
 }

@@ -3,6 +3,7 @@
 // independent jobs, and the program's two pools (background and I/O) with the post function that hands
 // their consumers' jobs to them.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -37,8 +38,9 @@ public:
     // Never call it from the worker's own thread.
     void Stop(std::chrono::milliseconds drainLimit = kDrainLimit);
     bool IsRunning() const;
-    // True on the worker's own thread (jobs that must not wait for the worker ask it).
-    bool RunsOnThisThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+    // True on the worker's own thread (jobs that must not wait for the worker ask it). Any thread may ask,
+    // also while the worker starts or stops.
+    bool RunsOnThisThread() const { return loopThread_.load() == std::this_thread::get_id(); }
 
     const std::string& Name() const { return name_; }
     asio::io_context& Context() { return context_; }
@@ -56,6 +58,9 @@ private:
     asio::io_context context_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
     std::thread thread_;
+    // The thread inside the event loop (none while stopped): set by that thread before its first job, so
+    // a job queued before the start already sees it; `thread_` itself is only the owner's.
+    std::atomic<std::thread::id> loopThread_{};
     mutable std::mutex lock_;
     std::condition_variable loopEnded_;
     bool running_ = false;

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 #include <asio/io_context.hpp>
-#include <asio/post.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/runtime/workers.h"
@@ -48,8 +47,7 @@ protected:
             return config_;
         };
         options.clock = clock_;
-        options.timers = [this](asio::io_context& context) {
-            context_.store(&context);
+        options.timers = [this](asio::io_context&) {
             return std::make_unique<FakeScheduleTimer>(timer_);
         };
         options.postToIoPool = PostTo(io_);
@@ -71,9 +69,10 @@ protected:
         return answer.get();
     }
 
-    // Lets the timer expire on the worker thread.
+    // Lets the timer expire on the worker thread, in a job posted through the manager: a post straight to
+    // the worker's loop could still be under way when a shutdown on another thread frees that loop.
     void FireOnWorker() {
-        asio::post(*context_.load(), [timer = timer_] { FireFakeTimer(*timer); });
+        manager_.QueryRuntime([timer = timer_](const json&) { FireFakeTimer(*timer); });
     }
 
     std::vector<ScheduleTaskContext> Fired() {
@@ -98,7 +97,6 @@ protected:
     std::shared_ptr<FakeScheduleClock> clock_ =
         std::make_shared<FakeScheduleClock>(9'000'000'000'000, UtcTicks(2026, 6, 10, 12, 0));
     std::shared_ptr<FakeScheduleTimer::Shared> timer_ = std::make_shared<FakeScheduleTimer::Shared>();
-    std::atomic<asio::io_context*> context_{nullptr};
     // Where a shutdown from the worker's own thread is carried out; joined after the manager is gone.
     ThreadPool io_{"schedule test io", 1};
     ScheduleManager manager_{Options()};

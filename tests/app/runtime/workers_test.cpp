@@ -105,6 +105,16 @@ TEST(IoWorkerTest, TellsItsOwnThreadFromOthers) {
     EXPECT_FALSE(worker.RunsOnThisThread());
 }
 
+// A job queued before the start runs as soon as the thread is there, before the start has returned.
+TEST(IoWorkerTest, AJobQueuedBeforeTheStartKnowsItsThread) {
+    IoWorker worker("queued");
+    std::promise<bool> inside;
+    worker.Post([&] { inside.set_value(worker.RunsOnThisThread()); });
+    ASSERT_TRUE(worker.Start());
+    EXPECT_TRUE(inside.get_future().get());
+    worker.Stop();
+}
+
 TEST(ThreadPoolTest, BackgroundThreadCountIsClamped) {
     struct Case {
         unsigned reported, threads;
