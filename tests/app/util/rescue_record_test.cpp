@@ -69,8 +69,9 @@ TEST(RescueRecord, AFileThatDoesNotReadIsLoggedAndRemoved) {
         testing_support::StartupLogCapture log;
         RescueRecord record;
         EXPECT_EQ(ReadRescueRecordFile(path, record), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(record, (RescueRecord{{{5, 6}}, false}));
+        }
         EXPECT_EQ(std::filesystem::exists(path), c.kept);
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
