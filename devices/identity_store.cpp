@@ -31,11 +31,6 @@ std::string EncodeBytes(const std::vector<std::uint8_t>& bytes) {
     return EncodeBase64(bytes.data(), bytes.size());
 }
 
-bool ValidIdentity(const DeviceIdentity& identity) {
-    return HexDecode(identity.deviceId).size() == 16 && !identity.privateKeyDer.empty() &&
-           identity.privateKeyDer.size() <= kMaxKeyBytes;
-}
-
 // Replaces the plain key of an older file by its protected form; the key stays usable either way.
 void ProtectPlainKey(const std::filesystem::path& path, nlohmann::json document, const std::vector<std::uint8_t>& key,
                      DeviceSystem& system) {
@@ -51,27 +46,45 @@ void ProtectPlainKey(const std::filesystem::path& path, nlohmann::json document,
         LogFormat("[Devices] could not rewrite the identity file with a protected key: {}", error.message());
 }
 
-bool LoadIdentity(const std::filesystem::path& path, DeviceSystem& system, DeviceIdentity& out) {
+// The text of a member; empty when it is missing or of another type.
+std::string TextMember(const nlohmann::json& document, const char* name) {
+    const auto found = document.find(name);
+    return found != document.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// Why a loaded identity cannot be used; empty when it can.
+std::string IdentityProblem(const DeviceIdentity& identity) {
+    if (HexDecode(identity.deviceId).size() != 16)
+        return "holds no device id of 32 hex digits";
+    if (identity.privateKeyDer.empty())
+        return "holds no device key";
+    if (identity.privateKeyDer.size() > kMaxKeyBytes)
+        return "holds a device key longer than " + std::to_string(kMaxKeyBytes) + " bytes";
+    return {};
+}
+
+bool LoadIdentity(const std::filesystem::path& path, DeviceSystem& system, DeviceIdentity& out,
+                  std::string& unreadable) {
     nlohmann::json document;
-    if (!ReadJsonFile(path, document))
+    if (ReadJsonFileState(path, document, unreadable) != JsonFileState::kRead)
         return false;
     DeviceIdentity identity;
-    identity.deviceId = document.value("device_id", std::string());
-    identity.name = document.value("name", std::string());
+    identity.deviceId = TextMember(document, "device_id");
+    identity.name = TextMember(document, "name");
     bool plainKey = false;
     if (document.contains(kProtectedKeyMember)) {
-        const auto sealed = Base64Decode(document.at(kProtectedKeyMember).get<std::string>());
-        const auto key = system.Unprotect(sealed);
+        const auto key = system.Unprotect(Base64Decode(TextMember(document, kProtectedKeyMember)));
         if (!key) {
-            Log("[Devices] the device key of the identity file cannot be unprotected by this user");
+            unreadable = "holds a device key that this user cannot unprotect";
             return false;
         }
         identity.privateKeyDer = *key;
     } else {
-        identity.privateKeyDer = Base64Decode(document.value(kPlainKeyMember, std::string()));
+        identity.privateKeyDer = Base64Decode(TextMember(document, kPlainKeyMember));
         plainKey = true;
     }
-    if (!ValidIdentity(identity))
+    unreadable = IdentityProblem(identity);
+    if (!unreadable.empty())
         return false;
     if (plainKey)
         ProtectPlainKey(path, std::move(document), identity.privateKeyDer, system);
@@ -127,13 +140,26 @@ bool CreateIdentity(const std::filesystem::path& path, DeviceSystem& system, Dev
 
 }  // namespace
 
-bool LoadOrCreateIdentity(const std::filesystem::path& path, DeviceSystem& system, DeviceIdentity& out) {
+bool LoadOrCreateIdentity(const std::filesystem::path& path, DeviceSystem& system, DeviceIdentity& out,
+                          std::string* unreadable) {
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
     if (error && error != std::errc::no_such_file_or_directory)
         throw std::filesystem::filesystem_error("exists", path, error);
-    return exists ? LoadIdentity(path, system, out) : CreateIdentity(path, system, out);
+    if (!exists)
+        return CreateIdentity(path, system, out);
+    std::string reason;
+    const bool loaded = LoadIdentity(path, system, out, reason);
+    if (!loaded && unreadable != nullptr)
+        *unreadable = reason.empty() ? std::string("cannot be read") : reason;
+    return loaded;
 }
+
+IdentityFileUnreadable::IdentityFileUnreadable(std::string file, std::string reason)
+    : std::runtime_error("the device identity file " + file + " cannot be read: it " + reason +
+                         "; device sharing stays off until the file is repaired or removed"),
+      file_(std::move(file)),
+      reason_(std::move(reason)) {}
 
 std::string NewDeviceId() {
     std::random_device device;

@@ -3,6 +3,7 @@
 #include "app/config/config_sections.h"
 #include "devices/device_input_links.h"
 #include "devices/device_log.h"
+#include "devices/identity_store.h"
 #include "devices/service_impl.h"
 
 namespace quorv {
@@ -58,10 +59,16 @@ void RerevireDozezManager::EnsureRunning() {
         auto impl = std::make_shared<Impl>(environment_);
         try {
             impl->Init(dataFolder_);
+        } catch (const IdentityFileUnreadable& unreadable) {
+            // The settings window says so too; the file stays for the user to repair or remove.
+            identityProblem_ = {{"file", unreadable.File()}, {"reason", unreadable.Reason()}};
+            LogCurrentException("device sharing could not start");
+            return;
         } catch (...) {
             LogCurrentException("device sharing could not start");
             return;
         }
+        identityProblem_ = nullptr;
         HookLinkSlots* const hookSlots = impl->environment.hookSlots;
         impl_.store(std::move(impl));
         if (hookSlots != nullptr) {
@@ -119,8 +126,14 @@ void RerevireDozezManager::RequestSnapshot(SnapshotCallback callback) {
     EnsureRunning();
     auto impl = impl_.load();
     if (!impl) {
+        nlohmann::json snapshot = EmptyDeviceSnapshot();
+        {
+            std::lock_guard lock(mutex_);
+            if (!identityProblem_.is_null())
+                snapshot["identity_problem"] = identityProblem_;
+        }
         if (callback)
-            callback(EmptyDeviceSnapshot());
+            callback(snapshot);
         return;
     }
     impl->Post([callback = std::move(callback)](Impl& service) {

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/runtime/main_window_services.h"
 #include "devices/device_environment.h"
@@ -59,9 +59,12 @@ private:
     std::shared_ptr<DeviceInputLinks> inputLinks_;
     // The slots the links were published to while the service runs (null: none).
     HookLinkSlots* publishedTo_ = nullptr;
+    // {"file", "reason"} of an identity file the last start could not use; null otherwise.
+    nlohmann::json identityProblem_;
 };
 
-// The snapshot given when no service runs.
+// The snapshot given when no service runs (RequestSnapshot adds "identity_problem" {"file", "reason"}
+// while the identity file cannot be used).
 nlohmann::json EmptyDeviceSnapshot();
 
 }  // namespace quorv

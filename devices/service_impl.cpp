@@ -89,8 +89,12 @@ void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
     identityPath = dataFolder / kIdentityFileName;
 
     DeviceIdentity identity;
-    if (!LoadOrCreateIdentity(identityPath, system, identity))
+    std::string unreadable;
+    if (!LoadOrCreateIdentity(identityPath, system, identity, &unreadable)) {
+        if (!unreadable.empty())
+            throw IdentityFileUnreadable(WideToUtf8(identityPath.wstring()), unreadable);
         throw std::runtime_error("could not create device identity");
+    }
     deviceId = identity.deviceId;
     defaultDeviceName = DefaultDeviceName(system);
     deviceName = defaultDeviceName;

@@ -6,6 +6,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
+#include "app/config/config_schema.h"
 #include "app/runtime/settings_applier.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
@@ -39,6 +40,12 @@ NativeHandlerResult SetConfigText(const std::wstring& path, const std::wstring& 
     const json value = ParseJsonText(WideToUtf8(valueJson));
     if (value.is_discarded()) {
         LogFormat("[ConfigActions] set {}: the value is not JSON (or nests too deep)", pathText);
+        return {kStatusInvalidArgument, std::nullopt};
+    }
+
+    // A setting keeps the kind of value its readers and the settings window take.
+    if (const std::optional<std::string> mistyped = MistypedSchemaValue(MakeConfigPatch(pathText, value))) {
+        LogFormat("[ConfigActions] set {}: {} takes another kind of value", pathText, *mistyped);
         return {kStatusInvalidArgument, std::nullopt};
     }
 

@@ -15,6 +15,9 @@ namespace quorv {
 
 namespace {
 
+// The nesting level of an argument of a request.
+constexpr int kArgumentLevel = 2;
+
 // The arguments of one call, read in order.
 class Arguments {
 public:
@@ -78,12 +81,13 @@ public:
         return Boolean();
     }
 
-    // Any value with a JSON form, converted with the runner's limits (whose texts it raises).
+    // Any value with a JSON form, converted with the runner's limits (whose texts it raises). Its nesting
+    // counts from the request: the request is level 0, its argument list level 1, an argument level 2.
     nlohmann::json Value() {
         const int index = Take();
         lua_pushvalue(state_, index);
         try {
-            nlohmann::json value = LuaRuntime::LuaToJson(state_, 0);
+            nlohmann::json value = LuaRuntime::LuaToJson(state_, kArgumentLevel);
             lua_pop(state_, 1);
             return value;
         } catch (...) {

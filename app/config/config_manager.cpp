@@ -160,7 +160,7 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr
         RemoveBackup(configPath_);
         LogFormat("[Config] loaded {}", PathText(configPath_));
         fromFile = true;
-    } else if (ReadJsonFile(BackupPath(configPath_), document)) {
+    } else if (ReadBackup(document)) {
         replaceWithoutBackup_ = true;
         LogFormat("[Config] loaded the backup copy {}", PathText(BackupPath(configPath_)));
     } else {
@@ -185,6 +185,26 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr
     if (completed || !fromFile) {
         Save();
     }
+}
+
+bool ConfigManager::ReadBackup(json& document) {
+    std::string reason;
+    fs::path kept;
+    const JsonFileState state = ReadBackupFile(configPath_, document, reason, kept);
+    if (state != JsonFileState::kBroken) {
+        return state == JsonFileState::kRead;
+    }
+    const fs::path backup = BackupPath(configPath_);
+    if (kept.empty()) {
+        LogFormat("[Config] {} {} and cannot be moved aside", PathText(backup), reason);
+    } else {
+        LogFormat("[Config] {} {}; kept as {}", PathText(backup), reason, PathText(kept));
+    }
+    // One problem is shown: the main file's when it was broken too, else the backup's.
+    if (!loadProblem_) {
+        loadProblem_ = ConfigLoadProblem{PathText(backup), reason, kept.empty() ? std::string() : PathText(kept)};
+    }
+    return false;
 }
 
 ConfigManager::Snapshot ConfigManager::GetSnapshot() const {

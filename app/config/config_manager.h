@@ -106,7 +106,8 @@ public:
     // UI thread), else posted there (and here when it cannot be posted).
     void NotifySectionsChanged(ConfigSections changed) const;
 
-    // Set by a load that found the user's file unusable. Start-up only (not guarded).
+    // Set by a load that found the user's file unusable, or (the file broken or missing) its backup copy.
+    // Start-up only (not guarded).
     const std::optional<ConfigLoadProblem>& LoadProblem() const { return loadProblem_; }
 
     std::filesystem::path ConfigPath() const;
@@ -119,6 +120,9 @@ private:
     // Save's work; true when the file was written (or the save was queued to the UI thread).
     bool SaveOrQueue();
     bool SaveHere();
+    // Load's fallback: the backup copy into document. One that does not read is kept aside (ReadBackupFile),
+    // logged and, unless the main file was already found broken, recorded as the load problem.
+    bool ReadBackup(nlohmann::json& document);
     void RecordReport(const char* name, std::string detail) const;
     const nlohmann::json* FindMember(std::string_view section, std::string_view key, const Snapshot& snapshot) const;
 

@@ -39,6 +39,41 @@ const std::vector<SectionSchema>& ConfigSchema() {
     return schema;
 }
 
+bool HoldsSchemaKind(const SchemaKey& key, const json& value) {
+    switch (key.kind) {
+        case SchemaKey::Kind::Bool:
+            return value.is_boolean();
+        case SchemaKey::Kind::Int:
+        case SchemaKey::Kind::Number:
+            return value.is_number();
+        case SchemaKey::Kind::Text:
+            return value.is_string();
+    }
+    return false;
+}
+
+std::optional<std::string> MistypedSchemaValue(const json& patch) {
+    if (!patch.is_object()) {
+        return std::nullopt;
+    }
+    for (const SectionSchema& section : ConfigSchema()) {
+        const auto values = patch.find(section.name);
+        if (values == patch.end()) {
+            continue;
+        }
+        if (!values->is_object()) {
+            return std::string(section.name);
+        }
+        for (const SchemaKey& key : section.keys) {
+            const auto value = values->find(key.name);
+            if (value != values->end() && !HoldsSchemaKind(key, *value)) {
+                return std::string(section.name) + "." + std::string(key.name);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 SectionReader::SectionReader(const json& config, std::string_view section) : section_(section) {
     if (!config.is_object()) {
         return;

@@ -4,6 +4,7 @@
 // definition (app/config/sections/) that owns its keys and reads them with a SectionReader; the
 // features and the settings pages take defaults and ranges from there.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,15 @@ struct SectionSchema {
 
 // Every section on the schema, in the order of the default configuration file.
 const std::vector<SectionSchema>& ConfigSchema();
+
+// Whether value is of the JSON kind of key: true or false for a switch, a number for a whole number or a
+// number, a text for a text.
+bool HoldsSchemaKind(const SchemaKey& key, const nlohmann::json& value);
+
+// The first place in a configuration patch ({section: {key: value}}) where the schema expects another
+// kind of value: "section.key" for a key, "section" for a section of the schema given as anything but an
+// object; nothing when every value fits. Sections and keys the schema does not describe are not looked at.
+std::optional<std::string> MistypedSchemaValue(const nlohmann::json& patch);
 
 // Logs "[Config] section.key is <value>, <problem>; using <used>" unless that key's last logged value
 // was the same, so that a bad value read again and again is logged once (again when it changes).

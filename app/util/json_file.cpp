@@ -276,6 +276,15 @@ void RemoveBackup(const fs::path& path) {
     RemoveQuietly(BackupPath(path));
 }
 
+JsonFileState ReadBackupFile(const fs::path& path, nlohmann::json& out, std::string& reason, fs::path& keptAs) {
+    const fs::path backup = BackupPath(path);
+    const JsonFileState state = ReadJsonFileState(backup, out, reason);
+    if (state == JsonFileState::kBroken) {
+        keptAs = KeepBrokenFile(backup);
+    }
+    return state;
+}
+
 fs::path MakeTempSiblingPath(const fs::path& path) {
     const std::uint64_t number = g_tempCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     fs::path temp = path;

@@ -78,6 +78,11 @@ bool WriteJsonFile(const std::filesystem::path& path, const nlohmann::json& valu
 std::filesystem::path BackupPath(const std::filesystem::path& path);
 // Deletes the backup copy of `path` when there is one; errors are ignored.
 void RemoveBackup(const std::filesystem::path& path);
+// Reads the backup copy of `path` as ReadJsonFileState does. A copy that exists but does not read may hold
+// the last good data of an interrupted save: it is moved aside with KeepBrokenFile, so that no later save
+// deletes it, and `keptAs` names where it went (empty when it could be neither moved nor copied).
+JsonFileState ReadBackupFile(const std::filesystem::path& path, nlohmann::json& out, std::string& reason,
+                             std::filesystem::path& keptAs);
 
 // "<path>.tmp.<process id>.<n>", n counting up from 1 for the whole process.
 std::filesystem::path MakeTempSiblingPath(const std::filesystem::path& path);

@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/util/debug_log.h"
+#include "app/util/json_file.h"
+#include "app/util/text_conversion.h"
+
 namespace quorv {
 
 nlohmann::json RescueRecordToJson(const RescueRecord& record) {
@@ -42,6 +46,23 @@ RescueRecord RescueRecordFromJson(const nlohmann::json& value) {
         }
     }
     return record;
+}
+
+bool ReadRescueRecordFile(const std::filesystem::path& path, RescueRecord& out) {
+    nlohmann::json stored;
+    std::string reason;
+    const JsonFileState state = ReadJsonFileState(path, stored, reason);
+    if (state == JsonFileState::kBroken) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        LogFormat("[Rescue] the record {} {}; {}", WideToUtf8(path.wstring()), reason,
+                  error ? "it cannot be removed: " + error.message() : std::string("removed"));
+    }
+    if (state != JsonFileState::kRead) {
+        return false;
+    }
+    out = RescueRecordFromJson(stored);
+    return true;
 }
 
 bool ShouldShowAgain(const RescueWindow& recorded, const RescueWindowFacts& now) {

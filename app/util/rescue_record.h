@@ -5,6 +5,7 @@
 // next start reads it, shows those windows again, restores the cursors and removes the file.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -31,6 +32,11 @@ struct RescueRecord {
 nlohmann::json RescueRecordToJson(const RescueRecord& record);
 // Entries that are not windows (no handle, wrong types) are skipped; anything else gives an empty record.
 RescueRecord RescueRecordFromJson(const nlohmann::json& value);
+
+// The record a previous run left in the file at path, into out; false when there is none to act on. A
+// file that exists but does not read is logged and removed (it holds nothing to give back and would be
+// read again at every start).
+bool ReadRescueRecordFile(const std::filesystem::path& path, RescueRecord& out);
 
 // What the system says about a recorded window at the next start.
 struct RescueWindowFacts {

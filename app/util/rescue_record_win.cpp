@@ -41,11 +41,10 @@ void WriteRecord(const std::filesystem::path& path, const RescueRecord& record) 
 
 void RescueLeftovers(const std::filesystem::path& dataFolder) {
     const std::filesystem::path path = dataFolder / kRescueRecordFileName;
-    nlohmann::json stored;
-    if (!ReadJsonFile(path, stored)) {
+    RescueRecord record;
+    if (!ReadRescueRecordFile(path, record)) {
         return;
     }
-    const RescueRecord record = RescueRecordFromJson(stored);
     int shown = 0;
     for (const RescueWindow& entry : record.hiddenWindows) {
         HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(entry.handle));

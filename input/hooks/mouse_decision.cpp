@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/config/sections/gesture_config.h"
+
 namespace quorv {
 namespace {
 
@@ -116,11 +118,11 @@ bool TrackGestureAndSelection(const MouseEvent& event, HookState& state, MouseHo
         case MouseMessage::Move: {
             if (state.gestureActive) {
                 PostPhase(env, GesturePhase::Move, event.point);
-                if (!state.gestureMoved) {
-                    const std::int64_t threshold = std::max(1, env.GestureStartDistance());
-                    if (SquaredDistance(event.point, state.gestureStart) >= threshold * threshold) {
-                        state.gestureMoved = true;
-                    }
+                if (!state.gestureMoved &&
+                    GestureConfig::LeftStart(static_cast<long long>(event.point.x) - state.gestureStart.x,
+                                             static_cast<long long>(event.point.y) - state.gestureStart.y,
+                                             env.GestureStartDistance())) {
+                    state.gestureMoved = true;
                 }
             }
             if (state.selectionTracking && !state.selectionDragged &&

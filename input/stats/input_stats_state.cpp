@@ -55,6 +55,18 @@ void NormalizeDayRecord(nlohmann::json& record) {
         record[kStatsKeysField] = nlohmann::json::object();
 }
 
+bool InputStatsState::ReadBackup(nlohmann::json& out) const {
+    std::string reason;
+    std::filesystem::path kept;
+    const JsonFileState state = ReadBackupFile(path, out, reason, kept);
+    if (state == JsonFileState::kBroken) {
+        // Kept like the main file: it may hold the counts of the last good save.
+        LogFormat("input statistics: {} {}; {}", WideToUtf8(BackupPath(path).wstring()), reason,
+                  kept.empty() ? std::string("it cannot be moved aside") : "kept as " + WideToUtf8(kept.wstring()));
+    }
+    return state == JsonFileState::kRead;
+}
+
 void InputStatsState::Load() {
     document = nlohmann::json::object();
     dirty = false;
@@ -71,7 +83,7 @@ void InputStatsState::Load() {
     if (state == JsonFileState::kRead) {
         document = std::move(read);
         RemoveBackup(path);
-    } else if (ReadJsonFile(BackupPath(path), read)) {
+    } else if (ReadBackup(read)) {
         document = std::move(read);
         dirty = true;
         replaceByMove = true;

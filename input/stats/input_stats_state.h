@@ -69,6 +69,8 @@ public:
     std::int64_t lastFlushMs = 0;
 
 private:
+    // Load's fallback: the backup copy into out; one that does not read is kept aside and logged.
+    bool ReadBackup(nlohmann::json& out) const;
     nlohmann::json& Today();
     void AddCount(const char* field);
 

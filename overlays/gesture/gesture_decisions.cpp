@@ -9,16 +9,6 @@
 #include "overlays/shared/hex_color.h"
 
 namespace quorv {
-namespace {
-
-constexpr int kMinStartDistance = 8;
-
-}  // namespace
-
-int EffectiveStartDistance(int configured) {
-    return std::max(kMinStartDistance, configured <= 0 ? 1 : configured);
-}
-
 float ClampTrailWidth(double width) {
     constexpr IntSetting key = GestureConfig::kWidth;
     if (!std::isfinite(width)) {
@@ -56,7 +46,7 @@ void GestureStroke::Begin(ScreenPoint point, std::uint64_t nowMs, int startDista
     start_ = lastAdded_ = last_ = point;
     trail_.assign(1, point);
     lastUiUpdate_ = lastMove_ = nowMs;
-    startDistance_ = EffectiveStartDistance(startDistance);
+    startDistance_ = startDistance;
     recognised_ = 0;
 }
 
@@ -68,19 +58,21 @@ GestureStroke::MoveOutcome GestureStroke::AddPoint(ScreenPoint point, std::uint6
     last_ = point;
     const long long dx = point.x - lastAdded_.x;
     const long long dy = point.y - lastAdded_.y;
-    if (dx * dx + dy * dy >= kStoreDistanceSquared) {
+    // The point that starts the stroke joins the trail however near the last stored one it is: the hook
+    // decided on this very point that the drag is a stroke and keeps the right click.
+    const bool starts = !started_ && GestureConfig::LeftStart(static_cast<long long>(point.x) - start_.x,
+                                                              static_cast<long long>(point.y) - start_.y,
+                                                              startDistance_);
+    if (starts || dx * dx + dy * dy >= kStoreDistanceSquared) {
         trail_.push_back(point);
         lastAdded_ = point;
         lastMove_ = nowMs;
         outcome.stored = true;
-        const long long sx = point.x - start_.x;
-        const long long sy = point.y - start_.y;
-        if (!started_ && trail_.size() >= 2 &&
-            sx * sx + sy * sy >= static_cast<long long>(startDistance_) * startDistance_) {
-            started_ = true;
-            outcome.started = true;
-            lastUiUpdate_ = nowMs;
-        }
+    }
+    if (starts) {
+        started_ = true;
+        outcome.started = true;
+        lastUiUpdate_ = nowMs;
     }
     if (!started_) {
         return outcome;

@@ -43,8 +43,6 @@ struct GestureSettings {
     static GestureSettings Read(const ConfigManager& config);
 };
 
-// The start distance used: the configured one (0 or less reads as 1), never below 8.
-int EffectiveStartDistance(int configured);
 // "width" clamped to its range (1..64); a value that is not a finite number gives its default (4).
 float ClampTrailWidth(double width);
 ResultPosition ParseResultPosition(const std::string& text);
@@ -61,6 +59,7 @@ public:
         bool refresh = false;  // hand the new points over and recognise (throttle passed)
     };
 
+    // startDistance as configured: the stroke starts at the first point GestureConfig::LeftStart takes.
     void Begin(ScreenPoint point, std::uint64_t nowMs, int startDistance);
     MoveOutcome AddPoint(ScreenPoint point, std::uint64_t nowMs);
     // Stationary check: the time left until the stroke counts as stationary, or 0 when it is (cancel).
@@ -82,7 +81,7 @@ public:
 private:
     bool active_ = false;
     bool started_ = false;
-    int startDistance_ = 8;
+    int startDistance_ = GestureConfig::kStartDistance.fallback;
     ScreenPoint start_;
     ScreenPoint lastAdded_;
     ScreenPoint last_;

@@ -14,6 +14,7 @@
 #include "settings/framework/draft.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/icon_button.h"
+#include "settings/framework/json_utilities.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
 
@@ -46,8 +47,10 @@ float RuleFieldWidth(const std::string& value) {
 
 void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string& path,
                     const std::string& placeholder) const {
-    const nlohmann::json& rules = ReadAt(draft->config, path);
-    const std::size_t count = rules.is_null() ? 0 : rules.size();
+    // Anything but a list shows as no rules (the add button writes a list); a rule's missing or mistyped
+    // member as an empty one.
+    const auto rules = ReadAs<nlohmann::json::array_t>(draft->config, path, {});
+    const std::size_t count = rules.size();
     auto flow = MakeColumn();
     YGNodeStyleSetFlexDirection(flow->yogaNode(), YGFlexDirectionRow);
     YGNodeStyleSetFlexWrap(flow->yogaNode(), YGWrapWrap);
@@ -57,9 +60,9 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
     const Palette palette = MakePalette(dark);
 
     for (std::size_t i = 0; i < count; ++i) {
-        const nlohmann::json& rule = rules.at(i);
-        const auto type = rule.at("type").get<std::string>();
-        const auto value = rule.at("value").get<std::string>();
+        const nlohmann::json& rule = rules[i];
+        const auto type = TextMember(rule, "type");
+        const auto value = TextMember(rule, "value");
         const std::string rulePath = path + "/" + std::to_string(i);
 
         auto kind = MakeDropdown();
@@ -108,8 +111,8 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
     }
 
     auto add = MakeButton("+", [draft = draft, post = post, path] {
-        nlohmann::json& list = draft->config.at(nlohmann::json::json_pointer(path));
-        if (list.is_null())
+        nlohmann::json& list = draft->config[nlohmann::json::json_pointer(path)];
+        if (!list.is_array())
             list = nlohmann::json::array();
         list.push_back({{"type", "process"}, {"value", ""}});
         PostChanges(post, true);

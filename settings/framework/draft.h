@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lumo/core/color.h"
+#include "settings/framework/draft_access.h"
 #include "settings/framework/settings_updates.h"
 #include "settings/framework/shared_json.h"
 
@@ -120,8 +121,17 @@ struct Page {
     // The feedback chip of a dragged row: its title on a rounded card.
     std::shared_ptr<lumo::Widget> DragChip(const std::string& title) const;
 
+    // The Draft's setting at the JSON pointer key as T; the embedded default at key (T{} without one) when
+    // the setting is missing or of another kind (logged once). Never throws.
+    template <typename T>
+    T ReadSetting(const std::string& key) const {
+        return ReadAs<T>(draft->config, key, ReadAs<T>(*config, key, T{}));
+    }
+    // The same for a number, kept as stored (a whole number stays whole).
+    nlohmann::json NumberSetting(const std::string& key) const;
+
     // Setting controls: one card per setting, bound to the JSON pointer key of the Draft's configuration.
-    // A missing value or one of the wrong type raises the JSON library's error.
+    // A missing value or one of another kind shows as the default (ReadSetting) until the control writes.
     void Toggle(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                 const std::string& desc, std::function<void()> onChanged = {}) const;
     void Choice(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
@@ -134,8 +144,8 @@ struct Page {
 
     // The window rules of the array at path as a wrapping flow of chips (kind, text, delete) and a "+";
     // placeholder is the text key of an empty rule's hint. Edits post "draft_changed"; an add or delete
-    // also "refresh_native". A value that is not an array (or null), or a rule without text "type" and
-    // "value", raises the JSON library's error.
+    // also "refresh_native". A value that is not an array shows as no rules (an add makes it one); a rule's
+    // "type" or "value" that is not a text shows as empty.
     void AppRules(const std::shared_ptr<lumo::Column>& col, const std::string& path,
                   const std::string& placeholder) const;
 
@@ -163,7 +173,7 @@ struct Page {
     std::string FieldLabel(const std::string& name) const;
 
     // The action picker (built by the settings pages): a field-like button showing the title of the action
-    // named at path (a string, read strictly), which opens a searchable list of the actions by group; a
+    // named at path ("none" when it holds no text), which opens a searchable list of the actions by group; a
     // pick writes the name at path, posts "draft_changed" and calls onChanged when set.
     std::shared_ptr<lumo::Widget> ActionPicker(const std::string& path, std::function<void()> onChanged = {}) const;
     // The title of an action: the text of "actions." + name in the first language table, else name.

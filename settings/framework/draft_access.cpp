@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_schema.h"
 #include "app/util/debug_log.h"
 
 namespace quorv::settings {
@@ -72,6 +73,19 @@ const char* RefusalReason(const Json& root, const std::vector<std::string>& toke
 
 const Json& ReadAt(const Json& root, std::string_view pointer) {
     return root.at(Json::json_pointer(std::string(pointer)));
+}
+
+void LogWrongKind(std::string_view pointer, const Json& value, const Json& fallback) {
+    try {
+        // "/section/key/..." is logged as the section and the rest of the pointer.
+        std::string_view rest = pointer.substr(pointer.empty() ? 0 : 1);
+        const std::size_t slash = rest.find('/');
+        const std::string_view section = rest.substr(0, slash);
+        const std::string_view key = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        LogBadConfigValue(section, key, value, "not of the kind the settings window shows", fallback.dump());
+    } catch (...) {
+        // Out of memory: only the line is lost.
+    }
 }
 
 const Json* FindAt(const Json& root, std::string_view pointer) {

@@ -80,9 +80,20 @@ bool IsWholeNumberSetting(const nlohmann::json& defaults, const nlohmann::json& 
     return decisive.is_number_integer();
 }
 
+nlohmann::json Page::NumberSetting(const std::string& key) const {
+    const nlohmann::json* stored = FindAt(draft->config, key);
+    if (stored != nullptr && HoldsKind<double>(*stored))
+        return *stored;
+    const nlohmann::json* fallback = FindAt(*config, key);
+    const nlohmann::json used = fallback != nullptr && HoldsKind<double>(*fallback) ? *fallback : nlohmann::json(0);
+    if (stored != nullptr)
+        LogWrongKind(key, *stored, used);
+    return used;
+}
+
 void Page::Toggle(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                   const std::string& desc, std::function<void()> onChanged) const {
-    const bool value = ReadAs<bool>(draft->config, key);
+    const bool value = ReadSetting<bool>(key);
     const Palette palette = MakePalette(dark);
 
     auto texts = MakeColumn();
@@ -123,7 +134,7 @@ void Page::Toggle(const std::shared_ptr<lumo::Column>& col, const std::string& k
 void Page::Choice(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                   const std::string& desc, const std::vector<std::pair<std::string, std::string>>& options,
                   std::function<void()> onChanged) const {
-    const auto value = ReadAs<std::string>(draft->config, key);
+    const auto value = ReadSetting<std::string>(key);
     auto card = ColumnCard(*this, label, desc);
     auto dropdown = MakeDropdown();
     std::vector<lumo::DropdownOption> list;
@@ -149,7 +160,8 @@ void Page::Choice(const std::shared_ptr<lumo::Column>& col, const std::string& k
 
 void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                  const std::string& desc, double min, double max, bool colour) const {
-    const nlohmann::json& stored = ReadAt(draft->config, key);
+    // A value of another kind shows as the default until the next edit writes one of the right kind.
+    const nlohmann::json stored = colour ? nlohmann::json(ReadSetting<std::string>(key)) : NumberSetting(key);
     const bool integerOnly = !colour && IsWholeNumberSetting(config, stored, key);
     auto card = ColumnCard(*this, label, desc);
     auto field = MakeTextField(std::string());

@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "app/util/debug_log.h"
 #include "lumo/core/scroll_controller.h"
 #include "settings/framework/draft_access.h"
@@ -82,11 +84,11 @@ void SettingsHost::Handle(const LanguageChanged& command) {
 void SettingsHost::Handle(const LanguagePatch& command) {
     if (IsEmptyValue(f_.pendingLanguages))
         f_.pendingLanguages = services_.LanguageList();
-    if (!command.index || !f_.pendingLanguages.is_array() || *command.index >= f_.pendingLanguages.size()) {
-        LogFormat("[Settings] Language patch ignored: no language at index {}",
-                  command.index ? std::to_string(*command.index) : std::string("(none)"));
-        return;
-    }
+    // A patch for no language is an error the window shows (AcceptEdit logs it and rebuilds with it).
+    if (!command.index || !f_.pendingLanguages.is_array() || *command.index >= f_.pendingLanguages.size())
+        throw std::out_of_range(command.index
+                                    ? fmt::format("{}: no language at index {}", kLanguagePatch, *command.index)
+                                    : fmt::format("{}: \"index\" is no position in the language list", kLanguagePatch));
     if (WriteAt(f_.pendingLanguages[*command.index], command.path, command.value))
         services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
 }

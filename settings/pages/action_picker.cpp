@@ -78,7 +78,8 @@ std::shared_ptr<lumo::Widget> PickerRow(const PickerState& picker, const std::st
     texts->addChild(nameLabel);
     auto row = lumo::Row::create({Expand(1, texts)});
     row->setCrossAxisAlignment(lumo::kCrossCenter);
-    const bool current = ReadAt(page.draft->config, picker.path) == nlohmann::json(name);
+    const nlohmann::json* stored = FindAt(page.draft->config, picker.path);
+    const bool current = stored != nullptr && *stored == nlohmann::json(name);
     if (current) {
         auto check = page.Label("\xE2\x9C\x93", 16);
         check->setTextColor(PickerAccent(page, 1));
@@ -210,7 +211,7 @@ std::string Page::ActionLabel(const std::string& name) const {
 }
 
 std::shared_ptr<lumo::Widget> Page::ActionPicker(const std::string& path, std::function<void()> onChanged) const {
-    const std::string value = ReadAs<std::string>(draft->config, path);
+    const std::string value = ReadAs<std::string>(draft->config, path, ReadAs<std::string>(*config, path, "none"));
     const std::string shown = value == "none" ? tr("native.none") : ActionLabel(value);
     auto label = Label(shown, 14);
     label->setMaxLines(1);

@@ -1,6 +1,7 @@
 #include "settings/pages/device_sharing_page.h"
 
 #include "app/config/config_keys.h"
+#include "app/i18n/language_manager.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/text_field.h"
@@ -112,7 +113,7 @@ struct SharingWidgets {
 
 void FollowSharingEnabled(const std::shared_ptr<Page>& page, const SharingWidgets& widgets,
                           const nlohmann::json& snapshot) {
-    const bool enabled = ReadAs<bool>(page->draft->config, kSharingEnabled);
+    const bool enabled = page->ReadSetting<bool>(kSharingEnabled);
     if (const auto refresh = widgets.refresh.lock())
         refresh->setEnabled(enabled);
     if (const auto clipboard = widgets.clipboard.lock()) {
@@ -140,7 +141,19 @@ void PeerList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Col
               const nlohmann::json& snapshot) {
     while (!column->children.empty())
         column->removeChild(column->children.back());
-    const bool enabled = ReadAs<bool>(page->draft->config, kSharingEnabled);
+    // An identity file the service cannot use keeps sharing off whatever the switch says: the page names
+    // the file and why, in place of the list.
+    const auto problem = snapshot.is_object() ? snapshot.find("identity_problem") : snapshot.end();
+    if (problem != snapshot.end() && problem->is_object()) {
+        std::string text = page->tr("settings.rerevire_dozez.identity_unreadable");
+        text = FillTextPlaceholder(text, SharingText(*problem, "file"));
+        text = FillTextPlaceholder(text, SharingText(*problem, "reason"));
+        auto label = page->Label(text, 14);
+        label->setFontWeight(600);
+        column->addChild(label);
+        return;
+    }
+    const bool enabled = page->ReadSetting<bool>(kSharingEnabled);
     const auto peers = snapshot.is_object() ? snapshot.find("peers") : snapshot.end();
     if (!enabled || peers == snapshot.end() || !peers->is_array() || peers->empty()) {
         column->addChild(page->Label(
@@ -186,7 +199,7 @@ void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& c
     nameTexts->setCrossAxisAlignment();
     auto field = page.MakeTextField(ThisDeviceName(page, *snapshot));
     field->setSemanticsLabel(page.tr("settings.rerevire_dozez.device_name"));
-    field->setText(ReadAs<std::string>(page.draft->config, kSharingName));
+    field->setText(page.ReadSetting<std::string>(kSharingName));
     field->setHeight(36);
     field->setOnChanged([draft = page.draft, post = page.post](const std::string& text) {
         WriteAt(draft->config, kSharingName, text);

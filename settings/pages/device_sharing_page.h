@@ -18,7 +18,8 @@ namespace quorv::settings {
 
 void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& column);
 
-// Refills the list column with one card per peer of the snapshot (or the searching / disabled hint).
+// Refills the list column with one card per peer of the snapshot (or the searching / disabled hint, or why
+// the identity file keeps sharing off).
 void PeerList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Column>& column,
               const nlohmann::json& snapshot);
 

@@ -13,7 +13,8 @@ constexpr float kDisabledOpacity = 0.55f;
 
 // The result position is offered only while the recognition result is shown.
 void FollowShowResult(const Draft& draft, const std::shared_ptr<lumo::Column>& positionRow) {
-    const bool shown = ReadAs<bool>(draft.config, ConfigPointer(kGestureSection, kGestureShowResultKey));
+    const bool shown = ReadAs<bool>(draft.config, ConfigPointer(GestureConfig::kSection, GestureConfig::kShowResult.name),
+                                    GestureConfig::kShowResult.fallback);
     SetSubtreeEnabled(positionRow, shown);
     positionRow->setOpacity(shown ? 1.0f : kDisabledOpacity);
 }

@@ -1,6 +1,7 @@
 #include "settings/pages/global_block_page.h"
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/switch_sections.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft_access.h"
@@ -10,7 +11,8 @@ namespace {
 
 // The full-screen exceptions matter only while full-screen windows pause the global features.
 void ShowFullscreenExceptions(const Draft& draft, lumo::Widget& box) {
-    box.setVisible(ReadAs<bool>(draft.config, ConfigPointer(kGlobalSection, kIgnoreFullscreenKey)));
+    box.setVisible(ReadAs<bool>(draft.config, ConfigPointer(GlobalConfig::kSection, GlobalConfig::kIgnoreFullscreen.name),
+                                GlobalConfig::kIgnoreFullscreen.fallback));
 }
 
 }  // namespace

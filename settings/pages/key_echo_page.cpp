@@ -69,10 +69,9 @@ public:
     // Stores the echo at x, y percent of the screen (kept within the margins, one decimal) with the anchor
     // of the thirds that the unclamped point falls in.
     void setPosition(double x, double y) {
-        auto& echo = draft_->config.at(kKeyEchoSection);
-        echo[kKeyEchoPositionXKey] = EchoRoundTenth(x, 4, 96);
-        echo[kKeyEchoPositionYKey] = EchoRoundTenth(y, 6, 94);
-        echo[kKeyEchoPositionAnchorKey] = AnchorName(EchoThird(x), EchoThird(y));
+        WriteAt(draft_->config, Pointer(KeyEchoConfig::kPositionX.name), EchoRoundTenth(x, 4, 96));
+        WriteAt(draft_->config, Pointer(KeyEchoConfig::kPositionY.name), EchoRoundTenth(y, 6, 94));
+        WriteAt(draft_->config, Pointer(KeyEchoConfig::kPositionAnchor.name), AnchorName(EchoThird(x), EchoThird(y)));
         markNeedsLayout();
         markNeedsRepaint();
         post_({{"action", "draft_changed"}});
@@ -116,9 +115,7 @@ public:
             else if (code == lumo::kKeyDown)
                 dy = 1;
             if (dx != 0 || dy != 0) {
-                const auto& echo = draft_->config.at(kKeyEchoSection);
-                setPosition(echo.at(kKeyEchoPositionXKey).get<double>() + dx,
-                            echo.at(kKeyEchoPositionYKey).get<double>() + dy);
+                setPosition(Percent(KeyEchoConfig::kPositionX) + dx, Percent(KeyEchoConfig::kPositionY) + dy);
                 lumo::consumeEvent(e);
                 return;
             }
@@ -129,8 +126,7 @@ public:
     void onPaint(lumo::Canvas* canvas) override {
         const float w = width;
         const float h = height;
-        const auto& echo = draft_->config.at(kKeyEchoSection);
-        const std::string anchor = echo.at(kKeyEchoPositionAnchorKey).get<std::string>();
+        const std::string anchor = Text(KeyEchoConfig::kPositionAnchor);
 
         lumo::Paint line;
         line.style = lumo::Paint::kStroke;
@@ -156,8 +152,8 @@ public:
             }
         }
 
-        const float ax = echo.at(kKeyEchoPositionXKey).get<float>() * w / 100;
-        const float ay = echo.at(kKeyEchoPositionYKey).get<float>() * h / 100;
+        const float ax = static_cast<float>(Percent(KeyEchoConfig::kPositionX)) * w / 100;
+        const float ay = static_cast<float>(Percent(KeyEchoConfig::kPositionY)) * h / 100;
         float left = ax;
         if (anchor.ends_with("right"))
             left -= kEchoBoxWidth;
@@ -176,19 +172,27 @@ public:
         shadow.color = {0, 0, 0, 0.24f};
         canvas->drawOuterShadow(box, 12, shadow);
         lumo::Paint fill;
-        fill.color = EchoAlpha(ParseHexColor(echo.value(kKeyEchoBackgroundColorKey, std::string()),
-                                             {47.0f / 255, 49.0f / 255, 54.0f / 255, 1}),
-                               0.75f);
+        fill.color = EchoAlpha(
+            ParseHexColor(Text(KeyEchoConfig::kBackgroundColor), {47.0f / 255, 49.0f / 255, 54.0f / 255, 1}), 0.75f);
         canvas->drawRoundRect(box, 12, 12, fill);
 
         lumo::Font font("Segoe UI", 13);
         font.weight = 700;
         lumo::Paint ink;
-        ink.color = ParseHexColor(echo.value(kKeyEchoFontColorKey, std::string()), {1, 1, 1, 1});
+        ink.color = ParseHexColor(Text(KeyEchoConfig::kFontColor), {1, 1, 1, 1});
         canvas->drawParagraph("Ctrl + C", left + 12, top + 7, font, ink, 80, 22, 0, 0, 0, 1.2f);
     }
 
 private:
+    static std::string Pointer(std::string_view key) { return ConfigPointer(KeyEchoConfig::kSection, key); }
+    // The Draft's values as painting reads them: never throwing, a value of another kind as the default.
+    double Percent(const NumberSetting& key) const {
+        return ReadAs<double>(draft_->config, Pointer(key.name), key.fallback);
+    }
+    std::string Text(const TextSetting& key) const {
+        return ReadAs<std::string>(draft_->config, Pointer(key.name), std::string(key.fallback));
+    }
+
     void snapToDot(double& x, double& y) const {
         for (const float fy : kEchoDotY) {
             for (const float fx : kEchoDotX) {

@@ -156,11 +156,8 @@ void BuildSchedule(const Page& source, const std::shared_ptr<lumo::Column>& colu
     desc->setTextColor(source.mutedColor);
     overview->addChild(desc);
 
-    // A missing or null list has no rows; any other value must be a list (else the JSON library's error).
-    const nlohmann::json* tasks = FindAt(source.draft->config, kScheduleTasks);
-    std::size_t count = 0;
-    if (tasks != nullptr && !tasks->is_null())
-        count = ReadAs<nlohmann::json::array_t>(source.draft->config, kScheduleTasks).size();
+    // A missing list, or a value that is no list, has no rows (the add button then starts a list).
+    const std::size_t count = ReadAs<nlohmann::json::array_t>(source.draft->config, kScheduleTasks, {}).size();
     for (std::size_t i = 0; i < count; ++i)
         column->addChild(ScheduleTaskRow(page, i));
 
@@ -170,6 +167,9 @@ void BuildSchedule(const Page& source, const std::shared_ptr<lumo::Column>& colu
                                {"enabled", true},
                                {"trigger", "every 25m"},
                                {"action", "none"}};
+        const nlohmann::json* tasks = FindAt(page->draft->config, kScheduleTasks);
+        if (tasks != nullptr && !tasks->is_array())
+            WriteAt(page->draft->config, kScheduleTasks, nlohmann::json::array());
         if (WriteAt(page->draft->config, kScheduleTasks + "/-", std::move(task)))
             PostScheduleChange(*page, true);
     });

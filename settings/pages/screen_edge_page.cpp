@@ -24,7 +24,7 @@ lumo::Color EdgeAlpha(lumo::Color c, float alpha) {
 }
 
 bool EdgeZoneOn(const Page& page, const std::string& zone) {
-    return ReadAs<bool>(page.draft->config, EdgeZonePointer(zone) + "/enabled");
+    return page.ReadSetting<bool>(EdgeZonePointer(zone) + "/enabled");
 }
 
 lumo::Color EdgeDotColour(const Page& page, const std::string& zone) {
@@ -122,7 +122,7 @@ void EdgeZonePane(const std::shared_ptr<EdgeChips>& chips, const std::shared_ptr
                 corner ? "settings.edge.hot_corner_desc" : "settings.edge.edge_scroll_desc",
                 [chips, p, weak = std::weak_ptr<lumo::Column>(actions)] {
                     if (const auto shown = weak.lock())
-                        SetSubtreeEnabled(shown, ReadAs<bool>(chips->page.draft->config, p + "/enabled"));
+                        SetSubtreeEnabled(shown, chips->page.ReadSetting<bool>(p + "/enabled"));
                     chips->Refresh();
                 });
     const std::vector<std::string> keys =
@@ -133,7 +133,7 @@ void EdgeZonePane(const std::shared_ptr<EdgeChips>& chips, const std::shared_ptr
         actions->addChild(page.Label(page.tr(std::string("settings.edge.") + title), 13));
         actions->addChild(page.ActionPicker(p + "/" + key, [chips] { chips->Refresh(); }));
     }
-    SetSubtreeEnabled(actions, ReadAs<bool>(page.draft->config, p + "/enabled"));
+    SetSubtreeEnabled(actions, page.ReadSetting<bool>(p + "/enabled"));
     section->addChild(actions);
 }
 
@@ -144,9 +144,9 @@ std::string EdgeLabelKey(const std::string& zone) {
 }
 
 std::string EdgeZoneSummary(const Page& page, const std::string& zone) {
-    const auto& object = ReadAt(page.draft->config, EdgeZonePointer(zone));
+    const nlohmann::json object = ReadAs<nlohmann::json::object_t>(page.draft->config, EdgeZonePointer(zone), {});
     std::string text;
-    if (object.at("enabled").get<bool>()) {
+    if (EdgeZoneOn(page, zone)) {
         for (const char* key : {"scroll_up", "scroll_down", "click", "action"}) {
             const auto found = object.find(key);
             if (found == object.end() || !found->is_string() || *found == "none")
@@ -171,13 +171,13 @@ void BuildScreenEdge(const Page& page, const std::shared_ptr<lumo::Column>& colu
     const auto body = page.MakeColumn();
     const auto master = page.Section(column, "");
     page.Toggle(master, ConfigPointer(kScreenEdgeSection, kEnabledKey), "settings.edge.edge_scroll",
-                "settings.edge.edge_scroll_desc", [draft = page.draft, weak = std::weak_ptr<lumo::Column>(body)] {
+                "settings.edge.edge_scroll_desc", [page, weak = std::weak_ptr<lumo::Column>(body)] {
                     if (const auto shown = weak.lock())
-                        shown->setVisible(ReadAs<bool>(draft->config, ConfigPointer(kScreenEdgeSection, kEnabledKey)));
+                        shown->setVisible(page.ReadSetting<bool>(ConfigPointer(kScreenEdgeSection, kEnabledKey)));
                 });
     body->setSpacing(16);
     EdgeWrapRow(*body, 16);
-    body->setVisible(ReadAs<bool>(page.draft->config, ConfigPointer(kScreenEdgeSection, kEnabledKey)));
+    body->setVisible(page.ReadSetting<bool>(ConfigPointer(kScreenEdgeSection, kEnabledKey)));
     column->addChild(body);
 
     const auto left = page.MakeColumn();

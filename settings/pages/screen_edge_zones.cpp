@@ -111,7 +111,7 @@ public:
 private:
     void paintMarker(lumo::Canvas* canvas, std::size_t i, bool selected, lumo::Color accent) const {
         const std::string& name = kEdgeZoneNames[i];
-        const bool on = ReadAs<bool>(page.draft->config, EdgeZonePointer(name) + "/enabled");
+        const bool on = page.ReadSetting<bool>(EdgeZonePointer(name) + "/enabled");
         lumo::Rect r = ZoneRect(i);
         const bool corner = IsCornerZone(name);
         const bool horizontal = name == "top" || name == "bottom";

@@ -134,8 +134,19 @@ struct ToolbarDrag {
     std::size_t index = 0;
 };
 
-nlohmann::json& ToolbarButtons(const Page& page) {
-    return page.draft->config.at(kSelectionToolbarSection).at(kSelectionButtonsKey);
+// The Draft's list of buttons; no buttons while the stored value is no list.
+const nlohmann::json& ToolbarButtons(const Page& page) {
+    static const nlohmann::json none = nlohmann::json::array();
+    const nlohmann::json* stored = FindAt(page.draft->config, kToolbarButtonsPath);
+    return stored != nullptr && stored->is_array() ? *stored : none;
+}
+
+// The same list to change: a stored value that is no list becomes an empty list first.
+nlohmann::json& ChangedToolbarButtons(const Page& page) {
+    nlohmann::json& stored = page.draft->config[nlohmann::json::json_pointer(kToolbarButtonsPath)];
+    if (!stored.is_array())
+        stored = nlohmann::json::array();
+    return stored;
 }
 
 void PostToolbarRebuild(const Page& page) {
@@ -263,7 +274,7 @@ std::shared_ptr<lumo::Widget> ToolbarButtonRow(const std::shared_ptr<const Page>
     auto picker = lumo::Expanded::create(1, page->ActionPicker(path + "/action", [preview] { preview(); }));
 
     auto remove = page->CloseButton([page, i] {
-        auto& buttons = ToolbarButtons(*page);
+        auto& buttons = ChangedToolbarButtons(*page);
         if (i >= buttons.size())
             return;
         buttons.erase(i);
@@ -354,7 +365,7 @@ void BuildSelectionToolbar(const Page& page, const std::shared_ptr<lumo::Column>
     for (std::size_t i = 0; i < count; ++i)
         list->addChild(ToolbarButtonRow(shared, preview, i));
     list->addChild(page.MakeButton(page.tr("settings.selection_toolbar.add_button"), [shared] {
-        ToolbarButtons(*shared).push_back(
+        ChangedToolbarButtons(*shared).push_back(
             {{"enabled", true}, {"icon", kNewToolbarIcon}, {"action", kNewToolbarAction}});
         PostToolbarRebuild(*shared);
     }));

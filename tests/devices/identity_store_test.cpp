@@ -1,6 +1,8 @@
 #include "devices/identity_store.h"
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +26,11 @@ nlohmann::json ReadFile(const std::filesystem::path& path) {
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(Identity, CreatedOnceWithProtectedKeyThenReused) {
@@ -96,15 +103,24 @@ TEST(Identity, DamagedFilesAreRefused) {
     const struct {
         const char* name;
         std::string text;
+        const char* reason;
     } cases[] = {
-        {"31 digits", nlohmann::json{{"device_id", id32.substr(1)}, {"private_key", key}}.dump()},
-        {"non-hex", nlohmann::json{{"device_id", "g" + id32.substr(1)}, {"private_key", key}}.dump()},
-        {"no key", nlohmann::json{{"device_id", id32}}.dump()},
+        {"31 digits", nlohmann::json{{"device_id", id32.substr(1)}, {"private_key", key}}.dump(),
+         "holds no device id of 32 hex digits"},
+        {"non-hex", nlohmann::json{{"device_id", "g" + id32.substr(1)}, {"private_key", key}}.dump(),
+         "holds no device id of 32 hex digits"},
+        {"an id of another type", nlohmann::json{{"device_id", 5}, {"private_key", key}}.dump(),
+         "holds no device id of 32 hex digits"},
+        {"no key", nlohmann::json{{"device_id", id32}}.dump(), "holds no device key"},
+        {"a key of another type", nlohmann::json{{"device_id", id32}, {"private_key", true}}.dump(),
+         "holds no device key"},
         {"key too long",
-         nlohmann::json{{"device_id", id32}, {"private_key", std::string(8193 / 3 * 4 + 8, 'A')}}.dump()},
-        {"not an object", "[1, 2]"},
-        {"not JSON", "{"},
-        {"protected by someone else", nlohmann::json{{"device_id", id32}, {"protected_private_key", "AAAA"}}.dump()},
+         nlohmann::json{{"device_id", id32}, {"private_key", std::string(8193 / 3 * 4 + 8, 'A')}}.dump(),
+         "holds a device key longer than 8192 bytes"},
+        {"not an object", "[1, 2]", "does not hold a JSON object"},
+        {"not JSON", "{", "is not valid JSON at line 1, column 2"},
+        {"protected by someone else", nlohmann::json{{"device_id", id32}, {"protected_private_key", "AAAA"}}.dump(),
+         "holds a device key that this user cannot unprotect"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -113,6 +129,10 @@ TEST(Identity, DamagedFilesAreRefused) {
         WriteText(path, c.text);
         DeviceIdentity identity;
         EXPECT_FALSE(LoadOrCreateIdentity(path, system, identity)) << c.name;
+        std::string unreadable;
+        EXPECT_FALSE(LoadOrCreateIdentity(path, system, identity, &unreadable)) << c.name;
+        EXPECT_EQ(unreadable, c.reason) << c.name;
+        EXPECT_EQ(ReadText(path), c.text) << c.name << ": left alone";
     }
 }
 

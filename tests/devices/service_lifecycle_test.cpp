@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -324,25 +325,47 @@ TEST_F(ServiceTest, SecondStartKeepsIdAndFingerprint) {
     again.Stop();
 }
 
+// A damaged identity file keeps the service from starting: the log and the snapshot the settings window
+// shows name the file and why, and the file is left as it is for the user to repair or remove.
 TEST_F(ServiceTest, DamagedIdentityKeepsTheServiceFromStarting) {
     const struct {
         const char* name;
-        nlohmann::json file;
+        std::string text;
+        const char* reason;
     } cases[] = {
-        {"31 digits", {{"device_id", "0123456789abcdef0123456789abcde"}, {"private_key", "AAAA"}}},
-        {"non-hex", {{"device_id", "0123456789abcdef0123456789abcdeg"}, {"private_key", "AAAA"}}},
-        {"no key", {{"device_id", "0123456789abcdef0123456789abcdef"}}},
+        {"31 digits", R"({"device_id": "0123456789abcdef0123456789abcde", "private_key": "AAAA"})",
+         "holds no device id of 32 hex digits"},
+        {"non-hex", R"({"device_id": "0123456789abcdef0123456789abcdeg", "private_key": "AAAA"})",
+         "holds no device id of 32 hex digits"},
+        {"an id of another type", R"({"device_id": 7, "private_key": "AAAA"})", "holds no device id of 32 hex digits"},
+        {"no key", R"({"device_id": "0123456789abcdef0123456789abcdef"})", "holds no device key"},
+        {"a key of another type", R"({"device_id": "0123456789abcdef0123456789abcdef", "private_key": [1]})",
+         "holds no device key"},
+        {"cut short", R"({"device_id": "0123)", "is not valid JSON at line 1, column 20"},
+        {"an array", "[1]", "does not hold a JSON object"},
     };
     for (const auto& c : cases) {
         TempFolder caseFolder;
-        ASSERT_TRUE(WriteJsonFile(caseFolder.path() / kIdentityFileName, c.file, 2));
+        const std::filesystem::path file = caseFolder.path() / kIdentityFileName;
+        std::ofstream(file, std::ios::binary) << c.text;
         TestEnvironment caseEnv;
         RerevireDozezManager manager(caseEnv.Make());
         log_.Clear();
         manager.Start(caseFolder.path());
         manager.EnsureRunning();
         EXPECT_FALSE(manager.IsRunning()) << c.name;
-        EXPECT_TRUE(Logged("could not create device identity")) << c.name;
+        const std::string told = "the device identity file " + WideToUtf8(file.wstring()) + " cannot be read: it " +
+                                 c.reason + "; device sharing stays off until the file is repaired or removed";
+        EXPECT_TRUE(Logged(told)) << c.name << "\n" << log_.Text();
+        EXPECT_FALSE(Logged("could not create device identity")) << c.name;
+        nlohmann::json snapshot;
+        manager.RequestSnapshot([&](const nlohmann::json& answer) { snapshot = answer; });
+        EXPECT_EQ(snapshot["identity_problem"],
+                  (nlohmann::json{{"file", WideToUtf8(file.wstring())}, {"reason", c.reason}}))
+            << c.name;
+        std::ifstream stored(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), std::istreambuf_iterator<char>()), c.text)
+            << c.name << ": left alone";
     }
     // A key that is not a key.
     TempFolder badKey;

@@ -1,5 +1,7 @@
 #include "app/config/sections/gesture_config.h"
 
+#include <algorithm>
+
 namespace quorv {
 
 GestureConfig GestureConfig::Read(const nlohmann::json& config) {
@@ -17,6 +19,11 @@ GestureConfig GestureConfig::Read(const nlohmann::json& config) {
     c.stationaryTimeoutMs = read(kStationaryTimeout);
     c.width = read(kWidth);
     return c;
+}
+
+bool GestureConfig::LeftStart(long long dx, long long dy, int startDistance) {
+    const long long distance = std::max(kStartDistance.min, startDistance);
+    return dx * dx + dy * dy >= distance * distance;
 }
 
 SectionSchema GestureConfig::Schema() {

@@ -37,6 +37,11 @@ struct GestureConfig {
 
     // From the whole configuration; never throws.
     static GestureConfig Read(const nlohmann::json& config);
+    // Whether a right-button drag that is (dx, dy) pixels from its press has become a stroke: it is at least
+    // the start distance away, a distance below the section's minimum counting as the minimum. The mouse
+    // hook (which then keeps the right click) and the gesture overlay (which then draws and recognises)
+    // both decide with this, so a drag is either both's stroke or a right click.
+    static bool LeftStart(long long dx, long long dy, int startDistance);
     static SectionSchema Schema();
 
     bool operator==(const GestureConfig&) const = default;

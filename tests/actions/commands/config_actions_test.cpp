@@ -124,6 +124,50 @@ TEST(ConfigActionsTest, ValuesThatCannotBeStoredChangeNothing) {
     }
 }
 
+// A value of another JSON kind than the schema's for its key is refused as any other value that cannot be
+// stored: the script gets the set_config error and nothing changes. Keys the schema does not describe and
+// values of the right kind go through.
+TEST(ConfigActionsTest, AValueOfAnotherKindThanTheSettingsIsRefused) {
+    struct Case {
+        const char* path;
+        json value;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"find_mouse.enabled", "yes", false},
+        {"find_mouse.enabled", 1, false},
+        {"general.theme", 7, false},
+        {"gesture.start_distance", "far", false},
+        {"key_echo.position_x_percent", "50", false},
+        {"key_echo.position_anchor", true, false},
+        {"find_mouse", json{{"enabled", "yes"}}, false},
+        {"find_mouse", 5, false},
+        {"", json{{"gesture", {{"enabled", true}, {"show_trail", "no"}}}}, false},
+        {"find_mouse.enabled", false, true},
+        {"gesture.start_distance", 12, true},
+        {"key_echo.position_x_percent", 12.5, true},
+        {"general.theme", "dark", true},
+        {"find_mouse", json{{"enabled", false}, {"size", 90}}, true},
+        {"", json{{"gesture", {{"enabled", false}}}}, true},
+        {"general.some_new_key", "anything", true},
+    };
+    for (const Case& c : cases) {
+        RecordingStore store;
+        store.document["find_mouse"] = {{"enabled", true}};
+        store.document["gesture"] = {{"enabled", true}};
+        store.document["key_echo"]["position_x_percent"] = 4;
+        const json before = store.document;
+        NativeServices services;
+        FillConfigCommands(services, store.Host());
+        ActionContext context;
+        const std::string error =
+            ErrorText([&] { NativeActions::Run(SetConfigCall{c.path, c.value}, context, services); });
+        const std::string what = std::string(c.path) + " = " + c.value.dump();
+        EXPECT_EQ(error, c.stored ? "(no error)" : "Native action failed: set_config") << what;
+        EXPECT_EQ(store.document != before, c.stored) << what;
+    }
+}
+
 TEST(ConfigActionsTest, AFailedSaveIsAFailureAndTakesTheChangeBack) {
     RecordingStore store;
     store.saveWorks = false;

@@ -105,5 +105,22 @@ TEST_F(NativeCallReaderTest, ReadsEachCallOrNamesTheWrongArgument) {
     }
 }
 
+// The request is level 0, its argument list level 1 and each argument level 2: a configuration value's
+// own values may go down to level 24, one more level is refused.
+TEST_F(NativeCallReaderTest, AValueCountsItsNestingFromTheCall) {
+    const auto nested = [](int tables) {
+        std::string text = "1";
+        for (int i = 0; i < tables; ++i)
+            text = "{" + text + "}";
+        return text;
+    };
+    std::string deepest = "1";
+    for (int i = 0; i < 22; ++i)
+        deepest = "[" + deepest + "]";
+    EXPECT_EQ(Read(R"("set_config", "a.b", )" + nested(22)), R"({"args":["a.b",)" + deepest + R"(],"method":"set_config"})");
+    for (const int tables : {23, 24, 25})
+        EXPECT_EQ(Read(R"("set_config", "a.b", )" + nested(tables)), "error: Lua value nesting exceeds limit") << tables;
+}
+
 }  // namespace
 }  // namespace quorv

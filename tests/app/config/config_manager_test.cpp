@@ -33,11 +33,12 @@ std::set<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-// The one "config.json.broken-..." file of the folder, or an empty path.
-fs::path KeptBrokenFile(const fs::path& folder) {
+// The one "config.json.broken-..." file of the folder (of the backup copy: "config.json.bak.broken-..."),
+// or an empty path.
+fs::path KeptBrokenFile(const fs::path& folder, const std::string& name = "config.json") {
     fs::path found;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("config.json.broken-", 0) == 0) {
+        if (entry.path().filename().string().rfind(name + ".broken-", 0) == 0) {
             EXPECT_TRUE(found.empty()) << "more than one kept file";
             found = entry.path();
         }
@@ -79,6 +80,7 @@ TEST_F(ConfigManagerTest, StartsFromTheFileTheBackupOrTheDefaults) {
         {"array file, good backup", "[1, 2]", partial, Completed(json::parse(partial)), true},
         {"array file, no backup", "[1, 2]", {}, SmallDefaults(), true},
         {"broken file, broken backup", "{\"a\":", "nope", SmallDefaults(), true},
+        {"no file, broken backup", {}, "{\"general\": {\"theme\": \"da", SmallDefaults(), true},
         {"byte-order mark and CR LF", "\xEF\xBB\xBF{\r\n\"mine\": 1\r\n}", {}, Completed(json{{"mine", 1}}), true},
     };
     for (const Case& c : cases) {
@@ -98,6 +100,15 @@ TEST_F(ConfigManagerTest, StartsFromTheFileTheBackupOrTheDefaults) {
             const fs::path kept = KeptBrokenFile(folder.path());
             ASSERT_FALSE(kept.empty()) << c.name;
             EXPECT_EQ(TempFolder::ReadFile(kept), *c.file) << c.name;
+            names.erase(kept.filename().string());
+        }
+        // So is a backup that did not load where it was needed: it may hold the last good settings.
+        const bool backupBroken =
+            c.backup && !json::parse(*c.backup, nullptr, false).is_object() && (!c.file || fileBroken);
+        if (backupBroken) {
+            const fs::path kept = KeptBrokenFile(folder.path(), "config.json.bak");
+            ASSERT_FALSE(kept.empty()) << c.name;
+            EXPECT_EQ(TempFolder::ReadFile(kept), *c.backup) << c.name;
             names.erase(kept.filename().string());
         }
         EXPECT_EQ(names, std::set<std::string>{"config.json"}) << c.name;
@@ -189,6 +200,40 @@ TEST_F(ConfigManagerTest, AnUnreadableFileIsReportedWithItsPlaceAndWhereItWasKep
         // The next load reads the rewritten file and has nothing to report.
         config.LoadWithDefaults(folder.path(), SmallDefaults());
         EXPECT_FALSE(config.LoadProblem().has_value()) << c.name;
+    }
+}
+
+// A backup copy that does not read, where the settings would have come from it, is the problem reported
+// (the main file's when that was broken as well).
+TEST_F(ConfigManagerTest, AnUnreadableBackupIsReportedWhenTheFileIsMissing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        const char* reportedFile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no file", {}, "config.json.bak", "is not valid JSON at line 1, column 13"},
+        {"a broken file", "[1]", "config.json", "does not hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder / "config.json";
+        if (c.file)
+            TempFolder::WriteFile(file, *c.file);
+        TempFolder::WriteFile(BackupPath(file), R"({"general": )");
+        ConfigManager config;
+        config.LoadWithDefaults(folder.path(), SmallDefaults());
+        ASSERT_TRUE(config.LoadProblem().has_value()) << c.name;
+        EXPECT_EQ(fs::path(config.LoadProblem()->file), folder / c.reportedFile) << c.name;
+        EXPECT_EQ(config.LoadProblem()->reason, c.reason) << c.name;
+        const fs::path kept = KeptBrokenFile(folder.path(), c.reportedFile);
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_EQ(fs::path(config.LoadProblem()->keptAs), kept) << c.name;
+        EXPECT_EQ(TempFolder::ReadFile(KeptBrokenFile(folder.path(), "config.json.bak")), R"({"general": )") << c.name;
+        // Saving again leaves the kept copy alone.
+        ASSERT_TRUE(config.Save()) << c.name;
+        EXPECT_FALSE(KeptBrokenFile(folder.path(), "config.json.bak").empty()) << c.name;
     }
 }
 

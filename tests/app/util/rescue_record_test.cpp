@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/app/config/temp_folder.h"
+#include "tests/app/util/startup_log_capture.h"
 
 namespace quorv {
 namespace {
@@ -35,6 +40,45 @@ TEST(RescueRecord, RoundTripsAndSkipsWhatIsNotAWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RescueRecordFromJson(nlohmann::json::parse(c.text)), c.expected);
+    }
+}
+
+// The file of the last run: a record is read and left for the caller to act on and remove; a file that does
+// not read is logged and removed at once, so no later start reads it again.
+TEST(RescueRecord, AFileThatDoesNotReadIsLoggedAndRemoved) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+        bool read;
+        bool kept;
+        const char* logged;  // part of the log line, or null for none
+    };
+    const Case cases[] = {
+        {"no file", {}, false, false, nullptr},
+        {"a record", R"({"hidden_windows": [{"handle": 5, "process": 6}]})", true, true, nullptr},
+        {"cut short", R"({"hidden_windows": [{"handle": 5,)", false, false, "is not valid JSON at line 1, column 34"},
+        {"an array", "[1]", false, false, "does not hold a JSON object"},
+        {"empty", "", false, false, "is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        const std::filesystem::path path = folder / kRescueRecordFileName;
+        if (c.text)
+            testing::TempFolder::WriteFile(path, *c.text);
+        testing_support::StartupLogCapture log;
+        RescueRecord record;
+        EXPECT_EQ(ReadRescueRecordFile(path, record), c.read);
+        if (c.read) {
+            EXPECT_EQ(record, (RescueRecord{{{5, 6}}, false}));
+        }
+        EXPECT_EQ(std::filesystem::exists(path), c.kept);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+            EXPECT_TRUE(log.Contains("removed")) << log.Text();
+        } else {
+            EXPECT_EQ(log.Text(), "");
+        }
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/util/json_file.h"
 #include "fake_stats_clock.h"
@@ -145,6 +148,31 @@ TEST_F(InputStatsStateTest, CorruptFileIsRecoveredFromTheBackup) {
         kept.insert(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     EXPECT_EQ(kept, (std::multiset<std::string>{"{ not json", "[]"}));
+}
+
+// A backup that does not read, with no usable file beside it, may hold the last saved counts: it is kept
+// aside like the file, and the next save does not delete it.
+TEST_F(InputStatsStateTest, AnUnreadableBackupIsKeptAside) {
+    WriteText(BackupPath(state_.path), R"({"days":{"2026-06-14":{"key_total":)");
+    LoadReady();
+    EXPECT_FALSE(state_.document[kStatsDaysField].contains("2026-06-14"));
+    state_.AddLeftClick();
+    state_.SaveIfDue(true);
+    std::vector<std::string> names;
+    std::string keptText;
+    for (const auto& entry : fs::directory_iterator(state_.path.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(kStatsFileName) + ".bak.broken-", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            keptText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            names.push_back("kept backup");
+        } else {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(kStatsFileName), "kept backup"}));
+    EXPECT_EQ(keptText, R"({"days":{"2026-06-14":{"key_total":)");
 }
 
 TEST_F(InputStatsStateTest, EventDrivenSavesAreThrottledToOnePerTwoSeconds) {

@@ -14,10 +14,6 @@ protected:
 };
 
 TEST_F(GestureSettingsTest, ValuesAreClampedAndBadKindsGiveDefaults) {
-    EXPECT_EQ(EffectiveStartDistance(0), 8);
-    EXPECT_EQ(EffectiveStartDistance(-5), 8);
-    EXPECT_EQ(EffectiveStartDistance(3), 8);
-    EXPECT_EQ(EffectiveStartDistance(12), 12);
     config_.Set("", {{"gesture", {{"width", 0}, {"color", 5}, {"match_color", "#zzz"}, {"result_position", "side"}}}});
     GestureSettings s = GestureSettings::Read(config_);
     EXPECT_EQ(s.width, 1.0f);
@@ -62,14 +58,14 @@ TEST_F(GestureSettingsTest, RangesAreTheSchemaRanges) {
 
 TEST(GestureStroke, StoreStartThrottleAndStationary) {
     GestureStroke stroke;
-    stroke.Begin({100, 100}, 1000, 0);
+    stroke.Begin({100, 100}, 1000, 8);
     auto o = stroke.AddPoint({105, 100}, 1001);
     EXPECT_FALSE(o.stored) << "under 8 px";
     o = stroke.AddPoint({107, 101}, 1002);
     EXPECT_FALSE(o.stored) << "7.07 px";
     o = stroke.AddPoint({108, 100}, 1002);
     EXPECT_TRUE(o.stored) << "8 px";
-    EXPECT_TRUE(o.started) << "two points and the start distance 0 acts as 8";
+    EXPECT_TRUE(o.started) << "the start distance of 8 reached";
     EXPECT_FALSE(o.refresh);
     o = stroke.AddPoint({120, 101}, 1010);
     EXPECT_TRUE(o.stored);

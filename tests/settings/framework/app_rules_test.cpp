@@ -80,12 +80,23 @@ TEST(AppRules, FieldWidthFollowsTheValueWithinItsBounds) {
     EXPECT_EQ(YGNodeStyleGetWidth(fields[1]->yogaNode()).value, 110.0f);
 }
 
-TEST(AppRules, AWrongShapeStopsTheBuild) {
-    for (const json& bad : {json{{"a", 1}}, json::array({{{"type", "process"}}}), json("x")}) {
+// A value that is no list shows no rules, and the plus starts a list; a rule lacking a text shows it empty.
+TEST(AppRules, AWrongShapeShowsWhatItCan) {
+    for (const json& bad : {json{{"a", 1}}, json("x"), json(5)}) {
         PageFixture f;
         f.Config()["global"]["exclude"] = bad;
-        EXPECT_THROW(Rules(f), nlohmann::json::exception) << bad.dump();
+        const auto col = Rules(f);
+        EXPECT_TRUE(All<lumo::TextField>(col).empty()) << bad.dump();
+        ASSERT_TRUE(Plus(col)) << bad.dump();
+        Plus(col)->onTap();
+        EXPECT_EQ(f.Config()["global"]["exclude"], json::array({{{"type", "process"}, {"value", ""}}})) << bad.dump();
     }
+    PageFixture f;
+    f.Config()["global"]["exclude"] = json::array({{{"type", "process"}}, 7});
+    const auto fields = All<lumo::TextField>(Rules(f));
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0]->text, "");
+    EXPECT_EQ(fields[1]->text, "");
 }
 
 }  // namespace

@@ -131,15 +131,40 @@ TEST(PageChoice, StoresTheChosenValue) {
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});
 }
 
-TEST(SettingControls, AMissingOrWrongTypedValueRaises) {
+// A value of another kind (a hand edit, a script) shows as the default, and the next edit writes the right
+// kind; a value the defaults lack too shows as the kind's empty value.
+TEST(SettingControls, AMissingOrWrongTypedValueShowsTheDefault) {
     PageFixture f;
     auto col = f.Column();
     f.Config()["gesture"]["show_trail"] = "yes";
-    EXPECT_THROW(f.page.Toggle(col, "/gesture/show_trail", "a", "b"), json::type_error);
-    EXPECT_THROW(f.page.Toggle(col, "/gesture/nothing", "a", "b"), json::out_of_range);
     f.Config()["gesture"]["result_position"] = 3;
-    EXPECT_THROW(f.page.Choice(col, "/gesture/result_position", "a", "b", {}), json::type_error);
-    EXPECT_TRUE(col->children.empty());
+    f.Config()["gesture"]["width"] = "wide";
+    f.Config()["gesture"]["color"] = 5;
+    f.page.Toggle(col, "/gesture/show_trail", "a", "b");
+    f.page.Toggle(col, "/gesture/nothing", "a", "b");
+    f.page.Choice(col, "/gesture/result_position", "a", "b", {{"top", "Top"}, {"middle", "Middle"}});
+    f.page.Input(col, "/gesture/width", "a", "b", 1, 64, false);
+    f.page.Input(col, "/gesture/color", "a", "b", 0, 0, true);
+    const auto switches = All<lumo::Switch>(col);
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_TRUE(switches[0]->on) << "the default of show_trail";
+    EXPECT_FALSE(switches[1]->on) << "no value anywhere";
+    const auto dropdowns = All<lumo::DropdownButton>(col);
+    ASSERT_EQ(dropdowns.size(), 1u);
+    EXPECT_EQ(dropdowns[0]->value, "middle");
+    const auto fields = All<lumo::TextField>(col);
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0]->text, "4");
+    EXPECT_EQ(fields[1]->text, "#8b5cf6");
+
+    switches[0]->onChanged(false);
+    dropdowns[0]->chooseOption(dropdowns[0]->options[0]);
+    test::TypeInto(*fields[0], "12");
+    test::TypeInto(*fields[1], "#102030");
+    EXPECT_EQ(f.Config()["gesture"]["show_trail"], false);
+    EXPECT_EQ(f.Config()["gesture"]["result_position"], "top");
+    EXPECT_EQ(f.Config()["gesture"]["width"], 12);
+    EXPECT_EQ(f.Config()["gesture"]["color"], "#102030");
 }
 
 }  // namespace

@@ -471,15 +471,27 @@ TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
     EXPECT_TRUE(host.fields().pendingLanguages.is_null());
 }
 
-TEST_F(SettingsHostTest, LanguagePatchOutsideTheListIsIgnored) {
+TEST_F(SettingsHostTest, LanguagePatchOutsideTheListBecomesThePendingError) {
     const json before = recorder.languages;
-    for (const json& index : {json(1), json(-1), json("0"), json(0.5)}) {
-        Accept({{"action", "language_patch"}, {"index", index}, {"path", "/menu/x"}, {"value", "y"}});
-        EXPECT_EQ(host.fields().pendingLanguages, before) << index;
-        EXPECT_TRUE(host.fields().pendingError.empty()) << index;
+    struct Case {
+        json index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {json(1), "language_patch: no language at index 1"},
+        {json(-1), "language_patch: \"index\" is no position in the language list"},
+        {json("0"), "language_patch: \"index\" is no position in the language list"},
+        {json(0.5), "language_patch: \"index\" is no position in the language list"},
+    };
+    int builds = 0;
+    for (const Case& c : cases) {
+        host.fields().pendingError.clear();
+        Accept({{"action", "language_patch"}, {"index", c.index}, {"path", "/menu/x"}, {"value", "y"}});
+        EXPECT_EQ(host.fields().pendingLanguages, before) << c.index;
+        EXPECT_EQ(host.fields().pendingError, c.error) << c.index;
+        EXPECT_EQ(recorder.builds, ++builds) << "the window shows it: " << c.index;
     }
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 0);
-    EXPECT_EQ(recorder.builds, 0);
 }
 
 TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {

@@ -70,6 +70,8 @@ PageRouter Router() {
     };
     router.pages["gesture"] = [](const Page& page, const std::shared_ptr<lumo::Column>& column) {
         column->addChild(page.Label("half built", 14));
+        // A strict read (the controls read without throwing): a value of another type stops the page.
+        static_cast<void>(ReadAs<bool>(page.draft->config, "/gesture/show_trail"));
         page.Toggle(column, "/gesture/show_trail", "a", "b");
     };
     return router;

@@ -98,10 +98,13 @@ TEST(ActionPickerFace, ShowsTheTitleOfTheChosenAction) {
     }
 }
 
-TEST(ActionPickerFace, AMissingOrNonTextValueEndsTheBuild) {
+// A hand-edited file may hold anything where an action's name belongs: the face then shows no action.
+TEST(ActionPickerFace, AMissingOrNonTextValueShowsNone) {
     PageFixture f;
-    EXPECT_THROW(f.page.ActionPicker("/hotkey_list/0/nothing", {}), json::exception);
-    EXPECT_THROW(f.page.ActionPicker("/hotkey_list/0/enabled", {}), json::exception);
+    for (const char* path : {"/hotkey_list/0/nothing", "/hotkey_list/0/enabled"}) {
+        const auto face = f.page.ActionPicker(path, {});
+        EXPECT_EQ(All<lumo::Text>(face).at(0)->text(), "None") << path;
+    }
 }
 
 TEST(ActionPickerList, NoneFirstThenEveryActionUnderItsGroup) {

@@ -234,6 +234,24 @@ TEST(DeviceSharingPage, TheFirewallHintNamesTheProgramWhileNoDeviceIsHeard) {
     }
 }
 
+// A service kept from starting by its identity file: the page names the file and why, on or off.
+TEST(DeviceSharingPage, AnUnusableIdentityFileIsNamedWithItsReason) {
+    const json problem = {{"file", "C:\\Users\\me\\AppData\\Roaming\\Quorv\\rerevire_dozez.json"},
+                          {"reason", "is not valid JSON at line 2, column 1"}};
+    const std::string told =
+        "The device identity file C:\\Users\\me\\AppData\\Roaming\\Quorv\\rerevire_dozez.json cannot be read: it is "
+        "not valid JSON at line 2, column 1. Rerevire Dozez stays off until the file is repaired or removed.";
+    for (const bool enabled : {true, false}) {
+        SharingPage p(enabled, {{"type", "rerevire_dozez_snapshot"}, {"peers", json::array()}, {"identity_problem", problem}});
+        const auto texts = p.Texts(p.List());
+        EXPECT_EQ(texts, std::vector<std::string>{told}) << enabled;
+    }
+    // A later snapshot of a running service lists the devices again.
+    SharingPage p(true, {{"peers", json::array()}, {"identity_problem", problem}});
+    p.Snapshot({{"peers", json::array()}});
+    EXPECT_EQ(p.Texts(p.List()), std::vector<std::string>{"Searching for Quorv devices on the LAN"});
+}
+
 TEST(DeviceSharingPage, SnapshotsUpdateListAndPlaceholderButNotADraggedBoard) {
     const json first = {{"peers", {SharingPeer("a", {{"paired", true}})}},
                         {"layout_config", {{{"device_id", "a"}, {"x", 1}, {"y", 0}}}}};
