@@ -75,9 +75,10 @@ check_hotkey_tip() {
 }
 check_hotkey_tip
 
-# The card as it looks once faded in: its information sign turns opaque violet (the first frame of
-# the process loads its fonts first), then the card matches the reference (the window less its
-# 24 px shadow margin).
+# The card as it looks once faded in: its information sign turns violet (the first frame of the process
+# loads its fonts first), then the card matches the reference (the window less its 24 px shadow margin).
+# The sign is violet before the fade ends, and a loaded machine can draw the fade's last frames seconds
+# later: the card is looked at until it shows the reference, as long as the tip stays up.
 check_tip_card_as_drawn() {
   shot=$E2E_DIR/tip.png
   card_w=$((tw - 48)); card_h=$((th - 48)); card_x=$((dx + tx + 24)); card_y=$((dy + ty + 24))
@@ -89,7 +90,9 @@ check_tip_card_as_drawn() {
     ((violet >= 6))
   }
   e2e_wait_for 60 sign_is_violet || e2e_fail "the card did not appear on the screen (see $shot)"
-  e2e_match_reference "$shot" "$reference" "$card_w" "$card_h" "$card_x" "$card_y" 400
+  local left_s=$(((shown_at - $(date +%s%N)) / 1000000000 + tip_ms / 1000 - 2))
+  ((left_s >= 1)) || e2e_fail "the card came on the screen only as the tip was about to go"
+  e2e_settle_on_reference "$left_s" "$shot" "$reference" "$card_w" "$card_h" "$card_x" "$card_y" 400
 }
 check_tip_card_as_drawn
 
