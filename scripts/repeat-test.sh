@@ -13,7 +13,7 @@
 # COUNT times, and prints a table: each test's passed and failed runs, its mean time and the first line of its
 # first failure, slowest first; it exits with 0 only when every test passed every run.
 # The load is scripts/background-load.sh's (stress-ng, half of every core; QUORV_LOAD_CPUS and QUORV_LOAD
-# change it). Both presets are configured and built first, as `make test` does (QUORV_REPEAT_BUILD=0: the
+# change it). The presets are configured and built first, as `make test` does (QUORV_REPEAT_BUILD=0: the
 # builds there are used as they are). Each run's folder is in build/repeat-<time>/ of this checkout: a failed
 # run's is kept, with ctest's output, its JUnit report and the folder a failed scenario kept (its programs'
 # log, its failure picture); a passed run's is removed (--all keeps the reports for the table).
@@ -38,8 +38,11 @@ source scripts/windows-suite.sh
 
 bash scripts/deps.sh >/dev/null || { say "the dependencies could not be set up" >&2; exit 1; }
 
-# configure PRESET: configures the preset as scripts/test.sh does (which tells the tests it has).
+# configure PRESET: configures the preset as scripts/test.sh does (which tells the tests it has); with
+# QUORV_REPEAT_BUILD=0 a build folder configured before is taken as it is (so that several of these can run
+# side by side on one build).
 configure() {
+  [[ ${QUORV_REPEAT_BUILD:-1} == 0 && -f build/$1/CTestTestfile.cmake ]] && return 0
   cmake --preset "$1" -DQUORV_DEPS_PREFIX="$(bash scripts/deps.sh --prefix "$1")" \
     -DQUORV_TEST_TIME_SCALE="$time_scale" >/dev/null || { say "cannot configure the $1 preset" >&2; return 1; }
 }
@@ -74,17 +77,23 @@ run_ctest() {
   shift 2
   [[ ${1:-} == -j ]] && lanes=$2
   if [[ $preset == windows ]]; then
-    windows_suite_start "$lanes" >"$folder/lanes.log" 2>&1 || { say "the Windows lanes could not be set up" >&2; return 1; }
+    windows_suite_start "$lanes" >"$folder/lanes.log" 2>&1
+    rc=$?
+    trap finish EXIT  # the suite's start set its own
+    ((rc == 0)) || { say "the Windows lanes could not be set up (see $folder/lanes.log)" >&2; return 1; }
   fi
   ctest --preset "$preset" --output-on-failure --output-junit "$folder/$preset.xml" "$@" >"$folder/$preset.log" 2>&1
   rc=$?
-  [[ $preset == windows ]] && windows_suite_stop >/dev/null 2>&1
+  if [[ $preset == windows ]]; then
+    windows_suite_stop >/dev/null 2>&1
+    trap finish EXIT  # the suite's stop took away every exit trap
+  fi
   keep_scenario_folder "$preset" "$folder"
   return $rc
 }
 
-logs=$root/build/repeat-$(date +%Y%m%d-%H%M%S)
-mkdir -p "$logs" || exit 1
+mkdir -p build || exit 1
+logs=$(mktemp -d "$root/build/repeat-$(date +%Y%m%d-%H%M%S).XXXX") || exit 1
 background_load_install || exit 1
 
 if [[ $name == --all ]]; then
@@ -103,7 +112,8 @@ done
 ((${#found[@]})) || { say "no test named $name in the ${presets[*]} build(s)" >&2; exit 2; }
 for preset in "${found[@]}"; do build "$preset" || exit 1; done
 
-trap 'background_load_stop; windows_suite_stop >/dev/null 2>&1' EXIT
+finish() { windows_suite_stop >/dev/null 2>&1; background_load_stop; }
+trap finish EXIT
 trap 'exit 130' INT TERM
 background_load_start || exit 1
 say "background load: $(background_load_describe); runs in $logs"
