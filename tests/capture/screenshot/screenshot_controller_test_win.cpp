@@ -223,11 +223,24 @@ TEST_F(HeldCancelFixture, EachCaptureGetsMemoryForACopyAndThePickerReadsItsDeskt
         ASSERT_TRUE(ShowOverlay(L"held cancel"));
         EXPECT_TRUE(PumpUntil([&] { return CopyRoom(frame) == std::optional<std::size_t>(desktopWords); }, 10000))
             << "no memory for a copy reached the surface";
-        ASSERT_TRUE(SetCursorPos(colour.Middle().x, colour.Middle().y));
+        // The picker reads the capture where the cursor is when Ctrl+C comes. Under Wine the move goes through the
+        // X server, and a pointer event still queued from before can put the cursor back: Ctrl+C is sent once the
+        // cursor is seen at the window's middle.
+        const POINT middle = colour.Middle();
+        POINT cursor{};
+        const auto cursorAtMiddle = [&] {
+            if (GetCursorPos(&cursor) && cursor.x == middle.x && cursor.y == middle.y)
+                return true;
+            SetCursorPos(middle.x, middle.y);
+            return false;
+        };
+        ASSERT_TRUE(PumpUntil(cursorAtMiddle, 10000))
+            << "the cursor stays at " << cursor.x << "," << cursor.y << ", not " << middle.x << "," << middle.y;
         const std::wstring expected = Utf8ToWide(MagnifierColorText(0xFF000000u | ColourWindow::Word(shown), false));
         SendMessageW(frame.OwnWindow(), kScreenshotShortcutMsg, kVkC, 0x2);  // Ctrl+C
         EXPECT_TRUE(PumpUntil([&] { return Utils::GetClipboardText() == expected; }, 5000))
-            << "the clipboard holds " << WideToUtf8(Utils::GetClipboardText());
+            << "the clipboard holds " << WideToUtf8(Utils::GetClipboardText()) << " (the cursor at " << cursor.x << ","
+            << cursor.y << ", the capture's colour there: " << std::hex << CapturedColour(frame, cursor).value_or(0) << ")";
         frame.Close();
         ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
     }
