@@ -37,7 +37,8 @@ cat >"$config" <<JSON
          "script": "quorv.ui.notify('$tip_text', {placement = 'center', duration_ms = $tip_ms})"}
     ],
     "hotkey_list": [{"action": "show_centred_tip", "enabled": true, "keys": "Ctrl+Alt+K"}],
-    "selection_toolbar": {"double_ctrl_c_enabled": true}
+    "selection_toolbar": {"double_ctrl_c_enabled": true},
+    "find_mouse": {"hold_duration": 60000}
 }
 JSON
 tips_shown() { [[ $(e2e_window_probe Quorv_TipsFrame) == "found 3" ]]; }
@@ -113,7 +114,9 @@ check_tip_goes_in_time() {
 check_tip_goes_in_time
 
 # Notepad in front: a double Ctrl press shows the spotlight at the pointer, and Ctrl held with C, C
-# asks for the selection toolbar at the pointer.
+# asks for the selection toolbar at the pointer. (The spotlight is held for a minute, so that it is still
+# there when its window is looked for: after the default 0.8 s hold, a loaded machine's late hide let the
+# spotlight close its window before a window-probe.exe start had looked. The next key closes it.)
 check_spotlight_and_ctrl_c() {
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")
