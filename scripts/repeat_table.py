@@ -3,7 +3,8 @@
 
     python3 scripts/repeat_table.py RUN/native.xml RUN/windows.xml [...]
 
-Reads ctest's JUnit reports, each named after its build (native.xml, windows.xml), and prints one row per
+Reads ctest's JUnit reports, each named after its build (native.xml, windows.xml; ctest's printed output beside
+each, native.log or windows.log, when there is one, for the verdicts), and prints one row per
 test: the test (with its build), the runs it passed and failed, its mean time, and the first line of its
 first failure with the folder that run kept; slowest first. Exits with 1 when any test failed a run.
 """
@@ -12,7 +13,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_failures import failures, shortened  # noqa: E402
+from test_failures import ctest_verdicts, failures, shortened  # noqa: E402
 
 
 def collect(reports):
@@ -27,7 +28,9 @@ def collect(reports):
             rows.setdefault((build, "(a run of the suite)"), {"passed": 0, "failed": 0, "seconds": [],
                                                               "first": f"no report: {report}"})["failed"] += 1
             continue
-        failed = {name: (why, kept) for name, why, kept in failures(report)}
+        # ctest's printed output beside the report (kept for a failed run) tells a time limit from a failure.
+        verdicts = ctest_verdicts([report.rsplit(".", 1)[0] + ".log"])
+        failed = {name: (why, kept) for name, why, kept in failures(report, verdicts)}
         for case in cases:
             name = case.get("name", "?")
             row = rows.setdefault((build, name), {"passed": 0, "failed": 0, "seconds": [], "first": ""})
