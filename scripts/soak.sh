@@ -4,9 +4,8 @@
 # reasons other than a fault in the program (a busy machine, a shared CI host). The monkey scenario
 # plays 10 minutes in each run (QUORV_MONKEY_SECONDS).
 #   scripts/soak.sh N
-# The load is stress-ng (installed from Debian's packages when missing), started before the first run and
-# stopped at the end: QUORV_SOAK_LOAD_CPUS workers (default 0: one per core) each busy QUORV_SOAK_LOAD percent of the
-# time (default 50). The clone is made in QUORV_SOAK_DIR (default: TMPDIR or /tmp) and removed at the
+# The load is scripts/background-load.sh's (stress-ng, half of every core unless QUORV_LOAD_CPUS and QUORV_LOAD
+# say otherwise), started before the first run and stopped at the end. The clone is made in QUORV_SOAK_DIR (default: TMPDIR or /tmp) and removed at the
 # end unless QUORV_SOAK_KEEP=1; each run's full log is kept in build/soak-<time>/ of this checkout.
 # Each run includes the ThreadSanitizer suite, also on fewer than four cores (QUORV_TEST_TSAN=0 leaves it out).
 # What `make test` reads (JOBS, QUORV_WINDOWS_LANES, WINEPREFIX, ...) passes through; under
@@ -15,33 +14,21 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/soak.sh N (the number of runs)" >&2; exit 2; }
-load_cpus=${QUORV_SOAK_LOAD_CPUS:-0}
+source "$root/scripts/background-load.sh"
 # The monkey scenario plays 10 minutes in each run (90 s in a plain make test).
 export QUORV_MONKEY_SECONDS=${QUORV_MONKEY_SECONDS:-600}
-load_percent=${QUORV_SOAK_LOAD:-50}
 
 say() { printf '[soak] %s\n' "$*"; }
 
 bash "$root/scripts/deps.sh" || exit 1
-if ! command -v stress-ng >/dev/null; then
-  say "installing stress-ng"
-  sudo=""
-  [[ $(id -u) == 0 ]] || sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends stress-ng >/dev/null ||
-    { say "cannot install stress-ng" >&2; exit 1; }
-fi
+background_load_install || exit 1
 
 logs=$root/build/soak-$(date +%Y%m%d-%H%M%S)
 mkdir -p "$logs" || exit 1
 clone=$(mktemp -d "${QUORV_SOAK_DIR:-${TMPDIR:-/tmp}}/quorv-soak.XXXXXX") || exit 1
-load_pid=""
 
 finish() {
-  if [[ -n $load_pid ]]; then
-    kill -TERM "$load_pid" 2>/dev/null
-    wait "$load_pid" 2>/dev/null
-    load_pid=""
-  fi
+  background_load_stop
   if [[ ${QUORV_SOAK_KEEP:-0} == 1 ]]; then
     say "the clone is kept: $clone"
   else
@@ -54,11 +41,8 @@ trap 'exit 130' INT TERM
 git clone --quiet --no-local "$root" "$clone" || { say "cannot clone $root" >&2; exit 1; }
 say "clone of $(git -C "$clone" rev-parse --short HEAD) in $clone; logs in $logs"
 
-stress-ng --cpu "$load_cpus" --cpu-load "$load_percent" --quiet >/dev/null 2>&1 &
-load_pid=$!
-sleep 1
-kill -0 "$load_pid" 2>/dev/null || { load_pid=""; say "the background load did not start" >&2; exit 1; }
-say "background load: stress-ng --cpu $load_cpus --cpu-load $load_percent (on $(nproc) cores)"
+background_load_start || exit 1
+say "background load: $(background_load_describe)"
 
 green=0
 results=()

@@ -3,7 +3,9 @@
 
     python3 scripts/test_failures.py [--ctest-output LOG ...] REPORT.xml [REPORT.xml ...]
 
-Prints one line per failed test ("  name: reason"), nothing when every test passed. The reason is the
+Prints one line per failed test ("  name: reason"), nothing when every test passed; a failed scenario's
+kept folder (its programs' log, its screenshots) and its failure picture follow on a line of their own
+("    kept: FOLDER (failure picture: FILE)"), so that a red run can be read without running it again. The reason is the
 first failure a test program or scenario wrote: a scenario's "[e2e] FAILED:" line, a GoogleTest
 assertion (its test, place and the line after it), a sanitizer's report, a crash under Wine; else
 ctest's own verdict with the last line the test wrote. The JUnit report leaves that verdict out (a time
@@ -64,6 +66,25 @@ def reason(output, verdict):
     return last or verdict or "failed without output"
 
 
+KEPT_FOLDER = re.compile(r"\[e2e\] kept for a look: (\S.*?)\s*$")
+FAILURE_PICTURE = re.compile(r"\[e2e\] screenshot: (\S.*?)\s*$")
+
+
+def kept(output):
+    """What a failed scenario left to look at: "FOLDER (failure picture: FILE)", or None."""
+    folder = picture = None
+    for line in output.splitlines():
+        hit = KEPT_FOLDER.search(line)
+        if hit:
+            folder = hit.group(1)
+        hit = FAILURE_PICTURE.search(line)
+        if hit and picture is None:
+            picture = hit.group(1)
+    if folder is None:
+        return None
+    return f"{folder} (failure picture: {picture})" if picture else folder
+
+
 CTEST_VERDICT = re.compile(r"^\s*\d+ - (\S+) \((.+)\)\s*$")
 
 
@@ -92,7 +113,7 @@ def failures(report, verdicts=None):
     try:
         root = ElementTree.parse(report).getroot()
     except (OSError, ElementTree.ParseError) as error:
-        yield report, f"no readable test report ({error})"
+        yield report, f"no readable test report ({error})", None
         return
     for case in root.iter("testcase"):
         failure = case.find("failure")
@@ -109,7 +130,7 @@ def failures(report, verdicts=None):
         if verdict.lower() in ("", "failed") and verdicts and name in verdicts:
             verdict = verdicts[name]
         output = "".join(out.text or "" for out in case.iter("system-out"))
-        yield name, reason(output, verdict)
+        yield name, reason(output, verdict), kept(output)
 
 
 def main(args):
@@ -123,8 +144,10 @@ def main(args):
             args = args[1:]
     verdicts = ctest_verdicts(outputs)
     for report in reports:
-        for name, why in failures(report, verdicts):
+        for name, why, folder in failures(report, verdicts):
             print(f"  {name}: {shortened(why)}")
+            if folder:
+                print(f"    kept: {folder}")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,9 @@ WINDOWS_LANES=1
 WINDOWS_LANE_XVFB_PIDS=()
 WINDOWS_LANE_SERVER_PIDS=()
 WINDOWS_RUN_PREFIXES=""
+# The caller's display settings, given back by windows_suite_stop: a later start (the next run of
+# scripts/repeat-test.sh) must not take the stopped lane's display for one lent to it.
+WINDOWS_CALLER_DISPLAY=()
 
 windows_lanes_default() {
   if [[ -n ${QUORV_WINDOWS_LANES:-} ]]; then
@@ -33,6 +36,7 @@ windows_lane_prefix() { echo "$WINDOWS_RUN_PREFIXES/lane$1"; }
 
 windows_suite_start() {
   local lanes=${1:-1} k display prefix started=() copied=1
+  WINDOWS_CALLER_DISPLAY=("${DISPLAY-}" "${QUORV_USE_DISPLAY-}")
   wine_prepare
   WINDOWS_LANES=$lanes
   QUORV_WINDOWS_LANES_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-lanes.XXXXXX")
@@ -100,6 +104,12 @@ windows_suite_stop() {
     [[ $WINEPREFIX == "$WINDOWS_RUN_PREFIXES"/* ]] && export WINEPREFIX=${WINDOWS_RUN_PREFIXES%-run.*}
     rm -rf "$WINDOWS_RUN_PREFIXES"
     WINDOWS_RUN_PREFIXES=""
+  fi
+  if ((${#WINDOWS_CALLER_DISPLAY[@]})); then
+    export DISPLAY=${WINDOWS_CALLER_DISPLAY[0]} QUORV_USE_DISPLAY=${WINDOWS_CALLER_DISPLAY[1]}
+    [[ -n $DISPLAY ]] || unset DISPLAY
+    [[ -n $QUORV_USE_DISPLAY ]] || unset QUORV_USE_DISPLAY
+    WINDOWS_CALLER_DISPLAY=()
   fi
   trap - EXIT
 }

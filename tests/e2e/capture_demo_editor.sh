@@ -22,9 +22,8 @@ read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=900x600" "$log" || e2e_fail "the client area is not 900x600"
 # The picture is centred in the space below the editor's bars (170 to 576): its origin is at (130, 173).
 ix=$((cx + 130)); iy=$((cy + 173))
-sleep 0.5  # let the desktop finish drawing the caption
-e2e_screenshot "$E2E_DIR/editor.png"
-e2e_match_reference "$E2E_DIR/editor.png" "$E2E_LIB_DIR/capture_demo_editor.png" 900 600 "$cx" "$cy" 3000
+# Screenshots until the client area shows the reference (the desktop may still draw the caption).
+e2e_settle_on_reference 20 "$E2E_DIR/editor.png" "$E2E_LIB_DIR/capture_demo_editor.png" 900 600 "$cx" "$cy" 3000
 edge_x=$((ix + 100)); edge_y=$((iy + 150))
 before=$(e2e_pixel "$E2E_DIR/editor.png" "$edge_x" "$edge_y")
 e2e_log "picture pixel before: $before"

@@ -102,9 +102,8 @@ check_dialog_shows_notepad() {
   open_dialog
   shot=$E2E_DIR/exclude_dialog_shot.png
   xdotool mousemove 1270 700  # no choice under the pointer (hover tint)
-  sleep 2                     # the first text of a new render thread takes a moment under Wine
-  e2e_screenshot "$shot"
-  e2e_match_reference "$shot" "$reference" "$w" "$h" "$x" "$y" 20000
+  # The first text of a new render thread takes a moment under Wine: screenshots until it shows.
+  e2e_settle_on_reference 30 "$shot" "$reference" "$w" "$h" "$x" "$y" 20000
 }
 check_dialog_shows_notepad
 

@@ -51,9 +51,8 @@ check_card_as_drawn() {
     ((violet >= 400))
   }
   e2e_wait_for 60 card_drawn || e2e_fail "the guide's card did not appear on the screen (see $shot)"
-  sleep 1  # the card's fade-in and the first step's switch have ended
-  e2e_screenshot "$shot"
-  e2e_match_reference "$shot" "$reference" "$card_w" "$card_h" "$card_x" "$card_y" 2000
+  # Screenshots until the card's fade-in and the first step's switch have ended.
+  e2e_settle_on_reference 30 "$shot" "$reference" "$card_w" "$card_h" "$card_x" "$card_y" 2000
 }
 check_card_as_drawn
 

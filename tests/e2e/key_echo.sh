@@ -37,13 +37,21 @@ px=$((nx + 300)); py=$((ny + 200))
 sleep_until_hidden() { e2e_wait_for $((2 * duration_ms / 1000 + 30)) has_log_since "$1" "[KeyEcho] overlay hidden"; }
 notepad_in_front() { e2e_log_has_since "$1" "hook event: mouse 0x202"; }
 
-# "hello" and Ctrl+S: one cap reading hello, one Ctrl + S cap. The click that brings notepad to the
-# front is no echo (the desktop in front counts as a full-screen window, which is excluded); a Shift
-# tap makes sure the keys reach Wine, and its echo is let go first.
+# "hello" and Ctrl+S: one cap reading hello, one Ctrl + S cap. A click brings notepad to the front first;
+# a Shift tap makes sure the keys reach Wine, and its echo is let go first.
 check_typed_caps() {
   from=$(e2e_log_mark)
   xdotool mousemove "$px" "$py" click 1
   e2e_wait_for 10 notepad_in_front "$from" || e2e_fail "the click into notepad did not reach the hub"
+  # Whether that click is echoed depends on the window in front when the hook saw it: none when it was still
+  # the desktop (a full-screen window, which is excluded), a ring in a window placed around the pointer when
+  # notepad was in front already. The hub echoes a press before it logs the release seen above, so the echo
+  # is in the log by now when there is one; its window is let go before the caps are looked at.
+  if has_log_since "$from" "[KeyEcho] overlay shown"; then
+    e2e_log "the click into notepad was echoed: its overlay is let go first"
+    sleep_until_hidden "$from" || e2e_fail "the overlay of the click did not hide"
+    from=$(e2e_log_mark)
+  fi
   # (The tap is repeated until its echo shows, each time with the X focus on the desktop first: a key
   # pressed while Wine takes the focus can lose its press and reach the program as a release alone.)
   shift_echoed() { has_log_since "$from" "on the monitor at 0,0 1280x799"; }

@@ -131,8 +131,19 @@ e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (m
 # Save As: Wine's dialog writes the whole page.
 saved=$E2E_DIR/long.png
 save_dialog_open() { [[ $(e2e_window_probe '#32770') == found* ]]; }
-click_panel right
-e2e_wait_paced 30 save_dialog_open ||
+# open_save_dialog: clicks the panel's Save As button until Wine's dialog is there. On a loaded machine a click
+# on the panel can be lost (seen at a load of about 50 on 8 cores: no dialog, the button as before); a click that worked
+# brings the dialog within seconds, so the second comes only after 30 s without one.
+open_save_dialog() {
+  local try
+  for try in 1 2; do
+    click_panel right
+    e2e_wait_paced 30 save_dialog_open && return 0
+    e2e_log "no Save As dialog 30 s after a click on its button (try $try of 2)"
+  done
+  return 1
+}
+open_save_dialog ||
   e2e_fail "the Save As dialog did not open: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 e2e_wait_paced 20 panel_gone || e2e_fail "the panel stayed after the save"
@@ -278,8 +289,7 @@ for attempt in 1 2; do
 done
 e2e_log "notepad: $(e2e_log_since "$START_FROM" | grep -oE 'capture ends .*' | head -1)"
 saved=$E2E_DIR/notepad-long.png
-click_panel right
-e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open for notepad's capture"
+open_save_dialog || e2e_fail "the Save As dialog did not open for notepad's capture"
 e2e_save_as "$saved" || e2e_fail "notepad's capture was not saved"
 e2e_wait_paced 20 panel_gone || e2e_fail "the panel stayed after the save"
 "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$saved" >"$E2E_DIR/saved-lines.txt"

@@ -44,9 +44,7 @@ check_completion_list() {
   done
   e2e_wait_for 10 editor_is '"pr"' || e2e_fail "typing logged $(last_editor_line)"
   xdotool mousemove 5 5
-  sleep 0.8
-  e2e_screenshot "$E2E_DIR/completion.png"
-  e2e_match_reference "$E2E_DIR/completion.png" "$reference" "$ew" "$eh" "$ex" "$ey" 1500
+  e2e_settle_on_reference 20 "$E2E_DIR/completion.png" "$reference" "$ew" "$eh" "$ex" "$ey" 1500
 }
 check_completion_list
 

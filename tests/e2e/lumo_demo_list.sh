@@ -82,9 +82,7 @@ check_thumb_drag() {
   e2e_wait_for 10 list_has 'last=9999 ' || e2e_fail "dragging the thumb did not reach row 9999: $(list_line)"
   e2e_log "after the drag: $(list_line)"
   xdotool mousemove "$((cx + 5))" "$((cy + 5))"  # off the list, so no hover shows in the screenshot
-  sleep 0.5
-  e2e_screenshot "$E2E_DIR/bottom.png"
-  e2e_match_reference "$E2E_DIR/bottom.png" "$reference" "$width" "$height" "$cx" "$cy" 1500
+  e2e_settle_on_reference 20 "$E2E_DIR/bottom.png" "$reference" "$width" "$height" "$cx" "$cy" 1500
 }
 check_thumb_drag
 e2e_log "lumo demo list: passed"

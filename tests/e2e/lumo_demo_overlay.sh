@@ -42,10 +42,9 @@ check_dialog_dims_page() {
   e2e_wait_for 10 entries_are 2 || e2e_fail "the dialog was not inserted (entries=$(entries_now))"
   dimmed() { (( $(brightness "$(e2e_pixel_now "$page_x" "$page_y")") < $(brightness "$page_before") - 60 )); }
   e2e_wait_for 10 dimmed || e2e_fail "the page was not dimmed: $(e2e_pixel_now "$page_x" "$page_y") (before $page_before)"
-  sleep 0.5  # the scale-in transition takes 150 ms
-  e2e_screenshot "$E2E_DIR/dialog.png"
+  # Screenshots until the scale-in transition (150 ms) has ended.
+  e2e_settle_on_reference 20 "$E2E_DIR/dialog.png" "$reference" "$width" "$height" "$cx" "$cy" 3000
   e2e_log "page pixel: $page_before -> $(e2e_pixel "$E2E_DIR/dialog.png" "$page_x" "$page_y")"
-  e2e_match_reference "$E2E_DIR/dialog.png" "$reference" "$width" "$height" "$cx" "$cy" 3000
 }
 check_dialog_dims_page
 

@@ -69,9 +69,7 @@ check_copy_to_clipboard() {
   xdotool key ctrl+c
   e2e_wait_for 10 e2e_clipboard_is "héllo wörld" || e2e_fail "Ctrl+C put '$(e2e_clipboard)' on the clipboard"
   xdotool mousemove 5 5
-  sleep 0.5
-  e2e_screenshot "$E2E_DIR/selection.png"
-  e2e_match_reference "$E2E_DIR/selection.png" "$selection_reference" "$width" "$height" "$cx" "$cy" 1200
+  e2e_settle_on_reference 20 "$E2E_DIR/selection.png" "$selection_reference" "$width" "$height" "$cx" "$cy" 1200
 }
 check_copy_to_clipboard
 
@@ -93,10 +91,8 @@ check_empty_field_menu() {
   xdotool mousemove "$mx" "$my" click 3
   sleep 1
   xdotool mousemove "$mx" "$((ky - 4))"  # off the rows: none is hovered
-  sleep 0.5
-  e2e_screenshot "$E2E_DIR/menu.png"
   # The card's top-left corner is at the pointer.
-  e2e_match_reference "$E2E_DIR/menu.png" "$menu_reference" 260 200 "$((mx - 10))" "$((my - 10))" 1500
+  e2e_settle_on_reference 20 "$E2E_DIR/menu.png" "$menu_reference" 260 200 "$((mx - 10))" "$((my - 10))" 1500
   xdotool key Escape
   sleep 0.5
 }

@@ -35,9 +35,8 @@ done
 
 # The scene as drawn.
 check_scene_as_drawn() {
-  sleep 0.5  # let the desktop finish drawing the caption
-  e2e_screenshot "$E2E_DIR/full.png"
-  e2e_match_reference "$E2E_DIR/full.png" "$reference" "$width" "$height" "$cx" "$cy" 1200
+  # Screenshots until the desktop has drawn the caption too.
+  e2e_settle_on_reference 20 "$E2E_DIR/full.png" "$reference" "$width" "$height" "$cx" "$cy" 1200
 }
 check_scene_as_drawn
 

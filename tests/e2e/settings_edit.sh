@@ -90,7 +90,9 @@ trail_switch_is_saved() {
   read -r sx sy <<<"${switches[${#switches[@]} - 2]}"
   xdotool mousemove "$sx" "$sy" click 1
   trail_saved_off() { [[ $(in_config show_trail) == False ]]; }
-  e2e_wait_for 1 trail_saved_off || e2e_fail "the switch change did not reach config.json within a second"
+  # The autosave comes 300 ms after the change (its timer is tested by the settings host's own tests); a loaded
+  # machine writes it seconds later (over 2 s at a load of about 50 on 8 cores).
+  e2e_wait_for 20 trail_saved_off || e2e_fail "the switch change did not reach config.json: $(in_config show_trail)"
   [[ $(without_trail "$(gesture)") == $(without_trail "$before") ]] || e2e_fail "more than the trail changed: $(gesture)"
   sleep 0.5  # the thumb slides for 150 ms
   e2e_screenshot "$E2E_DIR/trail-off.png"
@@ -118,7 +120,7 @@ match_colour_swatch_is_saved() {
     $((dialog_y - 212)) 400
   picker_confirm
   colour_saved() { [[ $(in_config match_color) == "#00ff00" ]]; }
-  e2e_wait_for 2 colour_saved || e2e_fail "the picked colour did not reach config.json: $(in_config match_color)"
+  e2e_wait_for 20 colour_saved || e2e_fail "the picked colour did not reach config.json: $(in_config match_color)"
 }
 match_colour_swatch_is_saved
 

@@ -37,7 +37,8 @@ cat >"$config" <<JSON
          "script": "quorv.ui.notify('$tip_text', {placement = 'center', duration_ms = $tip_ms})"}
     ],
     "hotkey_list": [{"action": "show_centred_tip", "enabled": true, "keys": "Ctrl+Alt+K"}],
-    "selection_toolbar": {"double_ctrl_c_enabled": true}
+    "selection_toolbar": {"double_ctrl_c_enabled": true},
+    "find_mouse": {"hold_duration": 60000}
 }
 JSON
 tips_shown() { [[ $(e2e_window_probe Quorv_TipsFrame) == "found 3" ]]; }
@@ -75,9 +76,10 @@ check_hotkey_tip() {
 }
 check_hotkey_tip
 
-# The card as it looks once faded in: its information sign turns opaque violet (the first frame of
-# the process loads its fonts first), then the card matches the reference (the window less its
-# 24 px shadow margin).
+# The card as it looks once faded in: its information sign turns violet (the first frame of the process
+# loads its fonts first), then the card matches the reference (the window less its 24 px shadow margin).
+# The sign is violet before the fade ends, and a loaded machine can draw the fade's last frames seconds
+# later: the card is looked at until it shows the reference, as long as the tip stays up.
 check_tip_card_as_drawn() {
   shot=$E2E_DIR/tip.png
   card_w=$((tw - 48)); card_h=$((th - 48)); card_x=$((dx + tx + 24)); card_y=$((dy + ty + 24))
@@ -89,7 +91,9 @@ check_tip_card_as_drawn() {
     ((violet >= 6))
   }
   e2e_wait_for 60 sign_is_violet || e2e_fail "the card did not appear on the screen (see $shot)"
-  e2e_match_reference "$shot" "$reference" "$card_w" "$card_h" "$card_x" "$card_y" 400
+  local left_s=$(((shown_at - $(date +%s%N)) / 1000000000 + tip_ms / 1000 - 2))
+  ((left_s >= 1)) || e2e_fail "the card came on the screen only as the tip was about to go"
+  e2e_settle_on_reference "$left_s" "$shot" "$reference" "$card_w" "$card_h" "$card_x" "$card_y" 400
 }
 check_tip_card_as_drawn
 
@@ -110,7 +114,9 @@ check_tip_goes_in_time() {
 check_tip_goes_in_time
 
 # Notepad in front: a double Ctrl press shows the spotlight at the pointer, and Ctrl held with C, C
-# asks for the selection toolbar at the pointer.
+# asks for the selection toolbar at the pointer. (The spotlight is held for a minute, so that it is still
+# there when its window is looked for: after the default 0.8 s hold, a loaded machine's late hide let the
+# spotlight close its window before a window-probe.exe start had looked. The next key closes it.)
 check_spotlight_and_ctrl_c() {
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")

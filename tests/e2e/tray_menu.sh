@@ -132,10 +132,8 @@ e2e_log "menu at $menu_x,$menu_y ${menu_w}x$menu_h"
 ((menu_x <= icon_x && icon_x <= menu_x + menu_w && menu_y <= tray_y && tray_y <= menu_y + menu_h)) ||
   e2e_fail "the menu ($menu_x,$menu_y ${menu_w}x$menu_h) is not at the pointer ($icon_x,$tray_y)"
 ((menu_w == 286 && menu_h == 288)) || e2e_fail "the menu is ${menu_w}x$menu_h, not 286x288"
-xdotool mousemove 5 5  # no hover highlight in the reference
-sleep 0.3
-shot_now
-e2e_match_reference "$shot" "$reference" "$menu_w" "$menu_h" "$menu_x" "$menu_y" 400
+xdotool mousemove 5 5  # no hover highlight in the reference (screenshots until its fade-out has ended)
+e2e_settle_on_reference 20 "$shot" "$reference" "$menu_w" "$menu_h" "$menu_x" "$menu_y" 400
 
 # "Pause Application" twice: switch, tray icon and config.json follow; the menu stays open.
 for state in true false; do

@@ -91,6 +91,24 @@ TEST_F(HeldCancelFixture, CancelWithTheRightButtonHeldClosesOnlyAfterTheRelease)
     EXPECT_GE(GetTickCount64() - cancelledAt, 500u);
 }
 
+// Puts the cursor at a point and waits until it stays there. Under Wine a move goes through the X server, and a
+// pointer event of an earlier move still queued there can put the cursor back a moment later (seen: a picker
+// nudge that started from the pointer's place before the last nudge): the cursor counts as there once five looks
+// in a row, with the messages pumped between them, find it there.
+bool CursorSettledAt(POINT point) {
+    int seen = 0;
+    return PumpUntil(
+        [&] {
+            POINT cursor{};
+            if (GetCursorPos(&cursor) && cursor.x == point.x && cursor.y == point.y)
+                return ++seen >= 5;
+            seen = 0;
+            SetCursorPos(point.x, point.y);
+            return false;
+        },
+        10000);
+}
+
 // A topmost window of one colour, which the test can change.
 class ColourWindow {
 public:
@@ -223,11 +241,16 @@ TEST_F(HeldCancelFixture, EachCaptureGetsMemoryForACopyAndThePickerReadsItsDeskt
         ASSERT_TRUE(ShowOverlay(L"held cancel"));
         EXPECT_TRUE(PumpUntil([&] { return CopyRoom(frame) == std::optional<std::size_t>(desktopWords); }, 10000))
             << "no memory for a copy reached the surface";
-        ASSERT_TRUE(SetCursorPos(colour.Middle().x, colour.Middle().y));
+        // The picker reads the capture where the cursor is when Ctrl+C comes.
+        const POINT middle = colour.Middle();
+        ASSERT_TRUE(CursorSettledAt(middle)) << "the cursor does not stay at the window's middle";
+        POINT cursor{};
+        GetCursorPos(&cursor);
         const std::wstring expected = Utf8ToWide(MagnifierColorText(0xFF000000u | ColourWindow::Word(shown), false));
         SendMessageW(frame.OwnWindow(), kScreenshotShortcutMsg, kVkC, 0x2);  // Ctrl+C
         EXPECT_TRUE(PumpUntil([&] { return Utils::GetClipboardText() == expected; }, 5000))
-            << "the clipboard holds " << WideToUtf8(Utils::GetClipboardText());
+            << "the clipboard holds " << WideToUtf8(Utils::GetClipboardText()) << " (the cursor at " << cursor.x << ","
+            << cursor.y << ", the capture's colour there: " << std::hex << CapturedColour(frame, cursor).value_or(0) << ")";
         frame.Close();
         ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
     }
@@ -326,10 +349,9 @@ TEST_F(HeldCancelFixture, TheHooksShortcutKeysReachTheOverlay) {
         int dx;
         int dy;
     } cases[] = {{VK_RIGHT, 0x8, 5, 0}, {VK_DOWN, 0, 0, 1}, {VK_LEFT, 0x1, -1, 0}, {VK_UP, 0x8 | 0x2, 0, -5}};
+    POINT before{300, 300};
     for (const auto& c : cases) {
-        PumpMessages();
-        POINT before{};
-        ASSERT_TRUE(GetCursorPos(&before));
+        ASSERT_TRUE(CursorSettledAt(before)) << "the cursor does not stay at " << before.x << "," << before.y;
         SendMessageW(frame.OwnWindow(), kScreenshotShortcutMsg, c.key, c.bits);
         POINT after{};
         EXPECT_TRUE(PumpUntil([&] {
@@ -337,6 +359,7 @@ TEST_F(HeldCancelFixture, TheHooksShortcutKeysReachTheOverlay) {
         })) << "key "
             << c.key << ": the pointer went from " << before.x << "," << before.y << " to " << after.x << ","
             << after.y;
+        before = {before.x + c.dx, before.y + c.dy};
     }
 }
 

@@ -39,6 +39,10 @@ UiDispatchPlatform RefusingWhile(const std::atomic<bool>& refuse) {
     return platform;
 }
 
+// How long a test waits for a hide to complete: the completion comes from the render thread, which a busy
+// machine may hold up for seconds (well within the patient fallback below, which would end the wait itself).
+constexpr DWORD kHideCompletionWaitMs = 30'000;
+
 struct FindMouseControllerFixture : ::testing::Test {
     std::atomic<bool> refusePosts{false};
     ToolkitApplication toolkit;  // makes the windows' lumo windows
@@ -84,7 +88,7 @@ TEST_F(FindMouseControllerFixture, ASecondTriggerWhileShownNeitherRestartsNorExt
     EXPECT_EQ(frame.HoldDeadline(), deadline) << "the hold is not extended";
     EXPECT_EQ(frame.SpotPoint().x, 410) << "only the point moves";
     clock.steadyMs = static_cast<std::int64_t>(deadline);
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }, kHideCompletionWaitMs));
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().NativeWindow())));
     EXPECT_TRUE(frame.Window().IsWindow()) << "the hide completion hides the popup; the host window stays";
 }
@@ -103,7 +107,8 @@ TEST_F(FindMouseControllerFixture, WithoutHoldItStaysUntilThePointerMovesThenClo
     PumpPastTimer(120);  // the hold timer fires and finds the clock short of the deadline
     EXPECT_TRUE(frame.IsShown()) << "not closed before the hold time after the last move";
     clock.steadyMs += 80;
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); })) << "closed the hold time after the last move";
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }, kHideCompletionWaitMs))
+        << "closed the hold time after the last move";
 }
 
 TEST_F(FindMouseControllerFixture, AShowDuringTheHideReversesItAndTheStaleCompletionIsDropped) {
@@ -245,7 +250,7 @@ TEST(FindMouseFeatureTest, ScriptsShowItAndTheHookSeesIt) {
     EXPECT_TRUE(spotlight.IsShowing());
     link->Close();  // a right press, on the frame's own thread here
     EXPECT_TRUE(spotlight.IsClosing());
-    ASSERT_TRUE(PumpUntil([&] { return !link->IsShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !link->IsShown(); }, kHideCompletionWaitMs));
     spotlight.DestroyWindow();
     slots.PublishFindMouse(nullptr);
 }
