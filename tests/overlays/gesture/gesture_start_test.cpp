@@ -33,6 +33,7 @@ public:
     bool CaptureRequested() override { return false; }
     bool FindMouseShown() override { return false; }
     bool ElevatedContextAt(ScreenPoint) override { return false; }
+    bool PointerConfined() override { return false; }
     bool AltKeyDown() override { return false; }
     bool ForegroundExcluded() override { return false; }
     bool CursorIsIBeam() override { return false; }
