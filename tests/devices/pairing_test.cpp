@@ -98,7 +98,7 @@ protected:
 TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) {
     AskAndSeeTheRequest();
     // B's user accepts first: nothing is paired until A's user accepts the same code.
-    b->manager->RespondToPairing(aId, true);
+    b->Answer(aId, true);
     ASSERT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
     EXPECT_FALSE(b->PeerObject(aId)["confirm"]);
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
@@ -106,7 +106,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     EXPECT_FALSE(Connected(*a, bId) || Connected(*b, aId));
     EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
-    a->manager->RespondToPairing(bId, true);
+    a->Answer(bId, true);
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId) && Connected(*b, aId); }));
     // The identity files are written beside the connection, not before it.
     ASSERT_TRUE(WaitFor([&] { return !StoredFingerprint(*a, bId).empty() && !StoredFingerprint(*b, aId).empty(); }));
@@ -173,7 +173,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
 
 TEST_F(PairingTest, RejectedPairingShowsNeitherPairingNorAnError) {
     AskAndSeeTheRequest();
-    b->manager->RespondToPairing(aId, false);
+    b->Answer(aId, false);
     ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); })) << log.Text();
     ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "unpaired"); })) << log.Text();
     ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
@@ -200,21 +200,21 @@ TEST_F(PairingTest, UnansweredPairingEndsInAnErrorOnTheAskingSide) {
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
     // B's request went with the connection; a late answer does nothing.
     ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId)["incoming"] == false; }));
-    b->manager->RespondToPairing(aId, true);
+    b->Answer(aId, true);
     EXPECT_TRUE(b->Run<bool>([](Impl& s) { return s.controlSessions.empty(); }));
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
 }
 
 TEST_F(PairingTest, TheAskingSideCanRejectTheCode) {
     AskAndSeeTheRequest();
-    a->manager->RespondToPairing(bId, false);
+    a->Answer(bId, false);
     ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); }));
     ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
     EXPECT_FALSE(a->PeerObject(bId)["pair_error"]);
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
     // B's late acceptance finds nothing to answer.
-    b->manager->RespondToPairing(aId, true);
+    b->Answer(aId, true);
     EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
 }
@@ -286,7 +286,7 @@ TEST_F(HostileAnswerTest, ItsAcceptanceGetsNothingUntilTheLocalUserAccepts) {
 
 TEST_F(HostileAnswerTest, TheLocalUsersAcceptanceCompletesTheSameExchange) {
     AnswerHonestlyAndAccept();
-    a->manager->RespondToPairing(bId, true);
+    a->Answer(bId, true);
     EXPECT_TRUE(hostile().ReceiveType("pair_accept"));
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId); }));
     EXPECT_EQ(StoredFingerprint(*a, bId), identity->fingerprint);
