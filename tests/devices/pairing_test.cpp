@@ -95,6 +95,27 @@ protected:
     std::string bId;
 };
 
+TEST_F(PairingTest, AskingADeviceBusyWithAnotherRequestSaysTryAgain) {
+    // A stranger on A's address holds B's user with a request of its own.
+    FakeIdentity strangerIdentity(test::kPeerId);
+    FakePeer stranger(strangerIdentity);
+    ASSERT_TRUE(stranger.Open(b->Port()));
+    ASSERT_EQ(stranger.AskToPair().size(), 6u);
+    a->manager->ConnectToPeer(bId);
+    ASSERT_TRUE(WaitFor([&] { return a->PeerObject(bId)["pair_busy"] == true; }));
+    const auto onA = a->PeerObject(bId);
+    EXPECT_FALSE(onA["pairing"]);
+    EXPECT_FALSE(onA["pair_error"]);
+    EXPECT_TRUE(ClosedWith(log, "pairing busy: try again later"));
+    // Once the stranger is gone A asks again and B's user sees it.
+    stranger.Close();
+    ASSERT_TRUE(WaitFor([&] { return !b->HasControl(test::kPeerId); }));
+    ASSERT_TRUE(WaitFor([&] { return !a->PeerObject(bId)["connected"] && !a->HasControl(bId); }));
+    a->manager->ConnectToPeer(bId);
+    EXPECT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_object() && b->PeerObject(aId)["incoming"] == true; }));
+    EXPECT_FALSE(a->PeerObject(bId)["pair_busy"]);
+}
+
 TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) {
     AskAndSeeTheRequest();
     // B's user accepts first: nothing is paired until A's user accepts the same code.

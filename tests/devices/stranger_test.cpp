@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <deque>
+#include <thread>
 
 #include "devices/mdns_message.h"
 #include "devices/peer_text.h"
@@ -473,6 +477,53 @@ TEST_F(PairingRequestLimitTest, ThirtyFreshIdsReachTheUserThreeTimesAMinute) {
     FakePeer later(identity);
     ASSERT_TRUE(later.Open(service.Port()));
     EXPECT_EQ(later.AskToPair().size(), 6u);
+}
+
+TEST(StrangerTest, APairedDeviceReconnectsUnderChurnFromOneAddress) {
+    ServiceUnderTest service;
+    FakeIdentity identity(kPeerId);
+    service.Trust(kPeerId, identity.fingerprint);
+    // About a thousand connections a second from one address, each left open and silent until 32
+    // newer ones are open.
+    std::atomic<bool> churning{true};
+    std::atomic<std::size_t> made{0};
+    std::thread churn([&] {
+        asio::io_context context;
+        std::deque<asio::ip::tcp::socket> open;
+        const asio::ip::tcp::endpoint listener(asio::ip::address_v4::loopback(), service.Port());
+        while (churning.load()) {
+            asio::ip::tcp::socket socket(context);
+            asio::error_code error;
+            socket.open(asio::ip::tcp::v4(), error);
+            socket.bind({asio::ip::address_v4({127, 0, 0, 2}), 0}, error);
+            socket.connect(listener, error);
+            if (!error) {
+                open.push_back(std::move(socket));
+                ++made;
+            }
+            if (open.size() > 32)
+                open.pop_front();
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return made.load() > 100; }));
+    std::chrono::steady_clock::duration worst{};
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        FakePeer device(identity);
+        device.source = asio::ip::address_v4({127, 0, 0, 3});
+        ASSERT_TRUE(device.Open(service.Port())) << attempt;
+        ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; })) << attempt;
+        worst = std::max(worst, std::chrono::steady_clock::now() - start);
+        device.Close();
+        ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == false; })) << attempt;
+    }
+    churning = false;
+    churn.join();
+    const auto worstMs = std::chrono::duration_cast<std::chrono::milliseconds>(worst).count();
+    RecordProperty("worst_reconnect_ms", static_cast<int>(worstMs));
+    std::printf("worst reconnect under churn: %lld ms (%zu churn connections)\n", static_cast<long long>(worstMs),
+                made.load());
 }
 
 TEST_F(PairingRequestLimitTest, AnAnswerToAnotherCodeIsIgnored) {
