@@ -191,6 +191,22 @@ public:
     void OnSessionClosed(Session& session);
     // The session no longer counts among the accepted connections waiting for their hello.
     void LeaveUnidentified(Session& session);
+    // Where a new unpaired record comes from when 64 are kept, tried in this order or the other:
+    // the record of the oldest stranger's session that has not asked to pair (that session is
+    // closed), or the record of the device silent longest.
+    enum class UnpairedRoom { IdleSessionsFirst, SilentRecordsFirst };
+    // A new record for an unpaired device; peers.end() when every unpaired record is in use.
+    PeerTable::iterator AddUnpairedPeer(const std::string& id, UnpairedRoom room);
+    // The session comes from where the unpaired device `id` was last announced, with the key the
+    // announcement names.
+    bool MatchesAnnouncement(const std::string& id, const Session& session) const;
+    // Before a stranger's session takes its place: the oldest idle stranger's session from the same
+    // address is closed when that address holds kMaxIdleStrangersPerAddress of them.
+    void MakeRoomForIdleStranger(const Session& session);
+    // Before an accepted connection is counted among those waiting for their hello: the oldest of its
+    // own address makes room when that address holds kMaxUnidentifiedPerAddress of them, and the
+    // oldest of the address that holds the most when kMaxUnidentifiedSessions wait.
+    void MakeRoomForUnidentified(const Session& session);
     // Closes every session, registered or not.
     void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
@@ -459,25 +475,6 @@ private:
     void ReadWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection);
     void AnswerWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection, bool headRead);
     void SendMulticast(const std::vector<std::uint8_t>& datagram, std::uint32_t address);
-public:
-    // Where a new unpaired record comes from when 64 are kept: the record of the oldest stranger's
-    // session that has not asked to pair (its session is closed), or the record of the device silent
-    // longest; the other way when neither of the first kind is left.
-    enum class UnpairedRoom { IdleSessionsFirst, SilentRecordsFirst };
-    // A new record for an unpaired device; peers.end() when every unpaired record is in use.
-    PeerTable::iterator AddUnpairedPeer(const std::string& id, UnpairedRoom room);
-    // The session comes from where the unpaired device `id` was last announced, with the key the
-    // announcement names.
-    bool MatchesAnnouncement(const std::string& id, const Session& session) const;
-    // Before a stranger's session takes its place: the oldest idle stranger's session from the same
-    // address is closed when that address holds kMaxIdleStrangersPerAddress of them.
-    void MakeRoomForIdleStranger(const Session& session);
-    // Before an accepted connection is counted among those waiting for their hello: the oldest of its
-    // own address makes room when that address holds kMaxUnidentifiedPerAddress of them, and the
-    // oldest of the address that holds the most when kMaxUnidentifiedSessions wait.
-    void MakeRoomForUnidentified(const Session& session);
-
-private:
     // After an accepted announcement: an unpaired device becomes the last heard in
     // `heardUnpaired`, a paired one leaves it.
     void NoteHeard(PeerTable::iterator peer);

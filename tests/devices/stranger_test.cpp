@@ -483,6 +483,22 @@ TEST(StrangerTest, APairedDeviceReconnectsUnderChurnFromOneAddress) {
     ServiceUnderTest service;
     FakeIdentity identity(kPeerId);
     service.Trust(kPeerId, identity.fingerprint);
+    // The slowest of ten reconnects of the paired device from 127.0.0.3.
+    const auto worstReconnect = [&] {
+        std::chrono::steady_clock::duration worst{};
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const auto start = std::chrono::steady_clock::now();
+            FakePeer device(identity);
+            device.source = asio::ip::address_v4({127, 0, 0, 3});
+            EXPECT_TRUE(device.Open(service.Port())) << attempt;
+            EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; })) << attempt;
+            worst = std::max(worst, std::chrono::steady_clock::now() - start);
+            device.Close();
+            EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == false; })) << attempt;
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(worst).count();
+    };
+    const auto reference = worstReconnect();
     // About a thousand connections a second from one address, each left open and silent until 32
     // newer ones are open.
     std::atomic<bool> churning{true};
@@ -506,24 +522,14 @@ TEST(StrangerTest, APairedDeviceReconnectsUnderChurnFromOneAddress) {
             std::this_thread::sleep_for(1ms);
         }
     });
-    ASSERT_TRUE(WaitFor([&] { return made.load() > 100; }));
-    std::chrono::steady_clock::duration worst{};
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const auto start = std::chrono::steady_clock::now();
-        FakePeer device(identity);
-        device.source = asio::ip::address_v4({127, 0, 0, 3});
-        ASSERT_TRUE(device.Open(service.Port())) << attempt;
-        ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; })) << attempt;
-        worst = std::max(worst, std::chrono::steady_clock::now() - start);
-        device.Close();
-        ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == false; })) << attempt;
-    }
+    EXPECT_TRUE(WaitFor([&] { return made.load() > 100; }));
+    const auto underChurn = worstReconnect();
     churning = false;
     churn.join();
-    const auto worstMs = std::chrono::duration_cast<std::chrono::milliseconds>(worst).count();
-    RecordProperty("worst_reconnect_ms", static_cast<int>(worstMs));
-    std::printf("worst reconnect under churn: %lld ms (%zu churn connections)\n", static_cast<long long>(worstMs),
-                made.load());
+    RecordProperty("worst_reconnect_ms", static_cast<int>(underChurn));
+    RecordProperty("worst_reconnect_reference_ms", static_cast<int>(reference));
+    std::printf("worst reconnect: %lld ms under churn (%zu connections from one address), %lld ms without\n",
+                static_cast<long long>(underChurn), made.load(), static_cast<long long>(reference));
 }
 
 TEST_F(PairingRequestLimitTest, AnAnswerToAnotherCodeIsIgnored) {
