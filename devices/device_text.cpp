@@ -85,8 +85,8 @@ bool IsMemoryClipboardFormat(unsigned format) {
 }
 
 bool IsCanonicalDeviceId(std::string_view text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool DeviceIdLess(std::string_view a, std::string_view b) {

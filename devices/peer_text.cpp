@@ -80,8 +80,9 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& out) {
 }  // namespace
 
 bool IsInvisibleCodePoint(char32_t c) {
-    const auto after = std::upper_bound(kInvisible.begin(), kInvisible.end(), c,
-                                        [](char32_t value, const CodePointRange& range) { return value < range.first; });
+    const auto after =
+        std::upper_bound(kInvisible.begin(), kInvisible.end(), c,
+                         [](char32_t value, const CodePointRange& range) { return value < range.first; });
     return after != kInvisible.begin() && c <= std::prev(after)->last;
 }
 

@@ -256,8 +256,7 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
         // the last authenticated session is called first (an announcement from elsewhere counts
         // once a call there has failed).
         const bool becameAvailable = !IsAvailable(peer, now);
-        if (!peer.connected &&
-            (peer.confirmedAddress.is_unspecified() || peer.confirmedAddress == sender.address())) {
+        if (!peer.connected && (peer.confirmedAddress.is_unspecified() || peer.confirmedAddress == sender.address())) {
             peer.endpoint = sender;
             peer.port = reading.port;
         }
@@ -334,7 +333,7 @@ void RerevireDozezManager::Impl::AnswerMdnsQuery() {
 }
 
 RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddUnpairedPeer(const std::string& id,
-                                                                                        UnpairedRoom room) {
+                                                                                            UnpairedRoom room) {
     const bool sessionsFirst = room == UnpairedRoom::IdleSessionsFirst;
     for (const bool idleSessions : {sessionsFirst, !sessionsFirst}) {
         auto entry = heardUnpaired.begin();

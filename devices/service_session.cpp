@@ -530,8 +530,7 @@ void Session::Close(std::string_view reason, std::error_code error) {
         (trusted || !service || service->untrustedCloseLog.Take(service->environment.now(), leftOut))) {
         LogFormat("[Devices] {} session with {} closed: {} ({}){}", isClipboardChannel ? "clipboard" : "control",
                   peerDeviceId.empty() ? std::string("an unidentified device") : LogSafePeerText(peerDeviceId),
-                  LogSafePeerText(reason),
-                  error ? error.message() : std::string("protocol error"),
+                  LogSafePeerText(reason), error ? error.message() : std::string("protocol error"),
                   leftOut != 0 ? fmt::format("; {} such lines left out", leftOut) : std::string());
     }
     asio::error_code ignored;

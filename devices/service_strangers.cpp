@@ -53,8 +53,8 @@ bool RerevireDozezManager::Impl::MatchesAnnouncement(const std::string& id, cons
 void RerevireDozezManager::Impl::MakeRoomForIdleStranger(const Session& session) {
     if (session.remoteAddress.is_unspecified())
         return;
-    const auto [oldest, count] = OldestOf(sessions, session.remoteAddress, session,
-                                          [](const Session& other) { return other.IdleStranger(); });
+    const auto [oldest, count] =
+        OldestOf(sessions, session.remoteAddress, session, [](const Session& other) { return other.IdleStranger(); });
     if (count >= kMaxIdleStrangersPerAddress)
         oldest->Close("too many unpaired connections from one address");
 }

@@ -1,9 +1,8 @@
 // Fuzzes the "hello" of an unpaired device past its handshake: the input is a JSON object whose
 // members (name, screen size, displays, an id other than the handshake's, anything else) join the
-// hello's type, version, id and channel; input that is no object becomes the name. Checked after every input besides what the
-// harness checks: no record is left once the session has closed (a hello refused half way leaves
-// nothing), and every name and display id the service keeps is bounded and free of control,
-// reordering and invisible characters.
+// hello's type, version, id and channel; input that is no object becomes the name. Checked after every input besides
+// what the harness checks: no record is left once the session has closed (a hello refused half way leaves nothing), and
+// every name and display id the service keeps is bounded and free of control, reordering and invisible characters.
 
 #include <cstddef>
 #include <cstdint>

@@ -209,7 +209,9 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
         {"the first heard again",
          [](ServiceUnderTest& s) { Announce(s, PeerFields("stranger0", 4000)); },
          {"stranger1"}},
-        {"the first in a session", onPeers([](Impl& s) { s.peers.at(Id("stranger0")).connected = true; }), {"stranger1"}},
+        {"the first in a session",
+         onPeers([](Impl& s) { s.peers.at(Id("stranger0")).connected = true; }),
+         {"stranger1"}},
         {"the first two pairing or dialled",
          onPeers([](Impl& s) {
              s.peers.at(Id("stranger0")).pairing = true;
@@ -427,9 +429,8 @@ TEST(Discovery, AnnouncementsWithIdsInAnyOtherFormAreIgnored) {
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     upper[31] = 'F';
-    for (const std::string& id : {upper, valid.substr(1), valid + "0", valid.substr(1) + "\n",
-                                  "\x1B" + valid.substr(1), valid.substr(3) + "\xE2\x80\xAE", valid.substr(1) + "\xFF",
-                                  std::string()}) {
+    for (const std::string& id : {upper, valid.substr(1), valid + "0", valid.substr(1) + "\n", "\x1B" + valid.substr(1),
+                                  valid.substr(3) + "\xE2\x80\xAE", valid.substr(1) + "\xFF", std::string()}) {
         MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
         fields.deviceId = id;
         Announce(service, fields);
@@ -741,7 +742,8 @@ TEST(WallpaperClient, FreshIdsAnnouncedFromOneAddressFetchOnceAMinute) {
     const auto downloads = [&] { return service.Run<std::size_t>([](Impl& s) { return s.wallpaperDownloads; }); };
     const auto announceFresh = [&](int n) {
         MdnsAnnouncementFields fields = PeerFields("fresh" + std::to_string(n), 4100);
-        fields.wallpaperUrl = "http://h.local:" + std::to_string(server.Port()) + "/wallpaper.png?v=" + std::to_string(n);
+        fields.wallpaperUrl =
+            "http://h.local:" + std::to_string(server.Port()) + "/wallpaper.png?v=" + std::to_string(n);
         Announce(service, fields);
     };
     for (int i = 0; i < 20; ++i)

@@ -209,8 +209,8 @@ TEST(MdnsReading, EdgeCases) {
         {"id of 33 digits", Announcement(4000, {"id=" + kPeer + "0", "v=1"}), false, false, nullptr},
         {"id with a line feed", Announcement(4000, {"id=" + kPeer.substr(1) + "\n", "v=1"}), false, false, nullptr},
         {"id with an escape", Announcement(4000, {"id=\x1B" + kPeer.substr(1), "v=1"}), false, false, nullptr},
-        {"id with a right-to-left override",
-         Announcement(4000, {"id=" + kPeer.substr(3) + "\xE2\x80\xAE", "v=1"}), false, false, nullptr},
+        {"id with a right-to-left override", Announcement(4000, {"id=" + kPeer.substr(3) + "\xE2\x80\xAE", "v=1"}),
+         false, false, nullptr},
         {"id of ill-formed UTF-8", Announcement(4000, {"id=" + kPeer.substr(1) + "\xFF", "v=1"}), false, false,
          nullptr},
         {"no SRV", Datagram({}, {{"peer._quorv._tcp.local", kDnsTypeTxt, Txt({"id=" + kPeer, "v=1"})}}), false, false,
@@ -226,14 +226,15 @@ TEST(MdnsReading, EdgeCases) {
              EXPECT_TRUE(r.name.empty());
          }},
         {"displays accumulate, bad ones dropped",
-         Announcement(4000, {"id=" + kPeer, "v=1", "d=A,0,0,10,10,1", "d=B,1,2,3", "d=C,10,0,70000,5,yes"}), false, true,
+         Announcement(4000, {"id=" + kPeer, "v=1", "d=A,0,0,10,10,1", "d=B,1,2,3", "d=C,10,0,70000,5,yes"}), false,
+         true,
          [](const MdnsReading& r) {
              EXPECT_EQ(r.displays,
                        (std::vector<DisplayInfo>{{"A", 0, 0, 10, 10, true}, {"C", 10, 0, 65535, 5, false}}));
          }},
         {"keys that only begin or end like known ones are ignored",
-         Announcement(4000, {"id=" + kPeer, "v=1", "ids=x", "wpx=y", "dd=A,0,0,1,1,1", "fingerprint=ff", "=v", "d"}), false,
-         true,
+         Announcement(4000, {"id=" + kPeer, "v=1", "ids=x", "wpx=y", "dd=A,0,0,1,1,1", "fingerprint=ff", "=v", "d"}),
+         false, true,
          [](const MdnsReading& r) {
              EXPECT_EQ(r.deviceId, kPeer);
              EXPECT_TRUE(r.wallpaperUrl.empty());

@@ -117,7 +117,8 @@ TEST(StrangerTest, AThousandFreshIdsLeaveNoRecordsBehind) {
 
 // A loopback address of its own for the n-th stranger (127.0.1.n, 127.0.2.n, ...).
 asio::ip::address_v4 StrangerAddress(std::size_t n) {
-    return asio::ip::address_v4({127, static_cast<std::uint8_t>(1 + n / 250), static_cast<std::uint8_t>(1 + n % 250), 1});
+    return asio::ip::address_v4(
+        {127, static_cast<std::uint8_t>(1 + n / 250), static_cast<std::uint8_t>(1 + n % 250), 1});
 }
 
 // Hands the service an announcement of the device as heard from `from`.
