@@ -8,6 +8,7 @@
 #include "app/util/json_integer.h"
 #include "app/util/text_conversion.h"
 #include "devices/device_text.h"
+#include "devices/peer_text.h"
 
 namespace quorv {
 
@@ -38,10 +39,10 @@ bool IsDeviceName(std::wstring_view component) {
     return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && isPortDigit(base[3]);
 }
 
-// C1 controls and the characters that reorder how a name is shown.
-bool IsHiddenFormatting(wchar_t c) {
-    return (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+// Controls, line and paragraph separators and every invisible code point (which would make the
+// name look like another one).
+bool IsHiddenOrControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || IsInvisibleCodePoint(c);
 }
 
 bool IsSafeComponent(std::wstring_view component) {
@@ -49,9 +50,17 @@ bool IsSafeComponent(std::wstring_view component) {
         return false;
     if (component.back() == L' ' || component.back() == L'.')
         return false;
-    for (const wchar_t c : component)
-        if (c < 0x20 || IsHiddenFormatting(c) || kOfferForbiddenChars.find(c) != std::wstring_view::npos)
+    for (std::size_t i = 0; i < component.size(); ++i) {
+        char32_t c = static_cast<char32_t>(component[i]);
+        // UTF-16 (Windows): a surrogate pair is one code point.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < component.size() && component[i + 1] >= 0xDC00 &&
+            component[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(component[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (IsHiddenOrControl(c) || kOfferForbiddenChars.find(component[i]) != std::wstring_view::npos)
             return false;
+    }
     return !IsDeviceName(component);
 }
 

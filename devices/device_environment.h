@@ -34,6 +34,9 @@ struct SessionTimings {
     std::chrono::milliseconds heartbeat{5000};
     // An unpaired device's control connection with no pairing under way.
     std::chrono::milliseconds untrustedIdle{60000};
+    // A stranger's pairing request shown this long without an answer gives way to one waiting from
+    // another address.
+    std::chrono::milliseconds pairingTurn{20000};
     // The settings window comes forward for one device's pairing requests at most this often.
     std::chrono::milliseconds pairingPromptInterval{60000};
     // A client of the wallpaper endpoint sends its request head within this.

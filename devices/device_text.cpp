@@ -1,5 +1,6 @@
 #include "devices/device_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -81,6 +82,11 @@ bool IsMemoryClipboardFormat(unsigned format) {
         default:
             return false;
     }
+}
+
+bool IsCanonicalDeviceId(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool DeviceIdLess(std::string_view a, std::string_view b) {

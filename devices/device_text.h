@@ -35,6 +35,9 @@ int EdgeOfOffset(double x, double y);
 // The standard clipboard formats whose data is one global memory block.
 bool IsMemoryClipboardFormat(unsigned format);
 
+// A device id in its one accepted form: exactly 32 lower-case hexadecimal digits.
+bool IsCanonicalDeviceId(std::string_view text);
+
 // Byte-wise order of device ids (on an equal prefix the shorter is smaller).
 bool DeviceIdLess(std::string_view a, std::string_view b);
 

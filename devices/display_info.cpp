@@ -256,6 +256,15 @@ std::vector<DisplayInfo> DisplaysFromJson(const nlohmann::json& value) {
     return displays;
 }
 
+bool ReadDisplays(const nlohmann::json& value, std::vector<DisplayInfo>& out) noexcept {
+    try {
+        out = DisplaysFromJson(value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::vector<DisplayInfo> FallbackDisplays(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     return {DisplayInfo{"DISPLAY", x, y, std::max(width, 1), std::max(height, 1), true}};
 }

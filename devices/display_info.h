@@ -33,6 +33,8 @@ nlohmann::json DisplaysToJson(const std::vector<DisplayInfo>& displays);
 // 1..65535; entries without an id dropped; anything but an array gives an empty list. A member of
 // the wrong type throws the JSON library's type error.
 std::vector<DisplayInfo> DisplaysFromJson(const nlohmann::json& value);
+// The same without throwing: false (and `out` untouched) where DisplaysFromJson throws.
+bool ReadDisplays(const nlohmann::json& value, std::vector<DisplayInfo>& out) noexcept;
 
 // "id,x,y,width,height,1|0": the value of one display entry in an announcement.
 std::string DisplayTxt(const DisplayInfo& display);

@@ -315,8 +315,8 @@ void ReadMdnsMessage(const std::uint8_t* message, std::size_t size, MdnsReading&
 }
 
 bool IsAcceptableAnnouncement(const MdnsReading& reading, std::string_view ownId) {
-    return reading.recordsRead && !reading.deviceId.empty() && reading.deviceId != ownId && reading.port != 0 &&
-           reading.version == 1;
+    return reading.recordsRead && IsCanonicalDeviceId(reading.deviceId) && reading.deviceId != ownId &&
+           reading.port != 0 && reading.version == 1;
 }
 
 }  // namespace quorv

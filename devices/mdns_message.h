@@ -80,7 +80,8 @@ MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size);
 // so reading datagram after datagram into one reading allocates nothing once it has grown.
 void ReadMdnsMessage(const std::uint8_t* message, std::size_t size, MdnsReading& out);
 
-// The announcement is one to take: an id other than `ownId`, a session port and version 1.
+// The announcement is one to take: an id of 32 lower-case hexadecimal digits other than `ownId`, a
+// session port and version 1.
 bool IsAcceptableAnnouncement(const MdnsReading& reading, std::string_view ownId);
 
 }  // namespace quorv

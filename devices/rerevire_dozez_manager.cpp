@@ -150,9 +150,9 @@ void RerevireDozezManager::ConnectToPeer(const std::string& deviceId) {
         impl->Post([deviceId](Impl& service) { service.ConnectToPeer(deviceId, true); });
 }
 
-void RerevireDozezManager::RespondToPairing(const std::string& deviceId, bool accept) {
+void RerevireDozezManager::RespondToPairing(const std::string& deviceId, const std::string& code, bool accept) {
     if (auto impl = impl_.load())
-        impl->Post([deviceId, accept](Impl& service) { service.RespondToPairing(deviceId, accept); });
+        impl->Post([deviceId, code, accept](Impl& service) { service.RespondToPairing(deviceId, code, accept); });
 }
 
 void RerevireDozezManager::Unpair(const std::string& deviceId) {

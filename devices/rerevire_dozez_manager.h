@@ -44,7 +44,9 @@ public:
     void SetLayout(const nlohmann::json& entries);
     void RequestSnapshot(SnapshotCallback callback);
     void ConnectToPeer(const std::string& deviceId);
-    void RespondToPairing(const std::string& deviceId, bool accept);
+    // The user's answer to the pairing code shown for the device; an answer to a code other than
+    // the one its pairing shows now is ignored.
+    void RespondToPairing(const std::string& deviceId, const std::string& code, bool accept);
     void Unpair(const std::string& deviceId);
 
     // The running service or null (read without the mutex).

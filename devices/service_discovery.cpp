@@ -64,7 +64,11 @@ void LogFoundDevice(const RerevireDozezManager::Impl::Peer& peer, const udp::end
     };
     std::string line;
     line.reserve(64 + peer.name.size() + peer.deviceId.size());
-    line.append("[Devices] found device ").append(peer.name).append(" (").append(peer.deviceId).append(") at ");
+    line.append("[Devices] found device ")
+        .append(LogSafePeerText(peer.name))
+        .append(" (")
+        .append(LogSafePeerText(peer.deviceId))
+        .append(") at ");
     if (sender.address().is_v4()) {
         const auto octets = sender.address().to_v4().to_bytes();
         for (std::size_t i = 0; i < octets.size(); ++i) {
@@ -238,7 +242,7 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
 
     auto found = peers.find(reading.deviceId);
     if (found == peers.end()) {
-        found = AddUnpairedPeer(reading.deviceId);
+        found = AddUnpairedPeer(reading.deviceId, UnpairedRoom::SilentRecordsFirst);
         if (found == peers.end())
             return;
     }
@@ -247,10 +251,12 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
     const bool paired = !peer.fingerprint.empty();
     if (paired) {
         // Anyone can announce a paired device's public id: the announcement only says where the
-        // device may be called. Its name, screen and displays come from its authenticated hello,
-        // and while it is connected the address of that session stands.
+        // device may be called. Its name, screen and displays come from its authenticated hello;
+        // while it is connected the address of that session stands, and after it the address of
+        // the last authenticated session is called first (an announcement from elsewhere counts
+        // once a call there has failed).
         const bool becameAvailable = !IsAvailable(peer, now);
-        if (!peer.connected) {
+        if (!peer.connected && (peer.confirmedAddress.is_unspecified() || peer.confirmedAddress == sender.address())) {
             peer.endpoint = sender;
             peer.port = reading.port;
         }
@@ -326,33 +332,57 @@ void RerevireDozezManager::Impl::AnswerMdnsQuery() {
     });
 }
 
-RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddUnpairedPeer(const std::string& id) {
-    auto entry = heardUnpaired.begin();
-    while (heardUnpaired.size() >= kMaxUnpairedPeers && entry != heardUnpaired.end()) {
-        const auto found = peers.find(*entry);
-        const bool current = found != peers.end() && found->second.heardListed && found->second.heardAt == entry;
-        if (!current || !found->second.fingerprint.empty()) {
-            if (current)
-                found->second.heardListed = false;
-            entry = heardUnpaired.erase(entry);
-            continue;
+RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddUnpairedPeer(const std::string& id,
+                                                                                            UnpairedRoom room) {
+    const bool sessionsFirst = room == UnpairedRoom::IdleSessionsFirst;
+    for (const bool idleSessions : {sessionsFirst, !sessionsFirst}) {
+        auto entry = heardUnpaired.begin();
+        while (heardUnpaired.size() >= kMaxUnpairedPeers && entry != heardUnpaired.end()) {
+            auto found = peers.find(*entry);
+            const bool current = found != peers.end() && found->second.heardListed && found->second.heardAt == entry;
+            if (!current || !found->second.fingerprint.empty()) {
+                if (current)
+                    found->second.heardListed = false;
+                entry = heardUnpaired.erase(entry);
+                continue;
+            }
+            const Peer& peer = found->second;
+            const auto control = controlSessions.find(found->first);
+            if (peer.connected || peer.connecting || peer.pairing) {
+                ++entry;
+                continue;
+            }
+            if (control != controlSessions.end()) {
+                // A stranger's session that has not asked to pair holds no record against others.
+                if (!idleSessions || !control->second->IdleStranger()) {
+                    ++entry;
+                    continue;
+                }
+                const std::string heldId = found->first;
+                const auto holder = control->second;
+                holder->Close("too many unpaired devices");
+                // The close may have removed the record and its entry; what is left is taken over.
+                found = peers.find(heldId);
+                if (found == peers.end() || controlSessions.count(heldId) != 0 || !found->second.heardListed) {
+                    entry = heardUnpaired.begin();
+                    continue;
+                }
+                entry = found->second.heardAt;
+            } else if (idleSessions) {
+                ++entry;
+                continue;
+            }
+            // The new device takes over the record (of the one silent longest, or of the idle
+            // stranger), the storage of its texts and its place in the list.
+            auto record = peers.extract(found);
+            record.key() = id;
+            ResetKeepingStorage(record.mapped());
+            *entry = id;
+            heardUnpaired.splice(heardUnpaired.end(), heardUnpaired, entry);
+            record.mapped().heardAt = entry;
+            record.mapped().heardListed = true;
+            return peers.insert(std::move(record)).position;
         }
-        // A device in a session or a pairing stays whatever its age.
-        if (found->second.connected || found->second.connecting || found->second.pairing ||
-            controlSessions.count(found->first) != 0) {
-            ++entry;
-            continue;
-        }
-        // The new device takes over the record of the one silent longest, the storage of its
-        // texts and its place in the list.
-        auto record = peers.extract(found);
-        record.key() = id;
-        ResetKeepingStorage(record.mapped());
-        *entry = id;
-        heardUnpaired.splice(heardUnpaired.end(), heardUnpaired, entry);
-        record.mapped().heardAt = entry;
-        record.mapped().heardListed = true;
-        return peers.insert(std::move(record)).position;
     }
     if (heardUnpaired.size() >= kMaxUnpairedPeers)
         return peers.end();

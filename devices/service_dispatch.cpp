@@ -56,6 +56,10 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         OnPairReject(s);
         return;
     }
+    if (type == "pair_busy") {
+        OnPairBusy(s);
+        return;
+    }
     // A device that is not (or no longer) paired gets no peer record from its messages.
     if (!IsTrusted(id, s.peerFingerprint)) {
         s.Close("unpaired message");

@@ -8,6 +8,7 @@
 #include "app/util/json_integer.h"
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
+#include "devices/display_info.h"
 #include "devices/peer_text.h"
 #include "devices/service_session.h"
 
@@ -22,7 +23,6 @@ constexpr std::string_view kClipboard = "clipboard";
 constexpr std::size_t kMaxDeviceKeyText = 2048;
 constexpr std::size_t kEphemeralKeyText = 66;
 constexpr std::size_t kMaxSignatureText = 512;
-constexpr std::size_t kDeviceIdBytes = 16;
 
 // Empty when the message speaks this program's protocol version; otherwise the reason to close.
 std::string_view VersionRefusal(const nlohmann::json& message) {
@@ -41,8 +41,55 @@ std::string Text(const nlohmann::json& message, const char* name) {
     return message.value(name, std::string());
 }
 
-std::int32_t ScreenSide(const nlohmann::json& message, const char* name, std::int64_t fallback) {
-    return static_cast<std::int32_t>(ClampedIntegerMember<std::int64_t>(message, name, fallback, 1, 65535));
+// A hello read whole before anything is made or changed for it.
+struct HelloFields {
+    std::string id;
+    std::string name;
+    std::string channel;
+    std::int32_t screenWidth = 1920;
+    std::int32_t screenHeight = 1080;
+    std::vector<DisplayInfo> displays;
+};
+
+// The member as a string: absent gives "", any other type fails.
+bool StringMember(const nlohmann::json& message, const char* name, std::string& out) {
+    const auto found = message.find(name);
+    if (found == message.end())
+        return true;
+    if (!found->is_string())
+        return false;
+    out = found->get<std::string>();
+    return true;
+}
+
+// A screen side: absent or a floating number gives the fallback, an integer is clamped to 1..65535,
+// any other type fails.
+bool ScreenSide(const nlohmann::json& message, const char* name, std::int32_t& out) {
+    const auto found = message.find(name);
+    if (found != message.end() && !found->is_number())
+        return false;
+    out = static_cast<std::int32_t>(ClampedIntegerMember<std::int64_t>(message, name, out, 1, 65535));
+    return true;
+}
+
+// Empty when every member of the hello reads; otherwise the reason to refuse it. Throws nothing.
+std::string_view ReadHello(const nlohmann::json& message, HelloFields& out) {
+    if (!message.is_object())
+        return "hello fields";
+    if (const auto refusal = VersionRefusal(message); !refusal.empty())
+        return refusal;
+    if (!StringMember(message, "device_id", out.id) || !StringMember(message, "name", out.name) ||
+        !StringMember(message, "channel", out.channel))
+        return "hello fields";
+    if (out.name.size() > kMaxHelloNameBytes)
+        return "hello name too long";
+    if (!ScreenSide(message, "screen_width", out.screenWidth) ||
+        !ScreenSide(message, "screen_height", out.screenHeight))
+        return "hello fields";
+    if (const auto displays = message.find("displays");
+        displays != message.end() && !ReadDisplays(*displays, out.displays))
+        return "hello displays";
+    return {};
 }
 
 }  // namespace
@@ -87,7 +134,7 @@ void Session::OnHandshake(const nlohmann::json& message) {
     const std::string deviceKey = Text(message, "device_key");
     const std::string ephemeralKey = Text(message, "ephemeral_key");
     const std::string signature = Text(message, "signature");
-    if (HexDecode(peerId).size() != kDeviceIdBytes || deviceKey.empty() || deviceKey.size() > kMaxDeviceKeyText ||
+    if (!IsCanonicalDeviceId(peerId) || deviceKey.empty() || deviceKey.size() > kMaxDeviceKeyText ||
         ephemeralKey.size() != kEphemeralKeyText || signature.empty() || signature.size() > kMaxSignatureText) {
         Close("handshake fields");
         return;
@@ -97,6 +144,8 @@ void Session::OnHandshake(const nlohmann::json& message) {
         return;
     }
     handshakeDeviceId = peerId;
+    if (!isClient && !MakeEphemeralKey(*service))
+        return;
     const std::string ownEphemeral = HexEncode(ephemeralPublic);
     const std::string ownDeviceKey = HexEncode(service->publicKeyDer);
     if (isClient &&
@@ -164,17 +213,15 @@ bool RerevireDozezManager::Impl::IsTrusted(const std::string& id, const std::str
 
 void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session, const nlohmann::json& message) {
     Session& s = *session;
-    if (const auto refusal = VersionRefusal(message); !refusal.empty()) {
+    // The whole hello is read and checked before any record is made or changed: a hello that is
+    // refused leaves nothing behind.
+    HelloFields hello;
+    if (const auto refusal = ReadHello(message, hello); !refusal.empty()) {
         s.Close(refusal);
         return;
     }
-    const std::string id = message.value("device_id", std::string());
-    const std::string name = message.value("name", std::string());
-    if (name.size() > kMaxHelloNameBytes) {
-        s.Close("hello name too long");
-        return;
-    }
-    if (id.empty() || id == deviceId) {
+    const std::string& id = hello.id;
+    if (!IsCanonicalDeviceId(id) || id == deviceId) {
         s.Close("invalid identity");
         return;
     }
@@ -193,32 +240,30 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
         s.Close("trusted identity mismatch");
         return;
     }
-    const std::string channel = message.value("channel", std::string());
-    if (channel != kControl && channel != kClipboard) {
+    if (hello.channel != kControl && hello.channel != kClipboard) {
         s.Close("invalid channel");
         return;
     }
-    if ((channel == kClipboard) != s.isClipboardChannel) {
+    if ((hello.channel == kClipboard) != s.isClipboardChannel) {
         s.Close("channel changed after handshake");
         return;
     }
-    s.peerDeviceId = id;
     const bool trustedPeer = IsTrusted(id, s.peerFingerprint);
     // The hello's name, screen and displays are taken only once the session is let in.
     auto takeHello = [&](Peer& peer) {
-        peer.name = CleanPeerText(name, kMaxPeerNameBytes);
+        peer.name = CleanPeerText(hello.name, kMaxPeerNameBytes);
         if (peer.name.empty())
             peer.name = id;
-        peer.screenWidth = ScreenSide(message, "screen_width", 1920);
-        peer.screenHeight = ScreenSide(message, "screen_height", 1080);
-        auto received = DisplaysFromJson(message.value("displays", nlohmann::json::array()));
-        if (!received.empty())
-            peer.displays = std::move(received);
+        peer.screenWidth = hello.screenWidth;
+        peer.screenHeight = hello.screenHeight;
+        if (!hello.displays.empty())
+            peer.displays = std::move(hello.displays);
         s.helloAccepted = true;
         LeaveUnidentified(s);
     };
 
     if (s.isClipboardChannel) {
+        s.peerDeviceId = id;
         const auto found = peers.find(id);
         if (s.isClient && found != peers.end())
             found->second.clipboardConnecting = false;
@@ -241,18 +286,24 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
     }
 
     if (const auto other = controlSessions.find(id); other != controlSessions.end() && other->second != session) {
-        if (!trustedPeer) {
+        const auto older = other->second;
+        if (trustedPeer) {
+            older->Close("control channel replaced");
+        } else if (MatchesAnnouncement(id, s) && !MatchesAnnouncement(id, *older)) {
+            // Of two unpaired sessions under one id, the one from where the id is announced stays.
+            older->Close("control channel replaced by the announced device");
+        } else {
             s.Close("untrusted control channel already exists");
             return;
         }
-        const auto older = other->second;
-        older->Close("control channel replaced");
     }
+    if (!trustedPeer && !s.isClient)
+        MakeRoomForIdleStranger(s);
     auto record = peers.find(id);
     if (record == peers.end()) {
         // A stranger's record takes a place among the unpaired devices' records, and goes with its
         // session unless it asks to pair.
-        record = AddUnpairedPeer(id);
+        record = AddUnpairedPeer(id, UnpairedRoom::IdleSessionsFirst);
         if (record == peers.end()) {
             s.Close("too many unpaired devices");
             return;
@@ -260,6 +311,7 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
         record->second.deviceId = id;
         NoteHeard(record);
     }
+    s.peerDeviceId = id;
     Peer& peer = record->second;
     takeHello(peer);
     controlSessions[id] = session;

@@ -31,6 +31,11 @@ namespace {
 
 using asio::ip::tcp;
 
+// Connections the system queues for a listener. Accepting costs next to nothing, so the queue stays
+// short; a connection beyond it fails at once and its device dials again, instead of waiting behind
+// thousands that a flood queued.
+constexpr int kListenBacklog = 64;
+
 std::uint16_t OpenListener(tcp::acceptor& listener, bool loopbackOnly) {
     asio::error_code error;
     listener.open(tcp::v4(), error);
@@ -43,7 +48,7 @@ std::uint16_t OpenListener(tcp::acceptor& listener, bool loopbackOnly) {
     listener.bind(tcp::endpoint(address, 0), error);
     if (error)
         throw std::system_error(error, "bind");
-    listener.listen(asio::socket_base::max_listen_connections, error);
+    listener.listen(kListenBacklog, error);
     if (error)
         throw std::system_error(error, "listen");
     return listener.local_endpoint().port();
@@ -76,7 +81,8 @@ RerevireDozezManager::Impl::Impl(DeviceEnvironment env)
       discoveryTimer(ioContext),
       clipboardTimer(ioContext),
       snapshotTimer(ioContext),
-      queryAnswerTimer(ioContext) {
+      queryAnswerTimer(ioContext),
+      pairingTurnTimer(ioContext) {
     mbedtls_pk_init(&deviceKey);
 }
 
@@ -177,6 +183,7 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     CancelTimer(clipboardTimer);
     CancelTimer(snapshotTimer);
     CancelTimer(queryAnswerTimer);
+    CancelTimer(pairingTurnTimer);
     queryAnswerDue = false;
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
@@ -242,6 +249,7 @@ void RerevireDozezManager::Impl::StopNetwork() {
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
     CancelTimer(queryAnswerTimer);
+    CancelTimer(pairingTurnTimer);
     queryAnswerDue = false;
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);

@@ -40,6 +40,8 @@ namespace quorv {
 
 // Lines a minute for each kind of event an outsider can cause at will.
 inline constexpr std::size_t kLogLinesPerMinute = 32;
+// Lines a minute for one event that a flood repeats.
+inline constexpr std::size_t kRepeatedLinesPerMinute = 4;
 
 // Largest absolute x or y of a device's place on the layout board.
 inline constexpr double kLayoutLimit = 16.0;
@@ -57,10 +59,15 @@ public:
         std::string pairingFingerprint;
         asio::ip::udp::endpoint endpoint;
         std::uint16_t port = 0;
+        // Where an authenticated session with the paired device last was: announcements from
+        // elsewhere do not move the device until a call there fails (unspecified: none).
+        asio::ip::address confirmedAddress;
         bool connected = false;
         bool connecting = false;
         bool pairing = false;
         bool pairError = false;
+        // Its answer to this side's pairing request was "busy, try again".
+        bool pairBusy = false;
         bool clipboardConnecting = false;
         double x = 0.5;
         double y = 0;
@@ -141,17 +148,37 @@ public:
     void FetchPeerWallpaper(const std::string& deviceId, const std::string& url);
     void OnWallpaperResponse(const std::string& deviceId, const std::string& url,
                              const std::vector<std::uint8_t>& bytes);
+    // Whether an unpaired device's wallpaper may be fetched from the address now (then counted).
+    bool TakeStrangerWallpaperFetch(const asio::ip::address& address);
 
     // Sessions with peers.
     void ConnectToPeer(const std::string& deviceId, bool pair);
     void ConnectClipboard(const std::string& deviceId);
-    // The local user's answer to the code shown while pairing, on either side.
-    void RespondToPairing(const std::string& deviceId, bool accept);
+    // The local user's answer to the code shown while pairing, on either side; ignored unless `code`
+    // is the code the device's pairing shows now.
+    void RespondToPairing(const std::string& deviceId, const std::string& code, bool accept);
     // The pairing exchange (service_pairing.cpp).
     void SendPairRequest(Session& session);
     void OnPairRequest(const std::shared_ptr<Session>& session);
-    // Empty when an unpaired device's request may go on to the user; otherwise why it may not.
-    std::string_view PairRequestRefusal(const Session& session);
+    // Commits to this side's nonce for a request that may go on to the user (or a paired device's).
+    void AnswerPairRequest(const std::shared_ptr<Session>& session);
+    // "pair_busy", and the session ends once it is written.
+    void TellPairingBusy(Session& session, std::string_view reason);
+    // The answering side is busy with another device's request: this side's user may try again.
+    void OnPairBusy(Session& session);
+    // Whose pairing request the user sees (service_pairing_turns.cpp).
+    enum class PairTurn { Now, Queued, Busy, TooFrequent };
+    PairTurn TakePairTurn(const std::shared_ptr<Session>& session);
+    void StartPairTurn(const std::shared_ptr<Session>& session);
+    bool HoldsPairTurn(const Session& session) const;
+    // The session's request is shown to the user now: it counts for its address and its id.
+    void CountShownPairRequest(const Session& session);
+    // The request shown gives way to the next in line (it was left unanswered long enough).
+    void PassPairTurn();
+    // The session's request was answered, or the session closed: it leaves the line, and when it
+    // held the turn the next in line gets it.
+    void ReleasePairTurn(const Session& session);
+    void AdvancePairQueue();
     void OnPairCommit(Session& session, const nlohmann::json& message);
     void OnPairNonce(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     void OnPairAccept(Session& session);
@@ -172,6 +199,22 @@ public:
     void OnSessionClosed(Session& session);
     // The session no longer counts among the accepted connections waiting for their hello.
     void LeaveUnidentified(Session& session);
+    // Where a new unpaired record comes from when 64 are kept, tried in this order or the other:
+    // the record of the oldest stranger's session that has not asked to pair (that session is
+    // closed), or the record of the device silent longest.
+    enum class UnpairedRoom { IdleSessionsFirst, SilentRecordsFirst };
+    // A new record for an unpaired device; peers.end() when every unpaired record is in use.
+    PeerTable::iterator AddUnpairedPeer(const std::string& id, UnpairedRoom room);
+    // The session comes from where the unpaired device `id` was last announced, with the key the
+    // announcement names.
+    bool MatchesAnnouncement(const std::string& id, const Session& session) const;
+    // Before a stranger's session takes its place: the oldest idle stranger's session from the same
+    // address is closed when that address holds kMaxIdleStrangersPerAddress of them.
+    void MakeRoomForIdleStranger(const Session& session);
+    // Before an accepted connection is counted among those waiting for their hello: the oldest of its
+    // own address makes room when that address holds kMaxUnidentifiedPerAddress of them, and the
+    // oldest of the address that holds the most when kMaxUnidentifiedSessions wait.
+    void MakeRoomForUnidentified(const Session& session);
     // Closes every session, registered or not.
     void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
@@ -313,6 +356,7 @@ public:
     asio::steady_timer clipboardTimer;
     asio::steady_timer snapshotTimer;
     asio::steady_timer queryAnswerTimer;
+    asio::steady_timer pairingTurnTimer;
     std::vector<std::uint32_t> localAddresses;
     std::filesystem::path identityPath;
     std::string deviceId;
@@ -336,11 +380,16 @@ public:
     std::vector<std::weak_ptr<Session>> sessions;
     // Accepted connections still handshaking or waiting for their hello.
     std::size_t unidentifiedSessions = 0;
-    bool unidentifiedLimitLogged = false;
     // When the settings window last came forward for a device's pairing request.
     std::unordered_map<std::string, Clock::time_point> pairingPrompts;
-    // When the pairing requests of the last minute came, for their rate limit.
-    std::deque<Clock::time_point> recentPairRequests;
+    // The stranger's request whose turn with the user it is (from its commitment until it is
+    // answered or closed), whether its time alone is over, and the requests waiting behind it.
+    std::weak_ptr<Session> pairingTurn;
+    bool pairTurnOver = false;
+    std::deque<std::weak_ptr<Session>> pairingQueue;
+    // When requests from each address ("address ...") and each id ("id ...") were shown within the
+    // last minute.
+    std::map<std::string, std::deque<Clock::time_point>> shownPairRequests;
     bool pairRateLogged = false;
     // Devices (id, fingerprint) whose request the user declined, with when.
     std::map<std::pair<std::string, std::string>, Clock::time_point> declinedPairings;
@@ -409,6 +458,11 @@ public:
     // Lines for what outsiders cause at will: closes of sessions not trusted, newly heard devices.
     LogBudget untrustedCloseLog{kLogLinesPerMinute, std::chrono::minutes(1)};
     LogBudget foundDeviceLog{kLogLinesPerMinute, std::chrono::minutes(1)};
+    // Lines that a flood would repeat with every connection or announcement: a few a minute.
+    LogBudget unidentifiedLimitLog{kRepeatedLinesPerMinute, std::chrono::minutes(1)};
+    LogBudget wallpaperRefusedLog{kRepeatedLinesPerMinute, std::chrono::minutes(1)};
+    // When an unpaired device's wallpaper was last fetched from each address.
+    std::map<asio::ip::address, Clock::time_point> strangerWallpaperFetches;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
     bool snapshotDue = false;
@@ -433,9 +487,6 @@ private:
     void ReadWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection);
     void AnswerWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection, bool headRead);
     void SendMulticast(const std::vector<std::uint8_t>& datagram, std::uint32_t address);
-    // A new record for an unpaired device, taking over the one silent longest when 64 are kept;
-    // peers.end() when every unpaired record is in use.
-    PeerTable::iterator AddUnpairedPeer(const std::string& id);
     // After an accepted announcement: an unpaired device becomes the last heard in
     // `heardUnpaired`, a paired one leaves it.
     void NoteHeard(PeerTable::iterator peer);

@@ -10,6 +10,7 @@
 #include "app/util/debug_log.h"
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
+#include "devices/peer_text.h"
 #include "devices/service_session.h"
 
 namespace quorv {
@@ -19,9 +20,6 @@ namespace {
 using Session = RerevireDozezManager::Impl::Session;
 
 constexpr std::size_t kCommitmentText = 64;
-// Pairing requests of unpaired devices taken within a minute; more are refused.
-constexpr std::size_t kMaxPairRequestsPerMinute = 3;
-constexpr auto kPairRequestWindow = std::chrono::seconds(60);
 // A device whose request the user declined is refused without asking for this long.
 constexpr auto kDeclinedFor = std::chrono::minutes(5);
 constexpr std::size_t kMaxDeclinedPairings = 64;
@@ -29,16 +27,6 @@ constexpr std::size_t kMaxDeclinedPairings = 64;
 bool NewNonce(RandomSource& random, std::vector<std::uint8_t>& nonce) {
     nonce.assign(kPairingNonceSize, 0);
     return RandomSource::Generate(random.Context(), nonce.data(), nonce.size()) == 0;
-}
-
-// One request waits for the user at a time: whether one of another session does.
-bool AnotherRequestWaits(const std::unordered_map<std::string, std::weak_ptr<Session>>& pending, const Session& s) {
-    for (const auto& [id, weak] : pending) {
-        const auto holder = weak.lock();
-        if (holder && !holder->closed && holder.get() != &s)
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -57,18 +45,39 @@ void RerevireDozezManager::Impl::OnPairRequest(const std::shared_ptr<Session>& s
         s.Close("pair request on clipboard channel");
         return;
     }
-    if (s.pairingExchange.started) {
+    if (s.pairingExchange.started || s.pairQueued) {
         s.Close("pair request during a pairing");
         return;
     }
+    if (IsTrusted(s.peerDeviceId, s.peerFingerprint)) {
+        AnswerPairRequest(session);
+        return;
+    }
+    const auto now = environment.now();
+    std::erase_if(declinedPairings, [&](const auto& entry) { return now - entry.second >= kDeclinedFor; });
+    if (declinedPairings.count({s.peerDeviceId, s.peerFingerprint}) != 0) {
+        s.Close("pairing declined recently");
+        return;
+    }
+    // A stranger's request goes to the user now, waits in line, or is told to try again later.
+    switch (const PairTurn turn = TakePairTurn(session)) {
+        case PairTurn::Now:
+            AnswerPairRequest(session);
+            return;
+        case PairTurn::Queued:
+            return;
+        case PairTurn::TooFrequent:
+        case PairTurn::Busy:
+            TellPairingBusy(s, turn == PairTurn::TooFrequent ? "pairing requests too frequent"
+                                                             : "another pairing request waits for an answer");
+            return;
+    }
+}
+
+void RerevireDozezManager::Impl::AnswerPairRequest(const std::shared_ptr<Session>& session) {
+    Session& s = *session;
     const std::string& id = s.peerDeviceId;
     const bool trusted = IsTrusted(id, s.peerFingerprint);
-    if (!trusted) {
-        if (const auto refusal = PairRequestRefusal(s); !refusal.empty()) {
-            s.Close(refusal);
-            return;
-        }
-    }
     s.pairingExchange.started = true;
     if (!NewNonce(random, s.pairingExchange.ownNonce)) {
         s.Close("pairing nonce");
@@ -90,25 +99,24 @@ void RerevireDozezManager::Impl::OnPairRequest(const std::shared_ptr<Session>& s
     Notify(false);
 }
 
-std::string_view RerevireDozezManager::Impl::PairRequestRefusal(const Session& s) {
-    const auto now = environment.now();
-    std::erase_if(declinedPairings, [&](const auto& entry) { return now - entry.second >= kDeclinedFor; });
-    if (declinedPairings.count({s.peerDeviceId, s.peerFingerprint}) != 0)
-        return "pairing declined recently";
-    if (AnotherRequestWaits(pendingPairRequests, s))
-        return "another pairing request waits for an answer";
-    while (!recentPairRequests.empty() && now - recentPairRequests.front() >= kPairRequestWindow)
-        recentPairRequests.pop_front();
-    if (recentPairRequests.size() >= kMaxPairRequestsPerMinute) {
-        if (!pairRateLogged)
-            LogFormat("[Devices] more than {} pairing requests within a minute: further ones are refused",
-                      kMaxPairRequestsPerMinute);
-        pairRateLogged = true;
-        return "pairing requests too frequent";
+void RerevireDozezManager::Impl::TellPairingBusy(Session& s, std::string_view reason) {
+    s.Send({{"type", "pair_busy"}});
+    s.CloseAfterWrite(reason);
+}
+
+void RerevireDozezManager::Impl::OnPairBusy(Session& s) {
+    if (s.isClipboardChannel || !s.awaitingPairAnswer || !s.pairingExchange.peerCommitment.empty()) {
+        s.Close("unexpected pair busy");
+        return;
     }
-    pairRateLogged = false;
-    recentPairRequests.push_back(now);
-    return {};
+    s.awaitingPairAnswer = false;
+    s.userPairing = false;
+    if (const auto found = peers.find(s.peerDeviceId); found != peers.end()) {
+        found->second.pairing = false;
+        found->second.pairBusy = true;
+    }
+    Notify(false);
+    s.Close("pairing busy: try again later");
 }
 
 void RerevireDozezManager::Impl::OnPairCommit(Session& s, const nlohmann::json& message) {
@@ -166,13 +174,14 @@ void RerevireDozezManager::Impl::OnPairNonce(const std::shared_ptr<Session>& ses
         s.Send({{"type", "pair_accept"}});
         return;
     }
-    if (AnotherRequestWaits(pendingPairRequests, s)) {
+    if (!HoldsPairTurn(s)) {
         s.Close("another pairing request waits for an answer");
         return;
     }
+    CountShownPairRequest(s);
     pendingPairRequests[id] = session;
     const Peer& peer = PeerRecord(id);
-    LogFormat("[Devices] pairing request from \"{}\" ({})", peer.name, id);
+    LogFormat("[Devices] pairing request from \"{}\" ({})", LogSafePeerText(peer.name), LogSafePeerText(id));
     // A device that keeps asking brings the settings window forward at most once per interval.
     const auto now = environment.now();
     std::erase_if(pairingPrompts,
@@ -210,6 +219,7 @@ void RerevireDozezManager::Impl::CompletePairing(Session& s) {
     const std::string id = s.peerDeviceId;
     Peer& peer = PeerRecord(id);
     pendingPairRequests.erase(id);
+    ReleasePairTurn(s);
     if (s.trusted) {
         // Paired here already (the other side had forgotten it): nothing is stored again.
         s.Send(BuildLayoutMessage());
@@ -233,19 +243,22 @@ void RerevireDozezManager::Impl::CompletePairing(Session& s) {
 void RerevireDozezManager::Impl::ConfirmAddress(Session& s, Peer& peer) {
     asio::error_code error;
     const auto remote = s.socket.remote_endpoint(error);
-    if (!error)
+    if (!error) {
         peer.endpoint = asio::ip::udp::endpoint(remote.address(), peer.endpoint.port());
+        peer.confirmedAddress = remote.address();
+    }
 }
 
-void RerevireDozezManager::Impl::RespondToPairing(const std::string& id, bool accept) {
+void RerevireDozezManager::Impl::RespondToPairing(const std::string& id, const std::string& code, bool accept) {
     const auto found = peers.find(id);
     const auto control = controlSessions.find(id);
     if (found == peers.end() || control == controlSessions.end())
         return;
     const auto session = control->second;
     auto& exchange = session->pairingExchange;
-    // Only a code both sides can see is answered, and only once.
-    if (session->closed || exchange.code.empty() || exchange.localConfirmed)
+    // Only a code both sides can see is answered, only once, and only the code the user saw: an
+    // answer given to an earlier pairing's code does not answer this one.
+    if (session->closed || exchange.code.empty() || exchange.localConfirmed || code != exchange.code)
         return;
     pendingPairRequests.erase(id);
     if (accept) {
@@ -269,6 +282,7 @@ void RerevireDozezManager::Impl::RespondToPairing(const std::string& id, bool ac
     session->userPairing = false;
     session->Send({{"type", "pair_reject"}});
     session->closeAfterWrite = true;
+    ReleasePairTurn(*session);
     Notify(false);
 }
 

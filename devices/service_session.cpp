@@ -3,12 +3,14 @@
 
 #include "devices/service_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
 #include "app/util/debug_log.h"
 #include "devices/device_log.h"
 #include "devices/device_text.h"
+#include "devices/peer_text.h"
 
 namespace quorv {
 
@@ -62,15 +64,10 @@ void Session::Start(bool client) {
         Close("ECDH setup");
         return;
     }
-    ephemeralPublic = ecdh.Generate(service->random);
-    if (ephemeralPublic.empty()) {
-        Close("ECDH public key");
+    // An accepted connection costs next to nothing until its "crypto_client" arrives: the
+    // ephemeral key is made then.
+    if (isClient && !MakeEphemeralKey(*service))
         return;
-    }
-    if (ephemeralPublic.size() != X25519Exchange::kPublicValueSize || ephemeralPublic[0] != 0x20) {
-        Close("ECDH public key encoding");
-        return;
-    }
     ReadHeader();
     ArmTimer(TimerRole::Handshake);
     if (isClient) {
@@ -78,6 +75,19 @@ void Session::Start(bool client) {
         hello["signature"] = service->SignWithDeviceKey(CanonicalDump(hello));
         SendPlain(hello);
     }
+}
+
+bool Session::MakeEphemeralKey(Impl& service) {
+    ephemeralPublic = ecdh.Generate(service.random);
+    if (ephemeralPublic.empty()) {
+        Close("ECDH public key");
+        return false;
+    }
+    if (ephemeralPublic.size() != X25519Exchange::kPublicValueSize || ephemeralPublic[0] != 0x20) {
+        Close("ECDH public key encoding");
+        return false;
+    }
+    return true;
 }
 
 void Session::ReadHeader() {
@@ -90,7 +100,9 @@ void Session::ReadHeader() {
             const auto& h = self->headerBuffer;
             const std::size_t length =
                 (std::size_t{h[0]} << 24) | (std::size_t{h[1]} << 16) | (std::size_t{h[2]} << 8) | std::size_t{h[3]};
-            const std::size_t limit = self->handshakeComplete ? kMaxFramePayload : kMaxHandshakeFramePayload;
+            // Only a paired device's session past its hello sends long records (layout, clipboard).
+            const std::size_t limit =
+                self->helloAccepted && self->trusted ? kMaxFramePayload : kMaxHandshakeFramePayload;
             if (length == 0 || length > limit) {
                 self->Close("invalid frame");
                 return;
@@ -99,22 +111,41 @@ void Session::ReadHeader() {
         });
 }
 
+void Session::CloseAfterWrite(std::string_view reason) {
+    closeAfterWrite = true;
+    afterWriteReason = reason;
+    if (!writing && writeQueue.empty())
+        Close(afterWriteReason);
+}
+
 void Session::CloseAfterFailedRead(std::string_view what, const std::error_code& error) {
     if (closeAfterWrite && !IsAborted(error))
-        Close("unpaired");
+        Close(afterWriteReason);
     else
         Close(what, error);
 }
 
 void Session::ReadBody(std::size_t length) {
-    bodyBuffer.resize(length);
-    asio::async_read(socket, asio::buffer(bodyBuffer),
-                     [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+    bodyBuffer.clear();
+    ReadBodyPart(length);
+}
+
+void Session::ReadBodyPart(std::size_t length) {
+    // The buffer grows as the bytes arrive (doubling from 16 KiB, or at once to the room it has): a
+    // frame's length alone makes nothing large.
+    const std::size_t have = bodyBuffer.size();
+    const std::size_t target = std::min(length, std::max({bodyBuffer.capacity(), 2 * have, kMaxHandshakeFramePayload}));
+    bodyBuffer.resize(target);
+    asio::async_read(socket, asio::buffer(bodyBuffer.data() + have, target - have),
+                     [self = shared_from_this(), length](const asio::error_code& error, std::size_t) {
                          if (error) {
                              self->CloseAfterFailedRead("read body", error);
                              return;
                          }
-                         self->TakeRecord();
+                         if (self->bodyBuffer.size() < length)
+                             self->ReadBodyPart(length);
+                         else
+                             self->TakeRecord();
                      });
 }
 
@@ -419,7 +450,7 @@ void Session::WriteNext() {
         if (!self->writeQueue.empty())
             self->StartWriting();
         else if (self->closeAfterWrite)
-            self->Close("unpaired");
+            self->Close(self->afterWriteReason);
     });
 }
 
@@ -498,8 +529,8 @@ void Session::Close(std::string_view reason, std::error_code error) {
     if (!IsAborted(error) &&
         (trusted || !service || service->untrustedCloseLog.Take(service->environment.now(), leftOut))) {
         LogFormat("[Devices] {} session with {} closed: {} ({}){}", isClipboardChannel ? "clipboard" : "control",
-                  peerDeviceId.empty() ? std::string("an unidentified device") : peerDeviceId, reason,
-                  error ? error.message() : std::string("protocol error"),
+                  peerDeviceId.empty() ? std::string("an unidentified device") : LogSafePeerText(peerDeviceId),
+                  LogSafePeerText(reason), error ? error.message() : std::string("protocol error"),
                   leftOut != 0 ? fmt::format("; {} such lines left out", leftOut) : std::string());
     }
     asio::error_code ignored;
@@ -546,21 +577,14 @@ void RerevireDozezManager::Impl::AcceptSessions() {
 }
 
 void RerevireDozezManager::Impl::StartAcceptedSession(const std::shared_ptr<Session>& session) {
-    if (unidentifiedSessions >= kMaxUnidentifiedSessions) {
-        // The oldest connection still waiting for its hello makes room, so connections that say
-        // nothing cannot keep a paired device out.
-        if (!unidentifiedLimitLogged)
-            LogFormat("[Devices] {} connections wait for their hello: the oldest of them make room for new ones",
-                      unidentifiedSessions);
-        unidentifiedLimitLogged = true;
-        for (const auto& weak : sessions) {
-            const auto oldest = weak.lock();
-            if (oldest && oldest->unidentified && !oldest->closed) {
-                oldest->Close("too many unidentified connections", kOperationAborted);
-                break;
-            }
-        }
+    asio::error_code error;
+    const auto remote = session->socket.remote_endpoint(error);
+    if (error) {
+        session->Close("accepted connection", kOperationAborted);
+        return;
     }
+    session->remoteAddress = remote.address();
+    MakeRoomForUnidentified(*session);
     session->unidentified = true;
     ++unidentifiedSessions;
     session->Start(false);
@@ -582,6 +606,7 @@ void RerevireDozezManager::Impl::ConnectToPeer(const std::string& id, bool pair)
     session->userPairing = pair;
     session->ArmTimer(Session::TimerRole::Connect);
     const tcp::endpoint target(peer.endpoint.address(), peer.port);
+    session->remoteAddress = target.address();
     session->socket.async_connect(target, [session](const asio::error_code& error) {
         try {
             if (error) {
@@ -597,8 +622,10 @@ void RerevireDozezManager::Impl::ConnectToPeer(const std::string& id, bool pair)
     });
     peer.connecting = true;
     peer.pairing = pair;
-    if (pair)
+    if (pair) {
         peer.pairError = false;
+        peer.pairBusy = false;
+    }
     Notify(false);
 }
 
@@ -619,6 +646,7 @@ void RerevireDozezManager::Impl::ConnectClipboard(const std::string& id) {
     session->isClipboardChannel = true;
     peer.clipboardConnecting = true;
     const tcp::endpoint target(peer.endpoint.address(), peer.port);
+    session->remoteAddress = target.address();
     session->socket.async_connect(target, [session](const asio::error_code& error) {
         if (error) {
             session->Close("clipboard connect", error);
@@ -642,8 +670,6 @@ void RerevireDozezManager::Impl::LeaveUnidentified(Session& session) {
         return;
     session.unidentified = false;
     --unidentifiedSessions;
-    if (unidentifiedSessions < kMaxUnidentifiedSessions)
-        unidentifiedLimitLogged = false;
 }
 
 void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
@@ -657,6 +683,7 @@ void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
         if (!holder || holder.get() == &session)
             pendingPairRequests.erase(pending);
     }
+    ReleasePairTurn(session);
     bool registeredClipboard = false;
     bool registeredControl = false;
     if (const auto clip = clipboardSessions.find(id);
@@ -687,6 +714,10 @@ void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
                 peer.pairError = true;
         } else if (session.isClient) {
             peer.connecting = false;
+            // A call that never reached the paired device there: the address is no longer the
+            // one to call first.
+            if (!session.helloAccepted && session.remoteAddress == peer.confirmedAddress)
+                peer.confirmedAddress = asio::ip::address();
             if (!peer.connected) {
                 peer.pairing = false;
                 if (session.userPairing)

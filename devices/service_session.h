@@ -20,7 +20,8 @@
 
 namespace quorv {
 
-// A frame's payload: 1 byte to 1 MiB; before the handshake a plaintext frame is at most 16 KiB.
+// A frame's payload: 1 byte to 1 MiB from a paired device past its hello; at most 16 KiB before
+// that and from an unpaired device.
 inline constexpr std::size_t kMaxFramePayload = 1048576;
 inline constexpr std::size_t kMaxHandshakeFramePayload = 16384;
 // A received message nested deeper than this is refused before it is built.
@@ -37,6 +38,10 @@ inline constexpr std::size_t kMaxQueuedFrames = 4096;
 inline constexpr std::size_t kMaxQueuedBytes = 32 * kMaxFramePayload;
 // Accepted connections that have not had their hello accepted yet; more are closed at accept.
 inline constexpr std::size_t kMaxUnidentifiedSessions = 16;
+// Of those, from one address at most.
+inline constexpr std::size_t kMaxUnidentifiedPerAddress = 4;
+// Strangers' sessions past their hello that have not asked to pair, from one address at most.
+inline constexpr std::size_t kMaxIdleStrangersPerAddress = 4;
 // The operation-aborted code of the system: closes with it are not logged.
 inline constexpr int kOperationAborted = 995;
 
@@ -68,16 +73,22 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     // Closes once; `error` 0 is a protocol error, kOperationAborted is not logged.
     void Close(std::string_view reason, std::error_code error = {});
     void Close(std::string_view reason, int systemError);
+    // Closes for `reason` once every queued record is written (at once when none is).
+    void CloseAfterWrite(std::string_view reason);
     void ArmTimer(TimerRole role);
     void ArmPairingTimer() { ArmTimer(TimerRole::Pairing); }
     void RestartHeartbeat();
     void ReleaseHeldInput();
+    // A stranger's session past its hello that has not asked to pair.
+    bool IdleStranger() const;
 
     // Handshake (service_handshake.cpp).
     nlohmann::json MakeCryptoMessage(Impl& service, std::string_view type) const;
     void OnHandshake(const nlohmann::json& message);
 
     asio::ip::tcp::socket socket;
+    // The far end's address: where an accepted connection came from, or where this side dialled.
+    asio::ip::address remoteAddress;
     std::weak_ptr<Impl> impl;
     InputInjector& injector;
     const SessionTimings timings;
@@ -127,13 +138,17 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     // Counted among the accepted connections still waiting for a hello.
     bool unidentified = false;
     bool closed = false;
-    // The session ends once its last queued record is written ("unpaired", "pair_reject").
+    // The session ends once its last queued record is written ("unpaired", "pair_reject",
+    // "pair_busy"), closing for `afterWriteReason`.
     bool closeAfterWrite = false;
+    std::string afterWriteReason = "unpaired";
     std::string peerDeviceId;
     std::string peerFingerprint;
     bool isClient = false;
     bool isClipboardChannel = false;
     bool pairAfterHello = false;
+    // A stranger's pairing request waits in line for its turn with the user.
+    bool pairQueued = false;
     bool userPairing = false;
     std::uint32_t enterEdge = 0;
     // From an "enter" until the UI thread has placed the cursor: the records that come meanwhile
@@ -163,8 +178,11 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     bool inputRefusedSent = false;
 
 private:
+    // Makes this side's ephemeral X25519 value; false (closed) on failure.
+    bool MakeEphemeralKey(Impl& service);
     void ReadHeader();
     void ReadBody(std::size_t length);
+    void ReadBodyPart(std::size_t length);
     // A failed read closes the session, naming the read; on a session ending after its last record
     // the peer hanging up is that ending (it read the record and closed before the write's own
     // completion ran here), so it closes as that ending does.

@@ -71,6 +71,7 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
                         {"connected", peer.connected},
                         {"pairing", peer.pairing},
                         {"pair_error", peer.pairError},
+                        {"pair_busy", peer.pairBusy},
                         {"incoming", incoming},
                         {"fingerprint", shownFingerprint},
                         {"pairing_code", code},

@@ -19,6 +19,10 @@ using asio::ip::tcp;
 // Connections served at once; further ones are closed at accept.
 constexpr std::size_t kMaxWallpaperConnections = 8;
 constexpr std::size_t kMaxDownloads = 4;
+// An unpaired device's wallpaper is fetched from one address at most once in this interval: fresh ids
+// announced with one address would otherwise each fetch a picture.
+constexpr auto kStrangerWallpaperInterval = std::chrono::seconds(60);
+constexpr std::size_t kMaxStrangerWallpaperAddresses = 64;
 
 template <typename Socket>
 void ShutDownAndClose(Socket& socket) {
@@ -129,6 +133,8 @@ void RerevireDozezManager::Impl::FetchPeerWallpaper(const std::string& id, const
     // At the limit of downloads at once the device keeps what it has and is asked again later.
     if (wallpaperDownloads >= kMaxDownloads)
         return;
+    if (peer.fingerprint.empty() && !TakeStrangerWallpaperFetch(peer.endpoint.address()))
+        return;
     peer.wallpaperUrl = url;
     peer.wallpaperDataUrl.clear();
     peer.wallpaperFetching = true;
@@ -180,6 +186,17 @@ void RerevireDozezManager::Impl::FetchPeerWallpaper(const std::string& id, const
         });
 }
 
+bool RerevireDozezManager::Impl::TakeStrangerWallpaperFetch(const asio::ip::address& address) {
+    const auto now = environment.now();
+    std::erase_if(strangerWallpaperFetches,
+                  [&](const auto& entry) { return now - entry.second >= kStrangerWallpaperInterval; });
+    if (strangerWallpaperFetches.count(address) != 0 ||
+        strangerWallpaperFetches.size() >= kMaxStrangerWallpaperAddresses)
+        return false;
+    strangerWallpaperFetches.emplace(address, now);
+    return true;
+}
+
 void RerevireDozezManager::Impl::OnWallpaperResponse(const std::string& id, const std::string& url,
                                                      const std::vector<std::uint8_t>& bytes) {
     const auto found = peers.find(id);
@@ -195,7 +212,11 @@ void RerevireDozezManager::Impl::OnWallpaperResponse(const std::string& id, cons
         std::uint32_t width = 0;
         std::uint32_t height = 0;
         PngHeaderSize(body, width, height);
-        LogFormat("[Devices] wallpaper of {} refused: {} x {} is not a thumbnail's size", id, width, height);
+        std::size_t leftOut = 0;
+        if (wallpaperRefusedLog.Take(environment.now(), leftOut)) {
+            LogFormat("[Devices] wallpaper of {} refused: {} x {} is not a thumbnail's size{}", id, width, height,
+                      leftOut != 0 ? fmt::format("; {} such lines left out", leftOut) : std::string());
+        }
         return;
     }
     peer.wallpaperDataUrl = "data:image/png;base64," + EncodeBase64(body.data(), body.size());

@@ -1,8 +1,8 @@
 // Fuzzes the "hello" of an unpaired device past its handshake: the input is a JSON object whose
-// members (name, screen size, displays, anything else) join the hello's type, version, id and
-// channel; input that is no object becomes the name. Checked after every input besides what the
-// harness checks: every name and display id the service keeps is bounded and free of control and
-// reordering characters.
+// members (name, screen size, displays, an id other than the handshake's, anything else) join the
+// hello's type, version, id and channel; input that is no object becomes the name. Checked after every input besides
+// what the harness checks: no record is left once the session has closed (a hello refused half way leaves nothing), and
+// every name and display id the service keeps is bounded and free of control, reordering and invisible characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hello = {{"name", input}};
     hello["type"] = "hello";
     hello["version"] = quorv::kProtocolVersion;
-    hello["device_id"] = device_fuzz::kPeerId;
+    if (!hello.contains("device_id"))
+        hello["device_id"] = device_fuzz::kPeerId;
     hello["channel"] = "control";
     const std::string text = hello.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     harness.Run(false, true, false, {std::vector<std::uint8_t>(text.begin(), text.end())}, true);
+    // The session has closed by now: a stranger that only said hello (accepted or refused half
+    // way) leaves no record and no name.
+    fuzz_support::Check(harness.Service().peers.empty());
     for (const auto& [id, peer] : harness.Service().peers) {
         fuzz_support::Check(IsClean(peer.name, quorv::kMaxPeerNameBytes));
         for (const quorv::DisplayInfo& display : peer.displays)

@@ -1,8 +1,9 @@
 // Fuzzes the pairing exchange of a connection past its handshake and hello: the first byte chooses
 // a paired or an unpaired peer; the rest, split at every 0xff byte, becomes one message per chunk,
-// whose first byte chooses the kind (request, commitment, nonce, acceptance, rejection, ping, key,
-// or the chunk's own text) and whose other bytes give the commitment or nonce. The harness checks
-// that an unpaired peer never gets stored: no sequence of messages pairs without the user.
+// whose first byte chooses the kind (request, commitment, nonce, acceptance, rejection, busy, ping,
+// key, or the chunk's own text) and whose other bytes give the commitment or nonce. The harness
+// checks that an unpaired peer never gets stored (no sequence of messages pairs without the user)
+// and that a closed session leaves no request shown or waiting for the user.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ std::vector<std::uint8_t> Message(const std::vector<std::uint8_t>& chunk) {
         return {};
     const std::vector<std::uint8_t> rest(chunk.begin() + 1, chunk.end());
     nlohmann::json message;
-    switch (chunk[0] % 8) {
+    switch (chunk[0] % 9) {
         case 0:
             message = {{"type", "pair_request"}};
             break;
@@ -39,6 +40,9 @@ std::vector<std::uint8_t> Message(const std::vector<std::uint8_t>& chunk) {
             break;
         case 6:
             message = {{"type", "key"}, {"message", 256}, {"vk", 0x5B}, {"scan", 0x5B}, {"extended", true}};
+            break;
+        case 7:
+            message = {{"type", "pair_busy"}};
             break;
         default:
             return rest;

@@ -118,6 +118,12 @@ public:
         client.close(ignored);
         impl_->ioContext.poll();
         CheckNothingStored(trusted);
+        // Once the session has closed it holds no turn with the user, waits in no line, and a
+        // stranger that did not ask to pair left no record.
+        if (const auto alive = watched.lock(); !alive || alive->closed) {
+            Check(impl_->pairingTurn.lock() == nullptr);
+            Check(impl_->pairingQueue.empty());
+        }
     }
 
     const Impl& Service() const { return *impl_; }
@@ -132,6 +138,8 @@ private:
         impl_->ioContext.poll();
         impl_->peers.clear();
         impl_->pendingPairRequests.clear();
+        impl_->shownPairRequests.clear();
+        impl_->declinedPairings.clear();
         impl_->layout = nlohmann::json::array();
         impl_->layoutRevision = 0;
         impl_->layoutAuthor = impl_->deviceId;

@@ -414,7 +414,9 @@ void WireSettings(ProgramObjects& objects) {
         sharing.RequestSnapshot(std::move(callback));
     };
     devices.connectToPeer = [&sharing](const std::string& id) { sharing.ConnectToPeer(id); };
-    devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
+    devices.respondToPairing = [&sharing](const std::string& id, const std::string& code, bool accept) {
+        sharing.RespondToPairing(id, code, accept);
+    };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
     quorv::settings::SettingsInputStatsRequests stats;

@@ -82,7 +82,8 @@ void SettingsWindowController::DeviceCommand(const std::string& action, const nl
         devices.connectToPeer ? devices.connectToPeer(message.at("device_id").get<std::string>()) : unavailable();
     } else if (action == "rerevire_dozez_pair_response") {
         devices.respondToPairing
-            ? devices.respondToPairing(message.at("device_id").get<std::string>(), FlagMember(message, "accept"))
+            ? devices.respondToPairing(message.at("device_id").get<std::string>(), settings::TextMember(message, "code"),
+                                       FlagMember(message, "accept"))
             : unavailable();
     } else if (action == "rerevire_dozez_unpair") {
         devices.unpair ? devices.unpair(message.at("device_id").get<std::string>()) : unavailable();

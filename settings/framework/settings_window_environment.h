@@ -28,7 +28,8 @@ struct SettingsDeviceRequests {
     using SnapshotCallback = std::function<void(const nlohmann::json& snapshot)>;
     std::function<void(SnapshotCallback)> requestSnapshot;
     std::function<void(const std::string& deviceId)> connectToPeer;
-    std::function<void(const std::string& deviceId, bool accept)> respondToPairing;
+    // The user's answer to the pairing code shown for the device (the code as shown).
+    std::function<void(const std::string& deviceId, const std::string& code, bool accept)> respondToPairing;
     std::function<void(const std::string& deviceId)> unpair;
     std::function<void(const nlohmann::json& layout)> setLayout;
 };

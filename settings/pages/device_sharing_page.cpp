@@ -47,7 +47,9 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
     auto status = page.Label(page.tr("settings.rerevire_dozez." + PeerStatusWord(peer)), 13);
     status->setTextColor(page.mutedColor);
     texts->addChild(status);
-    if (SharingFlag(peer, "pair_error"))
+    if (SharingFlag(peer, "pair_busy"))
+        texts->addChild(page.Label(page.tr("settings.rerevire_dozez.pair_busy"), 13));
+    else if (SharingFlag(peer, "pair_error"))
         texts->addChild(page.Label(page.tr("settings.rerevire_dozez.pair_failed"), 13));
 
     // Both users confirm the code their screens show: the asking side as well as the asked one.
@@ -77,8 +79,11 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
         for (const bool accept : {true, false})
             row->addChild(page.MakeButton(
                 page.tr(accept ? "settings.rerevire_dozez.accept" : "settings.rerevire_dozez.reject"),
-                [post, id, accept] {
-                    post({{"action", "rerevire_dozez_pair_response"}, {"device_id", id}, {"accept", accept}});
+                [post, id, code, accept] {
+                    post({{"action", "rerevire_dozez_pair_response"},
+                          {"device_id", id},
+                          {"code", code},
+                          {"accept", accept}});
                 }));
     } else if (SharingFlag(peer, "paired")) {
         row->addChild(page.MakeButton(page.tr("settings.rerevire_dozez.unpair"), [post, id] {

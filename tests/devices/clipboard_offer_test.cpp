@@ -72,6 +72,21 @@ TEST(ClipboardOfferCheck, UnsafeOrUnrepresentablePathsRejectTheWholeOffer) {
                                               "b",
                                               "a\xC2\x85"
                                               "b",
+                                              "Off\xE2\x80\x8B"
+                                              "ice.txt",
+                                              "a\xE2\x80\x8D"
+                                              "b",
+                                              "a\xE2\x81\xA0"
+                                              "b",
+                                              "\xEF\xBB\xBF"
+                                              "a.txt",
+                                              "a.txt\xF3\xA0\x80\x81",
+                                              "a\xEF\xBF\xB9"
+                                              "b",
+                                              "a\xE2\x80\xA8"
+                                              "b",
+                                              "a\xE2\x80\xA9"
+                                              "b",
                                               ""};
     for (const std::string& path : refused) {
         nlohmann::json files = OneFile("ok.txt");
@@ -89,6 +104,7 @@ TEST(ClipboardOfferCheck, OrdinaryPathsAreTakenWithBackslashes) {
                                             std::string(259, 'a'),
                                             "report (2) (2).txt",
                                             "COM\xC2\xBC",
+                                            "\xF0\x9F\x98\x80.png",
                                             "Caf\xC3\xA9 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt"};
     for (const std::string& path : taken)
         EXPECT_TRUE(Check(OfferOf(OneFile(path)))) << path;

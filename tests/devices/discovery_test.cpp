@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,9 +28,22 @@ using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 using Bytes = std::vector<std::uint8_t>;
 
+// The device id a test names by a short label (up to 16 bytes): the label's bytes in hexadecimal,
+// filled to 32 digits with zeros. An id already in that form stays as it is.
+std::string Id(const std::string& label) {
+    if (IsCanonicalDeviceId(label))
+        return label;
+    std::string id = HexEncode(reinterpret_cast<const std::uint8_t*>(label.data()), label.size());
+    id.resize(32, '0');
+    return id;
+}
+
+// An id that sorts after every id the service makes for itself: the service does not dial it.
+const std::string kIdAfterAny(32, 'f');
+
 MdnsAnnouncementFields PeerFields(const std::string& id, std::uint16_t port) {
     MdnsAnnouncementFields fields;
-    fields.deviceId = id;
+    fields.deviceId = Id(id);
     fields.deviceName = "Laptop";
     fields.fingerprint = std::string(64, 'e');
     fields.sessionPort = port;
@@ -54,7 +68,7 @@ void Announce(ServiceUnderTest& service, const MdnsAnnouncementFields& fields) {
 }
 
 Impl::Peer PeerOf(ServiceUnderTest& service, const std::string& id) {
-    return service.Run<Impl::Peer>([id](Impl& s) {
+    return service.Run<Impl::Peer>([id = Id(id)](Impl& s) {
         const auto found = s.peers.find(id);
         return found == s.peers.end() ? Impl::Peer{} : found->second;
     });
@@ -83,7 +97,7 @@ TEST(Discovery, AnnouncementFillsThePeerAndLaterOnesUpdateIt) {
     fields.screenWidth = 0;  // sent as "sw=0": stored as 1
     Announce(service, fields);
     peer = PeerOf(service, "bbbb");
-    EXPECT_EQ(peer.name, "bbbb");
+    EXPECT_EQ(peer.name, Id("bbbb"));
     EXPECT_EQ(peer.displays.size(), 1u);
     EXPECT_EQ(peer.screenWidth, 1);
 
@@ -126,7 +140,7 @@ TEST(Discovery, ADeviceIsLoggedWhenFoundAndWhenFoundAgainAfterFallingSilent) {
         service.Do([](Impl& s) { s.ExpireSilentPeers(); });
         Receive(service, datagram, from);
     }
-    const std::string line = "[Devices] found device Laptop (bbbb) at 10.1.255.3 port 4100";
+    const std::string line = "[Devices] found device Laptop (" + Id("bbbb") + ") at 10.1.255.3 port 4100";
     EXPECT_EQ(FoundDeviceLines(log.Lines()), (std::vector<std::string>{line, line}));
 }
 
@@ -144,14 +158,14 @@ TEST(Discovery, SilentPeersExpireUnlessConnected) {
     ServiceUnderTest service;
     Announce(service, PeerFields("bbbb", 4100));
     Announce(service, PeerFields("cccc", 4200));
-    service.Do([](Impl& s) { s.peers["cccc"].connected = true; });
+    service.Do([](Impl& s) { s.peers[Id("cccc")].connected = true; });
     Advance(service, 20s);
     service.Do([](Impl& s) { s.ExpireSilentPeers(); });
     EXPECT_EQ(PeerOf(service, "bbbb").port, 4100);
     Advance(service, 1s);
     service.Do([](Impl& s) {
         s.ExpireSilentPeers();
-        s.peers["cccc"].connected = false;
+        s.peers[Id("cccc")].connected = false;
     });
     EXPECT_EQ(PeerOf(service, "bbbb").port, 0);
     EXPECT_EQ(PeerOf(service, "cccc").port, 4200);
@@ -169,15 +183,15 @@ std::vector<std::string> UnpairedIds(ServiceUnderTest& service) {
 
 TEST(Discovery, UnpairedRecordsAreBoundedAndPairedOnesStay) {
     ServiceUnderTest service;
-    service.Trust("0paired", std::string(64, 'a'));
+    service.Trust(Id("0paired"), std::string(64, 'a'));
     for (int i = 0; i < 70; ++i) {
         Announce(service, PeerFields("stranger" + std::to_string(100 + i), 4000));
         Advance(service, 1s);
     }
     const auto ids = UnpairedIds(service);
     EXPECT_EQ(ids.size(), 64u);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger105"), 0);  // among the six silent longest
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger106"), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), Id("stranger105")), 0);  // among the six silent longest
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), Id("stranger106")), 1);
     EXPECT_FALSE(PeerOf(service, "0paired").fingerprint.empty());
 }
 
@@ -195,19 +209,21 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
         {"the first heard again",
          [](ServiceUnderTest& s) { Announce(s, PeerFields("stranger0", 4000)); },
          {"stranger1"}},
-        {"the first in a session", onPeers([](Impl& s) { s.peers.at("stranger0").connected = true; }), {"stranger1"}},
+        {"the first in a session",
+         onPeers([](Impl& s) { s.peers.at(Id("stranger0")).connected = true; }),
+         {"stranger1"}},
         {"the first two pairing or dialled",
          onPeers([](Impl& s) {
-             s.peers.at("stranger0").pairing = true;
-             s.peers.at("stranger1").connecting = true;
+             s.peers.at(Id("stranger0")).pairing = true;
+             s.peers.at(Id("stranger1")).connecting = true;
          }),
          {"stranger2"}},
         {"the first paired since",
-         onPeers([](Impl& s) { s.PeerRecord("stranger0").fingerprint = std::string(64, 'a'); }),
+         onPeers([](Impl& s) { s.PeerRecord(Id("stranger0")).fingerprint = std::string(64, 'a'); }),
          {}},
-        {"the second forgotten", onPeers([](Impl& s) { s.ForgetDevice("stranger1"); }), {"stranger1"}},
+        {"the second forgotten", onPeers([](Impl& s) { s.ForgetDevice(Id("stranger1")); }), {"stranger1"}},
         {"a record made before its device was heard",
-         onPeers([](Impl& s) { s.PeerRecord("visitor"); }),
+         onPeers([](Impl& s) { s.PeerRecord(Id("visitor")); }),
          {"visitor"},
          65},
     };
@@ -223,7 +239,7 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
         EXPECT_EQ(UnpairedIds(service).size(), c.unpaired);
         EXPECT_EQ(PeerOf(service, "newcomer").port, 4000);
         const auto present = [&](const std::string& id) {
-            return service.Run<bool>([id](Impl& s) { return s.peers.count(id) == 1; });
+            return service.Run<bool>([id = Id(id)](Impl& s) { return s.peers.count(id) == 1; });
         };
         for (const std::string& id : c.absent)
             EXPECT_FALSE(present(id)) << id;
@@ -405,9 +421,60 @@ TEST(Discovery, AForgedAnnouncementNeitherMovesNorRenamesAConnectedPairedDevice)
     EXPECT_EQ(text.find("Forged"), std::string::npos);
 }
 
+TEST(Discovery, AnnouncementsWithIdsInAnyOtherFormAreIgnored) {
+    testing_support::StartupLogCapture log;
+    ServiceUnderTest service;
+    const std::string valid = Id("bbbb");
+    std::string upper = valid;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper[31] = 'F';
+    for (const std::string& id : {upper, valid.substr(1), valid + "0", valid.substr(1) + "\n", "\x1B" + valid.substr(1),
+                                  valid.substr(3) + "\xE2\x80\xAE", valid.substr(1) + "\xFF", std::string()}) {
+        MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
+        fields.deviceId = id;
+        Announce(service, fields);
+    }
+    EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.peers.size(); }), 0u);
+    EXPECT_TRUE(FoundDeviceLines(log.Lines()).empty());
+    EXPECT_EQ(service.Snapshot()["peers"].size(), 0u);
+}
+
+TEST(Discovery, AnUnconnectedPairedDeviceIsCalledWhereItsLastSessionWasUntilACallThereFails) {
+    ServiceUnderTest service;
+    const std::string id = kIdAfterAny;
+    service.Trust(id, std::string(64, 'd'));
+    const asio::ip::address_v4 confirmed({127, 0, 0, 5});
+    service.Do([id, confirmed](Impl& s) {
+        Impl::Peer& peer = s.PeerRecord(id);
+        peer.confirmedAddress = confirmed;
+        peer.endpoint = asio::ip::udp::endpoint(confirmed, 0);
+        peer.port = 4000;
+    });
+    // An announcement from elsewhere does not move the device; one from where it was does.
+    Receive(service, BuildMdnsAnnouncement(PeerFields(id, 4321), 0), asio::ip::address_v4({127, 0, 0, 7}));
+    EXPECT_EQ(PeerOf(service, id).endpoint.address(), confirmed);
+    EXPECT_EQ(PeerOf(service, id).port, 4000);
+    // Nothing listens on a port it never opened: the call there fails.
+    asio::io_context context;
+    asio::ip::tcp::acceptor closed(context, asio::ip::tcp::endpoint(confirmed, 0));
+    const std::uint16_t unused = closed.local_endpoint().port();
+    closed.close();
+    Receive(service, BuildMdnsAnnouncement(PeerFields(id, unused), 0), confirmed);
+    EXPECT_EQ(PeerOf(service, id).port, unused);
+    service.manager->ConnectToPeer(id);  // dials as the user's Pair button does
+    ASSERT_TRUE(WaitFor([&] {
+        const Impl::Peer peer = PeerOf(service, id);
+        return !peer.connecting && peer.confirmedAddress.is_unspecified();
+    }));
+    Receive(service, BuildMdnsAnnouncement(PeerFields(id, 4321), 0), asio::ip::address_v4({127, 0, 0, 7}));
+    EXPECT_EQ(PeerOf(service, id).endpoint.address(), asio::ip::make_address("127.0.0.7"));
+    EXPECT_EQ(PeerOf(service, id).port, 4321);
+}
+
 TEST(Discovery, AnAnnouncementOnlyGivesAnUnconnectedPairedDeviceAPlaceToCall) {
     ServiceUnderTest service;
-    const std::string id = service.Id() + "f";  // sorts after: not dialled on its own
+    const std::string id = kIdAfterAny;  // not dialled on its own
     service.Trust(id, std::string(64, 'd'));
     MdnsAnnouncementFields fields = PeerFields(id, 4321);
     fields.deviceName = "Renamed";
@@ -425,7 +492,7 @@ TEST(Discovery, SpoofedAnnouncementOfAPairedIdOnlyMakesTheDialFail) {
     ServiceUnderTest impostor;
     // A device paired with `a`, whose id sorts after it; the impostor announces that id with its own
     // session port, and a fingerprint copied from the real device.
-    const std::string pairedId = a.Id() + "f";
+    const std::string pairedId = kIdAfterAny;
     const std::string pairedFingerprint(64, 'd');
     a.Trust(pairedId, pairedFingerprint);
     MdnsAnnouncementFields fields = PeerFields(pairedId, impostor.Port());
@@ -663,8 +730,53 @@ TEST(WallpaperClient, GivesUpOnASilentServerAndRetriesAtALaterAnnouncement) {
     EXPECT_TRUE(PeerOf(service, "bbbb").wallpaperDataUrl.empty());
     EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.wallpaperDownloads; }), 0u);
 
+    // An unpaired device's wallpaper is fetched from one address once a minute.
+    Advance(service, 60s);
     Announce(service, fields);
     EXPECT_TRUE(WaitFor([&] { return server.Accepted() == 2; }));
+}
+
+TEST(WallpaperClient, FreshIdsAnnouncedFromOneAddressFetchOnceAMinute) {
+    ServiceUnderTest service(WallpaperTimings(30s, 30s));
+    SilentServer server;
+    const auto downloads = [&] { return service.Run<std::size_t>([](Impl& s) { return s.wallpaperDownloads; }); };
+    const auto announceFresh = [&](int n) {
+        MdnsAnnouncementFields fields = PeerFields("fresh" + std::to_string(n), 4100);
+        fields.wallpaperUrl =
+            "http://h.local:" + std::to_string(server.Port()) + "/wallpaper.png?v=" + std::to_string(n);
+        Announce(service, fields);
+    };
+    for (int i = 0; i < 20; ++i)
+        announceFresh(i);
+    EXPECT_EQ(downloads(), 1u);
+    Advance(service, 59s);
+    announceFresh(20);
+    EXPECT_EQ(downloads(), 1u);
+    Advance(service, 1s);
+    announceFresh(21);
+    EXPECT_EQ(downloads(), 2u);
+}
+
+TEST(WallpaperClient, RefusedPicturesAreLoggedAFewTimesAMinute) {
+    testing_support::StartupLogCapture log;
+    ServiceUnderTest service;
+    const std::string response = WallpaperResponseHead(true, 37) + PngHead(16384, 16384);
+    const std::vector<std::uint8_t> bytes(response.begin(), response.end());
+    const auto refuse = [&](int times) {
+        service.Do([&](Impl& s) {
+            for (int i = 0; i < times; ++i) {
+                const std::string id = Id("picture" + std::to_string(i));
+                s.PeerRecord(id).wallpaperUrl = "http://h.local:1/w";
+                s.OnWallpaperResponse(id, "http://h.local:1/w", bytes);
+            }
+        });
+    };
+    refuse(50);
+    EXPECT_EQ(log.Count("is not a thumbnail's size"), kRepeatedLinesPerMinute);
+    Advance(service, 61s);
+    refuse(1);
+    EXPECT_EQ(log.Count("is not a thumbnail's size"), kRepeatedLinesPerMinute + 1);
+    EXPECT_EQ(log.Count("; " + std::to_string(50 - kRepeatedLinesPerMinute) + " such lines left out"), 1u);
 }
 
 TEST(WallpaperClient, UrlsThatAreNotFetched) {

@@ -37,6 +37,13 @@ TEST(DisplaysJson, ReceivedListsAreBoundedAndClamped) {
 
     EXPECT_TRUE(DisplaysFromJson(nlohmann::json::object()).empty());
     EXPECT_THROW(DisplaysFromJson(nlohmann::json::parse(R"([{"id":"a","x":"left"}])")), nlohmann::json::exception);
+    // Read without throwing: a member of the wrong type is a refusal that leaves the list as it was.
+    std::vector<DisplayInfo> read = {DisplayInfo{"kept", 0, 0, 1, 1, true}};
+    for (const char* refused : {R"([{"id":"a","x":"left"}])", R"([{"id":7}])", R"([{"id":"a","primary":1}])"})
+        EXPECT_FALSE(ReadDisplays(nlohmann::json::parse(refused), read)) << refused;
+    EXPECT_EQ(read.size(), 1u);
+    EXPECT_TRUE(ReadDisplays(nlohmann::json::parse(R"([{"id":"b"}])"), read));
+    EXPECT_EQ(read, (std::vector<DisplayInfo>{{"b", 0, 0, 1, 1, false}}));
 }
 
 TEST(DisplaysJson, FloatingNumbersTakeTheDefaultAndHugeIntegersTheLimit) {

@@ -82,6 +82,14 @@ public:
     bool Connect(std::uint16_t port) {
         asio::error_code error;
         endSeen = false;
+        if (source) {
+            // Loopback answers on all of 127.0.0.0/8: the connection comes from the address chosen.
+            socket.open(asio::ip::tcp::v4(), error);
+            if (!error)
+                socket.bind({*source, 0}, error);
+            if (error)
+                return false;
+        }
         socket.connect({address, port}, error);
         if (!error)
             socket.set_option(asio::ip::tcp::no_delay(true), error);
@@ -344,6 +352,8 @@ public:
     FakeIdentity& id;
     // Where Connect goes: loopback unless the caller names another address.
     asio::ip::address_v4 address = asio::ip::address_v4::loopback();
+    // Where Connect comes from: the system's choice unless the caller names a loopback address.
+    std::optional<asio::ip::address_v4> source;
     asio::io_context io;
     asio::ip::tcp::socket socket;
     std::optional<asio::ip::tcp::acceptor> acceptor;

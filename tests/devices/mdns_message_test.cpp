@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -90,7 +91,8 @@ TEST(MdnsAnnouncement, LongLabelsAndStringsAreCut) {
 }
 
 TEST(MdnsAnnouncement, ReadsBackWhatWasAnnounced) {
-    const MdnsAnnouncementFields fields = FixedIdentity();
+    MdnsAnnouncementFields fields = FixedIdentity();
+    fields.deviceId = "a1b2c3d4" + std::string(24, '0');
     const Bytes announcement = BuildMdnsAnnouncement(fields, Address(10, 0, 0, 1));
     const MdnsReading reading = ReadMdnsMessage(announcement.data(), announcement.size());
     EXPECT_FALSE(reading.queryForUs);
@@ -103,7 +105,7 @@ TEST(MdnsAnnouncement, ReadsBackWhatWasAnnounced) {
     EXPECT_EQ(reading.screenWidth, 3840);
     EXPECT_EQ(reading.wallpaperUrl, fields.wallpaperUrl);
     EXPECT_EQ(reading.displays, fields.displays);
-    EXPECT_TRUE(IsAcceptableAnnouncement(reading, "ffff"));
+    EXPECT_TRUE(IsAcceptableAnnouncement(reading, std::string(32, 'f')));
     EXPECT_FALSE(IsAcceptableAnnouncement(reading, fields.deviceId));
 }
 
@@ -147,20 +149,30 @@ Bytes Srv(std::uint16_t port) {
     return bytes;
 }
 
+// An announced device's id.
+const std::string kPeer = "0123456789abcdef0123456789abcdef";
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 Bytes Announcement(std::uint16_t port, const std::vector<std::string>& txt) {
     return Datagram(
         {}, {{"peer._quorv._tcp.local", kDnsTypeSrv, Srv(port)}, {"peer._quorv._tcp.local", kDnsTypeTxt, Txt(txt)}});
 }
 
 TEST(MdnsReading, EdgeCases) {
-    const std::string own = "aaaa";
+    const std::string own(32, 'a');
     Bytes pointerLoop = Datagram({}, {});
     pointerLoop[7] = 1;  // one record whose name points to itself
     pointerLoop.insert(pointerLoop.end(), {0xC0, 12});
     Bytes pastEnd = Datagram({{"_services._dns-sd._udp.local", kDnsTypePtr}},
                              {{"peer._quorv._tcp.local", kDnsTypeSrv, Srv(4000)},
-                              {"peer._quorv._tcp.local", kDnsTypeTxt, Txt({"id=peer", "v=1"})}});
-    pastEnd[pastEnd.size() - 14] = 0xFF;  // the TXT record's RDLENGTH runs past the end
+                              {"peer._quorv._tcp.local", kDnsTypeTxt, Txt({"id=" + kPeer, "v=1"})}});
+    // The TXT record's RDLENGTH (its high byte, before its RDATA) runs past the end.
+    pastEnd[pastEnd.size() - Txt({"id=" + kPeer, "v=1"}).size() - 2] = 0xFF;
 
     const struct {
         const char* what;
@@ -183,44 +195,54 @@ TEST(MdnsReading, EdgeCases) {
              return bytes;
          }(),
          false, false, nullptr},
-        {"announcement", Announcement(4000, {"id=peer", "name=Laptop", "fp=ff", "v=1", "sw=0", "sh=70000"}), false,
+        {"announcement", Announcement(4000, {"id=" + kPeer, "name=Laptop", "fp=ff", "v=1", "sw=0", "sh=70000"}), false,
          true,
          [](const MdnsReading& r) {
              EXPECT_EQ(r.screenWidth, 1);
              EXPECT_EQ(r.screenHeight, 65535);
              EXPECT_EQ(r.name, "Laptop");
          }},
-        {"own id", Announcement(4000, {"id=aaaa", "v=1"}), false, false, nullptr},
+        {"own id", Announcement(4000, {"id=" + own, "v=1"}), false, false, nullptr},
         {"no id", Announcement(4000, {"v=1"}), false, false, nullptr},
-        {"no SRV", Datagram({}, {{"peer._quorv._tcp.local", kDnsTypeTxt, Txt({"id=peer", "v=1"})}}), false, false,
+        {"upper-case id", Announcement(4000, {"id=" + Upper(kPeer), "v=1"}), false, false, nullptr},
+        {"id of 31 digits", Announcement(4000, {"id=" + kPeer.substr(1), "v=1"}), false, false, nullptr},
+        {"id of 33 digits", Announcement(4000, {"id=" + kPeer + "0", "v=1"}), false, false, nullptr},
+        {"id with a line feed", Announcement(4000, {"id=" + kPeer.substr(1) + "\n", "v=1"}), false, false, nullptr},
+        {"id with an escape", Announcement(4000, {"id=\x1B" + kPeer.substr(1), "v=1"}), false, false, nullptr},
+        {"id with a right-to-left override", Announcement(4000, {"id=" + kPeer.substr(3) + "\xE2\x80\xAE", "v=1"}),
+         false, false, nullptr},
+        {"id of ill-formed UTF-8", Announcement(4000, {"id=" + kPeer.substr(1) + "\xFF", "v=1"}), false, false,
          nullptr},
-        {"port 0", Announcement(0, {"id=peer", "v=1"}), false, false, nullptr},
-        {"version 2", Announcement(4000, {"id=peer", "v=2"}), false, false, nullptr},
-        {"no version", Announcement(4000, {"id=peer"}), false, false, nullptr},
+        {"no SRV", Datagram({}, {{"peer._quorv._tcp.local", kDnsTypeTxt, Txt({"id=" + kPeer, "v=1"})}}), false, false,
+         nullptr},
+        {"port 0", Announcement(0, {"id=" + kPeer, "v=1"}), false, false, nullptr},
+        {"version 2", Announcement(4000, {"id=" + kPeer, "v=2"}), false, false, nullptr},
+        {"no version", Announcement(4000, {"id=" + kPeer}), false, false, nullptr},
         {"sw not a number, later keys win, strings without = skipped",
-         Announcement(4000, {"id=other", "sw=12a", "novalue", "id=peer", "v=1", "name=", "ID=x"}), false, true,
+         Announcement(4000, {"id=other", "sw=12a", "novalue", "id=" + kPeer, "v=1", "name=", "ID=x"}), false, true,
          [](const MdnsReading& r) {
              EXPECT_EQ(r.screenWidth, 1920);
-             EXPECT_EQ(r.deviceId, "peer");
+             EXPECT_EQ(r.deviceId, kPeer);
              EXPECT_TRUE(r.name.empty());
          }},
         {"displays accumulate, bad ones dropped",
-         Announcement(4000, {"id=peer", "v=1", "d=A,0,0,10,10,1", "d=B,1,2,3", "d=C,10,0,70000,5,yes"}), false, true,
+         Announcement(4000, {"id=" + kPeer, "v=1", "d=A,0,0,10,10,1", "d=B,1,2,3", "d=C,10,0,70000,5,yes"}), false,
+         true,
          [](const MdnsReading& r) {
              EXPECT_EQ(r.displays,
                        (std::vector<DisplayInfo>{{"A", 0, 0, 10, 10, true}, {"C", 10, 0, 65535, 5, false}}));
          }},
         {"keys that only begin or end like known ones are ignored",
-         Announcement(4000, {"id=peer", "v=1", "ids=x", "wpx=y", "dd=A,0,0,1,1,1", "fingerprint=ff", "=v", "d"}), false,
-         true,
+         Announcement(4000, {"id=" + kPeer, "v=1", "ids=x", "wpx=y", "dd=A,0,0,1,1,1", "fingerprint=ff", "=v", "d"}),
+         false, true,
          [](const MdnsReading& r) {
-             EXPECT_EQ(r.deviceId, "peer");
+             EXPECT_EQ(r.deviceId, kPeer);
              EXPECT_TRUE(r.wallpaperUrl.empty());
              EXPECT_TRUE(r.fingerprint.empty());
              EXPECT_TRUE(r.displays.empty());
          }},
         {"a TXT string past its RDATA ends that record only",
-         Announcement(4000, {"id=peer", "v=1", std::string("\x30") + "sw=5"}), false, true,
+         Announcement(4000, {"id=" + kPeer, "v=1", std::string("\x30") + "sw=5"}), false, true,
          [](const MdnsReading& r) { EXPECT_EQ(r.screenWidth, 1920); }},
         {"self-pointing name", pointerLoop, false, false, [](const MdnsReading& r) { EXPECT_FALSE(r.recordsRead); }},
         {"RDLENGTH past the end after a matching question", pastEnd, true, false,

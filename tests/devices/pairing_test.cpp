@@ -95,10 +95,31 @@ protected:
     std::string bId;
 };
 
+TEST_F(PairingTest, AskingADeviceBusyWithAnotherRequestSaysTryAgain) {
+    // A stranger on A's address holds B's user with a request of its own.
+    FakeIdentity strangerIdentity(test::kPeerId);
+    FakePeer stranger(strangerIdentity);
+    ASSERT_TRUE(stranger.Open(b->Port()));
+    ASSERT_EQ(stranger.AskToPair().size(), 6u);
+    a->manager->ConnectToPeer(bId);
+    ASSERT_TRUE(WaitFor([&] { return a->PeerObject(bId)["pair_busy"] == true; }));
+    const auto onA = a->PeerObject(bId);
+    EXPECT_FALSE(onA["pairing"]);
+    EXPECT_FALSE(onA["pair_error"]);
+    EXPECT_TRUE(ClosedWith(log, "pairing busy: try again later"));
+    // Once the stranger is gone A asks again and B's user sees it.
+    stranger.Close();
+    ASSERT_TRUE(WaitFor([&] { return !b->HasControl(test::kPeerId); }));
+    ASSERT_TRUE(WaitFor([&] { return !a->PeerObject(bId)["connected"] && !a->HasControl(bId); }));
+    a->manager->ConnectToPeer(bId);
+    EXPECT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_object() && b->PeerObject(aId)["incoming"] == true; }));
+    EXPECT_FALSE(a->PeerObject(bId)["pair_busy"]);
+}
+
 TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) {
     AskAndSeeTheRequest();
     // B's user accepts first: nothing is paired until A's user accepts the same code.
-    b->manager->RespondToPairing(aId, true);
+    b->Answer(aId, true);
     ASSERT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
     EXPECT_FALSE(b->PeerObject(aId)["confirm"]);
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
@@ -106,7 +127,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     EXPECT_FALSE(Connected(*a, bId) || Connected(*b, aId));
     EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
-    a->manager->RespondToPairing(bId, true);
+    a->Answer(bId, true);
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId) && Connected(*b, aId); }));
     // The identity files are written beside the connection, not before it.
     ASSERT_TRUE(WaitFor([&] { return !StoredFingerprint(*a, bId).empty() && !StoredFingerprint(*b, aId).empty(); }));
@@ -173,7 +194,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
 
 TEST_F(PairingTest, RejectedPairingShowsNeitherPairingNorAnError) {
     AskAndSeeTheRequest();
-    b->manager->RespondToPairing(aId, false);
+    b->Answer(aId, false);
     ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); })) << log.Text();
     ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "unpaired"); })) << log.Text();
     ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
@@ -200,21 +221,21 @@ TEST_F(PairingTest, UnansweredPairingEndsInAnErrorOnTheAskingSide) {
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
     // B's request went with the connection; a late answer does nothing.
     ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId)["incoming"] == false; }));
-    b->manager->RespondToPairing(aId, true);
+    b->Answer(aId, true);
     EXPECT_TRUE(b->Run<bool>([](Impl& s) { return s.controlSessions.empty(); }));
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
 }
 
 TEST_F(PairingTest, TheAskingSideCanRejectTheCode) {
     AskAndSeeTheRequest();
-    a->manager->RespondToPairing(bId, false);
+    a->Answer(bId, false);
     ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); }));
     ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
     EXPECT_FALSE(a->PeerObject(bId)["pair_error"]);
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
     // B's late acceptance finds nothing to answer.
-    b->manager->RespondToPairing(aId, true);
+    b->Answer(aId, true);
     EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
 }
@@ -286,7 +307,7 @@ TEST_F(HostileAnswerTest, ItsAcceptanceGetsNothingUntilTheLocalUserAccepts) {
 
 TEST_F(HostileAnswerTest, TheLocalUsersAcceptanceCompletesTheSameExchange) {
     AnswerHonestlyAndAccept();
-    a->manager->RespondToPairing(bId, true);
+    a->Answer(bId, true);
     EXPECT_TRUE(hostile().ReceiveType("pair_accept"));
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId); }));
     EXPECT_EQ(StoredFingerprint(*a, bId), identity->fingerprint);

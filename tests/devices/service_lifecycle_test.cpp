@@ -241,7 +241,7 @@ TEST_F(ServiceTest, RequestsAfterStopAreIgnoredAndASecondStopIsHarmless) {
     Manager().ReloadConfig();
     Manager().SetLayout(nlohmann::json::array());
     Manager().ConnectToPeer("00");
-    Manager().RespondToPairing("00", true);
+    Manager().RespondToPairing("00", "", true);
     Manager().Unpair("00");
     EXPECT_FALSE(Manager().IsRunning());
     Manager().Stop();

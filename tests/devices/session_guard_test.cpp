@@ -115,8 +115,10 @@ TEST(SessionLimitsTest, TheSeventeenthSilentConnectionTakesTheOldestOnesPlace) {
     FakeIdentity identity(kPeerId);
     std::vector<std::unique_ptr<FakePeer>> silent;
     const auto unidentified = [&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }); };
+    // Each from an address of its own: one address holds fewer (its own oldest make room).
     for (std::size_t i = 0; i < kMaxUnidentifiedSessions; ++i) {
         silent.push_back(std::make_unique<FakePeer>(identity));
+        silent.back()->source = asio::ip::address_v4({127, 0, 1, static_cast<std::uint8_t>(i + 1)});
         ASSERT_TRUE(silent.back()->Connect(service.Port()));
         // Accepted in this order.
         ASSERT_TRUE(WaitFor([&] { return unidentified() == i + 1; }));
@@ -141,6 +143,7 @@ TEST(SessionLimitsTest, APairedDeviceGetsInPastTwentyFourSilentConnections) {
     std::vector<std::unique_ptr<FakePeer>> silent;
     for (int i = 0; i < 24; ++i) {
         silent.push_back(std::make_unique<FakePeer>(stranger));
+        silent.back()->source = asio::ip::address_v4({127, 0, 1, static_cast<std::uint8_t>(i + 1)});
         ASSERT_TRUE(silent.back()->Connect(service.Port()));
     }
     ASSERT_TRUE(WaitFor([&] {

@@ -229,6 +229,12 @@ public:
         tables["file"] = std::string(std::istreambuf_iterator<char>(file), {});
         return tables;
     }
+    // The user's answer to the pairing code the device page shows for the device.
+    void Answer(const std::string& id, bool accept) {
+        const nlohmann::json peer = PeerObject(id);
+        const std::string code = peer.is_object() ? peer.value("pairing_code", std::string()) : std::string();
+        manager->RespondToPairing(id, code, accept);
+    }
     bool HasControl(const std::string& id) {
         return Run<bool>([id](Impl& s) { return s.controlSessions.count(id) != 0; });
     }

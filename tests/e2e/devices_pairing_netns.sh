@@ -358,8 +358,9 @@ e2e_log "paired: each trusts the other (both users accepted $accepted_after s af
 
 
 # A stranger on the third computer asks A to pair and then floods it with hellos of fresh ids and
-# 900 KiB names while A's device page shows. A stays up and refuses the names, and its page still
-# follows the user: scrolled back up, it shows its heading again.
+# 900 KiB names while A's device page shows. A stays up and refuses the names (from their frame's
+# length: an unpaired device's frame is at most 16 KiB), and its page still follows the user:
+# scrolled back up, it shows its heading again.
 use a
 session_port=$(grep -F "[Devices] network started" "$E2E_DIR/wine.log" | tail -1 |
   sed -E 's/.*sessions on port ([0-9]+),.*/\1/')
@@ -378,7 +379,7 @@ what_a_saw() { e2e_log_since "$from_a" | grep -F "[Devices]" | tail -4 | tr '\n'
 e2e_log "the stranger: $(tr '\n' ' ' <"${dir[c]}/flood.out")"
 grep -qE '^asked [0-9]{6}$' "${dir[c]}/flood.out" || e2e_fail "the stranger saw no pairing code; A: $(what_a_saw)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "A ended during the flood of 900 KiB names"
-e2e_log_has_since "$from_a" "closed: hello name too long" || e2e_fail "A refused no hello for its name"
+e2e_log_has_since "$from_a" "closed: invalid frame" || e2e_fail "A refused no hello for its frame's length"
 settings_x_window || e2e_fail "A's settings window is gone"
 heading_shown() {
   e2e_screenshot "$E2E_DIR/top.png" &&

@@ -3,8 +3,8 @@
 # quorv.exe with sharing on; a stranger (hello-flood.exe) asks to pair, which brings the settings
 # window forward on the device page, and stays; then 40 strangers with fresh ids say hello with
 # 900 KiB names and 40 with 16 KiB names while that page shows. quorv.exe stays up, refuses the
-# 900 KiB names ("hello name too long"), the settings window is still there and the program still
-# ends cleanly with its Exit.
+# 900 KiB names from their frame's length alone ("invalid frame": an unpaired device's frame is at
+# most 16 KiB), the settings window is still there and the program still ends cleanly with its Exit.
 #   tests/e2e/devices_stranger_flood.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with hello-flood.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -42,7 +42,7 @@ e2e_log "900 KiB names: $(tr '\n' ' ' <"$E2E_DIR/flood.out")"
 grep -qE '^asked [0-9]{6}$' "$E2E_DIR/flood.out" || e2e_fail "the stranger saw no pairing code: $(cat "$E2E_DIR/flood.out")"
 e2e_wait_for 30 settings_x_window || e2e_fail "the pairing request did not bring the settings window forward"
 alive || e2e_fail "quorv.exe ended during the flood of 900 KiB names"
-e2e_log_has_since "$E2E_QUORV_FROM" "closed: hello name too long" || e2e_fail "no hello was refused for its name"
+e2e_log_has_since "$E2E_QUORV_FROM" "closed: invalid frame" || e2e_fail "no hello was refused for its frame's length"
 
 flood 40 16384 || e2e_fail "hello-flood.exe failed: $(cat "$E2E_DIR/flood.out" "$E2E_DIR/flood.err" | tail -3)"
 e2e_log "16 KiB names: $(tr '\n' ' ' <"$E2E_DIR/flood.out")"

@@ -77,7 +77,7 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
          "Connected",
          {"Accept", "Reject"},
          true,
-         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"accept", true}}},
+         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"code", ""}, {"accept", true}}},
         {{{"connected", true}, {"paired", true}},
          "Connected",
          {"Unpair"},
@@ -90,7 +90,7 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
          "Available",
          {"Accept", "Reject"},
          true,
-         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"accept", true}}},
+         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"code", "031337"}, {"accept", true}}},
         {{{"available", true}}, "Available", {"Pair"}, true, {{"action", "rerevire_dozez_pair"}, {"device_id", "p"}}},
         {json::object(), "Offline", {"Pair"}, false, nullptr},
     };
@@ -125,7 +125,8 @@ TEST(DeviceSharingPage, AnIncomingRequestShowsTheCodeToCompare) {
     SharingPage p(true,
                   {{"peers",
                     {SharingPeer("p", {{"incoming", true}, {"pairing_code", "482913"}, {"fingerprint", "ab:cd:ef"}}),
-                     SharingPeer("r", {{"pair_error", true}, {"available", true}})}}});
+                     SharingPeer("r", {{"pair_error", true}, {"available", true}}),
+                     SharingPeer("s", {{"pair_busy", true}, {"available", true}})}}});
     const auto list = p.List();
     const auto first = p.Texts(list->children[0]);
     EXPECT_NE(std::find(first.begin(), first.end(), "Pairing code: 482913"), first.end());
@@ -133,6 +134,8 @@ TEST(DeviceSharingPage, AnIncomingRequestShowsTheCodeToCompare) {
     const auto second = p.Texts(list->children[1]);
     EXPECT_EQ(second.back(),
               "Pairing connection failed. Make sure both devices use the same version and can reach each other");
+    EXPECT_EQ(p.Texts(list->children[2]).back(),
+              "The other device is answering another pairing request: try again in a moment");
 }
 
 TEST(DeviceSharingPage, DisabledFeatureHidesPeersUntilSwitchedOn) {
