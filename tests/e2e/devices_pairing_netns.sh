@@ -6,7 +6,7 @@
 # (its row reads alike on both, while the rows naming the other device and its key differ), both
 # users press "Accept", and each ends with the other trusted (its key in the identity file, "Unpair"
 # on its card). Then a stranger in a third namespace asks A to pair and floods it with hellos of
-# 900 KiB names while A's device page shows: A stays up, refuses the names, its page still scrolls
+# 32 KiB names while A's device page shows: A stays up, refuses the names, its page still scrolls
 # back to its heading, both pairings hold, and both programs end cleanly with their Exit.
 # Needs the rights to make network namespaces (root); without them it fails and says so.
 #   tests/e2e/devices_pairing_netns.sh path/to/quorv.exe
@@ -358,9 +358,11 @@ e2e_log "paired: each trusts the other (both users accepted $accepted_after s af
 
 
 # A stranger on the third computer asks A to pair and then floods it with hellos of fresh ids and
-# 900 KiB names while A's device page shows. A stays up and refuses the names (from their frame's
+# 32 KiB names while A's device page shows. A stays up and refuses the names (from their frame's
 # length: an unpaired device's frame is at most 16 KiB), and its page still follows the user:
-# scrolled back up, it shows its heading again.
+# scrolled back up, it shows its heading again. (A name that large is refused before its bytes are read, so
+# the names are small enough for the tool's write to complete before A closes: with 900 KiB ones the
+# write ran into A's reset across the namespaces and the tool hung in 2 of 10 runs.)
 use a
 session_port=$(grep -F "[Devices] network started" "$E2E_DIR/wine.log" | tail -1 |
   sed -E 's/.*sessions on port ([0-9]+),.*/\1/')
@@ -369,7 +371,7 @@ from_a=$(e2e_log_mark)
 # (The asking device waits up to a minute for each of A's answers; the tool's own exit status is kept, not
 # that of a pipe behind it, and a failure shows what A logged of the stranger.)
 (cd "${dir[c]}" && WINEPREFIX=${prefix[c]} DISPLAY=${display[c]} timeout 300 "${wine[c]}" hello-flood.exe \
-  "${addr[a]}" "$session_port" 40 921600 >"${dir[c]}/flood.raw" 2>>"${dir[c]}/flood.err")
+  "${addr[a]}" "$session_port" 40 32768 >"${dir[c]}/flood.raw" 2>>"${dir[c]}/flood.err")
 flood_status=$?
 tr -d '\r' <"${dir[c]}/flood.raw" >"${dir[c]}/flood.out"
 flood_ended() { grep -q '^hellos ' "${dir[c]}/flood.out"; }
@@ -378,7 +380,7 @@ what_a_saw() { e2e_log_since "$from_a" | grep -F "[Devices]" | tail -4 | tr '\n'
   e2e_fail "hello-flood.exe failed (status $flood_status): $(cat "${dir[c]}/flood.out" "${dir[c]}/flood.err" | tail -3 | tr '\n' '|') A: $(what_a_saw)"
 e2e_log "the stranger: $(tr '\n' ' ' <"${dir[c]}/flood.out")"
 grep -qE '^asked [0-9]{6}$' "${dir[c]}/flood.out" || e2e_fail "the stranger saw no pairing code; A: $(what_a_saw)"
-e2e_exited "$E2E_QUORV_PID" && e2e_fail "A ended during the flood of 900 KiB names"
+e2e_exited "$E2E_QUORV_PID" && e2e_fail "A ended during the flood of 32 KiB names"
 e2e_log_has_since "$from_a" "closed: invalid frame" || e2e_fail "A refused no hello for its frame's length"
 settings_x_window || e2e_fail "A's settings window is gone"
 heading_shown() {
