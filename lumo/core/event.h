@@ -123,6 +123,9 @@ public:
     int32_t keyCode = kKeyUnknown;
     int32_t modifiers = 0;
     std::string text;
+    // Set by a widget's key handler (Widget::onKey) that leaves the key to the widgets around it (and to
+    // Tab's focus move); a key the handler leaves alone otherwise counts as handled once the handler ran.
+    bool passedOn = false;
 };
 
 class CharEvent : public Event {

@@ -158,8 +158,11 @@ void Widget::onEvent(Event& e) {
         case kEventKeyDown:
         case kEventKeyUp:
             if (onKey) {
-                onKey(static_cast<KeyEvent&>(e));
-                e.handled = true;
+                auto& key = static_cast<KeyEvent&>(e);
+                key.passedOn = false;
+                onKey(key);
+                if (!key.passedOn)
+                    e.handled = true;
             }
             break;
         case kEventFocusGained:

@@ -10,6 +10,7 @@
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
 #include "lumo/core/theme.h"
+#include "lumo/core/window.h"
 #include "lumo/widgets/stack.h"
 
 namespace lumo {
@@ -100,6 +101,14 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     };
     auto keys = Shortcuts::create(scope, {escape});
     keys->setWidthPercent(100)->setHeightPercent(100);
+    // Another window taking the activation closes it too, as a click outside does: a popover left open
+    // behind the user's back would take the click that comes back to this window.
+    std::weak_ptr<Widget> weakKeys = keys;
+    keys->setOnFocusChange([close, weakKeys](bool focused) {
+        const auto self = weakKeys.lock();
+        if (!focused && self && self->window && !self->window->focusManager.windowActive)
+            close();
+    });
 
     auto entry = std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(keys));
     entry->setAnchor(anchor, card, width, measured, kGap);

@@ -1,7 +1,8 @@
 #pragma once
 // Popovers: a content widget in a bordered, shadowed, scrolling card next to an anchor widget, in the anchor's
 // Overlay, with a transparent barrier that closes it on a click outside, a focus scope that keeps keyboard focus
-// inside, and Escape to close. Closing by the barrier or Escape gives the focus back to the anchor.
+// inside, and Escape to close. It also closes when its window loses the activation while the focus is inside
+// (it takes the focus when it opens). Closing gives the focus back to the anchor.
 
 #include <memory>
 

@@ -3,8 +3,10 @@
 // every change and posts "draft_changed"; a text that does not parse is kept in the Draft's texts, its
 // pointer joins the invalid paths and the field gets a red border.
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
@@ -78,6 +80,20 @@ bool IsWholeNumberSetting(const nlohmann::json& defaults, const nlohmann::json& 
     const nlohmann::json* fallback = FindAt(defaults, key);
     const nlohmann::json& decisive = fallback != nullptr && fallback->is_number() ? *fallback : stored;
     return decisive.is_number_integer();
+}
+
+std::optional<nlohmann::json> NumberInUse(const nlohmann::json& stored, bool integerOnly, double min, double max) {
+    if (!stored.is_number() || !(min <= max))
+        return std::nullopt;
+    const double number = stored.get<double>();
+    double used = std::clamp(number, min, max);
+    if (integerOnly)
+        used = std::trunc(used);
+    if (used == number)
+        return std::nullopt;
+    if (integerOnly)
+        return nlohmann::json(static_cast<std::int64_t>(used));
+    return nlohmann::json(used);
 }
 
 nlohmann::json Page::NumberSetting(const std::string& key) const {
@@ -161,8 +177,14 @@ void Page::Choice(const std::shared_ptr<lumo::Column>& col, const std::string& k
 void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                  const std::string& desc, double min, double max, bool colour) const {
     // A value of another kind shows as the default until the next edit writes one of the right kind.
-    const nlohmann::json stored = colour ? nlohmann::json(ReadSetting<std::string>(key)) : NumberSetting(key);
+    nlohmann::json stored = colour ? nlohmann::json(ReadSetting<std::string>(key)) : NumberSetting(key);
     const bool integerOnly = !colour && IsWholeNumberSetting(config, stored, key);
+    // A number out of range is shown as the feature uses it, and that value goes into the Draft, to be
+    // saved with the next edit.
+    if (std::optional<nlohmann::json> used = !colour ? NumberInUse(stored, integerOnly, min, max) : std::nullopt) {
+        stored = *used;
+        WriteAt(draft->config, key, stored);
+    }
     auto card = ColumnCard(*this, label, desc);
     auto field = MakeTextField(std::string());
     field->setFontFamily("Segoe UI");

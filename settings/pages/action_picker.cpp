@@ -194,7 +194,11 @@ bool ActionSearchMatches(const std::string& text, const std::string& loweredQuer
 void SetActivation(lumo::Widget& widget, std::function<void()> activate) {
     widget.setOnTap(activate);
     widget.setOnKey([activate](lumo::KeyEvent& key) {
-        if (key.type == lumo::kEventKeyDown && (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace)) {
+        if (key.keyCode != lumo::kKeyEnter && key.keyCode != lumo::kKeySpace) {
+            key.passedOn = true;  // Escape closes the popover around, Tab moves on
+            return;
+        }
+        if (key.type == lumo::kEventKeyDown) {
             activate();
             key.handled = true;
         }

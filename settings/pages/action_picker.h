@@ -34,7 +34,8 @@ std::vector<ActionGroup> GroupActions(const nlohmann::json& actions);
 // True when the lower-cased query (an ASCII lower-casing) is part of text, which is lower-case already.
 bool ActionSearchMatches(const std::string& text, const std::string& loweredQuery);
 
-// A tap, or a key-down of Enter or Space, on widget runs activate.
+// A tap, or a key-down of Enter or Space, on widget runs activate; other keys go on to the widgets around it
+// (Escape to the popover or dialog it is in, Tab to the focus move).
 void SetActivation(lumo::Widget& widget, std::function<void()> activate);
 
 }  // namespace quorv::settings

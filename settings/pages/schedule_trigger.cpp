@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <regex>
 
+#include <yoga/Yoga.h>
+
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
@@ -217,8 +219,11 @@ void BuildTriggerFields(const std::shared_ptr<Page>& page, const std::shared_ptr
             BuildTriggerFields(page, edit, shown);
     };
 
+    // The chips wrap onto a second line where the editor is narrower than their labels.
     auto types = lumo::Row::create();
     types->setSpacing(4);
+    YGNodeStyleSetFlexWrap(types->yogaNode(), YGWrapWrap);
+    YGNodeStyleSetGap(types->yogaNode(), YGGutterRow, 6);
     for (const char* type : {"at", "every", "every_aligned", "cycle", "custom"})
         types->addChild(TriggerChoiceButton(*page, page->tr(std::string("settings.schedule.type_") + type),
                                             edit->type == type, [edit, type, rebuild] {
@@ -235,19 +240,18 @@ void BuildTriggerFields(const std::shared_ptr<Page>& page, const std::shared_ptr
         fields->addChild(TriggerNumberField(*page, edit, &TriggerEdit::minute, 0, 59));
     } else if (edit->type == "every") {
         fields->addChild(TriggerNumberField(*page, edit, &TriggerEdit::every, 1, kTriggerCountMax));
-        const Palette palette = MakePalette(page->dark);
-        for (const char* unit : {"s", "m", "h", "d"}) {
-            auto button =
-                page->MakeButton(page->tr("settings.schedule.unit_" + UnitWord(unit[0])), [edit, unit, rebuild] {
-                    edit->unit = unit;
-                    rebuild();
-                });
-            button->setTextVariant();
-            const lumo::Color face =
-                edit->unit == unit ? lumo::withAlpha(palette.accent, 0.16f) : lumo::Color{0, 0, 0, 0};
-            button->setColors(lumo::ColorSpec::fromColor(face), lumo::ColorSpec::fromColor(page->textColor));
-            fields->addChild(button);
-        }
+        auto units = lumo::Row::create();
+        units->setSpacing(4);
+        YGNodeStyleSetFlexWrap(units->yogaNode(), YGWrapWrap);
+        YGNodeStyleSetGap(units->yogaNode(), YGGutterRow, 6);
+        YGNodeStyleSetFlexShrink(units->yogaNode(), 1);
+        for (const char* unit : {"s", "m", "h", "d"})
+            units->addChild(TriggerChoiceButton(*page, page->tr("settings.schedule.unit_" + UnitWord(unit[0])),
+                                                edit->unit == unit, [edit, unit, rebuild] {
+                                                    edit->unit = unit;
+                                                    rebuild();
+                                                }));
+        fields->addChild(units);
     } else if (edit->type == "every_aligned") {
         fields->addChild(TriggerNumberField(*page, edit, &TriggerEdit::alignedHours, 1, kTriggerCountMax));
         fields->addChild(page->Label(page->tr("settings.schedule.aligned_hours_suffix"), 14));

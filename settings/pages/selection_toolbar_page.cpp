@@ -102,7 +102,11 @@ public:
     void Bind(std::function<void()> activate) {
         setOnTap(activate);
         setOnKey([activate](lumo::KeyEvent& key) {
-            if (key.type == lumo::kEventKeyDown && (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace)) {
+            if (key.keyCode != lumo::kKeyEnter && key.keyCode != lumo::kKeySpace) {
+                key.passedOn = true;
+                return;
+            }
+            if (key.type == lumo::kEventKeyDown) {
                 activate();
                 key.handled = true;
             }

@@ -56,6 +56,22 @@ TEST_F(ShortcutFixture, HandledKeysAndDisabledShortcutsRunNothing) {
     EXPECT_TRUE(fired.empty());
 }
 
+TEST_F(ShortcutFixture, AKeyHandlerThatPassesTheKeyOnLeavesItToTheShortcuts) {
+    install({{kKeyA, 0, [&] { return fired.push_back("a"), true; }, ""}});
+    int seen = 0;
+    field->setOnKey([&](KeyEvent& key) {
+        ++seen;
+        key.passedOn = key.keyCode == kKeyA;
+    });
+    EXPECT_TRUE(press(kKeyA, 0));
+    EXPECT_EQ(fired, std::vector<std::string>{"a"});
+    EXPECT_TRUE(press(kKeyZ, 0)) << "a key the handler keeps is handled there";
+    EXPECT_EQ(fired.size(), 1u);
+    field->setOnKey([](KeyEvent& key) { key.passedOn = true; });
+    EXPECT_FALSE(press(kKeyZ, 0)) << "passed on and bound nowhere: nobody handled it";
+    EXPECT_EQ(seen, 2);
+}
+
 TEST_F(ShortcutFixture, CommandsResolveThroughEnclosingScopes) {
     bool allowed = true;
     auto scope = std::make_shared<CommandScope>();

@@ -111,6 +111,29 @@ TEST(PopoverTest, EscapeAndTheBarrierCloseOnceAndFocusTheAnchor) {
     }
 }
 
+TEST(PopoverTest, AnotherWindowTakingTheActivationClosesIt) {
+    PopoverWindow w(600, 400, 100, 50);
+    auto first = std::make_shared<Widget>();
+    auto second = std::make_shared<Widget>();
+    for (const auto& item : {first, second})
+        item->setFocusable(true)->setHeight(30);
+    auto column = Stack::create({first, second});
+    auto entry = openPopover(w.anchor, column, 200, kOptions);
+    ASSERT_NE(entry, nullptr);
+    w.clock.advanceMs(150);
+    w.frame();
+    ASSERT_EQ(w.window.focusedWidget(), first.get());
+    second->requestFocus();
+    EXPECT_FALSE(entry->closing) << "the focus moving inside keeps it open";
+    w.window.setWindowActive(false);
+    EXPECT_TRUE(entry->closing);
+    w.clock.advanceMs(150);
+    w.frame();
+    EXPECT_EQ(w.overlay->entries.size(), 1u);
+    w.window.setWindowActive(true);
+    EXPECT_EQ(w.window.focusedWidget(), w.anchor.get());
+}
+
 TEST(PopoverTest, ATinyOverlayCountsAsThirtyTwoSquare) {
     PopoverWindow w(20, 20, 0, 0);
     auto entry = openPopover(w.anchor, block(5), 100, kOptions);

@@ -82,6 +82,47 @@ TEST(PageInput, AFloatSettingStaysFloatForAWholeText) {
     EXPECT_TRUE(f.page.draft->invalidPaths.empty());
 }
 
+TEST(PageInput, AStoredNumberOutOfRangeShowsAndSavesTheValueInUse) {
+    struct Case {
+        const char* name;
+        json stored;
+        double min, max;
+        const char* shown;
+        json used;
+    };
+    const Case cases[] = {
+        {"below the range", -5, 1, 100, "1", 1},
+        {"above the range", 250, 1, 100, "100", 100},
+        {"a fraction of a whole setting", 7.9, 1, 100, "7", 7},
+        {"in range", 42, 1, 100, "42", 42},
+    };
+    for (const Case& c : cases) {
+        PageFixture f;
+        f.page.config["gesture"]["sensitive"] = 50;
+        f.Config()["gesture"]["sensitive"] = c.stored;
+        f.page.draft->hostConfig = f.Config();
+        f.hostDraft = f.Config();
+        const auto field = InputField(f, "/gesture/sensitive", c.min, c.max);
+        ASSERT_TRUE(field) << c.name;
+        EXPECT_EQ(field->text, c.shown) << c.name;
+        EXPECT_EQ(f.Config()["gesture"]["sensitive"], c.used) << c.name;
+        EXPECT_TRUE(f.Actions().empty()) << c.name << ": showing the page edits nothing by itself";
+        EXPECT_TRUE(f.page.draft->invalidPaths.empty()) << c.name;
+
+        // The next edit, of any setting, takes the value in use to the host with it.
+        auto col = f.Column();
+        f.page.Toggle(col, "/gesture/show_trail", "a", "b");
+        All<lumo::Switch>(col).at(0)->onChanged(false);
+        f.Settle();
+        EXPECT_EQ(f.hostDraft["gesture"]["sensitive"], c.used) << c.name;
+    }
+    PageFixture f;
+    f.page.config["gesture"]["ratio"] = 0.5;
+    f.Config()["gesture"]["ratio"] = 1.5;
+    EXPECT_EQ(InputField(f, "/gesture/ratio", 0, 1)->text, "1.0") << "a float setting keeps its fraction form";
+    EXPECT_EQ(f.Config()["gesture"]["ratio"], 1.0);
+}
+
 TEST(SettingInput, WholeOrFloatFollowsTheDefaults) {
     const json defaults = {{"a", {{"f", 0.5}, {"i", 3}}}};
     EXPECT_FALSE(IsWholeNumberSetting(defaults, 1, "/a/f"));

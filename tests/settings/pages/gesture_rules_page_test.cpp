@@ -257,6 +257,34 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     EXPECT_EQ(f.Config()["match_global"], json::array());
 }
 
+TEST(GestureRulePicker, EscapeOrAnotherWindowClosesThePopupAndPicksNothing) {
+    for (const bool byEscape : {true, false}) {
+        PagesFixture f("/match_global");
+        f.Config()["gesture_list"] =
+            json::array({{{"shape", "DOWN"}, {"path", "0,0 0,9"}}, {{"shape", "UP"}, {"path", "0,9 0,0"}}});
+        f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "DOWN"}, {"action", "copy"}}});
+        f.Show();
+        const auto cell = ShapeCells(f.column).at(0);
+        cell->onTap();
+        f.Frame();
+        const auto popup = ShownEntry(f);
+        ASSERT_TRUE(popup);
+        const auto items = PopupCells(popup->content);
+        ASSERT_EQ(items.size(), 4u);
+        items[1]->requestFocus();  // "UP", as the arrow keys or a hover left it
+        ASSERT_EQ(f.window.focusedWidget(), items[1].get());
+        if (byEscape) {
+            f.window.dispatchKey(lumo::kKeyEscape, 0, true);
+            f.window.dispatchKey(lumo::kKeyEscape, 0, false);
+        } else {
+            f.window.setWindowActive(false);
+        }
+        EXPECT_FALSE(ShownEntry(f)) << byEscape;
+        EXPECT_EQ(f.Config()["match_global"][0]["shape"], "DOWN") << byEscape;
+        EXPECT_TRUE(f.Actions().empty()) << byEscape;
+    }
+}
+
 TEST(GestureRulePages, GlobalPageHasTheHintAndDeeperPathsTheGenericEditor) {
     PagesFixture f("/match_global");
     auto column = BuildRules(f);

@@ -1,11 +1,14 @@
 #include "settings/pages/schedule_trigger.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
+#include "lumo/core/recording_canvas.h"
 #include "settings/framework/page_fixture.h"
 
 namespace quorv::settings {
@@ -174,6 +177,37 @@ TEST(ScheduleTrigger, TypeAndUnitButtonsRebuildTheFields) {
     d.Button("Aligned Interval")->onTap();
     EXPECT_EQ(All<lumo::TextField>(d.column).size(), 2u);
     EXPECT_EQ(d.Preview(), "every 2h at :00");
+}
+
+TEST(ScheduleTrigger, TheChipsStayInsideANarrowEditorAndTheChosenUnitIsFilled) {
+    TriggerDialog d("every 25m");
+    d.f.MeasureFixedWidth(8);
+    constexpr float kEditorWidth = 300;
+    d.column->setWidth(kEditorWidth);
+    d.f.Show(d.column);
+    const auto buttons = All<lumo::Button>(d.column);
+    ASSERT_EQ(buttons.size(), 9u) << "five types and four units";
+    for (const auto& button : buttons) {
+        const lumo::Point origin = button->localToGlobal({0, 0});
+        EXPECT_GE(origin.x, 0) << button->label;
+        EXPECT_LE(origin.x + button->width, kEditorWidth + 0.5f) << button->label << " crosses the editor's edge";
+        EXPECT_GT(button->width, 0) << button->label;
+    }
+    // Each unit is painted with a face, the chosen one (minutes) with its own.
+    std::map<std::string, lumo::Color> faces;
+    for (const char* unit : {"Seconds", "Minutes", "Hours", "Days"}) {
+        const auto button = d.Button(unit);
+        ASSERT_TRUE(button) << unit;
+        lumo::test::RecordingCanvas canvas;
+        button->onPaint(&canvas);
+        for (const auto& op : canvas.opsNamed("drawRoundRect"))
+            if (op.paint.style == lumo::Paint::kFill && !faces.count(unit))
+                faces[unit] = op.paint.color;
+        ASSERT_TRUE(faces.count(unit)) << unit << " paints no face";
+    }
+    EXPECT_NE(faces["Minutes"], faces["Seconds"]);
+    EXPECT_EQ(faces["Seconds"], faces["Hours"]);
+    EXPECT_EQ(faces["Seconds"], faces["Days"]);
 }
 
 }  // namespace
