@@ -7,9 +7,9 @@
 // 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone. Appending
 // alone, with no matching, is the floor under both matchers; matching alone is measured apart, ours
 // also without its exact-scroll shortcut. Last, per page kind (document, textured, sparse marks, numbered
-// text lines), both matchers over the same exact captures timed in turns in one run: the counters give
-// each one's frames per second and frames placed, and the ratio of our time to the plain matcher's;
-// first_fps is ours on one capture before those, with the stitcher memory kept from an earlier
+// text lines, thin rules: a 3-row rule every 96 rows on a blank page), both matchers over the same exact captures timed
+// in turns in one run: the counters give each one's frames per second and frames placed, and the ratio of our time to
+// the plain matcher's; first_fps is ours on one capture before those, with the stitcher memory kept from an earlier
 // capture (kept_mib_before_first, 0 for the first page of the run) as it found it.
 
 #include <benchmark/benchmark.h>
@@ -283,10 +283,10 @@ void BM_WorkerFrameJob(benchmark::State& state) {
     state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
 }
 
-enum class PageKind : int { Document, Textured, Sparse, NumberedLines };
+enum class PageKind : int { Document, Textured, Sparse, NumberedLines, ThinRules };
 
 const Scroll& PageOfKind(PageKind kind) {
-    static std::optional<Scroll> scrolls[4];
+    static std::optional<Scroll> scrolls[5];
     std::optional<Scroll>& scroll = scrolls[static_cast<int>(kind)];
     if (!scroll) {
         if (kind == PageKind::Document) {
@@ -307,6 +307,8 @@ const Scroll& PageOfKind(PageKind kind) {
                 s.page = SyntheticPage::Textured(kStitchWidth, height, 5);
             else if (kind == PageKind::Sparse)
                 s.page = quorv::testing::SparseMarksPage(kStitchWidth, height);
+            else if (kind == PageKind::ThinRules)
+                s.page = quorv::testing::ThinRulesPage(kStitchWidth, height);
             else
                 s.page = quorv::testing::NumberedLinesPage(kStitchWidth, (height + 17) / 18, 18);
             scroll = std::move(s);
@@ -356,8 +358,8 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StitchPageAgainstPlainMatcher)
-    ->ArgName("page_document0_textured1_sparse2_lines3")
-    ->DenseRange(0, 3)
+    ->ArgName("page_document0_textured1_sparse2_lines3_rules4")
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
