@@ -91,8 +91,7 @@ TEST_F(LongPanelFixture, CaptureLayoutCommands) {
     const std::vector<Post> expected = {
         LongCommandPost(LongScreenshotCommand::Cancel, 4), LongCommandPost(LongScreenshotCommand::Complete, 4),
         LongCommandPost(LongScreenshotCommand::Cancel, 4), LongCommandPost(LongScreenshotCommand::Complete, 4),
-        LongCommandPost(LongScreenshotCommand::Cancel, 4), Post{},
-        LongCommandPost(LongScreenshotCommand::Cancel, 4)};
+        LongCommandPost(LongScreenshotCommand::Cancel, 4), Post{}, LongCommandPost(LongScreenshotCommand::Cancel, 4)};
     EXPECT_EQ(recorder.posts, expected);
     // Before the worker started, Complete waits.
     EXPECT_FALSE(Build(LongScreenshotState::Idle, 5).rightButton->enabled);

@@ -41,8 +41,8 @@ TEST(LongScreenshotWheel, InjectsUnlessTheSystemRoutesTheWheelToAnotherWindowsFo
         bool inFront;
         Route route;
     } cases[] = {
-        {2, false, Route::Inject},       {2, true, Route::Inject}, {-1, false, Route::Inject},
-        {0, true, Route::Inject},        {1, true, Route::Inject}, {0, false, Route::SendToWindow},
+        {2, false, Route::Inject},       {2, true, Route::Inject},       {-1, false, Route::Inject},
+        {0, true, Route::Inject},        {1, true, Route::Inject},       {0, false, Route::SendToWindow},
         {1, false, Route::SendToWindow},
     };
     for (const auto& c : cases)
