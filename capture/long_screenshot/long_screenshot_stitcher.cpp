@@ -956,11 +956,30 @@ bool LongScreenshotStitcher::RowsEqualAt(const Utils::ImageBuffer& frame, std::i
 std::optional<std::int32_t> LongScreenshotStitcher::ByteEqualOffset(const Utils::ImageBuffer& frame,
                                                                     std::int32_t lowest, std::int32_t highest) const {
     const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+    const std::int64_t rows =
+        std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - std::max(lowest, 0), frame.height);
+    if (rows <= 0 || frame.width != image_.width)
+        return std::nullopt;
+    // Equal rows have equal part sums: an offset is compared byte for byte only once the part sums of all
+    // its rows agree, which rules out most offsets of a sparse page after a few sums instead of whole rows.
+    std::vector<std::uint8_t>& packed = scratch_.equalPacked;
+    packed.assign(coarseRowBytes_, 0);
+    std::vector<std::uint16_t>& sums = scratch_.equalSums;
+    sums.assign(static_cast<std::size_t>(rows) * kRowSumParts, 0);
+    for (std::int64_t f = 0; f < rows; ++f) {
+        PackCoarseRow(Row(frame, f), packed.data());
+        SumCoarseRow(packed.data(), sums.data() + kRowSumParts * static_cast<std::size_t>(f));
+    }
+    constexpr std::size_t kSumBytes = kRowSumParts * sizeof(std::uint16_t);
     std::optional<std::int32_t> found;
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
         const std::int64_t overlap =
             std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
-        bool equal = overlap > 0;
+        bool equal = overlap > 0 && offset >= 0;
+        for (std::int64_t f = 0; f < overlap && equal; ++f) {
+            equal = std::memcmp(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f),
+                                sums.data() + kRowSumParts * static_cast<std::size_t>(f), kSumBytes) == 0;
+        }
         for (std::int64_t f = 0; f < overlap && equal; ++f)
             equal = std::memcmp(Row(image_, offset + f), Row(frame, f), rowBytes) == 0;
         if (!equal)

@@ -181,6 +181,9 @@ private:
         std::vector<OverlapCandidate> close;
         std::vector<std::uint8_t> visited;
         std::vector<DistinctCount> contenders;
+        // The byte-equal search's: one packed frame row, and the part sums of every frame row.
+        std::vector<std::uint8_t> equalPacked;
+        std::vector<std::uint16_t> equalSums;
     };
     mutable Scratch scratch_;
 };
