@@ -258,8 +258,10 @@ std::int64_t RowOfClearPoints(const Utils::ImageBuffer& frame, int count) {
             std::fill(counted.begin(), counted.end(), std::uint8_t{0});
         const std::uint8_t* row = Row(frame, y);
         const std::uint8_t* below = Row(frame, y + kDetailStep);
-        // Rows equal to the row below them and of one colour hold no such pixel.
-        if (std::memcmp(row, below, static_cast<std::size_t>(frame.width) * 4) == 0 && IsPlainRow(row, frame.width))
+        // A row equal to the row below it whose pixels are all one word (each equal to the next) holds no
+        // such pixel.
+        const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+        if (std::memcmp(row, below, rowBytes) == 0 && std::memcmp(row, row + 4, rowBytes - 4) == 0)
             continue;
         for (std::size_t i = 0; i < points; ++i) {
             if (counted[i] != 0)
