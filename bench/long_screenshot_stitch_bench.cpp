@@ -7,15 +7,18 @@
 // 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone. Appending
 // alone, with no matching, is the floor under both matchers; matching alone is measured apart, ours
 // also without its exact-scroll shortcut. Last, per page kind (document, textured, sparse marks, numbered
-// text lines), both matchers over the same exact captures timed in turns in one run: the counters give
-// each one's frames per second and frames placed, and the ratio of our time to the plain matcher's;
-// first_fps is ours on one capture before those, with the stitcher memory kept from an earlier
-// capture (kept_mib_before_first, 0 for the first page of the run) as it found it.
+// text lines, thin rules: a 3-row rule every 96 rows on a blank page), both matchers over the same exact captures timed
+// in turns in one run: the counters give each one's frames per second and frames placed, and the ratio of our time to
+// the plain matcher's. Each of our captures ends as the program's do, giving its memory back, so the next writes into
+// fresh pages as the plain matcher's always does; first_fps is ours on one capture before those, with whatever
+// stitcher memory an earlier benchmark left kept (kept_mib_before_first). BM_KeptStitchMemoryReleased shows the
+// resident memory a capture's end gives back.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -283,10 +286,10 @@ void BM_WorkerFrameJob(benchmark::State& state) {
     state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
 }
 
-enum class PageKind : int { Document, Textured, Sparse, NumberedLines };
+enum class PageKind : int { Document, Textured, Sparse, NumberedLines, ThinRules };
 
 const Scroll& PageOfKind(PageKind kind) {
-    static std::optional<Scroll> scrolls[4];
+    static std::optional<Scroll> scrolls[5];
     std::optional<Scroll>& scroll = scrolls[static_cast<int>(kind)];
     if (!scroll) {
         if (kind == PageKind::Document) {
@@ -307,6 +310,8 @@ const Scroll& PageOfKind(PageKind kind) {
                 s.page = SyntheticPage::Textured(kStitchWidth, height, 5);
             else if (kind == PageKind::Sparse)
                 s.page = quorv::testing::SparseMarksPage(kStitchWidth, height);
+            else if (kind == PageKind::ThinRules)
+                s.page = quorv::testing::ThinRulesPage(kStitchWidth, height);
             else
                 s.page = quorv::testing::NumberedLinesPage(kStitchWidth, (height + 17) / 18, 18);
             scroll = std::move(s);
@@ -336,13 +341,16 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
     std::int64_t oursPlaced = 0;
     std::int64_t plainPlaced = 0;
     // A capture with no stitcher's memory left before it writes every row into fresh pages: that is
-    // the first capture of the process (or one after a capture too tall to keep). It is timed apart;
-    // the captures timed in turns below reuse the memory (the plain matcher's image never does).
+    // every capture, since a capture's end gives the memory back. The first one is timed apart with
+    // whatever an earlier benchmark left kept; the captures timed in turns below start with none.
     const double keptBytes = static_cast<double>(quorv::KeptStitchMemoryBytes());
     std::int64_t firstPlaced = 0;
     const double firstMs = StitchPageMs<OurMatcher>(scroll, frames, firstPlaced);
+    quorv::ReleaseKeptStitchMemory();
     for (auto _ : state) {
         oursMs += StitchPageMs<OurMatcher>(scroll, frames, oursPlaced);
+        // As a capture's end does: the next capture writes into fresh pages, as the plain matcher's does.
+        quorv::ReleaseKeptStitchMemory();
         plainMs += StitchPageMs<PlainMatcher>(scroll, frames, plainPlaced);
     }
     const double placedFrames = static_cast<double>(state.iterations()) * static_cast<double>(frames.size() - 1);
@@ -355,9 +363,48 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
     state.counters["plain_placed"] = static_cast<double>(plainPlaced) / placedFrames;
 }
 
+// Resident memory, in MiB, as the system counts it (0 where it cannot be read).
+double ResidentMib() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(statm, "%llu %llu", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? static_cast<double>(resident) * 4096.0 / (1 << 20) : 0;
+}
+
+// What a capture's end gives back: a document capture is stitched and let go (its memory kept for a next
+// stitcher), then the kept set is released as the capture's end does. The counters are the resident memory with
+// the set kept, the resident memory after the release, and the bytes the stitcher said it kept.
+void BM_KeptStitchMemoryReleased(benchmark::State& state) {
+    for (std::size_t i = 0; i < Document().tops.size(); ++i)
+        Frame(i, false);
+    double kept = 0;
+    double residentKept = 0;
+    double residentReleased = 0;
+    for (auto _ : state) {
+        {
+            OurMatcher matcher(Frame(0, false));
+            for (std::size_t i = 1; i < Document().tops.size(); ++i)
+                matcher.AddFrame(Frame(i, false));
+        }
+        kept = static_cast<double>(quorv::KeptStitchMemoryBytes()) / (1 << 20);
+        residentKept = ResidentMib();
+        quorv::ReleaseKeptStitchMemory();
+        residentReleased = ResidentMib();
+    }
+    state.counters["kept_mib"] = kept;
+    state.counters["resident_mib_kept"] = residentKept;
+    state.counters["resident_mib_released"] = residentReleased;
+    state.counters["kept_mib_after_release"] = static_cast<double>(quorv::KeptStitchMemoryBytes()) / (1 << 20);
+}
+BENCHMARK(BM_KeptStitchMemoryReleased)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_StitchPageAgainstPlainMatcher)
-    ->ArgName("page_document0_textured1_sparse2_lines3")
-    ->DenseRange(0, 3)
+    ->ArgName("page_document0_textured1_sparse2_lines3_rules4")
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

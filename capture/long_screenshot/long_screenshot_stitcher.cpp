@@ -241,23 +241,41 @@ Utils::ImageBuffer Packed(const Utils::ImageBuffer& image, std::int64_t rows, st
     return packed;
 }
 
-// The row at which the texture test's points (every 8th pixel of every 8th row) first reach `count`
-// points that differ clearly (by more than kDistinctPixelDifference over blue, green and red) from
-// the point right of them or below them; the frame's height when they never do.
+// The row at which the texture test's points reach `count` points that differ clearly (by more than
+// kDistinctPixelDifference over blue, green and red) from the point 8 pixels right of them or 8 rows
+// below them; the frame's height when they never do. The points are every 8th pixel of every 8th row,
+// and each stands for the 8 rows from its own down: a point counts once when the pixel in its column
+// on any of those rows differs so, so that a thin rule or mark between the sampled rows is seen too.
 std::int64_t RowOfClearPoints(const Utils::ImageBuffer& frame, int count) {
+    if (frame.width <= kDetailStep || frame.height <= kDetailStep)
+        return frame.height;
+    const std::size_t points = static_cast<std::size_t>(frame.width - kDetailStep - 1) / kDetailStep + 1;
+    const std::size_t step = kDetailStep * 4;
+    std::vector<std::uint8_t> counted(points, 0);  // the points of the current band already counted
     int found = 0;
-    const std::int64_t step = kDetailStep * 4;
-    for (std::int64_t y = 0; y < frame.height - kDetailStep; y += kDetailStep) {
+    for (std::int64_t y = 0; y < frame.height - kDetailStep; ++y) {
+        if (y % kDetailStep == 0)
+            std::fill(counted.begin(), counted.end(), std::uint8_t{0});
         const std::uint8_t* row = Row(frame, y);
         const std::uint8_t* below = Row(frame, y + kDetailStep);
-        for (std::int64_t x = 0; x < static_cast<std::int64_t>(frame.width - kDetailStep) * 4; x += step) {
-            const std::uint8_t* p = row + x;
+        // A row equal to the row below it whose pixels are all one word (each equal to the next) holds no
+        // such pixel.
+        const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+        if (std::memcmp(row, below, rowBytes) == 0 && std::memcmp(row, row + 4, rowBytes - 4) == 0)
+            continue;
+        for (std::size_t i = 0; i < points; ++i) {
+            if (counted[i] != 0)
+                continue;
+            const std::uint8_t* p = row + i * step;
             const std::uint8_t* r = p + step;
-            const std::uint8_t* b = below + x;
+            const std::uint8_t* b = below + i * step;
             const int right = Distance(p[0], r[0]) + Distance(p[1], r[1]) + Distance(p[2], r[2]);
             const int down = Distance(p[0], b[0]) + Distance(p[1], b[1]) + Distance(p[2], b[2]);
-            if ((right > kDistinctPixelDifference || down > kDistinctPixelDifference) && ++found >= count)
-                return y;
+            if (right > kDistinctPixelDifference || down > kDistinctPixelDifference) {
+                counted[i] = 1;
+                if (++found >= count)
+                    return y;
+            }
         }
     }
     return frame.height;
@@ -273,8 +291,17 @@ bool Lower(const OverlapCandidate& a, const OverlapCandidate& b) {
 std::size_t KeptStitchMemoryBytes() {
     std::lock_guard lock(KeptMemoryLock());
     const StitchMemory& memory = KeptMemory();
-    return memory.pixels.capacity() + memory.coarseRows.capacity() +
-           memory.rowSums.capacity() * sizeof(std::uint16_t);
+    return memory.pixels.capacity() + memory.coarseRows.capacity() + memory.rowSums.capacity() * sizeof(std::uint16_t);
+}
+
+void ReleaseKeptStitchMemory() {
+    StitchMemory released;
+    {
+        std::lock_guard lock(KeptMemoryLock());
+        released = std::move(KeptMemory());
+        KeptMemory() = {};
+    }
+    // `released` frees the memory here, outside the lock.
 }
 
 LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight)
@@ -889,14 +916,15 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
     };
     std::optional<std::int32_t> result = choice.ambiguous ? settle(choice.lowest) : choice.offset;
     // The coarse samples can miss sparse content altogether, and then the offset where the frame repeats the
-    // stitched rows byte for byte is never refined. Unless the answer is such an offset already, a single
-    // byte-equal offset in the range is weighed against the candidates measured.
+    // stitched rows byte for byte is never refined; the fine samples can miss a rule one row high, and then
+    // an offset that only looks equal there costs 0. Unless the answer repeats the stitched rows byte for
+    // byte, a single byte-equal offset in the range is weighed against the candidates measured.
     const auto costOf = [&](std::int32_t offset) {
         const auto found = std::find_if(measured.begin(), measured.end(),
                                         [&](const OverlapCandidate& c) { return c.offset == offset; });
         return found == measured.end() ? kNoOverlapCost : found->score;
     };
-    if (!result || costOf(*result) > 0.0) {
+    if (!result || costOf(*result) > 0.0 || !RowsEqualAt(frame, *result)) {
         const std::optional<std::int32_t> equal = ByteEqualOffset(frame, lowest, highest);
         if (equal && equal != result) {
             if (costOf(*equal) == kNoOverlapCost)
@@ -914,14 +942,46 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
     return result;
 }
 
+bool LongScreenshotStitcher::RowsEqualAt(const Utils::ImageBuffer& frame, std::int32_t offset) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+    const std::int64_t overlap =
+        std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
+    if (overlap <= 0 || offset < 0)
+        return false;
+    for (std::int64_t f = 0; f < overlap; ++f) {
+        if (std::memcmp(Row(image_, offset + f), Row(frame, f), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 std::optional<std::int32_t> LongScreenshotStitcher::ByteEqualOffset(const Utils::ImageBuffer& frame,
                                                                     std::int32_t lowest, std::int32_t highest) const {
     const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+    const std::int64_t rows =
+        std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - std::max(lowest, 0), frame.height);
+    if (rows <= 0 || frame.width != image_.width)
+        return std::nullopt;
+    // Equal rows have equal part sums: an offset is compared byte for byte only once the part sums of all
+    // its rows agree, which rules out most offsets of a sparse page after a few sums instead of whole rows.
+    std::vector<std::uint8_t>& packed = scratch_.equalPacked;
+    packed.assign(coarseRowBytes_, 0);
+    std::vector<std::uint16_t>& sums = scratch_.equalSums;
+    sums.assign(static_cast<std::size_t>(rows) * kRowSumParts, 0);
+    for (std::int64_t f = 0; f < rows; ++f) {
+        PackCoarseRow(Row(frame, f), packed.data());
+        SumCoarseRow(packed.data(), sums.data() + kRowSumParts * static_cast<std::size_t>(f));
+    }
+    constexpr std::size_t kSumBytes = kRowSumParts * sizeof(std::uint16_t);
     std::optional<std::int32_t> found;
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
         const std::int64_t overlap =
             std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
-        bool equal = overlap > 0;
+        bool equal = overlap > 0 && offset >= 0;
+        for (std::int64_t f = 0; f < overlap && equal; ++f) {
+            equal = std::memcmp(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f),
+                                sums.data() + kRowSumParts * static_cast<std::size_t>(f), kSumBytes) == 0;
+        }
         for (std::int64_t f = 0; f < overlap && equal; ++f)
             equal = std::memcmp(Row(image_, offset + f), Row(frame, f), rowBytes) == 0;
         if (!equal)

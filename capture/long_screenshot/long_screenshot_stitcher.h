@@ -21,8 +21,8 @@ enum class StitchResult : int {
     EndReached = 2,  // the third placed frame in a row without new rows, or the image is full
     Rejected = 3,    // no reliable placement; nothing changed
     // Placed, but its new rows (8 or more, not all alike) show, byte for byte but for a caret's few
-    // columns, what the screen showed there in the last frame appended: the page has moved its drawn rows and not yet drawn the rows it
-    // uncovered (a busy program). Nothing changed; a capture a moment later shows them.
+    // columns, what the screen showed there in the last frame appended: the page has moved its drawn rows and not yet
+    // drawn the rows it uncovered (a busy program). Nothing changed; a capture a moment later shows them.
     Undrawn = 4,
 };
 
@@ -35,10 +35,12 @@ inline constexpr int kUndrawnFramesInARow = 12;
 inline constexpr std::int32_t kMaxStitchedHeight = 32768;
 
 // A stitcher let go leaves its memory to the next one when its image is at most this many bytes
-// (64 MiB: 8,738 rows 1,920 pixels wide); one such set stays mapped between captures.
+// (64 MiB: 8,738 rows 1,920 pixels wide); one such set stays mapped until ReleaseKeptStitchMemory.
 inline constexpr std::size_t kKeptStitchPixelBytes = std::size_t{64} << 20;
 // The bytes kept for the next stitcher now.
 std::size_t KeptStitchMemoryBytes();
+// Gives the kept set back to the system: a capture that has ended keeps nothing for the next one.
+void ReleaseKeptStitchMemory();
 
 struct StitchMemory;
 
@@ -85,7 +87,8 @@ public:
 
     // Whether the frame has enough texture to be placed: a mean difference of at least 1.5 between
     // points 8 pixels apart, across and down, or at least 8 of those points differing clearly from
-    // a neighbour (sharp marks on a blank page).
+    // a neighbour (sharp marks on a blank page), each point looked at on its own row and the 7 rows
+    // below it (a thin rule between the sampled rows).
     static bool HasEnoughDetail(const Utils::ImageBuffer& frame);
 
     // The offset at which the frame's first row lies in the stitched image, or none. An exact
@@ -119,6 +122,8 @@ private:
     // Pixels of the overlap at the offset whose blue, green and red distances add up to more than
     // kDistinctPixelDifference, counted until there are `enough`.
     std::int64_t DistinctPixels(const Utils::ImageBuffer& frame, std::int32_t offset, std::int64_t enough) const;
+    // Whether every overlapping row of the frame equals the stitched row at the offset byte for byte.
+    bool RowsEqualAt(const Utils::ImageBuffer& frame, std::int32_t offset) const;
     // The one offset in lowest ... highest at which every overlapping row of the frame equals the
     // stitched row byte for byte; none when there is none or more than one.
     std::optional<std::int32_t> ByteEqualOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
@@ -176,6 +181,9 @@ private:
         std::vector<OverlapCandidate> close;
         std::vector<std::uint8_t> visited;
         std::vector<DistinctCount> contenders;
+        // The byte-equal search's: one packed frame row, and the part sums of every frame row.
+        std::vector<std::uint8_t> equalPacked;
+        std::vector<std::uint16_t> equalSums;
     };
     mutable Scratch scratch_;
 };

@@ -208,6 +208,7 @@ bool PostLongScreenshotReset(IoWorker& worker, std::shared_ptr<LongScreenshotWor
         return false;
     worker.Post([state = std::move(state)] {
         state->stitcher.reset();
+        ReleaseKeptStitchMemory();
         state->preview = LongScreenshotPreview();
     });
     return true;

@@ -105,7 +105,8 @@ bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& ta
                              bool finishedByUser, bool reachedBottom);
 bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& target, bool forEditor,
                               std::wstring fileName);
-// Drops the stitcher and the preview (and, as the job holds it, possibly the last reference to the state).
+// Drops the stitcher, the stitcher memory kept for a next one and the preview (and, as the job holds it, possibly
+// the last reference to the state): the capture has ended.
 bool PostLongScreenshotReset(IoWorker& worker, std::shared_ptr<LongScreenshotWorkerState> state);
 
 }  // namespace quorv

@@ -153,7 +153,7 @@ void NativeImageSurface::PaintSelectionOverlay(lumo::Canvas& canvas) {
         }
     }
 
-    const std::string size = SizeText(selection_.width(), selection_.height());
+    const std::string size = SizeBadgeText();
     const lumo::Font sizeFont = MakeFont("Segoe UI", 12.0f, 400);
     const float textWidth = sizeFont.measureText(size).width;
     const float x = t < 30.0f ? l + 4.0f : l;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "capture/surface/selection_pixels.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/window.h"
@@ -16,17 +17,6 @@
 namespace quorv {
 
 namespace {
-
-// A selection edge in image pixels, to the whole pixels it covers. An edge dragged at a display scale
-// other than 1 is a whole pixel give or take the error of dividing the pointer's pixels by the scale
-// and multiplying them back: that error must not widen the region by a pixel.
-constexpr double kScaleRoundingError = 1.0 / 256.0;
-double FirstPixel(float edge) {
-    return std::floor(static_cast<double>(edge) + kScaleRoundingError);
-}
-double EndPixel(float edge) {
-    return std::ceil(static_cast<double>(edge) - kScaleRoundingError);
-}
 
 float Snap(float value, float displayScale) {
     return std::round(value * displayScale) / displayScale;
@@ -289,11 +279,12 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     }
     if (!ResultCarriesImage(kind) || !hasSelection_)
         return;
-    const double left = FirstPixel(selection_.left);
-    const double top = FirstPixel(selection_.top);
-    const double right = EndPixel(selection_.right);
-    const double bottom = EndPixel(selection_.bottom);
-    if (left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 || right > document_.Width() ||
+    const SelectionPixels pixels = PixelsOfSelection(selection_);
+    const std::int64_t left = pixels.left;
+    const std::int64_t top = pixels.top;
+    const std::int64_t right = pixels.right;
+    const std::int64_t bottom = pixels.bottom;
+    if (left < 0 || top < 0 || right - left < 1 || bottom - top < 1 || right > document_.Width() ||
         bottom > document_.Height())
         return;
     std::vector<std::uint32_t> storage;
@@ -318,6 +309,11 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
 }
 
 // Helpers.
+
+std::string NativeImageSurface::SizeBadgeText() const {
+    const SelectionPixels pixels = PixelsOfSelection(selection_);
+    return SizeText(static_cast<float>(pixels.Width()), static_cast<float>(pixels.Height()));
+}
 
 lumo::Rect NativeImageSurface::ClampToImage(const lumo::Rect& r) const {
     return {std::max(r.left, 0.0f), std::max(r.top, 0.0f), std::min(r.right, static_cast<float>(document_.Width())),

@@ -151,6 +151,8 @@ public:
     bool Drawing() const { return drawing_; }
     bool Panning() const { return panning_; }
     lumo::Rect Selection() const { return selection_; }
+    // The selection's size badge: the width and height in pixels of what a capture of it takes.
+    std::string SizeBadgeText() const;
     lumo::Rect HoverRect() const { return hoverRect_; }
     std::uint64_t SelectionWindow() const { return window_; }
     int HoverLevel() const { return hoverLevel_; }

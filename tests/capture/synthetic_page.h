@@ -154,4 +154,28 @@ inline SyntheticPage SparseMarksPage(std::int32_t width, std::int32_t height, st
     return page;
 }
 
+// A white page whose only content is thin horizontal rules: `thickness` rows of grey every `period` rows, each
+// from a random column in the page's left quarter to one in its right quarter, in a grey of its own, so that no
+// two rules are alike.
+inline SyntheticPage ThinRulesPage(std::int32_t width, std::int32_t height, std::int32_t period = 96,
+                                   std::int32_t thickness = 3, std::uint32_t seed = 13) {
+    SyntheticPage page;
+    page.width = width;
+    page.height = height;
+    page.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    PageRandom random(seed);
+    const std::uint32_t quarter = static_cast<std::uint32_t>(std::max(width / 4, 1));
+    for (std::int32_t top = period / 2; top < height; top += period) {
+        const std::int32_t left = static_cast<std::int32_t>(random.Next() % quarter);
+        const std::int32_t right = width - static_cast<std::int32_t>(random.Next() % quarter);
+        const std::uint8_t grey = static_cast<std::uint8_t>(40 + random.Next() % 120);
+        for (std::int32_t y = top; y < std::min(top + thickness, height); ++y) {
+            std::uint8_t* p = page.pixels.data() + (static_cast<std::size_t>(y) * width + left) * 4;
+            for (std::int32_t x = left; x < right; ++x, p += 4)
+                p[0] = p[1] = p[2] = grey;
+        }
+    }
+    return page;
+}
+
 }  // namespace quorv::testing

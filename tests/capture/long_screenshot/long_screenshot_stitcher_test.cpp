@@ -684,5 +684,36 @@ TEST(LongScreenshotStitcher, PlacesASparsePageByItsMarks) {
     EXPECT_TRUE(MatchesPage(stitcher.Image(), head));
 }
 
+// A blank page with thin rules far apart (a rule of a few rows every 96): every frame shows some of them, at any
+// row, and is placed by them. Whatever rows the rules fall on, the frame has detail enough.
+TEST(LongScreenshotStitcher, StitchesAPageOfThinRulesCompletely) {
+    constexpr std::int32_t kRulesRegion = 400;
+    for (const std::int32_t thickness : {1, 3}) {
+        const SyntheticPage page = testing::ThinRulesPage(1000, 5000, 96, thickness);
+        for (std::int32_t top = 0; top < 16; ++top)
+            EXPECT_TRUE(LongScreenshotStitcher::HasEnoughDetail(page.Capture(top, kRulesRegion)))
+                << "thickness " << thickness << ", top " << top;
+
+        LongScreenshotStitcher stitcher(page.Capture(0, kRulesRegion));
+        testing::PageRandom random(21);
+        std::int32_t top = 0;
+        int placed = 0;
+        for (int i = 1;; ++i) {
+            top += 30 + static_cast<std::int32_t>(random.Next() % 250);
+            if (top + kRulesRegion > page.height)
+                break;
+            ASSERT_EQ(stitcher.AddFrame(page.Capture(top, kRulesRegion)), StitchResult::Appended)
+                << "thickness " << thickness << ", frame " << i;
+            ASSERT_EQ(stitcher.Image().height, top + kRulesRegion) << "thickness " << thickness << ", frame " << i;
+            ++placed;
+        }
+        EXPECT_GE(placed, 25) << "thickness " << thickness;
+        SyntheticPage head = page;
+        head.height = stitcher.Image().height;
+        head.pixels.resize(static_cast<std::size_t>(head.height) * head.width * 4);
+        EXPECT_TRUE(MatchesPage(stitcher.Image(), head)) << "thickness " << thickness;
+    }
+}
+
 }  // namespace
 }  // namespace quorv

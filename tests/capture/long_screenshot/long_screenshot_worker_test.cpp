@@ -149,6 +149,25 @@ TEST_F(LongShotWorkerFixture, AfterAResetExportAndFrameJobsFindNoImage) {
     EXPECT_TRUE(results[4]->preview.pixels.empty());
 }
 
+// A capture that has ended keeps none of its image memory: the reset gives back what the stitcher left for a next one.
+TEST_F(LongShotWorkerFixture, AResetGivesTheStitcherMemoryBack) {
+    const LongScreenshotJobTarget target = Target(4);
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, target, page.Capture(40, kShotRegion), kShotBox));
+    ASSERT_EQ(inbox.Take(2).size(), 2u);
+    ASSERT_TRUE(PostLongScreenshotReset(worker, state));
+    ASSERT_TRUE(PostLongScreenshotFinal(worker, target, kShotBox, false, false));  // answered after the reset ran
+    ASSERT_EQ(inbox.Take(1).size(), 1u);
+    EXPECT_EQ(KeptStitchMemoryBytes(), 0u);
+    // The next capture starts and stitches as before.
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(100, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, target, page.Capture(150, kShotRegion), kShotBox));
+    const auto results = inbox.Take(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[1]->ok);
+    EXPECT_EQ(results[1]->height, kShotRegion + 50);
+}
+
 TEST_F(LongShotWorkerFixture, AFailingJobStillAnswers) {
     LongScreenshotJobTarget broken = Target(3);
     broken.state = nullptr;  // the start job cannot keep its image anywhere
@@ -207,7 +226,8 @@ TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
         for (std::int32_t y = 0; y < shown.height; ++y) {
             for (std::int32_t x = 0; x < shown.width; ++x) {
                 const std::uint8_t* p = expected->pixels.data() + y * expected->stride + x * 4;
-                const std::uint32_t word = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                const std::uint32_t word =
+                    0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
                 if (shown.At(x, y) != word)
                     return false;
             }
@@ -302,8 +322,8 @@ TEST(LongShotWorker, FrameRowsOfAnImage) {
     EXPECT_EQ(rows.width, 3);
     EXPECT_EQ(rows.height, 2);
     EXPECT_EQ(rows.stride, 12);
-    EXPECT_EQ(rows.pixels, (std::vector<std::uint8_t>{3, 2, 1, 255, 0x20, 0x40, 0x80, 0x80, 0, 0, 0, 0,  //
-                                                      255, 255, 255, 255, 0, 0, 0, 255, 12, 11, 10, 255}));
+    EXPECT_EQ(rows.pixels, (std::vector<std::uint8_t>{3,   2,   1,   255, 0x20, 0x40, 0x80, 0x80, 0,  0,  0,  0,  //
+                                                      255, 255, 255, 255, 0,    0,    0,    255,  12, 11, 10, 255}));
     EXPECT_TRUE(FrameRows(PixelImage{3, 2, {1, 2}}).pixels.empty());
     EXPECT_TRUE(FrameRows(PixelImage{}).pixels.empty());
 }

@@ -77,13 +77,45 @@ TEST_F(SurfaceTest, ARegionDraggedAtADisplayScaleIsTheDraggedPixelsExactly) {
         Key(lumo::kKeyEnter);
         ASSERT_EQ(Finished().size(), 1u) << scale;
         const NativeImageResult done = Finished()[0];
-        EXPECT_EQ((std::vector<int>{done.left, done.top, done.right, done.bottom}), (std::vector<int>{30, 40, 130, 100}))
+        EXPECT_EQ((std::vector<int>{done.left, done.top, done.right, done.bottom}),
+                  (std::vector<int>{30, 40, 130, 100}))
             << scale;
         const PixelImage& region = done.image;
         EXPECT_EQ(region.width, 100) << scale;
         EXPECT_EQ(region.height, 60) << scale;
         EXPECT_EQ(region.At(0, 0), test::PatternImage(kImageWidth, kImageHeight).At(30, 40)) << scale;
     }
+}
+
+// The size badge names the pixels a capture of the selection takes, at every display scale: a drag's edges reach
+// the surface divided by the scale, and a width just under a whole pixel is still that pixel.
+TEST_F(SurfaceTest, TheSizeBadgeShowsTheSizeTheCaptureTakes) {
+    struct Case {
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {{0, 0, 199, 149},   {30, 40, 130, 100}, {1, 1, 197, 134}, {7, 3, 157, 103},
+                          {13, 11, 192, 148}, {2, 5, 149, 147},   {0, 17, 91, 140}, {50, 50, 62, 59}};
+    int checked = 0;
+    for (const float scale : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 2.5f}) {
+        for (const Case& c : cases) {
+            results.clear();
+            window.scale = scale;
+            Make(false);
+            window.onSizeChanged(kImageWidth / scale, kImageHeight / scale);
+            window.renderFrame(nullptr);
+            Drag({c.left / scale, c.top / scale}, {c.right / scale, c.bottom / scale});
+            const std::string expected = std::to_string(c.right - c.left) + " x " + std::to_string(c.bottom - c.top);
+            EXPECT_EQ(surface->SizeBadgeText(), expected) << scale << " " << c.left << "," << c.top;
+            surface->EncodeResult(ImageResultKind::File);
+            const std::vector<NativeImageResult> done = Finished();
+            ASSERT_FALSE(done.empty()) << scale << " " << c.left << "," << c.top;
+            EXPECT_EQ(std::to_string(done.back().image.width) + " x " + std::to_string(done.back().image.height),
+                      expected)
+                << scale << " " << c.left << "," << c.top;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 56);
 }
 
 TEST_F(SurfaceTest, AClickOnAHoveredWindowSelectsItAndADragDrawsARegionOfItsOwn) {
