@@ -1,6 +1,7 @@
-// The configuration store's costs on the shipped defaults (about 31 KB): loading and completing,
-// one dotted-path write, one merge patch, one save. BM_BareParse parses the text of the same file
-// with the JSON library alone, so each figure reads as a multiple of a plain parse.
+// The configuration store's costs on the shipped defaults (about 31 KB): loading as start-up does,
+// loading and completing with the defaults parsed beforehand, one dotted-path write, one merge patch,
+// one save. BM_BareParse parses the text of the same file with the JSON library alone, so each figure
+// reads as a multiple of a plain parse.
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,17 @@ void BM_LoadAndComplete(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndComplete);
+
+// What start-up does: the defaults taken from the resources, the file read, parsed and completed.
+void BM_Load(benchmark::State& state) {
+    Folder folder;
+    for (auto _ : state) {
+        quorv::ConfigManager config;
+        config.Load(folder.path, Resources());
+        benchmark::DoNotOptimize(config.GetSnapshot());
+    }
+}
+BENCHMARK(BM_Load);
 
 void BM_Set(benchmark::State& state) {
     Folder folder;

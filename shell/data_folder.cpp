@@ -13,8 +13,9 @@ std::filesystem::path ChooseDataFolder(const DataFolderFacts& facts) {
             return portable;
         }
     }
-    if (facts.documents && !facts.documents->empty()) {
-        const std::filesystem::path& documents = *facts.documents;
+    const std::optional<std::filesystem::path> queried = facts.documents ? facts.documents() : std::nullopt;
+    if (queried && !queried->empty()) {
+        const std::filesystem::path& documents = *queried;
         const std::filesystem::path parent = documents.parent_path();
         if (parent.empty() || parent == documents) {
             return documents / kDocumentsDataFolderName;

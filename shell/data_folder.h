@@ -22,8 +22,9 @@ struct DataFolderFacts {
     std::filesystem::path executableDirectory;
     // Whether a path exists and is a directory.
     std::function<bool(const std::filesystem::path&)> isDirectory;
-    // The Documents folder, when the query succeeded with a path.
-    std::optional<std::filesystem::path> documents;
+    // Queries the Documents folder: a path when the query succeeds with one. Asked only when there is no
+    // portable folder (the query loads the shell's libraries).
+    std::function<std::optional<std::filesystem::path>()> documents;
     // The system's temporary folder, when the query returned one.
     std::optional<std::filesystem::path> tempFolder;
     // The standard library's temporary directory; may throw std::filesystem::filesystem_error.

@@ -41,7 +41,7 @@ std::filesystem::path ResolveDataFolder() {
         std::error_code error;
         return std::filesystem::is_directory(path, error);
     };
-    facts.documents = DocumentsFolder();
+    facts.documents = &DocumentsFolder;
     facts.tempFolder = TempFolder();
     facts.standardTempDirectory = [] { return std::filesystem::temp_directory_path(); };
     return ChooseDataFolder(facts);

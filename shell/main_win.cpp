@@ -209,7 +209,7 @@ struct ProgramObjects {
     // The settings window, from its first show to the destroy.
     quorv::SettingsWindowOwner settingsWindow;
     quorv::CHotkeyFrame hotkeys{
-        {[this] { return config.GetConfig(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
+        {[this] { return config.GetSnapshot(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
     // The gesture overlay's action runner.
     GestureHost gestureHost{settingsWindow, mainWindow, luaRunner};
 

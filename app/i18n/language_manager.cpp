@@ -382,19 +382,35 @@ std::string LanguageManager::Translate(const std::string& key, const std::string
     std::string text;
     if (LookupTranslation(*table, key, text))
         return text;
-    std::string code;
-    if (!LookupTranslation(*table, "metadata.key", code))
+    const std::string* code = TableCode(*table);
+    if (code == nullptr)
         return fallback;
-    const json builtin = BuiltinList();
-    if (!builtin.is_array())
-        return fallback;
-    for (const json& candidate : builtin) {
-        const std::string* candidateCode = TableCode(candidate);
-        if (candidateCode != nullptr && *candidateCode == code && LookupTranslation(candidate, key, text)) {
+    const std::shared_ptr<const BuiltinTables> builtin = BuiltinTablesOf(*code);
+    for (const json& candidate : builtin->tables) {
+        if (LookupTranslation(candidate, key, text))
             return text;
-        }
     }
     return fallback;
+}
+
+std::shared_ptr<const LanguageManager::BuiltinTables> LanguageManager::BuiltinTablesOf(const std::string& code) const {
+    if (auto kept = builtinTables_.load(); kept && kept->code == code)
+        return kept;
+    std::lock_guard lock(builtinMutex_);
+    if (auto kept = builtinTables_.load(); kept && kept->code == code)
+        return kept;
+    auto found = std::make_shared<BuiltinTables>();
+    found->code = code;
+    json list = BuiltinList();
+    if (list.is_array()) {
+        for (json& table : list) {
+            const std::string* tableCode = TableCode(table);
+            if (tableCode != nullptr && *tableCode == code)
+                found->tables.push_back(std::move(table));
+        }
+    }
+    builtinTables_.store(found);
+    return found;
 }
 
 bool LanguageManager::ReplaceFile(const json& list) {

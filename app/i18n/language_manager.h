@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -86,7 +87,8 @@ public:
     void ApplyLanguage(std::string code);
 
     // The text of `key` in the active table, else in the built-in table of the same code, else
-    // `fallback`.
+    // `fallback`. The built-in list is parsed on the first text the active table lacks (and again only
+    // when the active language has changed since).
     std::string Translate(const std::string& key, const std::string& fallback) const override;
 
     // Writes an edited list, takes it over and applies the configured language again.
@@ -112,8 +114,17 @@ public:
     void SetLocaleReader(LocaleReader reader) { localeReader_.store(reader); }
 
 private:
+    // The built-in tables of one language code, in the list's order.
+    struct BuiltinTables {
+        std::string code;
+        std::vector<nlohmann::json> tables;
+    };
+
     bool ReplaceFile(const nlohmann::json& list);
     void ApplyConfiguredLanguage();
+    // The built-in tables of `code`, kept from the last call that asked for the same code; another code
+    // parses the built-in list again and keeps only its tables.
+    std::shared_ptr<const BuiltinTables> BuiltinTablesOf(const std::string& code) const;
 
     const ResourceManager& resources_;
     FileOps& files_;
@@ -124,6 +135,8 @@ private:
     std::atomic<Table> activeTable_;
     std::atomic<Table> languageList_;
     std::atomic<LocaleReader> localeReader_;
+    mutable std::mutex builtinMutex_;
+    mutable std::atomic<std::shared_ptr<const BuiltinTables>> builtinTables_;
     // Set by Load(..., Later) when the list may lack built-in tables or texts.
     bool mergePending_ = false;
     // Serialises the writers (Load, ApplyLanguage, SaveLanguageList, MergeBuiltinLanguages).

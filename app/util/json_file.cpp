@@ -52,21 +52,24 @@ bool QueryExists(const fs::path& path, bool& exists, std::error_code& error) {
 
 bool JsonNestsDeeperThan(std::string_view text, int maxDepth) {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at++];
         if (c == '"') {
-            inString = true;
+            // A string ends at the first quote after an even run of backslashes; its text is skipped by
+            // searching for quotes, not looked at byte by byte.
+            const std::size_t start = at;
+            while (true) {
+                const std::size_t quote = text.find('"', at);
+                if (quote == std::string_view::npos)
+                    return false;  // the text ends inside the string
+                std::size_t backslashes = 0;
+                while (quote - backslashes > start && text[quote - backslashes - 1] == '\\')
+                    ++backslashes;
+                at = quote + 1;
+                if (backslashes % 2 == 0)
+                    break;
+            }
         } else if (c == '[' || c == '{') {
             if (++depth > maxDepth) {
                 return true;

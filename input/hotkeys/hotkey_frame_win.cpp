@@ -29,8 +29,9 @@ public:
 
 CHotkeyFrame::CHotkeyFrame(HotkeyFrameLinks links) : links_(std::move(links)) {}
 
-nlohmann::json CHotkeyFrame::CurrentConfig() const {
-    return links_.config ? links_.config() : nlohmann::json::object();
+std::shared_ptr<const nlohmann::json> CHotkeyFrame::CurrentConfig() const {
+    std::shared_ptr<const nlohmann::json> config = links_.config ? links_.config() : nullptr;
+    return config ? config : std::make_shared<const nlohmann::json>(nlohmann::json::object());
 }
 
 bool CHotkeyFrame::SettingsWindowCapturesKeys() const {
@@ -52,7 +53,7 @@ void CHotkeyFrame::StoreWindow(HWND window) {
 void CHotkeyFrame::ReloadHotkeys() {
     SystemHotkeys system;
     try {
-        ReloadHotkeyRegistry(registry_, CurrentConfig(), system);
+        ReloadHotkeyRegistry(registry_, *CurrentConfig(), system);
     } catch (const std::exception& e) {
         LogFormat("[Hotkey] reload failed: {}", e.what());
     }
@@ -67,7 +68,7 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     // One reading of the configuration for the exclusion rules and the hotkey's script.
-    const auto config = std::make_shared<const nlohmann::json>(CurrentConfig());
+    const std::shared_ptr<const nlohmann::json> config = CurrentConfig();
     if (IsForegroundWindowExcluded(config)) {
         LogFormat("[Hotkey] hotkey {} ignored: the foreground window is excluded", id);
         return;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,8 +18,8 @@ class LuaRunnerLink;
 
 // What the hotkey window reads from the rest of the program.
 struct HotkeyFrameLinks {
-    // The configuration document (its "hotkey_list" and "actions").
-    std::function<nlohmann::json()> config;
+    // The store's current configuration document (its "hotkey_list" and "actions"), shared, not copied.
+    std::function<std::shared_ptr<const nlohmann::json>()> config;
     // Whether the settings window exists and its key-capture field is active. While it answers true and
     // the settings window is in front, presses are ignored. Empty: never.
     std::function<bool()> settingsCapturing;
@@ -49,7 +50,7 @@ protected:
     void OnHotKey(WPARAM id) override;
 
 private:
-    nlohmann::json CurrentConfig() const;
+    std::shared_ptr<const nlohmann::json> CurrentConfig() const;
     bool SettingsWindowCapturesKeys() const;
 
     HotkeyFrameLinks links_;

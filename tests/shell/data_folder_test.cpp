@@ -45,11 +45,16 @@ TEST(DataFolderTest, FirstApplicableCandidateWins) {
             asked.insert(p);
             return c.portableFolderExists && p == portable;
         };
-        facts.documents = c.documents;
+        int documentsQueries = 0;
+        facts.documents = [&] {
+            ++documentsQueries;
+            return c.documents;
+        };
         facts.tempFolder = c.tempFolder;
         facts.standardTempDirectory = [&] { return stdTemp; };
         EXPECT_EQ(ChooseDataFolder(facts), c.expected);
         EXPECT_EQ(asked, std::set<path>{portable}) << "only the portable folder is looked at";
+        EXPECT_EQ(documentsQueries, c.portableFolderExists ? 0 : 1) << "Documents is asked for only without it";
     }
 }
 
@@ -63,7 +68,7 @@ TEST(DataFolderTest, PortableFolderIsLoggedAndOthersAreNot) {
 
     testing_support::StartupLogCapture quiet;
     facts.isDirectory = [](const path&) { return false; };
-    facts.documents = path("/home/ann/Documents");
+    facts.documents = [] { return std::optional<path>("/home/ann/Documents"); };
     EXPECT_EQ(ChooseDataFolder(facts), path("/home/ann/.quorv"));
     EXPECT_FALSE(quiet.Contains("data folder"));
 }

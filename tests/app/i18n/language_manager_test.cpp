@@ -234,6 +234,26 @@ TEST_F(LanguageManagerTest, TranslateFallsBackToTheBuiltinTableOfTheSameCodeOnly
     EXPECT_EQ(languages_.Translate("settings.common.close", "caller"), "Schließen");
 }
 
+TEST_F(LanguageManagerTest, MissingTextsAreServedFromOneReadingOfTheBuiltinList) {
+    json user = testing::SmallBuiltinList();
+    user[6]["tips"].erase("exclude_success");
+    user[6]["settings"]["common"].erase("close");
+    WriteList(user);
+    languages_.SetLocaleReader(&GermanLocale);
+    languages_.Load(folder_.path(), LanguageMerge::Later);  // the user's German table keeps its gaps
+    EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Ausgeschlossen {}");
+
+    // Bytes that no longer parse in place of the built-in list: the texts still come from the first
+    // reading, so no miss reads the list again.
+    testing::ScopedBuiltinLanguages unreadable(resources_, std::string("[{"));
+    EXPECT_EQ(languages_.Translate("settings.common.close", "fallback"), "Schließen");
+    EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Ausgeschlossen {}");
+    EXPECT_EQ(languages_.Translate("gesture.circle", "circle"), "circle");
+    languages_.ApplyLanguage("en_US");
+    EXPECT_EQ(languages_.Translate("gesture.circle", "circle"), "circle");
+    EXPECT_EQ(languages_.Translate("settings.common.close", "fallback"), "Close");
+}
+
 TEST_F(LanguageManagerTest, WithoutABuiltinListEveryTextIsTheFallback) {
     testing::ScopedBuiltinLanguages broken(resources_, std::string("[{"));
     languages_.Load(folder_.path());

@@ -233,5 +233,34 @@ TEST(PositionInTextTest, CountsLinesAndCharacters) {
     }
 }
 
+TEST(JsonNestsDeeperThanTest, CountsBracketsOutsideStringsOnly) {
+    struct Row {
+        std::string_view text;
+        int maxDepth;
+        bool deeper;
+    } rows[] = {
+        {"", 0, false},
+        {"[]", 0, true},
+        {"[]", 1, false},
+        {"{\"a\": [[1]]}", 2, true},
+        {"{\"a\": [[1]]}", 3, false},
+        {"[1], [2], {\"b\": 3}", 1, false},  // siblings do not add up
+        {"]]]][", 0, true},                   // closing brackets never go below the top
+        {"\"[[[\"", 0, false},
+        {"[\"\\\"[[\"]", 1, false},           // an escaped quote does not end the string
+        {"[\"\\\\\"[[", 1, true},            // an escaped backslash does: the brackets count
+        {"[\"\\\\\\\"[\"]", 1, false},      // three backslashes: the quote is escaped again
+        {"[\"a\\\"\\\\\"[", 1, true},       // the string ends after the escaped backslash
+        {"[\"never closed [[[", 1, false},
+        {"\"\\", 0, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(JsonNestsDeeperThan(row.text, row.maxDepth), row.deeper) << row.text << " / " << row.maxDepth;
+    }
+    const std::string deep = std::string(300, '[') + "\"]]]]\"" + std::string(300, ']');
+    EXPECT_TRUE(JsonNestsDeeperThan(deep, kMaxJsonDepth));
+    EXPECT_FALSE(JsonNestsDeeperThan(deep, 300));
+}
+
 }  // namespace
 }  // namespace quorv

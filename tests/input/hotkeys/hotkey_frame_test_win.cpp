@@ -64,7 +64,7 @@ protected:
     bool capturing_ = false;
     RecordingHotkeyRunner runner_;
     LuaRunnerLink lua_;
-    CHotkeyFrame frame_{{[this] { return config_; }, [this] { return capturing_; }, &lua_}};
+    CHotkeyFrame frame_{{[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, &lua_}};
 };
 
 TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
