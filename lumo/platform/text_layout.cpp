@@ -251,7 +251,8 @@ TextLayout breakLinesFallback(std::string_view text, const Font& font, const Tex
     if (hasK)
         limit = static_cast<std::size_t>(params.maxLines);
     if (H > 0) {
-        const float fitting = std::floor(H / L);
+        // A height of exactly n lines holds n lines however the division rounds.
+        const float fitting = std::floor(H / L + 1e-4f);
         if (fitting <= 0) {
             layout.truncated = true;
             layout.lineHeight = L;

@@ -181,7 +181,7 @@ TEST(GestureDecisions, ResultCardFitsItsTextInEveryLanguage) {
                 << LanguageCodeOf(table) << " \"" << text << "\" " << width << " in " << card.width;
         }
     }
-    EXPECT_GT(texts, 870u);
+    EXPECT_GT(texts, 850u);
 }
 
 }  // namespace

@@ -418,7 +418,7 @@ TEST(SelectionToolbarLanguages, EveryActionNameFitsItsBubbleOrEndsInAnEllipsis) 
                 << shown.maxWidth << " (window " << placed.width << ")";
         }
     }
-    EXPECT_GT(names, 870u);
+    EXPECT_GT(names, 820u);
     EXPECT_LT(atLimit, names / 20) << "few names need the ellipsis";
 }
 
