@@ -24,6 +24,7 @@ TEST(TranslatedPages, NoLabelIsCutWithoutAnEllipsisInAnyLanguage) {
         const std::string code = table["metadata"]["key"].get<std::string>();
         for (const char* path : pages) {
             test::PagesFixture f(path);
+            f.WithLanguages();  // action names shown in the page's language
             f.page.tr = MakeTextFunction(table);
             f.ShowShell();
             for (const std::string& cut : lumo::test::CutLabels(f.root))
