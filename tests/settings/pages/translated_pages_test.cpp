@@ -14,10 +14,10 @@ namespace {
 
 TEST(TranslatedPages, NoLabelIsCutWithoutAnEllipsisInAnyLanguage) {
     lumo::test::ScriptWidthText measurer;
-    const char* const pages[] = {"/general",     "/language",   "/schedule",     "/rerevire_dozez", "/input_stats",
-                                 "/gesture",     "/gesture_list", "/match_global", "/match_custom",   "/global",
-                                 "/hotkey_list", "/key_echo",   "/find_mouse",   "/screen_edge",    "/selection_toolbar",
-                                 "/actions"};
+    const char* const pages[] = {"/general",      "/language",    "/schedule",          "/rerevire_dozez",
+                                 "/input_stats",  "/gesture",     "/gesture_list",      "/match_global",
+                                 "/match_custom", "/global",      "/hotkey_list",       "/key_echo",
+                                 "/find_mouse",   "/screen_edge", "/selection_toolbar", "/actions"};
     std::size_t languages = 0;
     for (const auto& table : test::BuiltInLanguages()) {
         ++languages;
