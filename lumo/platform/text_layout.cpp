@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/utf_conversion.h"
+#include "lumo/platform/text_line_breaks.h"
 
 namespace lumo {
 
@@ -201,31 +202,45 @@ TextLayout breakLinesFallback(std::string_view text, const Font& font, const Tex
     const float H = limitSet(params.maxHeight) ? params.maxHeight : 0.0f;
     const float L = params.lineHeight > 1.0f ? font.size() * params.lineHeight : font.size();
 
+    // Greedy wrapping at the break opportunities of the text; a word wider than the line on its own is cut
+    // where it overflows. Spaces at the end of a wrapped line stay in its text (every code point of the text
+    // is in one line, as positions are counted) but hang past the width: they are not measured.
     std::vector<std::string> lines;
     std::string current;
+    std::size_t breakAt = std::string::npos;  // byte offset in `current` where the next line may start
+    char32_t previous = 0;
+    const auto endLineAt = [&lines, &current, &breakAt](std::size_t at) {
+        lines.push_back(current.substr(0, at));
+        current.erase(0, at);
+        breakAt = std::string::npos;
+    };
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = codePointByteLength(text, i);
-        const std::string_view cp = text.substr(i, len);
-        i += len;
-        if (cp == "\r")
+        std::size_t next = i;
+        const char32_t c = utf8DecodeNext(text, next);
+        const std::string_view cp = text.substr(i, next - i);
+        i = next;
+        if (c == U'\r')
             continue;
-        if (cp == "\n") {
+        if (c == U'\n') {
             lines.push_back(std::move(current));
             current.clear();
+            breakAt = std::string::npos;
+            previous = 0;
             continue;
         }
-        if (W > 0 && !current.empty()) {
-            std::string candidate = current;
-            candidate.append(cp);
-            if (font.measureText(candidate).width > W) {
-                lines.push_back(std::move(current));
-                current.assign(cp);
-                continue;
-            }
-            current = std::move(candidate);
-            continue;
-        }
+        if (!current.empty() && lineBreakAllowed(previous, c))
+            breakAt = current.size();
+        previous = c;
         current.append(cp);
+        if (W <= 0 || current.size() == cp.size() || c == U' ' || c == U'\t')
+            continue;
+        while (current.size() > cp.size() && font.measureText(current).width > W) {
+            if (breakAt != std::string::npos && breakAt > 0) {
+                endLineAt(breakAt);
+                continue;  // the rest may still be too wide
+            }
+            endLineAt(current.size() - cp.size());  // no opportunity: cut before this code point
+        }
     }
     if (!current.empty() || lines.empty())
         lines.push_back(std::move(current));
@@ -236,7 +251,8 @@ TextLayout breakLinesFallback(std::string_view text, const Font& font, const Tex
     if (hasK)
         limit = static_cast<std::size_t>(params.maxLines);
     if (H > 0) {
-        const float fitting = std::floor(H / L);
+        // A height of exactly n lines holds n lines however the division rounds.
+        const float fitting = std::floor(H / L + 1e-4f);
         if (fitting <= 0) {
             layout.truncated = true;
             layout.lineHeight = L;
@@ -258,7 +274,12 @@ TextLayout breakLinesFallback(std::string_view text, const Font& font, const Tex
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TextLayoutLine line;
-        line.width = font.measureText(lines[i]).width;
+        std::string_view inked = lines[i];
+        if (i + 1 < lines.size()) {
+            while (!inked.empty() && (inked.back() == ' ' || inked.back() == '\t'))
+                inked.remove_suffix(1);
+        }
+        line.width = font.measureText(inked).width;
         line.y = static_cast<float>(i) * L;
         if (W > 0) {
             if (params.alignment == 1)

@@ -395,10 +395,6 @@ void GestureController::UpdateUI() {
     if (!GetMonitorInfoW(labelMonitor_, &info))
         throw std::runtime_error("Cannot query gesture monitor");
     const RECT work = base::UsableWorkArea(info);
-    const CardPlacement card = PlaceResultCard({work.left, work.top, work.right, work.bottom},
-                                               {overlayRect_.left, overlayRect_.top}, scale_, settings_.resultPosition);
-    s.cardCenter = {card.centerX, card.centerY};
-    s.cardWidth = card.width;
     if (!resultText_.empty()) {
         if (shapeName_.empty()) {
             s.text = settings_.addMode ? Text("gesture.status.add", "Release to Add Gesture")
@@ -407,6 +403,11 @@ void GestureController::UpdateUI() {
             s.text = actionName_.empty() ? Text("gesture.status.shape", "No Action Assigned") : actionName_;
         }
     }
+    const CardPlacement card =
+        PlaceResultCard({work.left, work.top, work.right, work.bottom}, {overlayRect_.left, overlayRect_.top}, scale_,
+                        settings_.resultPosition, GestureSurface::MeasureCardText(s.text, s.strong, s.textScale));
+    s.cardCenter = {card.centerX, card.centerY};
+    s.cardWidth = card.width;
     cardRect_ = {};
     if (s.showResult && !s.text.empty()) {
         // The card and its shadow (blur 8 below a 4 px drop), in screen pixels.

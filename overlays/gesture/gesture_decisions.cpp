@@ -98,7 +98,7 @@ lumo::Color GestureTrailColor(bool shapeRecognised, bool hasAction, const Gestur
 }
 
 CardPlacement PlaceResultCard(const GestureRectI& work, ScreenPoint overlayOrigin, float scale,
-                              ResultPosition position) {
+                              ResultPosition position, float textWidth) {
     const float s = scale > 0 ? scale : 1.0f;
     const int offset = static_cast<int>(168 * s);
     int y = (work.top + work.bottom) / 2;
@@ -112,7 +112,10 @@ CardPlacement PlaceResultCard(const GestureRectI& work, ScreenPoint overlayOrigi
     CardPlacement card;
     card.centerX = static_cast<float>((work.left + work.right) / 2 - overlayOrigin.x) / s;
     card.centerY = static_cast<float>(y - overlayOrigin.y) / s;
-    card.width = std::min(std::max(static_cast<float>(work.right - work.left) / s - 32.0f, 1.0f), 256.0f);
+    const float limit =
+        std::max(std::min(static_cast<float>(work.right - work.left) / s - 32.0f, kResultCardMaxWidth), 1.0f);
+    const float wanted = std::isfinite(textWidth) ? std::max(256.0f, std::ceil(textWidth) + 32.0f) : 256.0f;
+    card.width = std::min(wanted, limit);
     return card;
 }
 

@@ -100,9 +100,12 @@ struct CardPlacement {
     float centerY = 0;
     float width = 256;
 };
-// The card on the work area of a monitor (screen pixels), in the overlay's logical pixels.
+// The card on the work area of a monitor (screen pixels), in the overlay's logical pixels. It is 256 wide,
+// wider for a text (`textWidth`, logical) that needs more with the card's 16 on each side, at most 480 and
+// the work area less 32; a text wider still ends in an ellipsis.
+inline constexpr float kResultCardMaxWidth = 480.0f;
 CardPlacement PlaceResultCard(const GestureRectI& work, ScreenPoint overlayOrigin, float scale,
-                              ResultPosition position);
+                              ResultPosition position, float textWidth = 0.0f);
 
 // The stroke scaled to 0..100 on each axis on its own, rounded half away from zero: "0,0 50,0 100,0".
 std::string AddModePath(const std::vector<ScreenPoint>& trail);

@@ -13,6 +13,12 @@
 namespace quorv {
 namespace {
 
+lumo::Font CardFont(bool strong, float textScale) {
+    lumo::Font font("Segoe UI", 18.0f * textScale);
+    font.weight = strong ? 700 : 600;
+    return font;
+}
+
 const lumo::Easing& LabelEasing() {
     static const lumo::Easing easing = lumo::Easing::cubicBezier(0.22f, 1.0f, 0.36f, 1.0f);
     return easing;
@@ -147,6 +153,10 @@ void GestureSurface::onUnmount() {
     Container::onUnmount();
 }
 
+float GestureSurface::MeasureCardText(const std::string& text, bool strong, float textScale) {
+    return text.empty() ? 0.0f : CardFont(strong, textScale).measureText(text).width;
+}
+
 void GestureSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas == nullptr) {
         return;
@@ -211,8 +221,7 @@ void GestureSurface::PaintContent(lumo::Canvas* canvas) {
         }
         DrawGestureTrail(*canvas, scaled, state_.trailColor, 4.0f, false, false);
     }
-    lumo::Font font("Segoe UI", 18.0f * state_.textScale);
-    font.weight = state_.strong ? 700 : 600;
+    const lumo::Font font = CardFont(state_.strong, state_.textScale);
     lumo::Paint text;
     text.color = state_.textColor;
     text.color.a = state_.textColor.a * textAlpha_;

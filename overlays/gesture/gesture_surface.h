@@ -39,6 +39,8 @@ struct GestureOverlaySnapshot {
 class GestureSurface : public lumo::Container {
 public:
     static constexpr int kLabelDurationMs = 80;
+    // The width of the card's text in logical pixels, in the font the card draws it with.
+    static float MeasureCardText(const std::string& text, bool strong, float textScale);
     static constexpr float kCardHeight = 144.0f;
 
     // guard: the card animation's failures (the host window closes); origin: the overlay's top-left in

@@ -145,7 +145,8 @@ void SelectionToolbarController::Present(const std::string& text, POINT point) {
 
     PositionPopupNearPoint(toolbarRect_, window, point, card.width, card.height, 20, true);
     const ToolbarWindow placed = PlaceToolbarWindow(
-        work, {toolbarRect_.left, toolbarRect_.top, toolbarRect_.right, toolbarRect_.bottom}, card, scale);
+        work, {toolbarRect_.left, toolbarRect_.top, toolbarRect_.right, toolbarRect_.bottom}, card, scale,
+        ToolbarTooltipTextWidth(views));
     PlaceToolbarCard(content, placed);
     surface_ = content.surface;
 

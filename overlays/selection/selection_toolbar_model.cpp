@@ -81,11 +81,15 @@ ToolbarCard ComputeToolbarCard(std::size_t buttons, int workWidth, float scale) 
     return card;
 }
 
-ToolbarWindow PlaceToolbarWindow(const ScreenRect& work, const ScreenRect& card, const ToolbarCard& size, float scale) {
+ToolbarWindow PlaceToolbarWindow(const ScreenRect& work, const ScreenRect& card, const ToolbarCard& size, float scale,
+                                 float tooltipTextWidth) {
     const float s = scale > 0 ? scale : 1.0f;
     const float workWidth = static_cast<float>(work.right - work.left);
+    const float forTooltip =
+        std::isfinite(tooltipTextWidth) ? std::min(std::ceil(tooltipTextWidth) + 36.0f, kToolbarWindowMaxWidth) : 0.0f;
     ToolbarWindow window;
-    window.width = static_cast<int>(std::ceil(std::min(workWidth / s, std::max(size.width + 40.0f, 240.0f)) * s));
+    window.width = static_cast<int>(
+        std::ceil(std::min(workWidth / s, std::max({size.width + 40.0f, 240.0f, forTooltip})) * s));
     const int cardWidth = card.right - card.left;
     window.left = std::clamp(card.left + (cardWidth - window.width) / 2, work.left,
                              std::max(work.left, work.right - window.width));

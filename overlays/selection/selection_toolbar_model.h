@@ -63,9 +63,13 @@ struct ToolbarWindow {
     friend bool operator==(const ToolbarWindow&, const ToolbarWindow&) = default;
 };
 
-// The popup window around the card's screen rectangle: at least 240 wide (at most the work area), centred
-// on the card across and clamped into the work area, with a 40 band above the card for the tooltip and
-// 40 below.
-ToolbarWindow PlaceToolbarWindow(const ScreenRect& work, const ScreenRect& card, const ToolbarCard& size, float scale);
+// The popup window around the card's screen rectangle: at least 240 wide, and wide enough for the tooltip
+// bubble of the widest button name (`tooltipTextWidth`, logical: the text with the bubble's 10 on each side
+// and 8 from the window's edges) up to 480, at most the work area; centred on the card across and clamped
+// into the work area, with a 40 band above the card for the tooltip and 40 below. A name wider still ends in
+// an ellipsis.
+inline constexpr float kToolbarWindowMaxWidth = 480.0f;
+ToolbarWindow PlaceToolbarWindow(const ScreenRect& work, const ScreenRect& card, const ToolbarCard& size, float scale,
+                                 float tooltipTextWidth = 0.0f);
 
 }  // namespace quorv

@@ -63,6 +63,15 @@ std::string ToolbarSurface::tooltipText() const {
     return tooltipText_;
 }
 
+float ToolbarTooltipTextWidth(const std::vector<ToolbarButtonView>& buttons) {
+    const lumo::Font font("Segoe UI", kTooltipFontSize);
+    float widest = 0.0f;
+    for (const ToolbarButtonView& button : buttons) {
+        widest = std::max(widest, font.measureText(button.label).width);
+    }
+    return widest;
+}
+
 void ToolbarSurface::onPaint(lumo::Canvas* canvas) {
     const std::string text = tooltipText();
     if (canvas == nullptr || text.empty()) {

@@ -64,6 +64,9 @@ struct ToolbarButtonView {
     std::string svg;
 };
 
+// The width of the widest button name as the tooltip bubble draws it (logical pixels).
+float ToolbarTooltipTextWidth(const std::vector<ToolbarButtonView>& buttons);
+
 // How the toolbar's widgets answer their controller, on the render thread.
 struct ToolbarReplies {
     std::function<void(std::size_t index)> press;  // the button of that index was tapped (or Enter, Space)

@@ -34,13 +34,29 @@ public:
 
 }  // namespace
 
+std::string TipTextWithPathBreaks(const std::string& text) {
+    static constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        const bool separator = text[i] == '\\' || text[i] == '/';
+        const bool continued = i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != '\\' &&
+                               text[i + 1] != '/' && text[i + 1] != '\n';
+        if (separator && continued)
+            out += kZeroWidthSpace;
+    }
+    return out;
+}
+
 std::shared_ptr<lumo::Widget> MakeTipIcon() {
     return std::make_shared<TipIcon>();
 }
 
 TipContent BuildTipContent(const std::string& text, const ThemePalette& palette, const TipLimits& limits,
                            float textScale, TipPlacement placement) {
-    std::shared_ptr<lumo::Text> label = palette.MakeText(text, kFontSize, ThemePalette::kText);
+    std::shared_ptr<lumo::Text> label = palette.MakeText(TipTextWithPathBreaks(text), kFontSize, ThemePalette::kText);
+    label->setSemanticsLabel(text);
     label->setFontWeight(400);
     label->setLineHeight(1.4f);
     // Measured as the window will draw it, then handed over at its logical size.

@@ -20,6 +20,10 @@ struct TipContent {
 TipContent BuildTipContent(const std::string& text, const ThemePalette& palette, const TipLimits& limits,
                            float textScale, TipPlacement placement);
 
+// The text as the card lays it out: a zero-width space after each path separator that a word continues
+// past, so a long path wraps between its folders and the file name at its end stays whole.
+std::string TipTextWithPathBreaks(const std::string& text);
+
 // The information sign: a 22 x 22 violet disc with an "i".
 std::shared_ptr<lumo::Widget> MakeTipIcon();
 

@@ -10,7 +10,7 @@ float TrayMenuWidth(const std::vector<float>& textWidths) {
     for (float text : textWidths) {
         width = std::max(width, text + kTrayMenuTextAllowance);
     }
-    return width;
+    return std::min(width, kTrayMenuMaxWidth);
 }
 
 MenuBounds PlaceTrayMenu(int pointX, int pointY, const ScreenRect& monitor, float scale, float menuWidth,

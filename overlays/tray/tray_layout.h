@@ -13,11 +13,14 @@ namespace quorv {
 
 // Menu size in logical pixels; the card sits inside a transparent margin.
 inline constexpr float kTrayMenuMinWidth = 238.0f;
-inline constexpr float kTrayMenuTextAllowance = 76.0f;  // row padding, switch and gap around a text
+inline constexpr float kTrayMenuTextAllowance = 76.0f;  // card and row padding around a text
+inline constexpr float kTrayMenuSwitchAllowance = 18.0f;  // a switch (34) and its gap (12) less the slack above
+inline constexpr float kTrayMenuMaxWidth = 420.0f;  // wider texts end in an ellipsis
 inline constexpr float kTrayMenuHeight = 239.52f;
 inline constexpr float kTrayMenuMargin = 24.0f;
 
-// The largest of the minimum width and every row text's width plus the allowance.
+// The largest of the minimum width and every row text's width plus the allowance, at most the maximum
+// width. A row with a switch counts its text's width plus kTrayMenuSwitchAllowance.
 float TrayMenuWidth(const std::vector<float>& textWidths);
 
 // The menu window's bounds in physical pixels, margin included.

@@ -112,8 +112,10 @@ float MeasureTrayMenuWidth(const TrayMenuTexts& texts) {
     lumo::Font font("Segoe UI", kMenuTextSize);
     font.weight = kMenuTextWeight;
     std::vector<float> widths;
-    for (const std::string& text : texts) {
-        widths.push_back(font.measureText(text).width);
+    for (int i = 0; i < kTrayMenuRowCount; ++i) {
+        const auto row = static_cast<TrayMenuRow>(i);
+        const bool withSwitch = row == TrayMenuRow::Pause || row == TrayMenuRow::Startup;
+        widths.push_back(font.measureText(texts[i]).width + (withSwitch ? kTrayMenuSwitchAllowance : 0.0f));
     }
     return TrayMenuWidth(widths);
 }

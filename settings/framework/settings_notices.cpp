@@ -163,6 +163,7 @@ void ShowBanner(const std::shared_ptr<BannerState>& state, const nlohmann::json&
     auto versionText = page.Label(version, 16.32f);
     versionText->setFontWeight(760);
     versionText->setMaxLines(1);
+    versionText->setEllipsis();
     std::weak_ptr<BannerState> weakState = state;
     auto dismiss = [weakState, version] {
         const auto banner = weakState.lock();

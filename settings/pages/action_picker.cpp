@@ -69,8 +69,10 @@ std::shared_ptr<lumo::Widget> PickerRow(const PickerState& picker, const std::st
     const Page& page = *picker.page;
     auto titleLabel = page.Label(title, 14);
     titleLabel->setMaxLines(1);
+    titleLabel->setEllipsis();
     auto nameLabel = page.Label(name, 12);
     nameLabel->setMaxLines(1);
+    nameLabel->setEllipsis();
     nameLabel->setTextColor(page.mutedColor);
     auto texts = page.MakeColumn();
     texts->setSpacing(2);
@@ -219,6 +221,7 @@ std::shared_ptr<lumo::Widget> Page::ActionPicker(const std::string& path, std::f
     const std::string shown = value == "none" ? tr("native.none") : ActionLabel(value);
     auto label = Label(shown, 14);
     label->setMaxLines(1);
+    label->setEllipsis();
     auto chevron = std::make_shared<SettingsGlyph>(mutedColor, 0);
     auto row = lumo::Row::create({lumo::Expanded::create(1, label), chevron});
     row->setSpacing(8);

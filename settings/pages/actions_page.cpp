@@ -64,6 +64,7 @@ std::shared_ptr<lumo::Widget> ScriptPreview(const Page& page, const std::string&
     auto text = page.Label(script, 12);
     text->setFontFamily("Consolas");
     text->setMaxLines(1);
+    text->setEllipsis();
     text->setTextColor(page.mutedColor);
     auto box = lumo::Container::create(text);
     box->setPaddingSymmetric(10, 6);
@@ -77,6 +78,7 @@ std::shared_ptr<lumo::Text> CardTitle(const Page& page, const std::string& name)
     auto title = page.Label(page.ActionLabel(name), 16);
     title->setFontWeight(700);
     title->setMaxLines(1);
+    title->setEllipsis();
     return title;
 }
 
@@ -111,6 +113,7 @@ std::shared_ptr<lumo::Widget> ActionCard(const std::shared_ptr<const Page>& shar
     titleRow->setSpacing(8);
     auto subtitle = page.Label(name, 11);
     subtitle->setMaxLines(1);
+    subtitle->setEllipsis();
     subtitle->setTextColor(page.mutedColor);
     auto body = page.MakeColumn();
     body->setSpacing(6);

@@ -1,10 +1,12 @@
 #include "settings/pages/schedule_trigger.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 
 #include <yoga/Yoga.h>
 
+#include "app/i18n/plural_rules.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
@@ -171,13 +173,14 @@ std::string DurationLabel(const Page& page, const std::string& token) {
         return page.tr("settings.schedule.unit_days");
     const std::string count = token.substr(0, token.size() - 1);
     const std::string unit = "settings.schedule.unit_" + UnitWord(token.back());
-    // One of a unit takes the singular where the language has one ("1 Hour"); else the plural.
-    if (count == "1") {
-        const std::string one = unit + "_one";
-        if (std::string word = page.tr(one); word != one)
+    // The unit takes the language's form for the count ("1 Hour", "2 Часа", "25 Минут"); a table without
+    // that form shows its plain unit word.
+    const std::uint64_t n = std::strtoull(count.c_str(), nullptr, 10);
+    for (const std::string& id : PluralTextIds(unit, page.tr("metadata.key"), n)) {
+        if (std::string word = page.tr(id); word != id)
             return count + " " + word;
     }
-    return count + " " + page.tr(unit);
+    return count + " " + unit;
 }
 
 std::string TriggerSummary(const Page& page, const std::string& trigger) {

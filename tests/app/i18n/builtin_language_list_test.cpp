@@ -63,6 +63,17 @@ void CollectTexts(const json& node, const std::string& prefix, std::map<std::str
     }
 }
 
+// A language may carry the plural forms of a counted text ("<id>_few", "<id>_many") that English, with
+// its one and other forms, has no use for.
+bool IsPluralFormOfAnEnglishText(const std::string& id, const std::map<std::string, std::string>& english) {
+    for (const char* form : {"_zero", "_two", "_few", "_many", "_other"}) {
+        const std::string suffix = form;
+        if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return english.count(id.substr(0, id.size() - suffix.size())) == 1;
+    }
+    return false;
+}
+
 bool IsReportText(const std::string& id) {
     return id.rfind(std::string(kReportGroup) + ".", 0) == 0;
 }
@@ -124,6 +135,10 @@ TEST_F(BuiltinLanguageListTest, EveryLanguageHasEveryText) {
             EXPECT_EQ(CountOf(found->second, "{value}"), CountOf(text, "{value}")) << code << " " << id;
         }
         for (const auto& [id, text] : texts_[i]) {
+            if (IsPluralFormOfAnEnglishText(id, english)) {
+                EXPECT_EQ(CountOf(text, "{}"), CountOf(english.at(id.substr(0, id.rfind('_'))), "{}")) << code << " " << id;
+                continue;
+            }
             EXPECT_EQ(english.count(id), 1u) << code << " has " << id << " which English lacks";
         }
     }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/language_manager.h"
+#include "overlays/gesture/gesture_surface.h"
+#include "tests/lumo/widgets/label_fit.h"
+#include "tests/support/loaded_resources.h"
 #include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
@@ -144,6 +148,40 @@ TEST(GestureDecisions, OverlayGrowsWithSpareAndStaysOnTheScreen) {
         EXPECT_EQ(GrowOverlayRect(c.current, c.needed, 50, screen), c.expected) << c.why;
     EXPECT_EQ(UniteRects({}, {1, 2, 3, 4}), (GestureRectI{1, 2, 3, 4}));
     EXPECT_EQ(UniteRects({0, 0, 10, 10}, {5, -5, 20, 5}), (GestureRectI{0, -5, 20, 10}));
+}
+
+// The card grows to its text, up to its limit: every action name and status of every shipped language is shown
+// whole on a 1280 wide screen, or the card is at its limit (where the text ends in an ellipsis).
+TEST(GestureDecisions, ResultCardFitsItsTextInEveryLanguage) {
+    lumo::test::ScriptWidthText measurer;
+    const GestureRectI work{0, 0, 1280, 760};
+    EXPECT_FLOAT_EQ(PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Middle, 100).width, 256) << "short texts";
+    EXPECT_FLOAT_EQ(PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Middle, 300).width, 332);
+    EXPECT_FLOAT_EQ(PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Middle, 2000).width, kResultCardMaxWidth);
+    EXPECT_FLOAT_EQ(PlaceResultCard({0, 0, 400, 300}, {0, 0}, 1.0f, ResultPosition::Middle, 2000).width, 368)
+        << "the work area less 32";
+
+    const test_support::LoadedResources resources;
+    const nlohmann::json languages = nlohmann::json::parse(resources.Get(kBuiltinLanguageResource)->text());
+    ASSERT_EQ(languages.size(), 10u);
+    std::size_t texts = 0;
+    for (const auto& table : languages) {
+        std::vector<std::string> shown;
+        for (const auto& [id, name] : table["actions"].items())
+            shown.push_back(name.get<std::string>());
+        for (const auto& [id, status] : table["gesture"].items())
+            if (status.is_object())
+                for (const auto& [key, text] : status.items())
+                    shown.push_back(text.get<std::string>());
+        for (const std::string& text : shown) {
+            ++texts;
+            const float width = GestureSurface::MeasureCardText(text, true, 1.0f);
+            const CardPlacement card = PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Middle, width);
+            EXPECT_TRUE(width + 32 <= card.width || card.width == kResultCardMaxWidth)
+                << LanguageCodeOf(table) << " \"" << text << "\" " << width << " in " << card.width;
+        }
+    }
+    EXPECT_GT(texts, 850u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "overlays/selection/selection_toolbar_widgets.h"
 #include "overlays/shared/text_replace.h"
 #include "tests/lumo/core/recording_canvas.h"
+#include "tests/lumo/widgets/label_fit.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -365,6 +366,60 @@ TEST_F(ToolbarContentFixture, HoverNamesTheButtonInTheBubble) {
     canvas.reset();
     content.surface->onPaint(&canvas);
     EXPECT_TRUE(canvas.opsNamed("drawRoundRect").empty()) << "no bubble without a hovered button";
+}
+
+// What the bubble's text is drawn with.
+class ParagraphCanvas : public lumo::test::RecordingCanvas {
+public:
+    void drawParagraph(std::string_view text, float, float, const lumo::Font& font, const lumo::Paint&, float maxWidth,
+                       float, int, int maxLines, int overflow, float) override {
+        shown = {std::string(text), font.measureText(text).width, maxWidth, maxLines, overflow};
+    }
+    struct Shown {
+        std::string text;
+        float textWidth = 0;
+        float maxWidth = 0;
+        int maxLines = 0;
+        int overflow = 0;
+    } shown;
+};
+
+// The window grows for the widest button name up to its limit: in every shipped language each action's name
+// is drawn whole in its bubble, or the window is at its limit and the name ends in an ellipsis.
+TEST(SelectionToolbarLanguages, EveryActionNameFitsItsBubbleOrEndsInAnEllipsis) {
+    lumo::test::ScriptWidthText measurer;
+    const test_support::LoadedResources resources;
+    const json languages = json::parse(std::string(resources.Get("default_language.json")->text()));
+    ASSERT_EQ(languages.size(), 10u);
+    const ToolbarCard card = ComputeToolbarCard(3, 1280, 1.0f);
+    std::size_t names = 0;
+    std::size_t atLimit = 0;
+    for (const auto& table : languages) {
+        for (const auto& [id, name] : table.at("actions").items()) {
+            ++names;
+            const std::vector<ToolbarButtonView> views{{id, name.get<std::string>(), ""}, {"copy", "Copy", ""}};
+            const ToolbarWindow placed =
+                PlaceToolbarWindow({0, 0, 1280, 760}, {500, 300, 500 + static_cast<int>(card.width), 346}, card, 1.0f,
+                                   ToolbarTooltipTextWidth(views));
+            ToolbarSurface surface(ThemePalette::Of(false), placed.tooltipY);
+            surface.width = static_cast<float>(placed.width);
+            surface.height = static_cast<float>(placed.height);
+            surface.setTooltipText(views[0].label);
+            ParagraphCanvas canvas;
+            surface.onPaint(&canvas);
+            const ParagraphCanvas::Shown& shown = canvas.shown;
+            ASSERT_EQ(shown.text, views[0].label);
+            const bool whole = shown.textWidth <= shown.maxWidth + 0.5f;
+            const bool ellipsis = shown.maxLines == 1 && shown.overflow == 1;
+            if (!whole)
+                ++atLimit;
+            EXPECT_TRUE(whole || (placed.width == static_cast<int>(kToolbarWindowMaxWidth) && ellipsis))
+                << table["metadata"]["key"] << " \"" << shown.text << "\" " << shown.textWidth << " in "
+                << shown.maxWidth << " (window " << placed.width << ")";
+        }
+    }
+    EXPECT_GT(names, 820u);
+    EXPECT_LT(atLimit, names / 20) << "few names need the ellipsis";
 }
 
 TEST(ToolbarIconWidget, ABrokenSvgCannotBeLoaded) {

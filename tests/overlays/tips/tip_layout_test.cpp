@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lumo/core/headless_window.h"
+#include "lumo/widgets/text_widget.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/theme_palette.h"
 #include "overlays/tips/tip_card.h"
@@ -174,6 +176,56 @@ TEST(TipCard, CentredInItsWindowWithABackdropForFullscreen) {
         const bool dimmed = content.root->decoration.background.a > 0.0f;
         EXPECT_EQ(dimmed, placement == TipPlacement::Fullscreen);
     }
+}
+
+// A tip that names a file deep in the data folder: the path wraps between its folders, never inside the file
+// name at its end, and the text read out is the tip's own.
+TEST(TipCard, ALongPathWrapsBetweenItsFoldersAndKeepsTheFileNameWhole) {
+    const std::string folder = "C:\\Users\\someone\\AppData\\Roaming\\Quorv\\";
+    const std::string name = "config.json.broken-20261216-101010";
+    const std::string text = folder + "config.json could not be read: it is not valid JSON at line 3, column 1. The "
+                                      "settings are back to their defaults; your file was kept as " +
+                             folder + name + ".";
+    const ThemePalette palette = ThemePalette::Of(false);
+    const TipLimits limits = ComputeTipLimits(1280, 800, 1.0f);
+    const TipContent content = BuildTipContent(text, palette, limits, 1.0f, TipPlacement::BottomRight);
+    const TipWindowBounds bounds = PlaceTipWindow({0, 0, 1280, 800}, content.cardSize, 1.0f, TipPlacement::BottomRight);
+    lumo::WindowOptions options;
+    options.width = bounds.width;
+    options.height = bounds.height;
+    lumo::HeadlessWindow window(options);
+    window.setRootWidget(LumoEntrance::create(content.root, WindowMessageTarget(), false));
+    window.renderFrame(nullptr);
+
+    std::shared_ptr<lumo::Text> label;
+    std::vector<std::shared_ptr<lumo::Widget>> pending{content.root};
+    while (!pending.empty() && !label) {
+        const auto widget = pending.back();
+        pending.pop_back();
+        label = std::dynamic_pointer_cast<lumo::Text>(widget);
+        widget->forEachChild([&pending](const std::shared_ptr<lumo::Widget>& child) { pending.push_back(child); });
+    }
+    ASSERT_TRUE(label);
+    const lumo::TextLayout& layout = label->layoutText(label->width, label->height);
+    ASSERT_GT(layout.lines.size(), 2u) << "the tip wraps";
+    EXPECT_FALSE(label->isCut()) << "the whole tip is shown";
+    std::string shown;
+    bool nameWhole = false;
+    for (const auto& line : layout.lines) {
+        std::string plain;
+        for (std::size_t at = 0; at < line.text.size(); ++at) {
+            if (line.text.compare(at, 3, "\xE2\x80\x8B") == 0)
+                at += 2;  // the wrap points
+            else
+                plain += line.text[at];
+        }
+        nameWhole = nameWhole || plain.find(name) != std::string::npos;
+        EXPECT_FALSE(plain.size() >= 2 && plain.compare(plain.size() - 2, 2, "C:") == 0) << "line: " << plain;
+        shown += plain;
+    }
+    EXPECT_TRUE(nameWhole) << "the kept file's name on one line";
+    EXPECT_NE(shown.find(folder), std::string::npos) << "the folder shown whole, across lines";
+    EXPECT_EQ(label->semantics().label, text);
 }
 
 }  // namespace

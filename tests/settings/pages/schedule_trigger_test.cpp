@@ -113,6 +113,46 @@ TEST(ScheduleTrigger, ALanguageWithoutASingularKeepsItsOneWord) {
     EXPECT_EQ(DurationLabel(f.page, "2h"), "2 Hours");
 }
 
+// Counts take the form of the page's language; a language without a form shows its plain unit word.
+TEST(ScheduleTrigger, CountsTakeTheLanguagesPluralForm) {
+    const auto tableOf = [](const std::string& code) {
+        for (const auto& table : test::BuiltInLanguages())
+            if (table["metadata"]["key"] == code)
+                return table;
+        return nlohmann::json::object();
+    };
+    const struct {
+        const char* language;
+        const char* trigger;
+        const char* summary;
+    } cases[] = {
+        {"ru_RU", "every 25m", "Каждые 25 Минут"},
+        {"ru_RU", "every 2h", "Каждые 2 Часа"},
+        {"ru_RU", "every 1h", "Каждые 1 Час"},
+        {"ru_RU", "every 21m", "Каждые 21 Минута"},
+        {"ru_RU", "every 11m", "Каждые 11 Минут"},
+        {"ru_RU", "every 3d", "Каждые 3 Дня"},
+        {"ru_RU", "every 5s", "Каждые 5 Секунд"},
+        {"en_US", "every 1h", "Every 1 Hour"},
+        {"en_US", "every 25m", "Every 25 Minutes"},
+        {"de_DE", "every 1h", "Alle 1 Stunde"},
+        {"fr_FR", "every 2h", "Toutes les 2 Heures"},
+        {"ja_JP", "every 25m", "25 分 ごと"},
+    };
+    for (const auto& c : cases) {
+        PageFixture f("/schedule");
+        f.page.tr = MakeTextFunction(tableOf(c.language));
+        EXPECT_EQ(TriggerSummary(f.page, c.trigger), c.summary) << c.language << " " << c.trigger;
+    }
+
+    // A table with only the plain word (a user's older language file) keeps showing it.
+    PageFixture f("/schedule");
+    nlohmann::json older = tableOf("ru_RU");
+    older["settings"]["schedule"].erase("unit_minutes_many");
+    f.page.tr = MakeTextFunction(older);
+    EXPECT_EQ(DurationLabel(f.page, "25m"), "25 Минуты");
+}
+
 TEST(ScheduleTrigger, NumberTexts) {
     const struct {
         const char* text;
