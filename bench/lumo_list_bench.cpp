@@ -5,6 +5,7 @@
 // Then, for each list mode (fixed extent, extent builder, keyed with an extent builder, measured rows), the first
 // layout and a layout-only scroll step of a list of 10,000 and of 1,000,000 rows of 33 px, timed in turns in the
 // same run (thread CPU time); the counters give both and the ratio of the million to the ten thousand (flat is 1).
+// The same for the first frame of a list opened in its middle.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/scroll_controller.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
 #include "lumo/widgets/list_view.h"
@@ -162,6 +164,12 @@ struct ModeList {
         for (int i = 0; i < 2; ++i)
             window.pipelineOwner.beginFrame(kListWidth, kListHeight);
     }
+    // The same for a list whose scroll controller holds `at` (as a rebuilt page's does): the first layout
+    // takes the offset, the second builds the rows there.
+    double firstLayoutAt(float at) {
+        list->setController(std::make_shared<lumo::ScrollController>(at));
+        return firstLayout();
+    }
 };
 
 constexpr int kSmallList = 10000;
@@ -191,6 +199,31 @@ BENCHMARK(BM_ListFirstLayout)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
+
+// The first frame of a list opened in its middle, for each mode: mounting, the first layout and the layout at
+// the offset, 10,000 against 1,000,000 rows in turns. A list that made the keys or extents of every row above
+// the middle would grow a hundredfold with the count.
+void BM_ListFirstFrameInTheMiddle(benchmark::State& st) {
+    const auto mode = static_cast<ListMode>(st.range(0));
+    double smallMs = 0;
+    double largeMs = 0;
+    for (auto _ : st) {
+        ModeList small(mode, kSmallList);
+        ModeList large(mode, kLargeList);
+        smallMs += small.firstLayoutAt(33.0f * kSmallList / 2);
+        largeMs += large.firstLayoutAt(33.0f * kLargeList / 2);
+        if (small.list->firstIndex != kSmallList / 2 || large.list->firstIndex != kLargeList / 2) {
+            st.SkipWithError("the list did not open in its middle");
+            break;
+        }
+    }
+    reportRatio(st, smallMs, largeMs);
+}
+BENCHMARK(BM_ListFirstFrameInTheMiddle)
+    ->ArgName("mode_fixed0_builder1_keyed2_measured3")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_ListScrollStepLayout(benchmark::State& st) {
     const auto mode = static_cast<ListMode>(st.range(0));

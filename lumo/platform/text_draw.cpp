@@ -1,5 +1,6 @@
 #include "lumo/platform/text_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lumo/platform/tvg_canvas.h"
@@ -14,6 +15,15 @@ float textDeviceScale(const Matrix& m) {
     const float first = std::max(std::fabs(m[0]), std::fabs(m[1]));
     const float second = std::max(std::fabs(m[4]), std::fabs(m[5]));
     return std::max(1.0f, std::max(first, second));
+}
+
+float reducedTextRasterScale(const Matrix& m, float frameScale) {
+    if (!(std::isfinite(frameScale) && frameScale > 0.0f) || m[0] != m[5] || m[1] != 0.0f || m[4] != 0.0f)
+        return 0.0f;
+    const float share = m[0] / frameScale;
+    if (!(share >= kReducedTextShareFloor && share < 1.0f))
+        return 0.0f;
+    return std::max(1.0f, frameScale);
 }
 
 std::string glyphImageFormatNames(std::uint32_t formats) {

@@ -20,6 +20,14 @@ bool isPlainUniformScale(const Matrix& m);
 // max(1, max(|first column|, |second column|)) of the 2-D part.
 float textDeviceScale(const Matrix& m);
 
+// The least share of the frame's scale at which a text still draws the bitmap made at the frame's scale.
+inline constexpr float kReducedTextShareFloor = 0.9f;
+// Text under a uniform scale a little below the frame's own (kReducedTextShareFloor up to, not including, the
+// frame's scale; no rotation or skew), as a widget scaled during an entrance is drawn: the scale its bitmap is
+// made at, max(1, frameScale), so that every step of such an animation and its unscaled end draw one bitmap,
+// reduced by the matrix. 0 for any other matrix.
+float reducedTextRasterScale(const Matrix& m, float frameScale);
+
 // "NONE", or the names of the set glyph image format bits joined with "|" (leftover bits as 0x%X).
 std::string glyphImageFormatNames(std::uint32_t formats);
 

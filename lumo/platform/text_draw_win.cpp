@@ -53,6 +53,12 @@ struct BitmapKey {
     bool operator==(const BitmapKey&) const = default;
 };
 
+// The same text, scale, colour and bitmap size, for any origin of the text in the bitmap.
+bool sameTextBitmapButOrigin(const BitmapKey& a, const BitmapKey& b) {
+    return a.layout == b.layout && a.scale == b.scale && a.r == b.r && a.g == b.g && a.b == b.b && a.width == b.width &&
+           a.height == b.height;
+}
+
 struct BitmapEntry {
     BitmapKey key;
     std::shared_ptr<tvg::Picture> picture;  // null: the text left its bitmap blank, or has no bitmap
@@ -286,7 +292,8 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     if (FAILED(layout->GetMetrics(&metrics)) || FAILED(layout->GetOverhangMetrics(&overhang)))
         return false;
     const Matrix& m = canvas.matrix();
-    const float s = textDeviceScale(m);
+    const float reduced = reducedTextRasterScale(m, canvas.frameScale());
+    const float s = reduced > 0.0f ? reduced : textDeviceScale(m);
     float left = x + metrics.left - std::max(overhang.left, 0.0f) - 1;
     float top = y + metrics.top - std::max(overhang.top, 0.0f) - 1;
     const float width = std::max(1.0f, std::max(overhang.left, 0.0f) + metrics.widthIncludingTrailingWhitespace +
@@ -297,6 +304,10 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     if (snap) {
         left = (std::floor(left * s + m[12]) - m[12]) / s;
         top = (std::floor(top * s + m[13]) - m[13]) / s;
+    } else if (reduced > 0.0f) {
+        // The box the unscaled frame snaps to when its translation is whole pixels: its bitmap is this one.
+        left = std::floor(left * s) / s;
+        top = std::floor(top * s) / s;
     }
     const double pw = std::ceil(s * width) + 2, ph = std::ceil(s * height) + 2;
     if (!std::isfinite(pw) || !std::isfinite(ph) || pw < 1 || ph < 1 || pw * ph > kMaxBitmapPixels) {
@@ -307,15 +318,30 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
 
     const BitmapKey key{layout, s, x - left, y - top, paint.color.r, paint.color.g, paint.color.b, W, H};
     auto& entries = threadBitmapCache().entries;
+    // Under a reduced scale the text is on its way to its place: a bitmap of it made for another origin in
+    // the pixel (the unscaled frame's, once drawn) is placed at that origin instead of making one more.
+    auto other = entries.end();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->key == key) {
-            entries.splice(entries.end(), entries, it);
-            textlog::debugFormat("[TextDraw] bitmap cache hit text='{}' size={}x{}", native.text, W, H);
-            if (entries.back().asOutlines)
-                return false;
-            const auto& picture = entries.back().picture;
-            return !picture || placeTextBitmap(canvas, *picture, placement);
+            other = it;
+            break;
         }
+        if (reduced > 0.0f && other == entries.end() && sameTextBitmapButOrigin(it->key, key))
+            other = it;
+    }
+    if (other != entries.end()) {
+        entries.splice(entries.end(), entries, other);
+        const BitmapEntry& found = entries.back();
+        textlog::debugFormat("[TextDraw] bitmap cache hit text='{}' size={}x{}", native.text, W, H);
+        if (found.asOutlines)
+            return false;
+        if (!found.picture)
+            return true;
+        if (found.key == key)
+            return placeTextBitmap(canvas, *found.picture, placement);
+        const float foundLeft = x - found.key.originX, foundTop = y - found.key.originY;
+        return placeTextBitmap(canvas, *found.picture,
+                               bitmapPlacement(canvas, W, H, s, foundLeft, foundTop, false, paint, opacity));
     }
 
     auto* queue = dynamic_cast<TextBitmapQueue*>(canvas.deferredRaster());
@@ -777,8 +803,10 @@ void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const 
     ensureGraphicsFactories();
     const float opacity = std::clamp(paint.opacity * canvas.opacity(), 0.0f, 1.0f);
     auto* dwLayout = static_cast<IDWriteTextLayout*>(native.layout);
-    // Under a plain scale the system rasteriser draws the whole layout.
-    if (isPlainUniformScale(canvas.matrix()) && addBitmapTextFallback(canvas, native, x, y, paint, opacity)) {
+    // Under a plain scale, or one a little below the frame's, the system rasteriser draws the whole layout.
+    const Matrix& m = canvas.matrix();
+    const bool bitmapScale = isPlainUniformScale(m) || reducedTextRasterScale(m, canvas.frameScale()) > 0.0f;
+    if (bitmapScale && addBitmapTextFallback(canvas, native, x, y, paint, opacity)) {
         canvas.restore();
         return;
     }

@@ -101,6 +101,7 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
     clip_ = {};
     saves_.clear();
     clipStack_.clear();
+    frameScale_ = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
     if (scale != 1.0f)
         matrix_ = Matrix::scaling(scale, scale);
     regionX_ = regionY_ = regionWidth_ = regionHeight_ = 0;

@@ -114,6 +114,8 @@ public:
     int targetWidth() const { return width_; }
     int targetHeight() const { return height_; }
     const Matrix& matrix() const { return matrix_; }
+    // The scale the frame was begun with (the window's pixels per logical unit).
+    float frameScale() const { return frameScale_; }
     float opacity() const { return opacity_; }
     int blendMode() const { return blendMode_; }
     const ClipState& clip() const { return clip_; }
@@ -208,6 +210,7 @@ private:
     std::deque<SaveRecord> saves_;
     Matrix matrix_;
     float opacity_ = 1.0f;
+    float frameScale_ = 1.0f;
     int blendMode_ = 3;
     tvg::Scene* layer_ = nullptr;
     int recordingDepth_ = 0;

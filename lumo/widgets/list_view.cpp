@@ -102,10 +102,15 @@ void ListView::dropRows() {
     rowKeys.clear();
 }
 
+void ListView::dropKeys() {
+    keyBlocks.clear();
+    keysMade = 0;
+    keySet.clear();
+}
+
 void ListView::invalidateItems() {
     dropRows();
-    keys.clear();
-    keySet.clear();
+    dropKeys();
     rowCache.clear();
     pendingFocusIndex = -1;
     keysDirty = true;
@@ -121,7 +126,10 @@ void ListView::setScrollOffset(double newOffset) {
         fail("Invalid scroll offset");
     pendingScrollIndex = -1;
     pendingFocusIndex = -1;
-    offset = std::clamp(newOffset, 0.0, std::max(maxOffset, 0.0));
+    const double most = reachableMaxOffset(newOffset);
+    if (most != maxOffset)
+        refreshContentHeight();
+    offset = std::clamp(newOffset, 0.0, most);
     markNeedsLayout();
 }
 
@@ -143,9 +151,9 @@ double ListView::offsetOfItem(int index) const {
     if (extentBuilder || measuredMode) {
         index = std::clamp(index, 0, itemCount);
         extendExtentsTo(index);
-        if (prefixOffsets.empty())
+        if (blockStarts.empty())
             return 0.0;
-        return prefixOffsets[static_cast<size_t>(std::min(index, static_cast<int>(prefixOffsets.size()) - 1))];
+        return knownOffset(std::min(index, knownItemCount()));
     }
     return static_cast<double>(index) * itemExtent;
 }
@@ -156,44 +164,107 @@ double ListView::itemHeight(int index) const {
     return itemExtent;
 }
 
-void ListView::extendExtentsTo(int index) const {
-    if (!(extentBuilder || measuredMode) || extentError)
-        return;
-    if (prefixOffsets.empty())
-        prefixOffsets.push_back(0.0);
-    int known = static_cast<int>(prefixOffsets.size()) - 1;
-    if (index <= known || known >= itemCount)
-        return;
-    const int wanted = std::min(itemCount, (index / kLazyBlock + 1) * kLazyBlock);
-    double total = prefixOffsets.back();
-    for (; known < wanted; ++known) {
-        const double h = measuredMode ? measuredHeightOf(known) : extentBuilder(known);
+int ListView::knownItemCount() const {
+    if (blockStarts.empty())
+        return 0;
+    return static_cast<int>(std::min<int64_t>(itemCount, static_cast<int64_t>(blockStarts.size() - 1) * kLazyBlock));
+}
+
+double ListView::knownOffset(int index) const {
+    const int block = index / kLazyBlock;
+    if (index % kLazyBlock == 0 || index == knownItemCount())
+        return index % kLazyBlock == 0 ? blockStarts[static_cast<size_t>(block)] : blockStarts.back();
+    return offsetsOfBlock(block)[static_cast<size_t>(index % kLazyBlock)];
+}
+
+bool ListView::sumBlock(int block, std::vector<double>& into) const {
+    const int from = block * kLazyBlock;
+    const int to = std::min(itemCount, from + kLazyBlock);
+    into.clear();
+    into.reserve(static_cast<size_t>(to - from) + 1);
+    double total = blockStarts[static_cast<size_t>(block)];
+    into.push_back(total);
+    for (int i = from; i < to; ++i) {
+        const double h = measuredMode ? measuredHeightOf(i) : extentBuilder(i);
         const double next = total + h;
         if (!std::isfinite(h) || !(h > 0.0) || !std::isfinite(next) || !(next > total)) {
             extentError = true;
-            return;
+            return false;
         }
         total = next;
-        prefixOffsets.push_back(total);
+        into.push_back(total);
     }
+    return true;
+}
+
+const std::vector<double>& ListView::offsetsOfBlock(int block) const {
+    const auto at = static_cast<size_t>(block);
+    if (at >= blockOffsets.size())
+        blockOffsets.resize(at + 1);
+    std::vector<double>& offsets = blockOffsets[at];
+    if (offsets.empty() && !sumBlock(block, offsets)) {
+        // Only a builder that changed its answer gets here; the layout reports it.
+        const auto count = static_cast<size_t>(std::min(itemCount - block * kLazyBlock, kLazyBlock)) + 1;
+        offsets.resize(count, offsets.back());
+    }
+    return offsets;
+}
+
+void ListView::extendExtentsTo(int index) const {
+    if (!(extentBuilder || measuredMode) || extentError)
+        return;
+    if (blockStarts.empty())
+        blockStarts.push_back(0.0);
+    const int known = knownItemCount();
+    if (index <= known || known >= itemCount)
+        return;
+    const int lastBlock = std::min(index, itemCount - 1) / kLazyBlock;
+    std::vector<double> passed;
+    while (static_cast<int>(blockStarts.size()) - 1 <= lastBlock) {
+        const int block = static_cast<int>(blockStarts.size()) - 1;
+        if (block < lastBlock) {
+            if (!sumBlock(block, passed))
+                return;
+            blockStarts.push_back(passed.back());
+            continue;
+        }
+        if (static_cast<size_t>(block) >= blockOffsets.size())
+            blockOffsets.resize(static_cast<size_t>(block) + 1);
+        std::vector<double>& kept = blockOffsets[static_cast<size_t>(block)];
+        if (!sumBlock(block, kept)) {
+            kept.clear();
+            return;
+        }
+        blockStarts.push_back(kept.back());
+    }
+}
+
+void ListView::forgetExtentsFrom(int index) {
+    const auto block = static_cast<size_t>(std::max(index, 0) / kLazyBlock);
+    if (block + 1 < blockStarts.size())
+        blockStarts.resize(block + 1);
+    if (block < blockOffsets.size())
+        blockOffsets.resize(block);
 }
 
 const std::string& ListView::keyOf(int index) {
-    extendKeysTo(index);
-    return keys[static_cast<size_t>(index)];
-}
-
-void ListView::extendKeysTo(int index) {
-    int known = static_cast<int>(keys.size());
-    if (index < known || known >= itemCount)
-        return;
-    const int wanted = std::min(itemCount, (index / kLazyBlock + 1) * kLazyBlock);
-    for (; known < wanted; ++known) {
-        std::string k = keyBuilder(known);
-        if (k.empty() || !keySet.insert(k).second)
-            fail("List item keys must be nonempty and unique");
-        keys.push_back(std::move(k));
+    const auto block = static_cast<size_t>(index / kLazyBlock);
+    if (block >= keyBlocks.size())
+        keyBlocks.resize(block + 1);
+    std::vector<std::string>& keysOfBlock = keyBlocks[block];
+    if (keysOfBlock.empty()) {
+        const int from = static_cast<int>(block) * kLazyBlock;
+        const int to = std::min(itemCount, from + kLazyBlock);
+        keysOfBlock.reserve(static_cast<size_t>(to - from));
+        for (int i = from; i < to; ++i) {
+            std::string k = keyBuilder(i);
+            if (k.empty() || !keySet.insert(k).second)
+                fail("List item keys must be nonempty and unique");
+            keysOfBlock.push_back(std::move(k));
+        }
+        keysMade += to - from;
     }
+    return keysOfBlock[static_cast<size_t>(index % kLazyBlock)];
 }
 
 double ListView::measuredAverage() const {
@@ -206,10 +277,10 @@ double ListView::measuredHeightOf(int index) const {
 }
 
 double ListView::estimatedContentHeight() const {
-    if (prefixOffsets.empty())
+    if (blockStarts.empty())
         return 0.0;
-    const int known = static_cast<int>(prefixOffsets.size()) - 1;
-    double total = prefixOffsets.back();
+    const int known = knownItemCount();
+    double total = blockStarts.back();
     if (known < itemCount) {
         const double each = measuredMode ? measuredAverage() : known > 0 ? total / known : itemExtent;
         total += each * (itemCount - known);
@@ -217,12 +288,43 @@ double ListView::estimatedContentHeight() const {
     return total;
 }
 
+double ListView::reachableMaxOffset(double wanted) const {
+    const double estimated = std::max(maxOffset, 0.0);
+    if (usesGridLayout() || !(extentBuilder || measuredMode) || extentsDirty || extentError || blockStarts.empty())
+        return estimated;
+    double most = std::max(estimatedContentHeight() - height, 0.0);
+    if (wanted >= most && knownItemCount() < itemCount) {
+        extendExtentsTo(itemCount);
+        if (!extentError)
+            most = std::max(estimatedContentHeight() - height, 0.0);
+    }
+    return most;
+}
+
+void ListView::refreshContentHeight() {
+    if (usesGridLayout() || !(extentBuilder || measuredMode) || extentsDirty || extentError || blockStarts.empty())
+        return;
+    contentHeight = estimatedContentHeight();
+    maxOffset = std::max(contentHeight - height, 0.0);
+}
+
 void ListView::extendExtentsPast(double y) const {
     if (!(extentBuilder || measuredMode))
         return;
     extendExtentsTo(0);
-    while (!extentError && static_cast<int>(prefixOffsets.size()) - 1 < itemCount && !(prefixOffsets.back() > y))
-        extendExtentsTo(static_cast<int>(prefixOffsets.size()));
+    std::vector<double> passed;
+    while (!extentError && knownItemCount() < itemCount && !(blockStarts.back() > y)) {
+        const int block = static_cast<int>(blockStarts.size()) - 1;
+        if (!sumBlock(block, passed))
+            return;
+        blockStarts.push_back(passed.back());
+        if (passed.back() > y) {
+            if (static_cast<size_t>(block) >= blockOffsets.size())
+                blockOffsets.resize(static_cast<size_t>(block) + 1);
+            blockOffsets[static_cast<size_t>(block)] = std::move(passed);
+            passed = {};
+        }
+    }
 }
 
 int ListView::itemAt(double y) const {
@@ -231,10 +333,19 @@ int ListView::itemAt(double y) const {
     int index;
     if ((extentBuilder || measuredMode) && !usesGridLayout()) {
         extendExtentsPast(y);
-        if (prefixOffsets.empty())
+        const int known = knownItemCount();
+        if (known == 0)
             return 0;
-        const auto end = prefixOffsets.begin() + std::min<size_t>(prefixOffsets.size(), static_cast<size_t>(itemCount));
-        index = static_cast<int>(std::upper_bound(prefixOffsets.begin(), end, y) - prefixOffsets.begin()) - 1;
+        // The last known block that starts at or above y, then the last of its items that does.
+        const int blocks = (known + kLazyBlock - 1) / kLazyBlock;
+        const auto starts = blockStarts.begin();
+        const int block =
+            std::clamp(static_cast<int>(std::upper_bound(starts, starts + blocks, y) - starts) - 1, 0, blocks - 1);
+        const std::vector<double>& offsets = offsetsOfBlock(block);
+        const int inBlock = std::min(kLazyBlock, known - block * kLazyBlock);
+        const int at =
+            static_cast<int>(std::upper_bound(offsets.begin(), offsets.begin() + inBlock, y) - offsets.begin()) - 1;
+        index = block * kLazyBlock + std::max(at, 0);
     } else {
         // Compared before the cast: a position that is not a number (an extent of 0 or a NaN
         // coordinate) or lies beyond the last row has no int value.
@@ -246,6 +357,13 @@ int ListView::itemAt(double y) const {
         index = static_cast<int>(position);
     }
     return std::clamp(index, 0, itemCount - 1);
+}
+
+int ListView::firstItemFrom(double y) const {
+    const int at = itemAt(y);
+    if (blockStarts.empty())
+        return at;
+    return knownOffset(std::min(at, knownItemCount())) >= y ? at : at + 1;
 }
 
 void ListView::updateExtents() {
@@ -264,7 +382,8 @@ void ListView::updateExtents() {
                 }
             }
         }
-        prefixOffsets.clear();
+        blockStarts.clear();
+        blockOffsets.clear();
         extentError = false;
         extentsDirty = false;
     }
@@ -310,7 +429,7 @@ double ListView::alignedOffsetForItem(int index, ListAlignment alignment) const 
             }
             break;
     }
-    return std::clamp(target, 0.0, std::max(maxOffset, 0.0));
+    return std::clamp(target, 0.0, reachableMaxOffset(target));
 }
 
 bool ListView::ensureVisible(Widget* descendant, const Rect& rect, bool alignStart) {
@@ -318,7 +437,7 @@ bool ListView::ensureVisible(Widget* descendant, const Rect& rect, bool alignSta
         return false;
     const Rect r = mapRectBetweenWidgets(this, descendant, rect);
     const double change = alignStart ? r.top : r.bottom - height;
-    const double target = std::clamp(offset + change, 0.0, std::max(maxOffset, 0.0));
+    const double target = std::clamp(offset + change, 0.0, reachableMaxOffset(offset + change));
     if (!std::isfinite(target) || std::fabs(target - offset) < 0.001f)
         return false;
     jumpToOffset(target);
@@ -381,6 +500,7 @@ void ListView::layOutListContent(float w, float h) {
     if (pendingScrollIndex >= 0 && itemCount > 0) {
         scrolledTo = std::min(pendingScrollIndex, itemCount - 1);
         offset = alignedOffsetForItem(scrolledTo, pendingScrollAlignment);
+        refreshContentHeight();
         pendingScrollIndex = -1;
     }
     layoutRows(w, h);
@@ -430,10 +550,10 @@ void ListView::repositionRows() {
 void ListView::layoutRows(float w, float h) {
     // Keys: the first block now; parked rows whose key is gone are dropped once every key is known.
     if (keysDirty && keyBuilder) {
-        keys.clear();
-        keySet.clear();
-        extendKeysTo(0);
-        if (static_cast<int>(keys.size()) == itemCount) {
+        dropKeys();
+        if (itemCount > 0)
+            keyOf(0);
+        if (keysMade == itemCount) {
             for (auto it = rowCache.begin(); it != rowCache.end();)
                 it = keySet.count(it->first) ? std::next(it) : rowCache.erase(it);
         }
@@ -474,9 +594,7 @@ void ListView::layoutRows(float w, float h) {
     } else if (extentBuilder || measuredMode) {
         first = itemAt(offset);
         extendExtentsPast(offset + h);
-        const auto end = prefixOffsets.begin() + std::min<size_t>(prefixOffsets.size(), static_cast<size_t>(itemCount));
-        const int beyond =
-            static_cast<int>(std::lower_bound(prefixOffsets.begin(), end, offset + h) - prefixOffsets.begin());
+        const int beyond = firstItemFrom(offset + h);
         last = std::min(itemCount - 1, beyond + 1);
     } else {
         first = static_cast<int>(std::floor(offset / itemExtent));
@@ -518,8 +636,9 @@ void ListView::layoutRows(float w, float h) {
         }
         rows.push_back(row);
         if (keyed) {
-            rowKeys.push_back(keys[static_cast<size_t>(i)]);
-            row->setKey(kItemKeyPrefix + keys[static_cast<size_t>(i)]);
+            const std::string& k = keyOf(i);
+            rowKeys.push_back(k);
+            row->setKey(kItemKeyPrefix + k);
         } else {
             rowKeys.emplace_back();
             if (!row->key.isSet())
@@ -574,8 +693,7 @@ void ListView::layoutRows(float w, float h) {
         if (std::find(rows.begin(), rows.end(), row) != rows.end())
             continue;
         removeChild(row);
-        const bool keyMayLive =
-            k < oldKeys.size() && (keySet.count(oldKeys[k]) || static_cast<int>(keys.size()) < itemCount);
+        const bool keyMayLive = k < oldKeys.size() && (keySet.count(oldKeys[k]) || keysMade < itemCount);
         if (keyed && keyMayLive && cacheCapacity > 0)
             rowCache[oldKeys[k]] = {row, ++cacheStamp};
     }
@@ -607,8 +725,7 @@ void ListView::layoutRows(float w, float h) {
                 ++unmeasured;
             from = unmeasured;
         }
-        if (static_cast<size_t>(from) + 1 < prefixOffsets.size())
-            prefixOffsets.resize(static_cast<size_t>(from) + 1);
+        forgetExtentsFrom(from);
         extendExtentsPast(offset + h);
         contentHeight = estimatedContentHeight();
         if (extentError || !std::isfinite(contentHeight))

@@ -4,11 +4,15 @@
 // key, with up to 128 keyed rows parked while scrolled out of view) and have a fixed height, a height per item
 // from an extent builder, or a height measured from the built rows. Wheel, scroll bar, Home/End/Up/Down and Tab
 // move through it; Tab traversal of the window enters it at its first or last item.
-// Offsets are kept in double, so that rows of a list of millions of pixels stay at their exact places. Item keys
-// and item offsets are made in blocks of kLazyBlock items, only as far as the rows shown (or an offset asked for)
-// need, so the first layout costs the same for a million items as for a few thousand; until every offset is
-// known, the content height counts the rest at the average known extent (the average measured height in measured
-// mode). A repeated or empty key, or a bad extent, is reported when the list first reaches it.
+// Offsets are kept in double, so that rows of a list of millions of pixels stay at their exact places. Item
+// offsets are summed in blocks of kLazyBlock items from item 0, only as far as the rows shown (or an offset asked
+// for) need; the offset of each item is kept only for the blocks shown, and the sums alone for the blocks passed
+// over (a block asked for again sums its items again, so an extent builder must give an item the same height
+// every time). Item keys are made only for the blocks of the rows shown, so a jump far down costs no key of
+// the items passed over. Until every offset is known, the content height counts the rest at the average known extent
+// (the average measured height in measured mode); an offset, item or alignment asked for at or past the estimated
+// end makes every offset known first, so the last row is reached in one step. A repeated or empty key, or a bad
+// extent, is reported when the list first reaches it.
 
 #include <cstdint>
 #include <functional>
@@ -116,8 +120,11 @@ public:
     ItemBuilder itemBuilder;
     float itemExtent = 0.0f;
     ExtentBuilder extentBuilder;
-    // Start offsets of the items known so far, plus the end of the last of them.
-    mutable std::vector<double> prefixOffsets;
+    // Offsets by block of kLazyBlock items: blockStarts[b] is the offset of item b * kLazyBlock, for every block
+    // known so far and, last, where the known blocks end. blockOffsets[b] holds the start offset of each item of
+    // block b and the end of its last (empty: not kept).
+    mutable std::vector<double> blockStarts;
+    mutable std::vector<std::vector<double>> blockOffsets;
     // An extent builder gave a height that is not finite or not above 0; the next layout reports it.
     mutable bool extentError = false;
     bool extentsDirty = true;
@@ -135,8 +142,10 @@ public:
     int lastIndex = -1;
     std::vector<std::shared_ptr<Widget>> rows;
     KeyBuilder keyBuilder;
-    // Keys of the items known so far (from item 0 on) and the set of them.
-    std::vector<std::string> keys;
+    // Keys of the items by block of kLazyBlock items (an empty block: not made yet), how many are made, and the
+    // set of them.
+    std::vector<std::vector<std::string>> keyBlocks;
+    int keysMade = 0;
     std::vector<std::string> rowKeys;
     std::unordered_set<std::string> keySet;
     struct CachedRow {
@@ -160,18 +169,37 @@ public:
 private:
     void updateExtents();
     double itemHeight(int index) const;
-    // Makes the prefix offsets known up to item `index` (rounded up to a whole block, within the count).
+    // Makes the offsets known up to item `index` (rounded up to a whole block, within the count); the item
+    // offsets of the block of `index` are kept.
     void extendExtentsTo(int index) const;
-    // Makes the prefix offsets known past y, or all of them.
+    // Makes the offsets known past y, or all of them; the item offsets of the block that reaches past y are kept.
     void extendExtentsPast(double y) const;
+    // Sums a block from its known start into `into` (the start of each item, then the end of the last); false
+    // (and extentError) on a bad height.
+    bool sumBlock(int block, std::vector<double>& into) const;
+    // Index of the first item whose start is at or past y, making the offsets known past y.
+    int firstItemFrom(double y) const;
+    // The item offsets of a known block, summed again when they were not kept.
+    const std::vector<double>& offsetsOfBlock(int block) const;
+    // Items whose offsets are known, from item 0 on.
+    int knownItemCount() const;
+    // The offset of a known item (or the end of the known items for index == knownItemCount()).
+    double knownOffset(int index) const;
+    // Drops every offset from the block of item `index` on.
+    void forgetExtentsFrom(int index);
     // The average measured height (the item extent before any is measured), which unmeasured items take.
     double measuredAverage() const;
     double measuredHeightOf(int index) const;
     // The known prefix plus the items not known yet at the average known (or measured) extent.
     double estimatedContentHeight() const;
-    // The key of item `index`, making the keys known up to its block.
+    // The key of item `index`, making the keys of its block when they are not made yet.
     const std::string& keyOf(int index);
-    void extendKeysTo(int index);
+    void dropKeys();
+    // The largest scroll offset for a wanted one: the estimated maximum, or, when the wanted offset lies at or
+    // past it while some offsets are unknown, the exact one once every offset is made.
+    double reachableMaxOffset(double wanted) const;
+    // Content height and maximum offset from the offsets known now.
+    void refreshContentHeight();
     // Index of the last item whose start is at or above y (0 for an empty list).
     int itemAt(double y) const;
     void layoutRows(float w, float h);

@@ -207,8 +207,11 @@ bool ListView::handleWheel(WheelEvent& wheel) {
     const float delta = wheel.remainingDeltaY;
     if (!std::isfinite(delta))
         return false;
-    const double next =
-        std::clamp(offset - static_cast<double>(delta) * kPixelsPerNotch, 0.0, std::max(maxOffset, 0.0));
+    const double wanted = offset - static_cast<double>(delta) * kPixelsPerNotch;
+    const double most = reachableMaxOffset(wanted);
+    if (most != maxOffset)
+        refreshContentHeight();
+    const double next = std::clamp(wanted, 0.0, most);
     if (next == offset)
         return false;
     const auto scrolled = static_cast<float>(offset - next);

@@ -129,6 +129,53 @@ TEST(TextDrawingTest, DrawsThroughTheBitmapPathAndReusesIt) {
     EXPECT_GT(inkedPixels(faint, 10, 10, 80, 40), 30);
 }
 
+// A text scaled a little below the frame's scale, as a page's entrance scales it, draws the bitmap of its
+// unscaled frame, reduced: the steps of the entrance and the end render the text once between them, and the
+// end looks as the text does without any entrance.
+TEST(TextDrawingTest, ATextScaledALittleDrawsTheBitmapOfItsUnscaledEnd) {
+    Paint paint;
+    paint.color = Color{0.1f, 0.1f, 0.2f, 1};
+    const auto frameAt = [&](float scale) {
+        return [&paint, scale](Canvas& canvas) {
+            // Scaled about the text's middle, as a widget's scale is, and moved down a fraction of a pixel.
+            canvas.translate(60, 25 + (1 - scale) * 40);
+            canvas.scale(scale, scale);
+            canvas.translate(-60, -25);
+            canvas.drawText("Entrance", 10, 10, Font("default", 20), paint);
+        };
+    };
+    resetRenderCaches();
+    const SurfaceSnapshot unanimated = test::renderOffscreen(120, 50, frameAt(1.0f));
+    resetRenderCaches();
+    const TextBitmapCacheStats before = textBitmapCacheStats();
+    const SurfaceSnapshot firstStep = test::renderOffscreen(120, 50, frameAt(0.985f));
+    const TextBitmapCacheStats afterFirstStep = textBitmapCacheStats();
+    for (const float scale : {0.99f, 0.995f, 0.999f})
+        test::renderOffscreen(120, 50, frameAt(scale));
+    const SurfaceSnapshot end = test::renderOffscreen(120, 50, frameAt(1.0f));
+    if (textBitmapCacheStats().rendered == before.rendered)
+        GTEST_SKIP() << "Direct2D cannot render into a bitmap here; the text was drawn as outlines";
+    EXPECT_EQ(afterFirstStep.rendered, before.rendered + 1) << "the first step draws a bitmap";
+    EXPECT_EQ(textBitmapCacheStats().rendered, afterFirstStep.rendered) << "later steps and the end reuse it";
+    EXPECT_GT(inkedPixels(firstStep, 10, 10, 110, 45), 30);
+    EXPECT_EQ(test::maxChannelDifference(end, unanimated), 0);
+
+    // At rest a fraction of a pixel off the grid (a page's padding) the end's bitmap has its own origin in the
+    // pixel; a later entrance of the same text draws that one, and renders none.
+    const auto offGrid = [&](float scale) {
+        return [&frameAt, scale](Canvas& canvas) {
+            canvas.translate(0.4f, 0.3f);
+            frameAt(scale)(canvas);
+        };
+    };
+    resetRenderCaches();
+    test::renderOffscreen(120, 50, offGrid(1.0f));
+    const TextBitmapCacheStats atRest = textBitmapCacheStats();
+    for (const float scale : {0.985f, 0.99f, 0.995f, 1.0f})
+        test::renderOffscreen(120, 50, offGrid(scale));
+    EXPECT_EQ(textBitmapCacheStats().rendered, atRest.rendered) << "a second entrance renders nothing";
+}
+
 // Texts that miss the bitmap cache in one frame are rendered in one pass, each exactly as it is when it is
 // the frame's only text: fractional positions, sizes, colours, a text under a rounded clip and one text
 // drawn twice (one bitmap, two places), and a text in a recording that the frame draws as a copy.

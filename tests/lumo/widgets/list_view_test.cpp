@@ -517,14 +517,15 @@ TEST(ListView, AMillionKeysAndExtentsAreMadeOnlyAsFarAsTheRowsShown) {
     EXPECT_EQ(extentsMade, ListView::kLazyBlock);
     EXPECT_EQ(f.list->contentHeight, 30000000.0);  // estimated from the known extents, which average 30
 
-    // Scrolling down makes the keys and extents up to there, and not beyond.
+    // Scrolling down makes the extents up to there, and not beyond, and the keys of the rows shown alone: the
+    // first block's and the block of the rows now shown.
     constexpr int kFar = 50000;
     f.list->setScrollOffset(30.0 * kFar);
     f.frame();
     EXPECT_EQ(f.list->firstIndex, kFar);
     EXPECT_EQ(f.list->rows.front()->translationY, 0.0f);
-    EXPECT_GT(keysMade, kFar);
-    EXPECT_LT(keysMade, kFar + 2 * ListView::kLazyBlock);
+    EXPECT_EQ(keysMade, 2 * ListView::kLazyBlock);
+    EXPECT_GT(extentsMade, kFar);
     EXPECT_LT(extentsMade, kFar + 2 * ListView::kLazyBlock);
 }
 
@@ -554,6 +555,53 @@ TEST(ListView, ARepeatedKeyOrBadExtentFarDownIsReportedWhenTheListReachesIt) {
         f.frame();
         EXPECT_EQ(log.count(c.message), 1u) << c.name << ": " << log.out.str();
         EXPECT_TRUE(f.list->rows.empty()) << c.name;
+    }
+}
+
+TEST(ListView, TheLastOfAnUnevenListIsReachedInOneStep) {
+    // Rows grow from 20 to 39 pixels down the list, so the rows past the first block are taller than the
+    // average of those known after the first frame, and the estimated end falls short of the real one.
+    constexpr int kCount = 5000;
+    const auto extent = [](int i) { return 20.0f + static_cast<float>(i / 250); };
+    double total = 0.0;
+    for (int i = 0; i < kCount; ++i)
+        total += extent(i);
+    struct Case {
+        const char* name;
+        std::function<void(ListFixture&)> step;
+    };
+    const Case cases[] = {
+        {"scroll offset past the end", [](ListFixture& f) { f.list->setScrollOffset(1e12); }},
+        {"thumb dragged to the bottom",
+         [](ListFixture& f) {
+             const Rect thumb = f.list->scrollbarThumbRect();
+             f.window.dispatchMouseDown(195, thumb.top + 1, kButtonPrimary, 0);
+             f.window.dispatchMouseMove(195, thumb.top + 1 + 100, 0);
+             f.window.dispatchMouseUp(195, thumb.top + 1 + 100, kButtonPrimary, 0);
+         }},
+        {"wheel past the end", [](ListFixture& f) { f.window.dispatchWheel(20, 30, 0, -1e6f, 0); }},
+        {"focusItem of the last", [](ListFixture& f) { f.list->focusItem(kCount - 1); }},
+        {"End key",
+         [](ListFixture& f) {
+             f.window.focusManager.requestFocus(f.focusTargetOf(0));
+             f.window.dispatchKey(kKeyEnd, 0, true);
+         }},
+        {"alignedOffsetForItem of the last at the end",
+         [](ListFixture& f) { f.list->setScrollOffset(f.list->alignedOffsetForItem(kCount - 1, ListAlignment::End)); }},
+    };
+    for (const Case& c : cases) {
+        ListFixture f(kCount);
+        f.list->setItemExtentBuilder(extent);
+        f.frame();
+        ASSERT_LT(f.list->contentHeight, total) << c.name << ": the estimate must fall short for this test";
+        c.step(f);
+        f.frame();
+        EXPECT_EQ(f.list->contentHeight, total) << c.name;
+        EXPECT_EQ(f.list->offset, total - 100.0) << c.name;
+        EXPECT_EQ(f.list->lastIndex, kCount - 1) << c.name;
+        ASSERT_FALSE(f.list->rows.empty()) << c.name;
+        EXPECT_EQ(f.list->rows.back()->translationY + f.list->rows.back()->height, 100.0f)
+            << c.name << ": the last row's bottom at the list's bottom";
     }
 }
 
