@@ -165,7 +165,7 @@ void BM_RemoteReadBetweenServices(benchmark::State& state) {
 }
 
 // The cipher work of a read on one core: each range sealed and opened as it is.
-void BM_SealOpenReference(benchmark::State& state) {
+void BM_RangeSealOpenReference(benchmark::State& state) {
     std::vector<std::uint8_t> bytes(kPastedFileBytes);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 12));
@@ -284,6 +284,6 @@ void BM_RemoteReadAgainstPlainTcpCopy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RemoteReadBetweenServices)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SealOpenReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeSealOpenReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeSealOpenDecodeReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteReadAgainstPlainTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
