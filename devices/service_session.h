@@ -1,8 +1,9 @@
 #pragma once
 // One TCP connection to one peer on the control or the clipboard channel. Frames are a 4-byte
 // big-endian length and one record: plaintext handshake records first, then protected JSON
-// messages and, on the clipboard channel, protected range records (clipboard_range_record.h). Every pending read, write and timer wait holds a strong reference, so a session lives
-// until its last completion has run. Everything here runs on the service's worker thread.
+// messages and, on the clipboard channel, protected range records (clipboard_range_record.h).
+// Every pending read, write and timer wait holds a strong reference, so a session lives until its
+// last completion has run. Everything here runs on the service's worker thread.
 
 #include <array>
 #include <cstdint>

@@ -61,8 +61,8 @@ struct ClipboardFuzzService {
 void FuzzRangeRecord(ClipboardFuzzService& service, std::string_view plaintext) {
     quorv::RangeRecord range;
     const std::string_view refusal = quorv::ReadRangeRecord(plaintext, range);
-    fuzz_support::Check(refusal.empty() == (plaintext.size() > quorv::kRangeRecordHeader &&
-                                            plaintext.size() <= quorv::kMaxRangeRecord));
+    fuzz_support::Check(refusal.empty() ==
+                        (plaintext.size() > quorv::kRangeRecordHeader && plaintext.size() <= quorv::kMaxRangeRecord));
     if (!refusal.empty())
         return;
     std::vector<std::uint8_t> buffer(1000);

@@ -379,7 +379,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRangeRecord{"one byte over the largest range",
                        [](std::uint64_t id) { return RangeOf(id, kMaxReadChunk + 1); }, "range record oversized"},
         BadRangeRecord{"neither a range nor a message",
-                       [](std::uint64_t) { return std::vector<std::uint8_t>{0x03, 'x'}; }, "parse_error"}),
+                       [](std::uint64_t) {
+                           return std::vector<std::uint8_t>{0x03, 'x'};
+                       },
+                       "parse_error"}),
     [](const ::testing::TestParamInfo<BadRangeRecord>& info) {
         std::string name = info.param.name;
         for (char& c : name)
