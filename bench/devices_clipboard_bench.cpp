@@ -1,7 +1,8 @@
 // A 64 MiB file pasted from a paired device: RemoteRead between two services on loopback (ranges
-// of 196,608 bytes, several in flight, read from disk, Base64 in JSON inside protected records,
-// each service with a file pool of two threads as in the program),
-// against the same bytes put through Base64, seal, open and decode in one thread (the reference).
+// of 196,608 bytes, several in flight, read from disk into binary range records inside protected
+// records, sealed and opened on the services' cipher workers, each service with a file pool of two
+// threads as in the program), against two references in one thread: the same bytes sealed and
+// opened as they are, and put through Base64, seal, open and decode (how ranges once travelled).
 // Then the same read timed in turns with a plain TCP copy of the file over loopback (read from disk
 // in ranges of the same size, written to a socket, read into one buffer): the counters give both
 // rates, the ratio of the two times and the processor time of a paste beside its wall time.
@@ -163,7 +164,34 @@ void BM_RemoteReadBetweenServices(benchmark::State& state) {
                             static_cast<std::int64_t>(kPastedFileBytes));
 }
 
-// The per-range work of a read without the network, the disk or the other thread.
+// The cipher work of a read on one core: each range sealed and opened as it is.
+void BM_RangeSealOpenReference(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes(kPastedFileBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 12));
+    quorv::RecordProtection sender;
+    quorv::RecordProtection receiver;
+    const std::vector<std::uint8_t> secret(32, 0x42);
+    const std::vector<std::uint8_t> salt(32, 0x17);
+    sender.DeriveKeys(secret, salt, true);
+    receiver.DeriveKeys(secret, salt, false);
+    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> opened;
+    std::vector<std::uint8_t> out(kPastedFileBytes);
+    for (auto _ : state) {
+        for (std::size_t offset = 0; offset < bytes.size(); offset += quorv::kMaxReadChunk) {
+            const std::size_t n = std::min<std::size_t>(quorv::kMaxReadChunk, bytes.size() - offset);
+            sender.SealInto(bytes.data() + offset, n, record);
+            receiver.OpenInto(record.data(), record.size(), opened);
+            std::copy(opened.begin(), opened.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kPastedFileBytes));
+}
+
+// The per-range work of a read in Base64 text without the network, the disk or the other thread.
 void BM_EncodeSealOpenDecodeReference(benchmark::State& state) {
     std::vector<std::uint8_t> bytes(kPastedFileBytes);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -256,5 +284,6 @@ void BM_RemoteReadAgainstPlainTcpCopy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RemoteReadBetweenServices)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RangeSealOpenReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeSealOpenDecodeReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteReadAgainstPlainTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

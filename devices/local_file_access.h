@@ -25,10 +25,10 @@ bool IsLinkOrReparsePoint(const std::filesystem::path& path);
 std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& path);
 
 // Reads `size` bytes at `offset` of the regular file at the path, opened without following links,
-// into `bytes` (resized to `size`, its memory reused); false when it is no longer the file with
-// `identity`, cannot be opened or read, or is shorter.
+// into `bytes` from index `at` on (resized to `at` + `size`, what is before `at` kept, its memory
+// reused); false when it is no longer the file with `identity`, cannot be opened or read, or is shorter.
 bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdentity& identity, std::uint64_t offset,
-                             std::uint32_t size, std::vector<std::uint8_t>& bytes);
+                             std::uint32_t size, std::vector<std::uint8_t>& bytes, std::size_t at = 0);
 // The same into a new buffer; nothing where that gives false.
 inline std::optional<std::vector<std::uint8_t>> ReadListedFileRange(const std::filesystem::path& path,
                                                                     const FileIdentity& identity, std::uint64_t offset,

@@ -24,7 +24,7 @@ std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& pat
 }
 
 bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdentity& identity, std::uint64_t offset,
-                             std::uint32_t size, std::vector<std::uint8_t>& bytes) {
+                             std::uint32_t size, std::vector<std::uint8_t>& bytes, std::size_t at) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -32,10 +32,10 @@ bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdenti
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
         FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} == identity) {
-        bytes.resize(size);
+        bytes.resize(at + size);
         std::size_t got = 0;
         while (got < size) {
-            const ssize_t n = pread(fd, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+            const ssize_t n = pread(fd, bytes.data() + at + got, size - got, static_cast<off_t>(offset + got));
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);

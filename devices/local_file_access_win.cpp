@@ -59,7 +59,7 @@ std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& pat
 }
 
 bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdentity& identity, std::uint64_t offset,
-                             std::uint32_t size, std::vector<std::uint8_t>& bytes) {
+                             std::uint32_t size, std::vector<std::uint8_t>& bytes, std::size_t at) {
     FileHandle file(OpenWithoutFollowing(path, GENERIC_READ));
     if (!file.valid())
         return false;
@@ -70,11 +70,11 @@ bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdenti
     position.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN))
         return false;
-    bytes.resize(size);
+    bytes.resize(at + size);
     std::uint32_t got = 0;
     while (got < size) {
         DWORD n = 0;
-        if (!ReadFile(file.get(), bytes.data() + got, size - got, &n, nullptr) || n == 0)
+        if (!ReadFile(file.get(), bytes.data() + at + got, size - got, &n, nullptr) || n == 0)
             return false;
         got += n;
     }

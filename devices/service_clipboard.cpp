@@ -137,7 +137,7 @@ void RerevireDozezManager::Impl::SendToClipboardPeers(const nlohmann::json& mess
 }
 
 void RerevireDozezManager::Impl::OnClipboardMessage(const std::shared_ptr<Session>& session, const std::string& type,
-                                                    const nlohmann::json& message, std::string_view longData) {
+                                                    const nlohmann::json& message) {
     if (type == "clipboard_offer") {
         ApplyRemoteClipboardOffer(session, message);
     } else if (type == "clipboard_clear") {
@@ -150,7 +150,7 @@ void RerevireDozezManager::Impl::OnClipboardMessage(const std::shared_ptr<Sessio
     } else if (type == "clipboard_read") {
         HandleClipboardReadRequest(session, message);
     } else if (type == "clipboard_data") {
-        CompleteRemoteRead(session, message, longData);
+        CompleteRemoteRead(session, message);
     }
 }
 

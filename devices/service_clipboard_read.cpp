@@ -1,14 +1,14 @@
 // Remote clipboard reads: the requesting side sends ranges of at most 196,608 bytes, several ahead,
-// and blocks for each answer in turn (30 s at most each), whose bytes are decoded straight into the
+// and blocks for each answer in turn (30 s at most each), whose bytes are copied straight into the
 // caller's buffer; the offering side checks a request against the offer, reads the range of a
-// clipboard format on the UI thread or of a listed file on the file pool (into buffers it reuses),
-// and answers with the bytes in Base64.
+// clipboard format on the UI thread or of a listed file on the file pool (into range records it
+// reuses), and answers with the range record, or with a "clipboard_data" refusal.
 
+#include <cstring>
 #include <deque>
 #include <thread>
 
 #include "app/util/debug_log.h"
-#include "app/util/text_conversion.h"
 #include "devices/device_log.h"
 #include "devices/device_system.h"
 #include "devices/service_session.h"
@@ -176,7 +176,7 @@ void RerevireDozezManager::Impl::SendClipboardRead(const nlohmann::json& request
 }
 
 void RerevireDozezManager::Impl::CompleteRemoteRead(const std::shared_ptr<Session>& session,
-                                                    const nlohmann::json& message, std::string_view longData) {
+                                                    const nlohmann::json& message) {
     if (!IsUnsignedMember(message, "request_id"))
         return;
     const auto found = pendingReads.find(message.at("request_id").get<std::uint64_t>());
@@ -184,21 +184,23 @@ void RerevireDozezManager::Impl::CompleteRemoteRead(const std::shared_ptr<Sessio
         return;
     const auto waiter = found->second;
     pendingReads.erase(found);
-    bool success = message.value("success", false);
-    const auto text = message.find("data");
-    if (success && longData.empty())
-        success = text == message.end() || text->is_string();
+    EndRead(*waiter, false);
+}
+
+void RerevireDozezManager::Impl::CompleteRemoteRange(const std::shared_ptr<Session>& session,
+                                                     const RangeRecord& range) {
+    const auto found = pendingReads.find(range.requestId);
+    if (found == pendingReads.end() || found->second->deviceId != session->peerDeviceId)
+        return;
+    const auto waiter = found->second;
+    pendingReads.erase(found);
     {
-        // Decoded in place: more bytes than were asked for (never more than kMaxReadChunk) fail the read.
+        // More bytes than were asked for (never more than kMaxReadChunk) fail the read.
         std::lock_guard lock(waiter->mutex);
+        bool success = range.bytes.size() <= waiter->capacity;
         if (success && !waiter->abandoned) {
-            const std::string_view base64 = !longData.empty() ? longData
-                                            : text != message.end()
-                                                ? std::string_view(text->get_ref<const std::string&>())
-                                                : std::string_view();
-            std::size_t written = 0;
-            success = Base64DecodeInto(base64, waiter->destination, waiter->capacity, written);
-            waiter->received = static_cast<std::uint32_t>(written);
+            std::memcpy(waiter->destination, range.bytes.data(), range.bytes.size());
+            waiter->received = static_cast<std::uint32_t>(range.bytes.size());
         }
         waiter->success = success;
         waiter->done = true;
@@ -268,32 +270,28 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
         const bool posted =
             environment.postToIoPool([weak = weak_from_this(), session, offer, path = entry.absolutePath,
                                       identity = entry.identity, offset, size, requestId] {
-                std::vector<std::uint8_t> bytes;
+                // The range is read straight into its record (a kept buffer), behind the record's header:
+                // the service's thread only checks the offer and queues the record, which a cipher
+                // worker seals.
+                std::vector<std::uint8_t> record;
                 if (const auto service = weak.lock())
-                    bytes = service->TakeReadBuffer();
+                    record = service->TakeReadBuffer();
                 bool ok = false;
-                bool failed = false;
                 try {
-                    ok = ReadListedFileRangeInto(path, identity, offset, size, bytes);
+                    StartRangeRecord(record, requestId, 0);
+                    ok = ReadListedFileRangeInto(path, identity, offset, size, record, kRangeRecordHeader);
                 } catch (...) {
                     LogCurrentException("reading a file for a peer failed");
-                    failed = true;
                 }
                 const auto service = weak.lock();
                 if (!service)
                     return;
-                // The answer's Base64 is written here, beside the read (into a kept text): the service's
-                // thread only checks the offer and queues the record, which a cipher worker seals.
-                std::string text = service->TakeMessageText();
-                if (ok && !failed)
-                    WriteClipboardDataText(text, requestId, true, bytes.data(), bytes.size());
-                service->GiveBackReadBuffer(std::move(bytes));
-                service->Post([session, offer, requestId, written = std::move(text)](Impl& s) mutable {
-                    if (written.empty()) {
-                        s.GiveBackMessageText(std::move(written));
+                service->Post([session, offer, requestId, ok, record = std::move(record)](Impl& s) mutable {
+                    if (!ok) {
+                        s.GiveBackReadBuffer(std::move(record));
                         s.SendReadFailure(session, requestId);
                     } else {
-                        s.SendWrittenReadReply(session, offer, requestId, std::move(written));
+                        s.SendWrittenReadReply(session, offer, requestId, std::move(record));
                     }
                 });
             });
@@ -309,23 +307,26 @@ void RerevireDozezManager::Impl::SendReadReply(const std::shared_ptr<Session>& s
                                                bool ok, const std::vector<std::uint8_t>& bytes) {
     if (session->closed)
         return;
-    const bool success = ok && FindReadableOffer(offer->offerId, session->peerDeviceId) != nullptr;
-    std::string text = TakeMessageText();
-    WriteClipboardDataText(text, requestId, success, bytes.data(), bytes.size());
-    session->SendText(std::move(text));
+    if (!ok || FindReadableOffer(offer->offerId, session->peerDeviceId) == nullptr) {
+        SendReadFailure(session, requestId);
+        return;
+    }
+    session->SendRange(MakeRangeRecord(requestId, bytes.data(), bytes.size()));
 }
 
 void RerevireDozezManager::Impl::SendWrittenReadReply(const std::shared_ptr<Session>& session,
                                                       const std::shared_ptr<LocalFileOffer>& offer,
-                                                      std::uint64_t requestId, std::string text) {
-    if (session->closed)
+                                                      std::uint64_t requestId, std::vector<std::uint8_t> record) {
+    if (session->closed) {
+        GiveBackReadBuffer(std::move(record));
         return;
+    }
     if (FindReadableOffer(offer->offerId, session->peerDeviceId) == nullptr) {
-        GiveBackMessageText(std::move(text));
+        GiveBackReadBuffer(std::move(record));
         SendReadFailure(session, requestId);
         return;
     }
-    session->SendText(std::move(text));
+    session->SendRange(std::move(record));
 }
 
 std::vector<std::uint8_t> RerevireDozezManager::Impl::TakeReadBuffer() {
@@ -341,22 +342,6 @@ void RerevireDozezManager::Impl::GiveBackReadBuffer(std::vector<std::uint8_t> bu
     std::lock_guard lock(spareReadBuffersLock);
     if (spareReadBuffers.size() < kMaxSpareReadBuffers && buffer.capacity() != 0)
         spareReadBuffers.push_back(std::move(buffer));
-}
-
-std::string RerevireDozezManager::Impl::TakeMessageText() {
-    std::lock_guard lock(spareReadBuffersLock);
-    if (spareMessageTexts.empty())
-        return {};
-    std::string text = std::move(spareMessageTexts.back());
-    spareMessageTexts.pop_back();
-    text.clear();
-    return text;
-}
-
-void RerevireDozezManager::Impl::GiveBackMessageText(std::string text) {
-    std::lock_guard lock(spareReadBuffersLock);
-    if (spareMessageTexts.size() < kMaxSpareReadBuffers && text.capacity() != 0)
-        spareMessageTexts.push_back(std::move(text));
 }
 
 void RerevireDozezManager::Impl::SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId) {

@@ -18,8 +18,7 @@ bool IsClipboardMessage(const std::string& type) {
 
 }  // namespace
 
-void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message,
-                                           std::string_view longData) {
+void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message) {
     Session& s = *session;
     const std::string type = message.value("type", std::string());
     if (!enabled.load() && type != "unpair") {
@@ -81,7 +80,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         if (!clipboardSync.load() || !IsClipboardMessage(type))
             s.Close("message not allowed on clipboard channel");
         else
-            OnClipboardMessage(session, type, message, longData);
+            OnClipboardMessage(session, type, message);
         return;
     }
     if (type == "layout") {
@@ -110,6 +109,32 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         return;
     }
     // Any other type is ignored.
+}
+
+void RerevireDozezManager::Impl::OnRangeRecord(const std::shared_ptr<Session>& session, const RangeRecord& range) {
+    // The rules of a clipboard message, in the same order.
+    Session& s = *session;
+    if (!enabled.load()) {
+        s.Close("feature disabled");
+        return;
+    }
+    if (s.peerDeviceId.empty()) {
+        s.Close("message before hello");
+        return;
+    }
+    if (!IsTrusted(s.peerDeviceId, s.peerFingerprint)) {
+        s.Close("unpaired message");
+        return;
+    }
+    if (!s.isClipboardChannel) {
+        s.Close("clipboard message on control channel");
+        return;
+    }
+    if (!clipboardSync.load()) {
+        s.Close("message not allowed on clipboard channel");
+        return;
+    }
+    CompleteRemoteRange(session, range);
 }
 
 void RerevireDozezManager::Impl::Unpair(const std::string& id) {

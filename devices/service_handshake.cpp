@@ -24,16 +24,20 @@ constexpr std::size_t kMaxDeviceKeyText = 2048;
 constexpr std::size_t kEphemeralKeyText = 66;
 constexpr std::size_t kMaxSignatureText = 512;
 
-// Empty when the message speaks this program's protocol version; otherwise the reason to close.
-std::string_view VersionRefusal(const nlohmann::json& message) {
+// Empty when the message speaks this program's protocol version; otherwise the reason to close,
+// naming the version and the device to update where the message gives a version number.
+std::string VersionRefusal(const nlohmann::json& message) {
     const auto version = message.find("version");
     if (version == message.end() || !version->is_number_integer())
         return "protocol version";
     const std::int64_t number = version->get<std::int64_t>();
     if (number == kProtocolVersion)
         return {};
-    if (number == 1)
-        return "protocol version 1 is no longer accepted: update quorv on the other device";
+    if (number >= 1 && number < kProtocolVersion)
+        return fmt::format("protocol version {} is no longer accepted: update quorv on the other device", number);
+    if (number > kProtocolVersion)
+        return fmt::format("protocol version {} is newer than this device's {}: update quorv on this device", number,
+                           kProtocolVersion);
     return "protocol version";
 }
 
@@ -73,7 +77,7 @@ bool ScreenSide(const nlohmann::json& message, const char* name, std::int32_t& o
 }
 
 // Empty when every member of the hello reads; otherwise the reason to refuse it. Throws nothing.
-std::string_view ReadHello(const nlohmann::json& message, HelloFields& out) {
+std::string ReadHello(const nlohmann::json& message, HelloFields& out) {
     if (!message.is_object())
         return "hello fields";
     if (const auto refusal = VersionRefusal(message); !refusal.empty())
@@ -111,7 +115,14 @@ void Session::OnHandshake(const nlohmann::json& message) {
         return;
     }
     if (const auto refusal = VersionRefusal(message); !refusal.empty()) {
-        Close(refusal);
+        // The calling side learns which version this side speaks, so that it can say which device to
+        // update, before the connection closes.
+        if (!isClient && message.at("type") == "crypto_client") {
+            SendPlain({{"type", "crypto_server"}, {"version", kProtocolVersion}});
+            CloseAfterWrite(refusal);
+        } else {
+            Close(refusal);
+        }
         return;
     }
     const bool fromClient = message.at("type") == "crypto_client";

@@ -28,6 +28,7 @@
 #include "devices/accept_pause.h"
 #include "devices/address_watch.h"
 #include "devices/clipboard_offer.h"
+#include "devices/clipboard_range_record.h"
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
 #include "devices/input_forwarding.h"
@@ -188,9 +189,11 @@ public:
     // The address of an authenticated session becomes the device's address.
     void ConfirmAddress(Session& session, Peer& peer);
     void Unpair(const std::string& deviceId);
-    // Every application message of a session after the handshake; `longData` as CompleteRemoteRead takes it.
-    void OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message,
-                   std::string_view longData = {});
+    // Every application message of a session after the handshake.
+    void OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // A range record that read well: admitted as a clipboard message of a paired device is, and
+    // completes the read it answers.
+    void OnRangeRecord(const std::shared_ptr<Session>& session, const RangeRecord& range);
     // The peer's "hello": ties the session to a device and registers it.
     void OnHello(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     // The stored fingerprint of the device is not empty and equals `peerFingerprint`.
@@ -267,7 +270,7 @@ public:
                            std::vector<LocalFormatEntry> formats);
     // A clipboard message of a trusted clipboard channel while sharing is on.
     void OnClipboardMessage(const std::shared_ptr<Session>& session, const std::string& type,
-                            const nlohmann::json& message, std::string_view longData = {});
+                            const nlohmann::json& message);
     void ApplyRemoteClipboardOffer(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     // UI thread: puts a peer's offer on the clipboard. A clipboard that another program holds open is
     // tried again a little later, while no newer offer or clear came and nothing was copied here since
@@ -310,19 +313,20 @@ public:
     ReadResult AwaitRemoteRead(const StartedRead& started, std::uint32_t* read);
     void SendClipboardRead(const nlohmann::json& request, std::uint64_t requestId,
                            const std::shared_ptr<PendingFileRead>& waiter);
-    // `longData` is the Base64 of "data" when the parse left it out of the message (see ParseMessage).
-    void CompleteRemoteRead(const std::shared_ptr<Session>& session, const nlohmann::json& message,
-                            std::string_view longData = {});
+    // A "clipboard_data" answer refuses the read it names: the bytes of a range come in a range record.
+    void CompleteRemoteRead(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // The bytes of a range go straight to the waiting thread's buffer; more than were asked for fail the read.
+    void CompleteRemoteRange(const std::shared_ptr<Session>& session, const RangeRecord& range);
     void ForgetRemoteRead(std::uint64_t requestId);
     // Ends the reads addressed to the device (every read for an empty id) with failure.
     void FailPendingReads(const std::string& peerId);
     void HandleClipboardReadRequest(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     void SendReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
                        std::uint64_t requestId, bool ok, const std::vector<std::uint8_t>& bytes);
-    // The same with the answer's text written already (beside the file read): it is sent when the
+    // The same with the range record written already (beside the file read): it is sent when the
     // offer is still readable, and a failure is sent in its place otherwise.
     void SendWrittenReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
-                              std::uint64_t requestId, std::string text);
+                              std::uint64_t requestId, std::vector<std::uint8_t> record);
     void SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId);
 
     // Runs a job on the cipher workers (made on first use); false once the service shuts down or when
@@ -432,10 +436,6 @@ public:
     std::vector<std::vector<std::uint8_t>> spareReadBuffers;
     std::vector<std::uint8_t> TakeReadBuffer();
     void GiveBackReadBuffer(std::vector<std::uint8_t> buffer);
-    // Texts of long messages already sealed, kept for the next answers (any thread, under the same lock).
-    std::vector<std::string> spareMessageTexts;
-    std::string TakeMessageText();
-    void GiveBackMessageText(std::string text);
     std::atomic<std::uint64_t> nextReadRequestId{1};
     // Registered format names taken from peers' offers.
     std::unordered_set<std::string> peerFormatNames;

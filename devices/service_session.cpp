@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/util/debug_log.h"
+#include "devices/clipboard_range_record.h"
 #include "devices/device_log.h"
 #include "devices/device_text.h"
 #include "devices/peer_text.h"
@@ -258,19 +259,15 @@ bool Session::HandlePayload(std::string_view payload) {
         Close("record authentication");
         return false;
     }
+    if (IsRangeRecord(payload))
+        return HandleRangeRecord(payload);
     if (JsonNestingExceeds(payload, kMaxMessageDepth)) {
         Close("message nested too deeply");
         return false;
     }
     try {
-        // The Base64 of a clipboard range is decoded from the opened record where it lies.
-        std::string_view longData;
-        nlohmann::json message = ParseMessage(payload, &longData);
+        const nlohmann::json message = ParseMessage(payload);
         const std::string type = message.value("type", std::string());
-        if (!longData.empty() && type != "clipboard_data") {
-            message["data"] = std::string(longData);
-            longData = {};
-        }
         if (type == "crypto_client" || type == "crypto_server") {
             OnHandshake(message);
             return true;
@@ -280,7 +277,7 @@ bool Session::HandlePayload(std::string_view payload) {
             return false;
         }
         if (auto service = impl.lock())
-            service->OnMessage(shared_from_this(), message, longData);
+            service->OnMessage(shared_from_this(), message);
         return true;
     } catch (const std::exception& e) {
         Close(e.what());
@@ -288,6 +285,21 @@ bool Session::HandlePayload(std::string_view payload) {
         Close("unknown exception");
     }
     return false;
+}
+
+bool Session::HandleRangeRecord(std::string_view payload) {
+    if (!handshakeComplete) {
+        Close("application before handshake");
+        return false;
+    }
+    RangeRecord range;
+    if (const std::string_view refusal = ReadRangeRecord(payload, range); !refusal.empty()) {
+        Close(refusal);
+        return false;
+    }
+    if (auto service = impl.lock())
+        service->OnRangeRecord(shared_from_this(), range);
+    return !closed;
 }
 
 void Session::Send(const nlohmann::json& message) {
@@ -311,6 +323,27 @@ void Session::SendText(std::string_view text) {
     QueueFrame(std::move(record));
 }
 
+// The plaintext is a message's text or a range record's bytes; the one not used is empty.
+struct Session::SealJob {
+    DirectionKey key;
+    std::uint64_t sequence = 0;
+    std::string text;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> record;
+    bool sealed = false;
+
+    const std::uint8_t* Plaintext() const {
+        return text.empty() ? bytes.data() : reinterpret_cast<const std::uint8_t*>(text.data());
+    }
+    std::size_t PlaintextSize() const { return text.empty() ? bytes.size() : text.size(); }
+    void Run() { sealed = RecordProtection::SealAt(key, sequence, Plaintext(), PlaintextSize(), record); }
+    // A range record's memory goes back to the service for the next answer.
+    void GiveBack(Impl& owner) {
+        if (bytes.capacity() != 0)
+            owner.GiveBackReadBuffer(std::move(bytes));
+    }
+};
+
 void Session::SendText(std::string&& text) {
     if (!handshakeComplete || closed)
         return;
@@ -319,43 +352,55 @@ void Session::SendText(std::string&& text) {
         SendText(std::string_view(text));
         return;
     }
+    auto job = std::make_shared<SealJob>();
+    job->text = std::move(text);
+    SealAside(std::move(job), *service);
+}
+
+void Session::SendRange(std::vector<std::uint8_t>&& plaintext) {
+    if (!handshakeComplete || closed)
+        return;
+    const auto service = impl.lock();
+    if (plaintext.size() < kPooledRecordBytes || !service ||
+        plaintext.size() + RecordProtection::kOverhead > kMaxFramePayload) {
+        SendText(std::string_view(reinterpret_cast<const char*>(plaintext.data()), plaintext.size()));
+        if (service)
+            service->GiveBackReadBuffer(std::move(plaintext));
+        return;
+    }
+    auto job = std::make_shared<SealJob>();
+    job->bytes = std::move(plaintext);
+    SealAside(std::move(job), *service);
+}
+
+void Session::SealAside(std::shared_ptr<SealJob> job, Impl& service) {
+    // The sequence number is taken here, on the session's thread, in the order the frames are queued:
+    // the nonce (the direction's prefix and this number) is never used twice, and the peer opens the
+    // records in the order they are written, counting the same numbers.
     const std::optional<std::uint64_t> sequence = protection.TakeSendSequence();
     if (!sequence) {
         Close("invalid outgoing frame");
         return;
     }
-    const std::uint64_t id = QueueUnsealedFrame(text.size() + RecordProtection::kOverhead);
+    const std::uint64_t id = QueueUnsealedFrame(job->PlaintextSize() + RecordProtection::kOverhead);
     if (id == 0)
         return;
-    struct SealJob {
-        DirectionKey key;
-        std::uint64_t sequence = 0;
-        std::string text;
-        std::vector<std::uint8_t> record;
-        bool sealed = false;
-        void Run() {
-            sealed = RecordProtection::SealAt(key, sequence, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                              text.size(), record);
-        }
-    };
-    auto job = std::make_shared<SealJob>();
     job->key = protection.SendKey();
     job->sequence = *sequence;
-    job->text = std::move(text);
     if (!spareRecords.empty()) {
         job->record = std::move(spareRecords.back());
         spareRecords.pop_back();
     }
-    const bool posted = service->PostCipherJob([job, id, self = shared_from_this(), weak = impl] {
+    const bool posted = service.PostCipherJob([job, id, self = shared_from_this(), weak = impl] {
         job->Run();
         if (const auto owner = weak.lock()) {
-            owner->GiveBackMessageText(std::move(job->text));
+            job->GiveBack(*owner);
             owner->Post([job, id, self](Impl&) { self->FillFrame(id, job->sealed, std::move(job->record)); });
         }
     });
     if (!posted) {
         job->Run();
-        service->GiveBackMessageText(std::move(job->text));
+        job->GiveBack(service);
         FillFrame(id, job->sealed, std::move(job->record));
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One TCP connection to one peer on the control or the clipboard channel. Frames are a 4-byte
 // big-endian length and one record: plaintext handshake records first, then protected JSON
-// messages. Every pending read, write and timer wait holds a strong reference, so a session lives
-// until its last completion has run. Everything here runs on the service's worker thread.
+// messages and, on the clipboard channel, protected range records (clipboard_range_record.h).
+// Every pending read, write and timer wait holds a strong reference, so a session lives until its
+// last completion has run. Everything here runs on the service's worker thread.
 
 #include <array>
 #include <cstdint>
@@ -48,8 +49,9 @@ inline constexpr int kOperationAborted = 995;
 inline constexpr std::uint8_t kPlainRecordType = 0x00;
 
 // The version of the protocol spoken in the handshake and the hello. Version 1 paired on a code
-// that did not depend on the session and is refused with its own reason.
-inline constexpr std::int64_t kProtocolVersion = 2;
+// that did not depend on the session; version 2 answered reads with Base64 in JSON. Both are
+// refused with a reason that names the version and the device to update.
+inline constexpr std::int64_t kProtocolVersion = 3;
 
 struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Session> {
     enum class TimerRole { Connect, Handshake, Pairing, Heartbeat, UntrustedIdle };
@@ -68,6 +70,9 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     // The same for a text handed over: a long one is sealed on a cipher worker, in its place in the
     // write queue, while the frames before it are written.
     void SendText(std::string&& text);
+    // Seals and queues one range record handed over; a long one is sealed on a cipher worker as above.
+    // Its buffer goes back to the service's kept read buffers once sealed.
+    void SendRange(std::vector<std::uint8_t>&& plaintext);
     // Queues one plaintext record (handshake messages only).
     void SendPlain(const nlohmann::json& message);
     // Closes once; `error` 0 is a protocol error, kOperationAborted is not logged.
@@ -178,6 +183,11 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     bool inputRefusedSent = false;
 
 private:
+    // A long record's plaintext being sealed on a cipher worker (service_session.cpp).
+    struct SealJob;
+    // Takes the next sequence number, holds the record's place in the write queue and seals it on a
+    // cipher worker (here when none takes it); the frame is filled in when it is sealed.
+    void SealAside(std::shared_ptr<SealJob> job, Impl& service);
     // Makes this side's ephemeral X25519 value; false (closed) on failure.
     bool MakeEphemeralKey(Impl& service);
     void ReadHeader();
@@ -193,6 +203,8 @@ private:
     bool HandleRecord();
     // A record's opened text: checked, parsed and handed on. False when refused (closed).
     bool HandlePayload(std::string_view payload);
+    // A range record's plaintext: checked and handed on. False when refused (closed).
+    bool HandleRangeRecord(std::string_view payload);
     // Hands on the records in line whose turn has come, and reads on when there is room.
     void DispatchInbound();
     std::vector<std::uint8_t> TakeSpareBuffer();

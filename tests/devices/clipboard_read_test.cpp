@@ -48,11 +48,11 @@ protected:
         return placed;
     }
 
-    // The service's answer to one request.
+    // The service's answer to one request: a range record or a "clipboard_data" refusal.
     nlohmann::json Ask(nlohmann::json request) {
         request["type"] = "clipboard_read";
         clipboard.Send(request);
-        return clipboard.ReceiveType("clipboard_data").value_or(nlohmann::json());
+        return clipboard.ReceiveEither("range record", "clipboard_data").value_or(nlohmann::json());
     }
 
     // The offer the service sent for a copy of its own.
@@ -92,10 +92,7 @@ TEST_F(ClipboardReadPeer, AFileReadGoesOutInRangesOfAtMost196608Bytes) {
         const auto size = request->at("size").get<std::uint64_t>();
         sizes.push_back(size);
         const std::string bytes(size, static_cast<char>('a' + i));
-        clipboard.Send({{"type", "clipboard_data"},
-                        {"request_id", request->at("request_id")},
-                        {"success", true},
-                        {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+        clipboard.SendRange(request->at("request_id"), bytes);
     }
     EXPECT_EQ(sizes, (std::vector<std::uint64_t>{196608, 196608, 106784}));
     const auto [result, read] = paste.get();
@@ -126,12 +123,13 @@ TEST_F(ClipboardReadPeer, ALongReadAsksForEightRangesAheadAndForgetsThoseLeftWhe
     EXPECT_FALSE(clipboard.ReceiveType("clipboard_read", std::chrono::milliseconds(200))) << "no ninth ahead";
     const auto answer = [&](const nlohmann::json& request, bool success) {
         const std::string bytes(request.at("size").get<std::size_t>(), 'r');
-        clipboard.Send(
-            {{"type", "clipboard_data"},
-             {"request_id", request.at("request_id")},
-             {"success", success},
-             {"data", success ? EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
-                              : std::string()}});
+        if (success)
+            clipboard.SendRange(request.at("request_id"), bytes);
+        else
+            clipboard.Send({{"type", "clipboard_data"},
+                            {"request_id", request.at("request_id")},
+                            {"success", false},
+                            {"data", ""}});
     };
     // Answers may come in any order; the second range's answer first.
     answer(requests[1], true);
@@ -169,10 +167,7 @@ TEST_F(ClipboardReadPeer, LongAnswersAreTakenInTheOrderTheyCameBeforeABadRecordB
     }
     for (int i = 0; i < 2; ++i) {
         const std::string bytes(196608, static_cast<char>('p' + i));
-        clipboard.Send({{"type", "clipboard_data"},
-                        {"request_id", requests[i].at("request_id")},
-                        {"success", true},
-                        {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+        clipboard.SendRange(requests[i].at("request_id"), bytes);
     }
     auto bad = clipboard.protection.Seal(std::string_view(R"({"type":"ping"})"));
     bad[3] ^= 1;
@@ -207,16 +202,13 @@ TEST_F(ClipboardReadPeer, ABadLongRecordFailsTheReadOfItsRangeAfterTheRangesBefo
     }
     for (int i = 0; i < 4; ++i) {
         const std::string bytes(kRange, static_cast<char>('k' + i));
-        const nlohmann::json answer = {
-            {"type", "clipboard_data"},
-            {"request_id", requests[i].at("request_id")},
-            {"success", true},
-            {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}};
         if (i != 2) {
-            clipboard.Send(answer);
+            clipboard.SendRange(requests[i].at("request_id"), bytes);
             continue;
         }
-        auto bad = clipboard.protection.Seal(CanonicalDump(answer));
+        const auto record = MakeRangeRecord(requests[i].at("request_id").get<std::uint64_t>(),
+                                            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        auto bad = clipboard.protection.Seal(record.data(), record.size());
         bad[bad.size() / 2] ^= 1;
         clipboard.SendFrame(bad);
     }
@@ -263,16 +255,18 @@ TEST_F(ClipboardReadPeer, LongAnswersSealedAsideLeaveInTheCountWithShortOnesBetw
     }
     std::set<std::uint64_t> answered;
     for (int n = 0; n < 2 * kRanges; ++n) {
-        const auto answer = clipboard.ReceiveType("clipboard_data");
+        const auto answer = clipboard.ReceiveEither("range record", "clipboard_data");
         ASSERT_TRUE(answer) << "answer " << n;
         const auto id = answer->at("request_id").get<std::uint64_t>();
         answered.insert(id);
         if (id >= 200) {
+            EXPECT_EQ(answer->value("type", ""), "clipboard_data") << id;
             EXPECT_EQ(answer->value("success", true), false) << id;
             continue;
         }
-        ASSERT_EQ(answer->value("success", false), true) << id;
-        const auto bytes = Base64Decode(answer->value("data", std::string()));
+        ASSERT_EQ(answer->value("type", ""), "range record") << id;
+        const std::string bytes = answer->value("bytes", std::string());
+        ASSERT_EQ(bytes.size(), kRange) << id;
         const std::size_t offset = (id - 100) * kRange;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(offset),
                                content.begin() + static_cast<std::ptrdiff_t>(offset + kRange),
@@ -296,16 +290,106 @@ TEST_F(ClipboardReadPeer, ShortOversizedAndRefusedAnswers) {
         const auto request = clipboard.ReceiveType("clipboard_read");
         EXPECT_TRUE(request);
         const std::string data(bytes, 'z');
-        clipboard.Send({{"type", "clipboard_data"},
-                        {"request_id", request ? request->at("request_id") : nlohmann::json(0)},
-                        {"success", success},
-                        {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(data.data()), data.size())}});
+        const nlohmann::json requestId = request ? request->at("request_id") : nlohmann::json(0);
+        if (success)
+            clipboard.SendRange(requestId, data);
+        else
+            clipboard.Send({{"type", "clipboard_data"}, {"request_id", requestId}, {"success", false}, {"data", ""}});
         return paste.get();
     };
     EXPECT_EQ(answerWith(true, 40), std::make_pair(kReadShort, 40u));
+    EXPECT_EQ(answerWith(true, 100), std::make_pair(kReadOk, 100u));
     EXPECT_EQ(answerWith(true, 101).first, kReadFault);
     EXPECT_EQ(answerWith(false, 0).first, kReadFault);
 }
+
+TEST_F(ClipboardReadPeer, AnAnswerWithItsBytesInJsonFailsTheRead) {
+    // The bytes of a range come only in a range record: "clipboard_data" is a refusal, whatever it says.
+    const auto placed = PeerOffers("offer-json");
+    ASSERT_TRUE(placed);
+    std::vector<std::uint8_t> buffer(10, 0);
+    auto paste = std::async(std::launch::async, [&] {
+        std::uint32_t read = 0;
+        const ReadResult result = placed->fileReader(0, 0, buffer.data(), 10, &read);
+        return std::make_pair(result, read);
+    });
+    const auto request = clipboard.ReceiveType("clipboard_read");
+    ASSERT_TRUE(request);
+    const std::string bytes(10, 'j');
+    clipboard.Send({{"type", "clipboard_data"},
+                    {"request_id", request->at("request_id")},
+                    {"success", true},
+                    {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+    EXPECT_EQ(paste.get(), std::make_pair(kReadFault, 0u));
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(10, 0));
+    EXPECT_TRUE(clipboard.StaysOpen(std::chrono::milliseconds(200)));
+}
+
+struct BadRangeRecord {
+    const char* name;
+    // The plaintext sent for the request with this id.
+    std::function<std::vector<std::uint8_t>(std::uint64_t requestId)> make;
+    const char* reason;
+};
+
+class BadRangeRecordTest : public ClipboardReadPeer, public ::testing::WithParamInterface<BadRangeRecord> {};
+
+TEST_P(BadRangeRecordTest, ClosesTheChannelWithItsReasonAndFailsTheWaitingRead) {
+    const auto placed = PeerOffers("offer-bad", 2 * kMaxReadChunk);
+    ASSERT_TRUE(placed);
+    std::vector<std::uint8_t> buffer(kMaxReadChunk, 0);
+    auto paste = std::async(std::launch::async, [&] {
+        std::uint32_t read = 0;
+        const ReadResult result = placed->fileReader(0, 0, buffer.data(), kMaxReadChunk, &read);
+        return std::make_pair(result, read);
+    });
+    const auto request = clipboard.ReceiveType("clipboard_read");
+    ASSERT_TRUE(request);
+    const auto plaintext = GetParam().make(request->at("request_id").get<std::uint64_t>());
+    clipboard.SendFrame(clipboard.protection.Seal(plaintext.data(), plaintext.size()));
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, GetParam().reason) || log.Contains(GetParam().reason))
+        << "expected: " << GetParam().reason;
+    ASSERT_EQ(paste.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(paste.get().first, kReadFault);
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(kMaxReadChunk, 0));
+    // The service goes on: the control channel is still up.
+    control.Send({{"type", "ping"}});
+    EXPECT_TRUE(control.ReceiveType("pong"));
+}
+
+std::vector<std::uint8_t> RangeOf(std::uint64_t requestId, std::size_t size) {
+    const std::vector<std::uint8_t> bytes(size, 'b');
+    return MakeRangeRecord(requestId, bytes.data(), bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, BadRangeRecordTest,
+    ::testing::Values(
+        BadRangeRecord{"header only", [](std::uint64_t id) { return RangeOf(id, 0); }, "range record truncated"},
+        BadRangeRecord{"header cut short",
+                       [](std::uint64_t id) {
+                           auto record = RangeOf(id, 0);
+                           record.resize(5);
+                           return record;
+                       },
+                       "range record truncated"},
+        BadRangeRecord{"the tag alone", [](std::uint64_t) { return std::vector<std::uint8_t>{kRangeRecordTag}; },
+                       "range record truncated"},
+        BadRangeRecord{"one byte over the largest range",
+                       [](std::uint64_t id) { return RangeOf(id, kMaxReadChunk + 1); }, "range record oversized"},
+        BadRangeRecord{"neither a range nor a message",
+                       [](std::uint64_t) {
+                           return std::vector<std::uint8_t>{0x03, 'x'};
+                       },
+                       "parse_error"}),
+    [](const ::testing::TestParamInfo<BadRangeRecord>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 TEST_F(ClipboardReadPeer, ASilentPeerTimesOutAndItsLateAnswerIsIgnored) {
     const auto placed = PeerOffers("offer-3");
@@ -321,10 +405,7 @@ TEST_F(ClipboardReadPeer, ASilentPeerTimesOutAndItsLateAnswerIsIgnored) {
         service.env.now += std::chrono::seconds(31);
     }
     EXPECT_EQ(paste.get(), kReadTimedOut);
-    clipboard.Send({{"type", "clipboard_data"},
-                    {"request_id", request->at("request_id")},
-                    {"success", true},
-                    {"data", "AAAAAAAAAAAAAA=="}});
+    clipboard.SendRange(request->at("request_id"), std::string(10, 'L'));
     EXPECT_TRUE(WaitFor([&] { return service.Run<bool>([](Impl& s) { return s.pendingReads.empty(); }); }));
     EXPECT_TRUE(clipboard.StaysOpen(std::chrono::milliseconds(200)));
 }
@@ -395,13 +476,14 @@ TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) 
         return nlohmann::json{{"offer_id", offerId}, {"request_id", id}, {"kind", kind},
                               {"index", index},      {"offset", offset}, {"size", size}};
     };
+    const auto served = [](const nlohmann::json& answer) { return answer.value("type", "") == "range record"; };
     const auto good = Ask(request(1, "file", 0, 2, 8));
     EXPECT_EQ(good.value("request_id", 0u), 1u);
-    EXPECT_EQ(good.value("success", false), true);
-    const auto bytes = Base64Decode(good.value("data", std::string()));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "23456789");
+    ASSERT_TRUE(served(good));
+    EXPECT_EQ(good.value("bytes", std::string()), "23456789");
     const auto format = Ask(request(2, "format", 0, 0, 6));
-    EXPECT_EQ(format.value("success", false), true);
+    EXPECT_TRUE(served(format));
+    EXPECT_EQ(format.value("bytes", std::string()), std::string("h\0i\0\0\0", 6));
 
     nlohmann::json noIndex = request(9, "file", 0, 0, 1);
     noIndex.erase("index");
@@ -420,6 +502,7 @@ TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) 
     };
     for (const auto& [what, message] : refused) {
         const auto answer = Ask(message);
+        EXPECT_EQ(answer.value("type", ""), "clipboard_data") << what;
         EXPECT_EQ(answer.value("success", true), false) << what;
         EXPECT_EQ(answer.value("data", std::string("x")), "") << what;
         EXPECT_EQ(answer.value("request_id", 0u), message.at("request_id")) << what;
@@ -429,17 +512,17 @@ TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) 
     anonymous.erase("request_id");
     anonymous["type"] = "clipboard_read";
     clipboard.Send(anonymous);
-    EXPECT_FALSE(clipboard.ReceiveType("clipboard_data", std::chrono::milliseconds(300)));
+    EXPECT_FALSE(clipboard.ReceiveEither("range record", "clipboard_data", std::chrono::milliseconds(300)));
 
     // A new copy: the old offer's formats are gone with the clipboard, its files stay readable to
     // the holder of its lock.
     service.env.clipboard.CopyText("newer");
     ASSERT_TRUE(clipboard.ReceiveType("clipboard_offer"));
-    EXPECT_EQ(Ask(request(13, "format", 0, 0, 6)).value("success", true), false);
-    EXPECT_EQ(Ask(request(14, "file", 0, 0, 10)).value("success", false), true);
+    EXPECT_FALSE(served(Ask(request(13, "format", 0, 0, 6))));
+    EXPECT_TRUE(served(Ask(request(14, "file", 0, 0, 10))));
     // After the unlock the old offer is gone.
     clipboard.Send({{"type", "clipboard_unlock"}, {"offer_id", offerId}});
-    EXPECT_EQ(Ask(request(15, "file", 0, 0, 10)).value("success", true), false);
+    EXPECT_FALSE(served(Ask(request(15, "file", 0, 0, 10))));
 
     // A listed file replaced by a link after the walk: no byte of the link's target is served.
     const std::string second = CopyAndReceiveOffer({}, {file});
@@ -453,7 +536,7 @@ TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) 
         std::ofstream(file, std::ios::binary) << "SECRETDATA";
     nlohmann::json viaLink = request(16, "file", 0, 0, 10);
     viaLink["offer_id"] = second;
-    EXPECT_EQ(Ask(viaLink).value("success", true), false);
+    EXPECT_FALSE(served(Ask(viaLink)));
 }
 
 }  // namespace

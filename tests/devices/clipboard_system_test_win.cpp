@@ -140,10 +140,8 @@ TEST_F(RealClipboardService, HostileOffersLeaveTheClipboardAndAGoodOneIsPastedTh
             else
                 for (std::size_t i = 0; i < bytes.size(); ++i)
                     bytes[i] = static_cast<std::uint8_t>((offset + i) % 251);
-            clipboard.Send({{"type", "clipboard_data"},
-                            {"request_id", request->at("request_id")},
-                            {"success", true},
-                            {"data", EncodeBase64(bytes.data(), bytes.size())}});
+            clipboard.SendRange(request->at("request_id"),
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         }
     });
 

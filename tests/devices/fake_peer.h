@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/util/debug_log.h"
+#include "devices/clipboard_range_record.h"
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
 #include "devices/random_source.h"
@@ -130,6 +131,15 @@ public:
     void SendPlainText(std::string_view text) { SendFrame(PlainRecord(text)); }
     void SendSealedText(std::string_view text) { SendFrame(protection.Seal(text)); }
     void Send(const nlohmann::json& message) { SendSealedText(CanonicalDump(message)); }
+    // The bytes of a range as the answer to a read.
+    void SendRange(std::uint64_t requestId, std::string_view bytes) {
+        const auto record =
+            MakeRangeRecord(requestId, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        SendFrame(protection.Seal(record.data(), record.size()));
+    }
+    void SendRange(const nlohmann::json& requestId, std::string_view bytes) {
+        SendRange(requestId.get<std::uint64_t>(), bytes);
+    }
 
     Read ReadFrame(std::vector<std::uint8_t>& payload, std::chrono::milliseconds timeout = kStepLimit) {
         std::array<std::uint8_t, 4> header{};
@@ -142,7 +152,8 @@ public:
         return ReadExact(payload.data(), n, timeout);
     }
 
-    // The next message, opened when protected; nothing on close, timeout or a record that fails.
+    // The next message, opened when protected; nothing on close, timeout or a record that fails. A
+    // range record comes as {"type": "range record", "request_id": id, "bytes": its bytes as text}.
     std::optional<nlohmann::json> Receive(std::chrono::milliseconds timeout = kStepLimit) {
         std::vector<std::uint8_t> payload;
         if (ReadFrame(payload, timeout) != Read::Ok || payload.empty())
@@ -154,10 +165,23 @@ public:
             text = protection.Open(payload);
         if (text.empty())
             return std::nullopt;
+        const std::string_view plaintext(reinterpret_cast<const char*>(text.data()), text.size());
+        if (IsRangeRecord(plaintext)) {
+            RangeRecord range;
+            if (!ReadRangeRecord(plaintext, range).empty())
+                return nlohmann::json{{"type", "malformed range record"}};
+            return nlohmann::json{
+                {"type", "range record"}, {"request_id", range.requestId}, {"bytes", std::string(range.bytes)}};
+        }
         return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     }
     // The next message of the type, skipping others (pings are answered).
     std::optional<nlohmann::json> ReceiveType(std::string_view type, std::chrono::milliseconds timeout = kStepLimit) {
+        return ReceiveEither(type, type, timeout);
+    }
+    // The next message of either type, skipping others (pings are answered).
+    std::optional<nlohmann::json> ReceiveEither(std::string_view type, std::string_view other,
+                                                std::chrono::milliseconds timeout = kStepLimit) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             const auto left = Left(deadline);
@@ -166,7 +190,7 @@ public:
             auto message = Receive(left);
             if (!message)
                 return std::nullopt;
-            if (message->value("type", "") == type)
+            if (const std::string got = message->value("type", ""); got == type || got == other)
                 return message;
             if (answerPings && message->value("type", "") == "ping")
                 Send({{"type", "pong"}});

@@ -379,6 +379,28 @@ TEST(ReplayTest, RecordsOfOneConnectionReplayedIntoANewOneFailAtTheFirstProtecte
     EXPECT_EQ(service.Tables(), before);
 }
 
+TEST(ProtocolVersionTest, AnOlderCallerIsToldThisSidesVersionAndRefusedWithTheReason) {
+    LogCapture log;
+    ServiceUnderTest service;
+    FakeIdentity identity(kPeerId);
+    service.Trust(kPeerId, identity.fingerprint);
+    const auto before = service.Tables();
+    FakePeer older(identity);
+    ASSERT_TRUE(older.Connect(service.Port()));
+    nlohmann::json hello = older.CryptoClient("control");
+    hello["version"] = kProtocolVersion - 1;
+    older.SendPlain(older.Signed(hello));
+    const auto answer = older.Receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["type"], "crypto_server");
+    EXPECT_EQ((*answer)["version"], kProtocolVersion);
+    EXPECT_TRUE(older.WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "protocol version " + std::to_string(kProtocolVersion - 1) +
+                                    " is no longer accepted: update quorv on the other device"));
+    EXPECT_FALSE(service.HasControl(kPeerId));
+    EXPECT_EQ(service.Tables(), before);
+}
+
 // The service calls a fake device that answers the handshake as `edit` makes it. An answer's check
 // ends the session at once; the timers are slow, so a busy machine's delay before the answer
 // arrives cannot end it first.
@@ -448,6 +470,29 @@ TEST_F(CallingSideTest, AnswerInTheCallersDirection) {
     Call([](nlohmann::json& answer, const nlohmann::json&) { answer["type"] = "crypto_client"; });
     EXPECT_TRUE(listener.WaitClosed());
     EXPECT_TRUE(ClosedWith(log, "handshake direction"));
+}
+
+// A device of another version answers with its version alone, as this side does: the call ends
+// naming the device to update, and the device page shows the failed attempt.
+TEST_F(CallingSideTest, AnAnswerOfAnOlderVersionNamesTheOtherDeviceToUpdate) {
+    Call([](nlohmann::json& answer, const nlohmann::json&) {
+        answer = {{"type", "crypto_server"}, {"version", kProtocolVersion - 1}, {"signature", ""}};
+    });
+    EXPECT_TRUE(listener.WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "protocol version " + std::to_string(kProtocolVersion - 1) +
+                                    " is no longer accepted: update quorv on the other device"));
+    ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["pair_error"] == true; }));
+}
+
+TEST_F(CallingSideTest, AnAnswerOfANewerVersionNamesThisDeviceToUpdate) {
+    Call([](nlohmann::json& answer, const nlohmann::json&) {
+        answer = {{"type", "crypto_server"}, {"version", kProtocolVersion + 1}, {"signature", ""}};
+    });
+    EXPECT_TRUE(listener.WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "protocol version " + std::to_string(kProtocolVersion + 1) +
+                                    " is newer than this device's " + std::to_string(kProtocolVersion) +
+                                    ": update quorv on this device"));
+    ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["pair_error"] == true; }));
 }
 
 TEST_F(UnansweredCallTest, EndsInTheHandshakeTimeout) {

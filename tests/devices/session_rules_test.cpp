@@ -66,6 +66,9 @@ std::vector<Case> Cases() {
         return [text](FakePeer& p, ServiceUnderTest&) { p.SendSealedText(text); };
     };
     auto message = [](nlohmann::json m) { return [m](FakePeer& p, ServiceUnderTest&) { p.Send(m); }; };
+    auto rangeRecord = [](std::uint64_t requestId, std::size_t size) {
+        return [requestId, size](FakePeer& p, ServiceUnderTest&) { p.SendRange(requestId, std::string(size, 'r')); };
+    };
     auto client = [](std::function<nlohmann::json(FakePeer&)> make) {
         return [make](FakePeer& p, ServiceUnderTest&) { p.SendPlain(make(p)); };
     };
@@ -131,9 +134,18 @@ std::vector<Case> Cases() {
          client([](FakePeer& p) { return Edited(p, "type", "crypto_server", true); }), "handshake direction"},
         {"version 1", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 1, true); }),
          "protocol version 1 is no longer accepted: update quorv on the other device"},
-        {"version 3", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 3, true); }),
+        {"the version before this one", false, S::Connected,
+         client([](FakePeer& p) { return Edited(p, "version", kProtocolVersion - 1, true); }),
+         "protocol version " + std::to_string(kProtocolVersion - 1) +
+             " is no longer accepted: update quorv on the other device"},
+        {"the version after this one", false, S::Connected,
+         client([](FakePeer& p) { return Edited(p, "version", kProtocolVersion + 1, true); }),
+         "protocol version " + std::to_string(kProtocolVersion + 1) + " is newer than this device's " +
+             std::to_string(kProtocolVersion) + ": update quorv on this device"},
+        {"version 0", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 0, true); }),
          "protocol version"},
-        {"version as text", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", "2", true); }),
+        {"version as text", false, S::Connected,
+         client([](FakePeer& p) { return Edited(p, "version", std::to_string(kProtocolVersion), true); }),
          "protocol version"},
         {"unknown channel", false, S::Connected,
          client([](FakePeer& p) { return Edited(p, "channel", "video", true); }), "handshake channel"},
@@ -169,8 +181,14 @@ std::vector<Case> Cases() {
         {"hello of version 1", false, S::Handshaken,
          hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 1; }),
          "protocol version 1 is no longer accepted: update quorv on the other device"},
-        {"hello of version 3", false, S::Handshaken,
-         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 3; }), "protocol version"},
+        {"hello of the version before this one", false, S::Handshaken,
+         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = kProtocolVersion - 1; }),
+         "protocol version " + std::to_string(kProtocolVersion - 1) +
+             " is no longer accepted: update quorv on the other device"},
+        {"hello of the version after this one", false, S::Handshaken,
+         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = kProtocolVersion + 1; }),
+         "protocol version " + std::to_string(kProtocolVersion + 1) + " is newer than this device's " +
+             std::to_string(kProtocolVersion) + ": update quorv on this device"},
         {"hello with the service's own id", false, S::Handshaken,
          hello([](nlohmann::json& h, ServiceUnderTest& s) { h["device_id"] = s.Id(); }), "invalid identity"},
         {"hello with another id than the handshake's", false, S::Handshaken,
@@ -220,6 +238,15 @@ std::vector<Case> Cases() {
          "unexpected pair rejection"},
         {"clipboard message on the control channel", true, S::Identified, message({{"type", "clipboard_offer"}}),
          "clipboard message on control channel"},
+        // Range records (the bytes of a clipboard read) take the rules of a clipboard message.
+        {"range record on the control channel", true, S::Identified, rangeRecord(1, 10),
+         "clipboard message on control channel"},
+        {"range record from an unpaired device", false, S::Identified, rangeRecord(1, 10), "unpaired message"},
+        {"range record before the hello", true, S::Handshaken, rangeRecord(1, 10), "message before hello"},
+        {"range record in plaintext", false, S::Connected, plain({0, kRangeRecordTag, 0, 0, 0, 0, 0, 0, 0, 1, 'x'}),
+         "application before handshake"},
+        {"truncated range record", true, S::Identified, rangeRecord(1, 0), "range record truncated"},
+        {"oversized range record", true, S::Identified, rangeRecord(1, kMaxReadChunk + 1), "range record oversized"},
         {"type member of the wrong type", true, S::Identified, message({{"type", 5}}), "type_error"},
         {"unknown type on a trusted control channel", true, S::Identified, message({{"type", "teleport"}}), ""},
         {"message with the feature off", true, S::Identified,
