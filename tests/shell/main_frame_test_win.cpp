@@ -269,7 +269,7 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
 
 TEST_F(MainFrameTest, TheSessionsEndStopsEverythingBeforeTheSystemEndsTheProcess) {
     HWND window = CreateFrame();
-    frame_->SetSessionEndStep([this] { Record("process stop order"); });
+    frame_->SetSessionEndStep([this](const StopDeadline&) { Record("process stop order"); });
 
     // Asked whether the session may end: yes, and nothing stops yet.
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
