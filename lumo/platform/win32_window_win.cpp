@@ -271,6 +271,10 @@ void Win32Window::raiseAutomationEvents() {
         automation_->raiseAutomationEvents();
 }
 
+bool Win32Window::announce(const std::string& text, const std::string& activityId) {
+    return automation_ != nullptr && automation_->announce(text, activityId);
+}
+
 bool Win32Window::onUiThread() const {
     return GetCurrentThreadId() == uiThreadId_;
 }
