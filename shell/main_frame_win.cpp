@@ -24,10 +24,6 @@ namespace {
 
 constexpr WindowRole kMainWindowRole = WindowRole::Service;
 constexpr wchar_t kDialogClassName[] = L"#32770";
-// The end of the session: no step starts after the first limit; a step still running at the second ends the
-// process (Windows shows its "apps are preventing shutdown" screen about five seconds after the message).
-constexpr std::chrono::milliseconds kSessionEndStepLimit{3000};
-constexpr std::chrono::milliseconds kSessionEndHardLimit{4000};
 
 // Removes every queued message of one number for the window and hands each lParam to drop.
 template <typename Drop>
@@ -256,12 +252,12 @@ void CMainFrame::OnEndSession(bool ending) {
     // ends the process a few seconds after this message whatever it does, so both keep to a time limit: a
     // step that cannot start in time is skipped, and one that runs past the limit ends the process.
     const auto now = StopDeadline::Clock::now();
-    StopWatchdog watchdog(now + kSessionEndHardLimit, [](std::string_view step) {
+    StopWatchdog watchdog(now + sessionEndHardLimit_, [](std::string_view step) {
         LogFormat("[MainFrame] the session's end ran out of time in \"{}\"; ending the process", step);
         TerminateProcess(GetCurrentProcess(), 0);
     });
     StopDeadline deadline;
-    deadline.at = now + kSessionEndStepLimit;
+    deadline.at = now + sessionEndStepLimit_;
     deadline.starting = [&watchdog](std::string_view step) { watchdog.Running(step); };
     stopDeadline_ = deadline;
     OnClose();

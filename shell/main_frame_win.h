@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -62,6 +63,12 @@ public:
     // returns, without a WM_DESTROY).
     // It is given the time limit the session's end keeps to.
     void SetSessionEndStep(std::function<void(const StopDeadline&)> step) { sessionEndStep_ = std::move(step); }
+    // The session's end starts no step after `steps` and ends the process when one still runs at `hard`,
+    // both counted from WM_ENDSESSION (3 s and 4 s unless set).
+    void SetSessionEndLimits(std::chrono::milliseconds steps, std::chrono::milliseconds hard) {
+        sessionEndStepLimit_ = steps;
+        sessionEndHardLimit_ = hard;
+    }
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void* WindowHandle() const override { return Handle(); }
     void ShowSettings() override;
@@ -129,6 +136,9 @@ private:
     std::function<bool()> loopStartStep_;
     std::function<void(const StopDeadline&)> sessionEndStep_;
     std::optional<StopDeadline> stopDeadline_;  // set at the session's end: the teardown keeps to it
+    // Windows shows its "apps are preventing shutdown" screen about five seconds after the message.
+    std::chrono::milliseconds sessionEndStepLimit_{3000};
+    std::chrono::milliseconds sessionEndHardLimit_{4000};
     ConfigSubscription sectionsSubscription_;
 };
 
