@@ -9,6 +9,7 @@
 #include "app/context/window_system.h"
 #include "app/desktop/utils_clipboard.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "base/monitor_work_area_win.h"
