@@ -18,7 +18,7 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
     if (!environment.showSnapshot)
         environment.showSnapshot = [](const nlohmann::json&, bool) {};
     if (!environment.showInputRefusedTip)
-        environment.showInputRefusedTip = [] {};
+        environment.showInputRefusedTip = [](InputRefusal) {};
     if (!environment.encodePng)
         environment.encodePng = [](const std::uint8_t*, int, int, int) { return std::vector<std::uint8_t>(); };
     if (!environment.now)

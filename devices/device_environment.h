@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/runtime/workers.h"
+#include "devices/input_desktop.h"
 
 namespace quorv {
 
@@ -58,9 +59,9 @@ struct DeviceEnvironment {
     // On the UI thread: shows a snapshot in the settings window; bringForward first opens the window
     // on the device page.
     std::function<void(const nlohmann::json& snapshot, bool bringForward)> showSnapshot;
-    // On the UI thread: tells the user that the controlled device's window in front refuses the input
-    // sent to it (it runs as administrator there).
-    std::function<void()> showInputRefusedTip;
+    // On the UI thread: tells the user that the controlled device refuses the input sent to it, and why
+    // (its window in front runs as administrator, it is locked, or another user is switched to there).
+    std::function<void(InputRefusal)> showInputRefusedTip;
     PngEncoder encodePng;
     std::function<std::chrono::steady_clock::time_point()> now;
     // The program file, which the device page names when the firewall may block sharing.

@@ -30,13 +30,30 @@ void ShowSnapshot(const MainWindowLink& mainWindow, SettingsWindowChannel& setti
     settingsWindow.PostSettingsMessage(snapshot);
 }
 
-constexpr const char* kInputRefusedTipKey = "tips.peer_input_refused";
-constexpr const char* kInputRefusedTip =
-    "The window in front on the other computer runs as administrator and ignores this input";
+struct InputRefusedTip {
+    const char* key;
+    const char* text;
+};
 
-void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& texts) {
+InputRefusedTip InputRefusedTipOf(InputRefusal refusal) {
+    switch (refusal) {
+        case InputRefusal::Locked:
+            return {"tips.peer_input_locked", "The other computer is locked and ignores this input until it is unlocked"};
+        case InputRefusal::OtherSession:
+            return {"tips.peer_input_other_session",
+                    "Another user is signed in at the other computer's screen; it ignores this input"};
+        case InputRefusal::Elevated:
+        case InputRefusal::None:
+            break;
+    }
+    return {"tips.peer_input_refused",
+            "The window in front on the other computer runs as administrator and ignores this input"};
+}
+
+void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& texts, InputRefusal refusal) {
+    const InputRefusedTip tip = InputRefusedTipOf(refusal);
     if (MainWindowCommands* main = mainWindow.Get())
-        main->OnShowTip(texts.Translate(kInputRefusedTipKey, kInputRefusedTip), 3000, "bottom_right");
+        main->OnShowTip(texts.Translate(tip.key, tip.text), 3000, "bottom_right");
 }
 
 }  // namespace
@@ -54,7 +71,9 @@ void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLi
     environment.showSnapshot = [&mainWindow, &settingsWindow](const nlohmann::json& snapshot, bool bringForward) {
         ShowSnapshot(mainWindow, settingsWindow, snapshot, bringForward);
     };
-    environment.showInputRefusedTip = [&mainWindow, &texts] { ShowInputRefusedTip(mainWindow, texts); };
+    environment.showInputRefusedTip = [&mainWindow, &texts](InputRefusal refusal) {
+        ShowInputRefusedTip(mainWindow, texts, refusal);
+    };
     environment.encodePng = std::move(encodePng);
     environment.hookSlots = &hookSlots;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());

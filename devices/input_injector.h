@@ -9,6 +9,7 @@
 
 #include "app/runtime/workers.h"
 #include "devices/display_info.h"
+#include "devices/input_desktop.h"
 
 namespace quorv {
 
@@ -66,6 +67,8 @@ public:
     // system drops the input injected into it without telling. Other processes' levels are read in jobs
     // handed to `readLevels` (the background pool); until one arrives the window counts as accepting input.
     virtual bool ForegroundRefusesInput(const PostJob& /*readLevels*/) { return false; }
+    // Whether the desktop takes injected input now: None, Locked or OtherSession (input_desktop.h).
+    virtual InputRefusal DesktopRefusesInput() { return InputRefusal::None; }
 
     void KeyUp(const HeldKey& key) { Key(key, true); }
     // One batch with a button-up for every bit, in the order left, right, middle, X1, X2.

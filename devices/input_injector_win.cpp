@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "app/util/debug_log.h"
@@ -90,6 +91,14 @@ void BringDisplayPointerTo(ScreenPoint point, const InjectionScreen& screen) {
     SetCursorPos(point.x, point.y);
 }
 
+std::wstring DesktopName(HDESK desktop) {
+    wchar_t name[256] = {};
+    DWORD needed = 0;
+    if (desktop == nullptr || !GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof(name) - sizeof(wchar_t), &needed))
+        return {};
+    return name;
+}
+
 class SendInputInjector final : public InputInjector {
 public:
     bool Key(const HeldKey& key, bool up) override {
@@ -144,6 +153,21 @@ public:
 
     std::uint32_t ScanCodeOf(std::uint32_t virtualKey) override {
         return MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC_EX);
+    }
+
+    InputRefusal DesktopRefusesInput() override {
+        InputDesktopFacts facts;
+        facts.remoteSession = GetSystemMetrics(SM_REMOTESESSION) != 0;
+        DWORD own = 0;
+        facts.ownSession = ProcessIdToSessionId(GetCurrentProcessId(), &own) ? own : 0;
+        facts.consoleSession = WTSGetActiveConsoleSessionId();
+        HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+        facts.inputDesktopOpened = input != nullptr;
+        if (input != nullptr) {
+            facts.inputDesktopIsOurs = DesktopName(input) == DesktopName(GetThreadDesktop(GetCurrentThreadId()));
+            CloseDesktop(input);
+        }
+        return DesktopInputRefusal(facts);
     }
 
     bool ForegroundRefusesInput(const PostJob& readLevels) override {

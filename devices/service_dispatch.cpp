@@ -105,7 +105,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         return;
     }
     if (type == "input_refused") {
-        OnInputRefused(s);
+        OnInputRefused(s, message);
         return;
     }
     // Any other type is ignored.

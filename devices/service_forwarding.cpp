@@ -257,6 +257,8 @@ void RerevireDozezManager::Impl::InjectRemoteMouse(Session& session, const nlohm
             SendLeave(session);
         return;
     }
+    if (!DesktopTakesInput(session))
+        return;
     const InjectionScreen screen = input.Screen();
     if (type == kMsgMouseMove) {
         const ScreenPoint cursor = input.CursorPosition();
@@ -320,6 +322,8 @@ void RerevireDozezManager::Impl::InjectRemoteKey(Session& session, const nlohman
     const auto key = KeyFromJson(message);
     if (!key)
         return;
+    if (!DesktopTakesInput(session))
+        return;
     const bool up = type == kKeyUpMessage || type == kSysKeyUpMessage;
     if (!environment.injector->Key(*key, up))
         return;
@@ -339,11 +343,27 @@ void RerevireDozezManager::Impl::NoteRefusedInput(Session& session) {
     session.inputRefusedSent = refused;
 }
 
-void RerevireDozezManager::Impl::OnInputRefused(Session& session) {
+bool RerevireDozezManager::Impl::DesktopTakesInput(Session& session) {
+    const InputRefusal refusal = environment.injector->DesktopRefusesInput();
+    if (refusal == session.desktopRefusal)
+        return refusal == InputRefusal::None;
+    session.desktopRefusal = refusal;
+    if (refusal == InputRefusal::None) {
+        Log("[Devices] the desktop takes input again: the peer's input is injected");
+        return true;
+    }
+    LogFormat("[Devices] the desktop takes no input ({}): the peer's input is dropped and the peer told",
+              InputRefusalReason(refusal));
+    session.Send({{"type", "input_refused"}, {"reason", std::string(InputRefusalReason(refusal))}});
+    return false;
+}
+
+void RerevireDozezManager::Impl::OnInputRefused(Session& session, const nlohmann::json& message) {
     // Only from the device this one is controlling now.
     if (activePeerId.empty() || session.peerDeviceId != activePeerId)
         return;
-    if (!environment.postToUi(environment.showInputRefusedTip))
+    const InputRefusal refusal = InputRefusalOfReason(message.value("reason", std::string()));
+    if (!environment.postToUi([show = environment.showInputRefusedTip, refusal] { show(refusal); }))
         Log("[Devices] the refused-input tip could not be handed to the UI thread");
 }
 

@@ -253,8 +253,10 @@ public:
     // After injected keys, buttons and wheel turns: tells the controlling side once while the window in
     // front refuses them.
     void NoteRefusedInput(Session& session);
+    // False, and the peer told why once, while the desktop takes no injected input (locked, another user).
+    bool DesktopTakesInput(Session& session);
     // The controlling side: the controlled device's window in front refuses what is sent.
-    void OnInputRefused(Session& session);
+    void OnInputRefused(Session& session, const nlohmann::json& message);
     // Sends "leave" with what the session holds, releases it and ends the session's "enter".
     void SendLeave(Session& session);
     // The forwarding side's keys and buttons made to match what the peer reports held at its leave.

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "devices/input_desktop.h"
 #include "devices/input_injector.h"
 #include "devices/record_protection.h"
 #include "devices/service_impl.h"
@@ -181,6 +182,8 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     std::uint32_t heldButtons = 0;
     // "input_refused" was sent and the window in front has refused input since.
     bool inputRefusedSent = false;
+    // Why the desktop last refused the input (told to the peer once); None while it takes it.
+    InputRefusal desktopRefusal = InputRefusal::None;
 
 private:
     // A long record's plaintext being sealed on a cipher worker (service_session.cpp).

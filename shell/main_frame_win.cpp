@@ -1,5 +1,6 @@
 #include "shell/main_frame_win.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -247,10 +248,21 @@ void CMainFrame::OnEndSession(bool ending) {
     }
     Log("[MainFrame] the Windows session ends; stopping as on exit");
     // The close's teardown (settings draft, statistics, device sharing, hooks, windows hidden to the tray and
-    // crop-locked windows), then the process's stop order: the message loop never runs again.
+    // crop-locked windows), then the process's stop order: the message loop never runs again. The system
+    // ends the process a few seconds after this message whatever it does, so both keep to a time limit: a
+    // step that cannot start in time is skipped, and one that runs past the limit ends the process.
+    const auto now = StopDeadline::Clock::now();
+    StopWatchdog watchdog(now + sessionEndHardLimit_, [](std::string_view step) {
+        LogFormat("[MainFrame] the session's end ran out of time in \"{}\"; ending the process", step);
+        TerminateProcess(GetCurrentProcess(), 0);
+    });
+    StopDeadline deadline;
+    deadline.at = now + sessionEndStepLimit_;
+    deadline.starting = [&watchdog](std::string_view step) { watchdog.Running(step); };
+    stopDeadline_ = deadline;
     OnClose();
     if (sessionEndStep_) {
-        sessionEndStep_();
+        sessionEndStep_(deadline);
     }
 }
 
@@ -280,7 +292,11 @@ void CMainFrame::OnDestroy() {
         {"interaction hub windows", [&services] { services.hub.DestroyHubWindows(); }},
         {"pending private messages", [this] { DrainPrivateMessages(); }},
     };
-    RunLifecycleSteps("teardown", steps);
+    if (stopDeadline_) {
+        RunLifecycleStepsBefore("teardown", steps, *stopDeadline_);
+    } else {
+        RunLifecycleSteps("teardown", steps);
+    }
     PostQuitMessage(0);
 }
 

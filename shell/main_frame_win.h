@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "app/frames/window_impl_win.h"
 #include "app/runtime/main_frame_payloads.h"
 #include "app/runtime/main_window_commands.h"
+#include "shell/stop_order.h"
 
 namespace quorv {
 
@@ -58,7 +61,14 @@ public:
     // What the end of the Windows session runs after the main window's own teardown: the process's stop
     // order, which the message loop's end would run (the system ends the process once WM_ENDSESSION
     // returns, without a WM_DESTROY).
-    void SetSessionEndStep(std::function<void()> step) { sessionEndStep_ = std::move(step); }
+    // It is given the time limit the session's end keeps to.
+    void SetSessionEndStep(std::function<void(const StopDeadline&)> step) { sessionEndStep_ = std::move(step); }
+    // The session's end starts no step after `steps` and ends the process when one still runs at `hard`,
+    // both counted from WM_ENDSESSION (3 s and 4 s unless set).
+    void SetSessionEndLimits(std::chrono::milliseconds steps, std::chrono::milliseconds hard) {
+        sessionEndStepLimit_ = steps;
+        sessionEndHardLimit_ = hard;
+    }
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void* WindowHandle() const override { return Handle(); }
     void ShowSettings() override;
@@ -124,7 +134,11 @@ private:
     DWORD executionState_ = ES_CONTINUOUS;
     bool closing_ = false;
     std::function<bool()> loopStartStep_;
-    std::function<void()> sessionEndStep_;
+    std::function<void(const StopDeadline&)> sessionEndStep_;
+    std::optional<StopDeadline> stopDeadline_;  // set at the session's end: the teardown keeps to it
+    // Windows shows its "apps are preventing shutdown" screen about five seconds after the message.
+    std::chrono::milliseconds sessionEndStepLimit_{3000};
+    std::chrono::milliseconds sessionEndHardLimit_{4000};
     ConfigSubscription sectionsSubscription_;
 };
 

@@ -202,8 +202,8 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
 
     // At the end of the Windows session the process is ended once the main window has handled it.
-    frame->SetSessionEndStep([&startup, &schedules, &actions] {
-        RunLifecycleSteps("stop", NormalStopOrder(startup, schedules, actions));
+    frame->SetSessionEndStep([&startup, &schedules, &actions](const StopDeadline& deadline) {
+        RunLifecycleStepsBefore("stop", NormalStopOrder(startup, schedules, actions), deadline);
         Log("[Startup] exiting at the end of the session");
         ExitProcess(0);
     });

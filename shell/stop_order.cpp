@@ -67,3 +67,54 @@ int RunLifecycleSteps(std::string_view phase, const std::vector<LifecycleStep>& 
 }
 
 }  // namespace quorv
+
+namespace quorv {
+
+int RunLifecycleStepsBefore(std::string_view phase, const std::vector<LifecycleStep>& steps,
+                            const StopDeadline& deadline) {
+    int failures = 0;
+    for (const LifecycleStep& step : steps) {
+        if (deadline.now() >= deadline.at) {
+            ++failures;
+            LogFormat("[Startup] {}: {} skipped: no time left", phase, step.name);
+            continue;
+        }
+        if (deadline.starting)
+            deadline.starting(step.name);
+        failures += RunLifecycleSteps(phase, {step});
+    }
+    return failures;
+}
+
+StopWatchdog::StopWatchdog(StopDeadline::Clock::time_point at, std::function<void(std::string_view step)> overrun) {
+    thread_ = std::thread([this, at, overrun = std::move(overrun)] {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (wake_.wait_until(hold, at, [this] { return finished_; }))
+            return;
+        const std::string step = running_;
+        hold.unlock();
+        if (overrun)
+            overrun(step);
+    });
+}
+
+StopWatchdog::~StopWatchdog() {
+    Finish();
+}
+
+void StopWatchdog::Running(std::string_view step) {
+    std::lock_guard<std::mutex> hold(lock_);
+    running_.assign(step);
+}
+
+void StopWatchdog::Finish() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        finished_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+}  // namespace quorv

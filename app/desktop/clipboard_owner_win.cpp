@@ -33,7 +33,10 @@ bool RetryClipboardStep(const std::function<bool()>& tryOnce) {
 }
 
 bool OpenClipboardForWriting(ClipboardOwner& owner) {
-    const HWND window = static_cast<HWND>(owner.Window());
+    return OpenClipboardForWritingWith(static_cast<HWND>(owner.Window()));
+}
+
+bool OpenClipboardForWritingWith(HWND window) {
     int tries = 0;
     const bool opened = RetryClipboardStep([window, &tries] {
         ++tries;

@@ -13,6 +13,8 @@ namespace quorv::Utils {
 // OpenClipboard with the owner's window (or none, see ClipboardOwner::Window), tried again for a short
 // while when another program holds the clipboard.
 bool OpenClipboardForWriting(ClipboardOwner& owner);
+// The same with a window of the caller's (it stays the clipboard's owner after the write).
+bool OpenClipboardForWritingWith(HWND window);
 // OpenClipboard without an owner, for reading, with the same retries.
 bool OpenClipboardForReading();
 

@@ -54,7 +54,25 @@ ClipboardStorage ClassifyClipboardFormat(std::uint32_t format) {
 bool KeptInClipboardSnapshot(std::uint32_t format, ClipboardSnapshotScope scope) {
     if (ClassifyClipboardFormat(format) == ClipboardStorage::None)
         return false;
-    return scope == ClipboardSnapshotScope::Everything || format < kFirstRegisteredFormat;
+    switch (scope) {
+        case ClipboardSnapshotScope::Everything:
+            return true;
+        case ClipboardSnapshotScope::Standard:
+            return format < kFirstRegisteredFormat;
+        case ClipboardSnapshotScope::Selection:
+            switch (format) {
+                case 13:  // CF_UNICODETEXT (the ANSI and OEM texts follow from it)
+                case 16:  // CF_LOCALE
+                case 15:  // CF_HDROP
+                case 8:   // CF_DIB
+                case 17:  // CF_DIBV5
+                case kCfBitmap:
+                    return true;
+                default:
+                    return false;
+            }
+    }
+    return false;
 }
 
 bool IsConsoleWindowClass(std::wstring_view className) {

@@ -35,8 +35,10 @@ bool IsRestorableClipboardFormat(std::uint32_t format);
 // Which formats a snapshot takes. Everything: every format that can be copied. Standard: only the
 // system's own formats that can be put back as they were; registered formats (rich text, HTML, OLE
 // objects, formats a program renders only when asked) are left alone, so that reading the clipboard
-// asks no program to render them and no format goes back without the object behind it.
-enum class ClipboardSnapshotScope { Everything, Standard };
+// asks no program to render them and no format goes back without the object behind it. Selection: what a
+// selection copy puts back, the text, a file list and a picture; no metafile, which office programs draw
+// only when asked (slowly, and again at every copy).
+enum class ClipboardSnapshotScope { Everything, Standard, Selection };
 bool KeptInClipboardSnapshot(std::uint32_t format, ClipboardSnapshotScope scope);
 
 // How SaveClipboard keeps a format.
@@ -71,6 +73,8 @@ bool IsConsoleWindowClass(std::wstring_view className);
 bool WaitForClipboardChange(const std::function<std::uint32_t()>& sequence, std::uint32_t before,
                             const std::function<void(std::chrono::milliseconds)>& pause,
                             std::chrono::milliseconds limit, std::chrono::milliseconds step);
+// How long a selection copy waits for the program to answer its Ctrl+C; the clipboard's update wakes it
+// (the step is the re-read where no clipboard listener can be made).
 inline constexpr std::chrono::milliseconds kSelectionCopyLimit{500};
 inline constexpr std::chrono::milliseconds kSelectionCopyStep{10};
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <cwchar>
 
@@ -253,7 +255,11 @@ ClipboardSnapshot SaveClipboard(ClipboardSnapshotScope scope) {
 }
 
 void RestoreClipboard(ClipboardOwner& owner, const ClipboardSnapshot& snapshot) {
-    if (!snapshot.taken || !OpenClipboardForWriting(owner)) {
+    RestoreClipboardWith(owner.Window(), snapshot);
+}
+
+void RestoreClipboardWith(void* ownerWindow, const ClipboardSnapshot& snapshot) {
+    if (!snapshot.taken || !OpenClipboardForWritingWith(static_cast<HWND>(ownerWindow))) {
         return;
     }
     EmptyClipboard();
@@ -287,7 +293,12 @@ void RestoreClipboard(ClipboardOwner& owner, const ClipboardSnapshot& snapshot) 
 
 std::string CopySelectedTextUsing(ClipboardOwner& owner, const std::function<void()>& sendCopy,
                                   const std::function<void()>& waitForAnswer) {
-    ClipboardSnapshot snapshot = SaveClipboard(ClipboardSnapshotScope::Standard);
+    return CopySelectedTextWith(owner.Window(), sendCopy, waitForAnswer);
+}
+
+std::string CopySelectedTextWith(void* ownerWindow, const std::function<void()>& sendCopy,
+                                 const std::function<void()>& waitForAnswer) {
+    ClipboardSnapshot snapshot = SaveClipboard(ClipboardSnapshotScope::Selection);
     if (!snapshot.taken) {
         return std::string(kNoSelectedText);
     }
@@ -299,7 +310,7 @@ std::string CopySelectedTextUsing(ClipboardOwner& owner, const std::function<voi
         return std::string(kNoSelectedText);
     }
     std::wstring text = GetClipboardText();
-    RestoreClipboard(owner, snapshot);
+    RestoreClipboardWith(ownerWindow, snapshot);
     return TrimSelectedText(WideToUtf8(text));
 }
 
@@ -310,18 +321,51 @@ std::string CopySelectedText(ClipboardOwner& owner) {
         Log("[Clipboard] the foreground window is a console: no Ctrl+C is sent to it");
         return std::string(kNoSelectedText);
     }
+    ClipboardUpdateWait update;
+    // Off the UI thread the program's owner window may not be made yet: the listener's window, which lives
+    // on this thread until the copy is done, owns the restored clipboard then.
+    void* ownerWindow = owner.Window();
+    if (ownerWindow == nullptr)
+        ownerWindow = update.Window();
     DWORD before = 0;
-    return CopySelectedTextUsing(
-        owner,
+    return CopySelectedTextWith(
+        ownerWindow,
         [&before] {
             before = GetClipboardSequenceNumber();
             SendKeyChord({kVkControl, kVkC});
         },
-        [&before] {
-            WaitForClipboardChange([] { return static_cast<std::uint32_t>(GetClipboardSequenceNumber()); }, before,
-                                   [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); },
-                                   kSelectionCopyLimit, kSelectionCopyStep);
-        });
+        [&before, &update] { update.For(before, kSelectionCopyLimit); });
+}
+
+ClipboardUpdateWait::ClipboardUpdateWait() {
+    window_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+    listening_ = window_ != nullptr && AddClipboardFormatListener(static_cast<HWND>(window_)) != FALSE;
+}
+
+ClipboardUpdateWait::~ClipboardUpdateWait() {
+    if (listening_)
+        RemoveClipboardFormatListener(static_cast<HWND>(window_));
+    if (window_ != nullptr)
+        DestroyWindow(static_cast<HWND>(window_));
+}
+
+bool ClipboardUpdateWait::For(std::uint32_t before, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (GetClipboardSequenceNumber() != before)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                  std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        // The update message wakes the wait; without a listener the sequence number is read again each step.
+        const auto wait = listening_ ? left : (std::min)(left, kSelectionCopyStep);
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG message{};
+        while (PeekMessageW(&message, static_cast<HWND>(window_), 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
 }
 
 }  // namespace quorv::Utils

@@ -39,15 +39,10 @@ public:
         if (handle != nullptr && Register(handle, cancelled)) {
             const std::wstring headers = Utf8ToWide(request.headers);
             const auto length = static_cast<DWORD>(request.body.size());
-            DWORD code = 0;
-            DWORD size = sizeof(code);
-            if (WinHttpSendRequest(handle, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                   const_cast<std::uint8_t*>(request.body.data()), length, length, 0) &&
-                WinHttpReceiveResponse(handle, nullptr) &&
-                WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                    WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX)) {
-                status = static_cast<int>(code);
-            }
+            const WinHttpExchangeResult sent = ExchangeWinHttpRequest(
+                handle, headers.c_str(), static_cast<DWORD>(headers.size()), request.body.data(), length);
+            if (sent.failedStep == nullptr)
+                status = static_cast<int>(sent.status);
             // Interrupt may have closed it already.
             if (!Unregister())
                 handle = nullptr;

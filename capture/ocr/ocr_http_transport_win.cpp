@@ -43,17 +43,11 @@ std::optional<OcrHttpTransport::Failure> WinHttpOcrTransport::Send(const OcrEndp
         return LastError("open_request");
     const std::wstring headers = Utf8ToWide(header);
     const auto length = static_cast<DWORD>(body.size());
-    if (!WinHttpSendRequest(request_, headers.c_str(), static_cast<DWORD>(headers.size()),
-                            const_cast<std::uint8_t*>(body.data()), length, length, 0))
-        return LastError("send_request");
-    if (!WinHttpReceiveResponse(request_, nullptr))
-        return LastError("receive_response");
-    DWORD code = 0;
-    DWORD size = sizeof(code);
-    if (!WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
-        return LastError("query_status");
-    status = code;
+    const WinHttpExchangeResult sent =
+        ExchangeWinHttpRequest(request_, headers.c_str(), static_cast<DWORD>(headers.size()), body.data(), length);
+    if (sent.failedStep != nullptr)
+        return LastError(sent.failedStep);
+    status = sent.status;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 #include <GL/wglext.h>
 
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cstring>
@@ -97,15 +98,54 @@ std::int64_t nowNanoseconds() {
         .count();
 }
 
-bool compileShader(CompileFunction compile, const char* entry, const char* profile, const char* step, ID3DBlob** code) {
+bool compileShader(CompileFunction compile, const char* entry, const char* profile, const char* step,
+                   std::vector<std::uint8_t>& code) {
+    ID3DBlob* blob = nullptr;
     ID3DBlob* errors = nullptr;
     const HRESULT hr =
-        compile(kBlitShader, std::strlen(kBlitShader), nullptr, nullptr, nullptr, entry, profile, 0, 0, code, &errors);
+        compile(kBlitShader, std::strlen(kBlitShader), nullptr, nullptr, nullptr, entry, profile, 0, 0, &blob, &errors);
     release(errors);
+    if (SUCCEEDED(hr) && blob) {
+        const auto* bytes = static_cast<const std::uint8_t*>(blob->GetBufferPointer());
+        code.assign(bytes, bytes + blob->GetBufferSize());
+    }
+    release(blob);
     return checkCompositionResult(hr, step);
 }
 
+std::atomic<int> shaderCompilations{0};
+
+BlitShaderCode compileBlitShaders() {
+    ++shaderCompilations;
+    BlitShaderCode code;
+    auto compile = systemFunction<CompileFunction>(L"d3dcompiler_47.dll", "D3DCompile");
+    if (!compile) {
+        checkCompositionResult(HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND), "CompileVertex");
+        return code;
+    }
+    code.ready = compileShader(compile, "vertexMain", "vs_4_0", "CompileVertex", code.vertex) &&
+                 compileShader(compile, "pixelMain", "ps_4_0", "CompilePixel", code.pixel);
+    return code;
+}
+
 }  // namespace
+
+const BlitShaderCode& blitShaderCode() {
+    static const BlitShaderCode code = compileBlitShaders();
+    return code;
+}
+
+int blitShaderCompilations() {
+    return shaderCompilations.load();
+}
+
+void prepareCompositionShaders() {
+    // Only where a composition presenter can be made at all: elsewhere the compiler is never loaded.
+    HMODULE dcomp = systemLibrary(L"dcomp.dll");
+    if (!dcomp || !GetProcAddress(dcomp, "DCompositionCreateDevice") || compositionDeviceRefused())
+        return;
+    blitShaderCode();
+}
 
 bool checkCompositionResult(HRESULT result, const char* step) {
     if (SUCCEEDED(result))
@@ -150,8 +190,6 @@ bool createCompositionBackend(CompositionBackend& b, HWND window, int width, int
     IDXGIDevice1* dxgiDevice = nullptr;
     IDXGIAdapter* adapter = nullptr;
     IDXGIFactory2* factory = nullptr;
-    ID3DBlob* vertexCode = nullptr;
-    ID3DBlob* pixelCode = nullptr;
     bool ok = false;
     do {
         if (!checkCompositionResult(
@@ -201,22 +239,18 @@ bool createCompositionBackend(CompositionBackend& b, HWND window, int width, int
             break;
         if (!checkCompositionResult(b.compositionDevice->Commit(), "Commit"))
             break;
-        auto compile = systemFunction<CompileFunction>(L"d3dcompiler_47.dll", "D3DCompile");
-        if (!compile) {
-            checkCompositionResult(HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND), "CompileVertex");
+        // Compiled once per process (usually ahead, on a thread of the program's start); each device makes
+        // its shader objects from the shared code.
+        const BlitShaderCode& code = blitShaderCode();
+        if (!code.ready)
             break;
-        }
-        if (!compileShader(compile, "vertexMain", "vs_4_0", "CompileVertex", &vertexCode))
+        if (!checkCompositionResult(
+                b.device->CreateVertexShader(code.vertex.data(), code.vertex.size(), nullptr, &b.vertexShader),
+                "CreateVertexShader"))
             break;
-        if (!compileShader(compile, "pixelMain", "ps_4_0", "CompilePixel", &pixelCode))
-            break;
-        if (!checkCompositionResult(b.device->CreateVertexShader(vertexCode->GetBufferPointer(),
-                                                                 vertexCode->GetBufferSize(), nullptr, &b.vertexShader),
-                                    "CreateVertexShader"))
-            break;
-        if (!checkCompositionResult(b.device->CreatePixelShader(pixelCode->GetBufferPointer(),
-                                                                pixelCode->GetBufferSize(), nullptr, &b.pixelShader),
-                                    "CreatePixelShader"))
+        if (!checkCompositionResult(
+                b.device->CreatePixelShader(code.pixel.data(), code.pixel.size(), nullptr, &b.pixelShader),
+                "CreatePixelShader"))
             break;
         D3D11_SAMPLER_DESC sampler{};
         sampler.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
@@ -228,8 +262,6 @@ bool createCompositionBackend(CompositionBackend& b, HWND window, int width, int
             break;
         ok = true;
     } while (false);
-    release(pixelCode);
-    release(vertexCode);
     release(factory);
     release(adapter);
     release(dxgiDevice);

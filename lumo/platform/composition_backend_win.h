@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace lumo {
 
@@ -71,6 +72,18 @@ void releaseCompositionTargets(CompositionBackend& backend, bool glCurrent = tru
 void destroyCompositionBackend(CompositionBackend& backend, bool glCurrent = true);
 // True for a success code; otherwise logs "[Composition] {step} failed HRESULT=0x{code}" and returns false.
 bool checkCompositionResult(HRESULT result, const char* step);
+
+// The presenter's blit shaders as compiled code, made once per process: the first call compiles them, every
+// later one (on any thread) waits for that and shares the code. Not ready (logged once) where they cannot be
+// compiled.
+struct BlitShaderCode {
+    std::vector<std::uint8_t> vertex;
+    std::vector<std::uint8_t> pixel;
+    bool ready = false;
+};
+const BlitShaderCode& blitShaderCode();
+// How many times the shaders were compiled in this process (0 or 1).
+int blitShaderCompilations();
 
 // Whether the driver offers all of the presenter's OpenGL entry points; needs a current context. Does not log.
 bool compositionEntryPointsAvailable();

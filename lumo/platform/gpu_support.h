@@ -19,6 +19,11 @@ std::string compositionFailureText(std::string_view step, std::uint32_t hresult)
 // decimal when the system has no text; "0" for code 0.
 std::string systemErrorText(unsigned long code);
 
+// Compiles the composition presenter's shaders now, on the calling thread, unless that was done (or is
+// being done) already: a program calls it on a thread of its own at start so that no window's first show
+// waits for the compiler. Nothing where there is no composition presenter.
+void prepareCompositionShaders();
+
 // Tells when a repeating failure deserves a log line: the first failure after a success (or after
 // construction) is reported, the ones that follow stay quiet until something succeeds again.
 class FailureReport {

@@ -9,4 +9,6 @@ std::string systemErrorText(unsigned long code) {
     return std::to_string(code);
 }
 
+void prepareCompositionShaders() {}
+
 }  // namespace lumo

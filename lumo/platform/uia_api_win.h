@@ -50,6 +50,9 @@ inline constexpr int kToggleStateProperty = 30086;
 
 inline constexpr int kAutomationFocusChangedEvent = 20005;
 inline constexpr int kLayoutInvalidatedEvent = 20008;
+// UiaRaiseNotificationEvent's NotificationKind_Other and NotificationProcessing_ImportantMostRecent.
+inline constexpr int kNotificationKindOther = 4;
+inline constexpr int kNotificationProcessingImportantMostRecent = 1;
 inline constexpr int kTextSelectionChangedEvent = 20014;
 inline constexpr int kTextChangedEvent = 20015;
 

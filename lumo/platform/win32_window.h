@@ -107,6 +107,8 @@ public:
     WindowProvider* automationElement() const { return automation_; }
     // Raises the UI Automation events of what changed since the last rendered frame.
     void raiseAutomationEvents();
+    // Has screen readers read the text now (WindowProvider::announce); false when it could not be raised.
+    bool announce(const std::string& text, const std::string& activityId);
 
     // Render thread id bookkeeping (written by the render thread).
     void setRenderThreadId(uint32_t id) { renderThreadId_.store(id); }

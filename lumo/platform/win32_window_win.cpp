@@ -64,7 +64,9 @@ bool registerWindowClass(HINSTANCE instance) {
         return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    // CS_OWNDC: the OpenGL surface keeps the window's device context for its whole life, as an OpenGL context
+    // needs; a common (cached) context would be handed to other windows and lose the pixel format's state.
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS | CS_OWNDC;
     wc.lpfnWndProc = windowProcedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -267,6 +269,10 @@ Win32Window::~Win32Window() {
 void Win32Window::raiseAutomationEvents() {
     if (automation_)
         automation_->raiseAutomationEvents();
+}
+
+bool Win32Window::announce(const std::string& text, const std::string& activityId) {
+    return automation_ != nullptr && automation_->announce(text, activityId);
 }
 
 bool Win32Window::onUiThread() const {

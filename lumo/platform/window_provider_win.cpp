@@ -1,5 +1,6 @@
 #include "lumo/platform/window_provider_win.h"
 
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/automation_values.h"
 #include "lumo/platform/fonts.h"
+#include "lumo/platform/render_log.h"
 #include "lumo/platform/stub_probe_win.h"
 #include "lumo/platform/text_pattern_win.h"
 
@@ -28,6 +30,22 @@ HRESULT WINAPI raiseNoStructureChange(uia::IRawElementProviderSimple*, int, int*
     return E_NOTIMPL;
 }
 
+using RaiseNotification = HRESULT(WINAPI*)(uia::IRawElementProviderSimple*, int, int, BSTR, BSTR);
+
+// UiaRaiseNotificationEvent from the system's UIAutomationCore.dll: older systems (and Wine) lack it, or
+// export it without implementing it.
+RaiseNotification systemNotificationCall() {
+    HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!core)
+        return nullptr;
+    static RaiseNotification found = nullptr;
+    found = reinterpret_cast<RaiseNotification>(
+        reinterpret_cast<void*>(GetProcAddress(core, "UiaRaiseNotificationEvent")));
+    if (!found || !probeImplemented([] { found(nullptr, 4, 1, nullptr, nullptr); }))
+        return nullptr;
+    return found;
+}
+
 // The system's raise calls; each one the system exports without implementing it is left out.
 AutomationEventCalls systemEventCalls() {
     AutomationEventCalls calls{&UiaRaiseAutomationEvent, &UiaRaiseAutomationPropertyChangedEvent,
@@ -43,6 +61,7 @@ AutomationEventCalls systemEventCalls() {
     if (!probeImplemented(
             [] { UiaRaiseStructureChangedEvent(nullptr, uia::kStructureChildrenInvalidated, nullptr, 0); }))
         calls.raiseStructureChanged = &raiseNoStructureChange;
+    calls.raiseNotification = systemNotificationCall();
     return calls;
 }
 
@@ -950,6 +969,25 @@ HRESULT WindowProvider::get_ExpandCollapseState(int* out) {
 }
 
 // ---- Events ----
+
+bool WindowProvider::announce(const std::string& text, const std::string& activityId) {
+    static std::atomic<bool> missingLogged{false};
+    const auto raise = automationEventCalls().raiseNotification;
+    if (!raise) {
+        if (!missingLogged.exchange(true))
+            renderlog::info("[UIA] the system raises no notifications: screen readers are not told of announcements");
+        return false;
+    }
+    BSTR spoken = newBstr(text);
+    BSTR activity = newBstr(activityId);
+    const HRESULT hr = spoken && activity ? raise(static_cast<uia::IRawElementProviderSimple*>(this),
+                                                  uia::kNotificationKindOther,
+                                                  uia::kNotificationProcessingImportantMostRecent, spoken, activity)
+                                          : E_OUTOFMEMORY;
+    SysFreeString(spoken);
+    SysFreeString(activity);
+    return SUCCEEDED(hr);
+}
 
 void WindowProvider::raiseAutomationEvents() {
     if (nodeId_ != 0)

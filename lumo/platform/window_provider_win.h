@@ -30,6 +30,10 @@ struct AutomationEventCalls {
     (uia::IRawElementProviderSimple* element, int propertyId, VARIANT oldValue, VARIANT newValue);
     HRESULT(WINAPI* raiseStructureChanged)
     (uia::IRawElementProviderSimple* element, int changeType, int* runtimeId, int runtimeIdLength);
+    // UiaRaiseNotificationEvent (Windows 10 1709 and later), looked up at run time: null where the system
+    // lacks it.
+    HRESULT(WINAPI* raiseNotification)
+    (uia::IRawElementProviderSimple* element, int kind, int processing, BSTR text, BSTR activityId) = nullptr;
 };
 AutomationEventCalls& automationEventCalls();
 
@@ -53,6 +57,10 @@ public:
     // Compares the window's tree with the one stored after the previous frame and raises the events the
     // differences call for (window element only).
     void raiseAutomationEvents();
+    // Asks screen readers to read the text now (a notification of kind "other", the most recent of the
+    // activity replacing an earlier one still queued); false where the system has no notifications (logged
+    // once) or refused it.
+    bool announce(const std::string& text, const std::string& activityId);
     uint64_t nodeId() const { return nodeId_; }
     // The text pattern's reach into the window: the snapshot of the widget that owns this node's text, in
     // screen pixels (none without window, node, text or snapshot), and a text action on the node

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace lumo {
 class Application;
@@ -36,6 +37,8 @@ public:
 private:
     std::unique_ptr<lumo::Application> application_;
     std::once_flag installed_;
+    // Compiles the GPU presenter's shaders while the program starts, so that no first show waits for them.
+    std::thread shaderPreparation_;
 };
 
 }  // namespace quorv

@@ -4,14 +4,18 @@
 
 #include "lumo/core/application.h"
 #include "lumo/core/window_options.h"
+#include "lumo/platform/gpu_support.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/clipboard.h"
 
 namespace quorv {
 
-ToolkitApplication::ToolkitApplication() = default;
+ToolkitApplication::ToolkitApplication() : shaderPreparation_([] { lumo::prepareCompositionShaders(); }) {}
 
-ToolkitApplication::~ToolkitApplication() = default;
+ToolkitApplication::~ToolkitApplication() {
+    if (shaderPreparation_.joinable())
+        shaderPreparation_.join();
+}
 
 void ToolkitApplication::Require() {
     std::call_once(installed_, [this] {

@@ -9,6 +9,7 @@
 #include "app/context/window_system.h"
 #include "app/desktop/utils_clipboard.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "base/monitor_work_area_win.h"
@@ -204,7 +205,16 @@ SelectionToolbarFeature::SelectionToolbarFeature(const ConfigManager& config, co
                                                  SelectionToolbarController::ActionRunner runner,
                                                  const Translator& texts, UiPoster& ui, ToolkitApplication& toolkit,
                                                  SelectedTextCopy copy)
-    : controller(config, resources, std::move(runner), texts, ui, toolkit), config_(config), copy_(std::move(copy)) {}
+    : controller(config, resources, std::move(runner), texts, ui, toolkit),
+      config_(config),
+      ui_(ui),
+      copy_(std::move(copy)) {}
+
+SelectionToolbarFeature::~SelectionToolbarFeature() {
+    *alive_ = false;
+    if (copier_.joinable())
+        copier_.join();
+}
 
 bool SelectionToolbarFeature::ContainsPoint(POINT point) const {
     const RECT rect = controller.ToolbarRect();
@@ -222,9 +232,39 @@ void SelectionToolbarFeature::ShowForSelection(POINT point) {
     if (!EnsureWindow())
         return;
     std::string text;
-    if (SectionReader(*config_.GetSnapshot(), SelectionToolbarConfig::kSection)(SelectionToolbarConfig::kAutoCopy))
-        text = copy_ ? copy_() : std::string(Utils::kNoSelectedText);
+    if (SectionReader(*config_.GetSnapshot(), SelectionToolbarConfig::kSection)(SelectionToolbarConfig::kAutoCopy)) {
+        if (copy_) {
+            CopyThenShow(point);
+            return;
+        }
+        text = std::string(Utils::kNoSelectedText);
+    }
     controller.ShowTextToolbar(text, point);
+}
+
+void SelectionToolbarFeature::CopyThenShow(POINT point) {
+    if (copying_->exchange(true)) {
+        Log("[SelectionToolbar] a copy is still running; this selection is left out");
+        return;
+    }
+    if (copier_.joinable())
+        copier_.join();  // the last copy has ended: it cleared the flag as its last step
+    copier_ = std::thread([this, point, copying = copying_, alive = alive_, copy = copy_] {
+        std::string text;
+        try {
+            text = copy();
+        } catch (const std::exception& e) {
+            LogFormat("[SelectionToolbar] the selection could not be copied: {}", e.what());
+            text = std::string(Utils::kNoSelectedText);
+        }
+        const bool posted = ui_.PostToUi([this, point, alive, text = std::move(text)] {
+            if (*alive)
+                controller.ShowTextToolbar(text, point);
+        });
+        if (!posted)
+            Log("[SelectionToolbar] the copied selection could not be handed to the UI thread");
+        copying->store(false);
+    });
 }
 
 void SelectionToolbarFeature::ApplySettings() {

@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,7 +93,8 @@ private:
 class SelectionToolbarFeature final : public SelectionToolbarInput {
 public:
     // Copies the text selected in the foreground program and puts the user's clipboard back; the text, or
-    // Utils::kNoSelectedText when there is none.
+    // Utils::kNoSelectedText when there is none. It waits for the program's answer, so it runs on a worker
+    // thread of the feature's, never on the UI thread.
     using SelectedTextCopy = std::function<std::string()>;
 
     // config holds the buttons and the auto-copy switch, resources their icons, runner queues their actions,
@@ -100,6 +103,8 @@ public:
     SelectionToolbarFeature(const ConfigManager& config, const ResourceManager& resources,
                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui,
                             ToolkitApplication& toolkit, SelectedTextCopy copy);
+    // Waits for a copy still running; its toolbar is not shown any more.
+    ~SelectionToolbarFeature() override;
 
     bool IsShowing() const override { return controller.IsShown(); }
     bool ContainsPoint(POINT point) const override;
@@ -113,9 +118,16 @@ public:
 
 private:
     bool EnsureWindow();
+    // Copies on the worker and shows the toolbar from the UI thread with the text; a selection made while
+    // a copy runs is left out (the copy's toolbar follows).
+    void CopyThenShow(POINT point);
 
     const ConfigManager& config_;
+    UiPoster& ui_;
     SelectedTextCopy copy_;
+    std::thread copier_;
+    std::shared_ptr<std::atomic<bool>> copying_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // UI thread only
 };
 
 }  // namespace quorv

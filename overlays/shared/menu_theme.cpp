@@ -33,6 +33,14 @@ LumoMenuRow::LumoMenuRow() {
 MenuTheme::MenuTheme(const ConfigManager& config) : MenuTheme(ThemePalette(config, kGeneralSection)) {}
 
 MenuTheme::MenuTheme(const ThemePalette& palette) : ThemePalette(palette) {
+    if (highContrast) {
+        // The theme's own colours: the highlight marks the row under the pointer; the border stays solid.
+        accent = highlight;
+        danger = text;
+        hoverTint = {highlight.r, highlight.g, highlight.b, 0.35f};
+        pressedTint = {highlight.r, highlight.g, highlight.b, 0.5f};
+        return;
+    }
     border = dark ? lumo::Color{1.0f, 1.0f, 1.0f, 0.075f} : lumo::Color{0.0f, 0.0f, 0.0f, 0.06f};
     accent = lumo::Color::fromRgb(kAccentRgb, 1.0f);
     danger = lumo::Color::fromRgb(dark ? 0xfb7185 : 0xf43f5e, 1.0f);
@@ -51,6 +59,8 @@ std::shared_ptr<LumoMenuRow> MenuTheme::MakeMenuRow(std::shared_ptr<lumo::Widget
     card->setBorder(1, border);
     card->setFocusable(true);
     card->tabIndex = -1;
+    if (highContrast)
+        return card;  // no soft shadows under the high-contrast theme
     const lumo::Color shade = dark ? lumo::Color{0, 0, 0, 1} : text;
     lumo::BoxShadow near;
     near.color = {shade.r, shade.g, shade.b, dark ? 0.28f : 0.14f};
@@ -74,7 +84,7 @@ std::shared_ptr<lumo::Widget> MenuTheme::MakeMenuGap() const {
 std::shared_ptr<lumo::Widget> MenuTheme::MakeMenuSeparator() const {
     auto line = lumo::Container::create();
     line->setHeight(1);
-    line->setBackgroundColor({border.r, border.g, border.b, dark ? 0.039f : 0.0312f});
+    line->setBackgroundColor(highContrast ? border : lumo::Color{border.r, border.g, border.b, dark ? 0.039f : 0.0312f});
     auto box = lumo::Padding::create({0, 4, 0, 4}, line);
     box->setHeight(kMenuSeparatorHeight);
     return box;

@@ -6,6 +6,10 @@ bool SystemPrefersDarkTheme() {
     return false;
 }
 
+SystemContrast SystemHighContrast() {
+    return {};
+}
+
 bool ClientAreaAnimationEnabled() {
     return true;
 }

@@ -28,10 +28,30 @@ bool ResolveThemeIsDark(const ConfigManager& config, const char* feature, bool s
 }
 
 ThemePalette::ThemePalette(const ConfigManager& config, const char* feature)
-    : ThemePalette(config, feature, SystemPrefersDarkTheme()) {}
+    : ThemePalette(config, feature, SystemPrefersDarkTheme(), SystemHighContrast()) {}
 
 ThemePalette::ThemePalette(const ConfigManager& config, const char* feature, bool systemDark) {
     Fill(ResolveThemeIsDark(config, feature, systemDark));
+}
+
+ThemePalette::ThemePalette(const ConfigManager& config, const char* feature, bool systemDark,
+                           const SystemContrast& contrast) {
+    if (contrast.on)
+        FillContrast(contrast);
+    else
+        Fill(ResolveThemeIsDark(config, feature, systemDark));
+}
+
+void ThemePalette::FillContrast(const SystemContrast& contrast) {
+    highContrast = true;
+    text = lumo::Color::fromRgb(static_cast<int>(contrast.windowText));
+    secondaryText = text;
+    background = lumo::Color::fromRgb(static_cast<int>(contrast.window));
+    border = text;
+    highlight = lumo::Color::fromRgb(static_cast<int>(contrast.highlight));
+    highlightText = lumo::Color::fromRgb(static_cast<int>(contrast.highlightText));
+    // A dark window colour (the black themes) counts as dark for what picks by it.
+    dark = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b < 0.5f;
 }
 
 ThemePalette ThemePalette::Of(bool isDark) {
@@ -81,6 +101,8 @@ std::shared_ptr<lumo::Container> ThemePalette::MakeCard(std::shared_ptr<lumo::Wi
     card->setCornerRadius(16);
     card->setBackgroundColor(background);
     card->setBorder(1, border);
+    if (highContrast)
+        return card;  // a shadow's soft colour is not one of the theme's
     lumo::BoxShadow shadow;
     shadow.color = {0.0f, 0.0f, 0.0f, dark ? 0.28f : 0.14f};
     shadow.blur = 8;

@@ -8,6 +8,7 @@
 #include "lumo/core/color.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/widgets/text_widget.h"
+#include "overlays/shared/system_appearance.h"
 
 namespace quorv {
 
@@ -29,6 +30,9 @@ struct ThemePalette {
     // following the system theme for "auto".
     ThemePalette(const ConfigManager& config, const char* feature);
     ThemePalette(const ConfigManager& config, const char* feature, bool systemDark);
+    // With the high-contrast theme on, the palette is the system's colours whatever the store says: text
+    // and border in the window text colour on the window colour, the highlight for accents, no shadow.
+    ThemePalette(const ConfigManager& config, const char* feature, bool systemDark, const SystemContrast& contrast);
     // The fixed light or dark palette.
     static ThemePalette Of(bool dark);
 
@@ -41,14 +45,19 @@ struct ThemePalette {
     std::shared_ptr<lumo::Container> MakeCard(std::shared_ptr<lumo::Widget> child) const;
 
     bool dark = false;
+    bool highContrast = false;
     lumo::Color text;
     lumo::Color secondaryText;
     lumo::Color background;
     lumo::Color border;
+    // The selection's colours: the system's highlight under high contrast, else unused (transparent).
+    lumo::Color highlight{0.0f, 0.0f, 0.0f, 0.0f};
+    lumo::Color highlightText{0.0f, 0.0f, 0.0f, 0.0f};
 
 private:
     ThemePalette() = default;
     void Fill(bool isDark);
+    void FillContrast(const SystemContrast& contrast);
 };
 
 }  // namespace quorv

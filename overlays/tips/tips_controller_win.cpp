@@ -16,6 +16,8 @@ namespace quorv {
 namespace {
 
 constexpr char kTipHideTimer[] = "hide";
+// The activity of the tips' screen-reader notifications.
+constexpr char kTipActivity[] = "Quorv.Tip";
 
 FeatureWindowOptions TipsHostOptions() {
     FeatureWindowOptions options{"TipsFrame", L"Quorv_TipsFrame", true};
@@ -72,6 +74,8 @@ void TipsController::Present(const std::string& text, unsigned durationMs, const
     SetWindowTextW(window_.lumoHandle(), Utf8ToWide(text).c_str());
     window->setTopmost(true);
     window->show();
+    // A tip takes no focus, so screen readers are told its text: a later tip replaces one not yet read.
+    window->announce(text, kTipActivity);
     LogFormat("[TipsFrame] tip shown at {},{} size {}x{}", bounds.x, bounds.y, bounds.width, bounds.height);
     if (!window_.startTimer(kTipHideTimer, durationMs, [this] { Destroy(); })) {
         Log("[TipsFrame] the hide timer could not be set");

@@ -62,14 +62,10 @@ std::optional<std::string> Download(const std::wstring& url) {
                                               WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
     if (!request)
         return std::nullopt;
-    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr))
+    const WinHttpExchangeResult sent = ExchangeWinHttpRequest(request.get(), nullptr, 0, nullptr, 0);
+    if (sent.failedStep != nullptr)
         return std::nullopt;
-    DWORD status = 0;
-    DWORD statusSize = sizeof(status);
-    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
-        return std::nullopt;
+    const DWORD status = sent.status;
     if (status < 200 || status > 299)
         return std::nullopt;
     std::string body;

@@ -16,6 +16,10 @@ bool SettingChangeNeedsRebuild(std::wstring_view area) {
     return true;
 }
 
+bool SettingChangeNeedsRebuild(std::uint32_t action, std::wstring_view area) {
+    return action == kHighContrastSettingAction || SettingChangeNeedsRebuild(area);
+}
+
 std::wstring_view SettingAreaOf(const wchar_t* text) {
     if (text == nullptr)
         return {};

@@ -303,13 +303,14 @@ void SettingsWindowController::OnWindowGone() {
     lumo::releaseSharedCaches();
 }
 
-bool SettingsWindowController::OnWindowMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+bool SettingsWindowController::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message != WM_SETTINGCHANGE || ToolkitWindow() == nullptr)
         return false;
     result = 0;
     // The broadcast is sent, so it is answered inside any wait of this thread that serves sent messages (a
     // rebuild's render-thread pause among them): the rebuild is posted, once for a burst.
-    if (settings::SettingChangeNeedsRebuild(settings::SettingAreaOf(reinterpret_cast<const wchar_t*>(lParam))) &&
+    if (settings::SettingChangeNeedsRebuild(static_cast<std::uint32_t>(wParam),
+                                            settings::SettingAreaOf(reinterpret_cast<const wchar_t*>(lParam))) &&
         !rebuildPosted_)
         rebuildPosted_ = window_.post(&SettingsWindowController::OnSettingChangeRebuild);
     return true;

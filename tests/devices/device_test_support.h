@@ -175,6 +175,7 @@ struct TestEnvironment {
     nlohmann::json config = DeviceConfig(false);
     std::vector<Shown> shown;
     int refusedInputTips = 0;
+    std::vector<InputRefusal> refusedInputReasons;
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point(std::chrono::hours(1000));
     // Walks dropped folders and reads files for peers; joined first, while the fakes are still there.
     ThreadPool io{"device test io", 2};
@@ -195,7 +196,10 @@ struct TestEnvironment {
         environment.showSnapshot = [this](const nlohmann::json& snapshot, bool bringForward) {
             shown.push_back({snapshot, bringForward});
         };
-        environment.showInputRefusedTip = [this] { ++refusedInputTips; };
+        environment.showInputRefusedTip = [this](InputRefusal refusal) {
+            ++refusedInputTips;
+            refusedInputReasons.push_back(refusal);
+        };
         environment.encodePng = [](const std::uint8_t*, int width, int height, int stride) {
             // "PNG" of the size, enough to see what was encoded.
             std::string text =

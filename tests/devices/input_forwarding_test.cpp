@@ -325,6 +325,17 @@ TEST_F(ForwardingSideTest, ARefusalFromTheControlledDeviceShowsATipAndOneFromAno
     ASSERT_TRUE(upperControl.ReceiveType("pong"));
     service.env.ui.RunAll();
     EXPECT_EQ(service.env.refusedInputTips, 1);
+
+    // The tip says why; a reason this version does not know reads as the one older versions sent.
+    for (const char* reason : {"locked", "other_session", "new_reason"}) {
+        upperControl.Send({{"type", "input_refused"}, {"reason", reason}});
+    }
+    upperControl.Send({{"type", "ping"}});
+    ASSERT_TRUE(upperControl.ReceiveType("pong"));
+    service.env.ui.RunAll();
+    EXPECT_EQ(service.env.refusedInputReasons,
+              (std::vector<InputRefusal>{InputRefusal::Elevated, InputRefusal::Locked, InputRefusal::OtherSession,
+                                         InputRefusal::Elevated}));
 }
 
 TEST_F(ForwardingSideTest, PositionsReportedTwiceAndLateParkEchoesCarryNoMotion) {
@@ -634,6 +645,58 @@ TEST_F(ControlledSideTest, AWindowInFrontThatRefusesInputIsReportedOnceWhileItDo
         }
         control.Send(step.record);
         EXPECT_EQ(refusalsUntilSettled(), step.refusals) << step.name;
+    }
+}
+
+TEST_F(ControlledSideTest, ALockedOrSwitchedAwayDesktopGetsNoInputAndThePeerIsToldWhyOnce) {
+    Enter(kEdgeLeft, 32768);
+    Settle();
+    // The reasons of the "input_refused" records the service sends until it has handled what came before.
+    const auto reasonsUntilSettled = [&] {
+        control.Send({{"type", "ping"}});
+        std::vector<std::string> reasons;
+        for (;;) {
+            const auto message = control.Receive();
+            if (!message) {
+                ADD_FAILURE() << "no pong";
+                return reasons;
+            }
+            const std::string type = message->value("type", std::string());
+            if (type == "pong")
+                return reasons;
+            if (type == "input_refused")
+                reasons.push_back(message->value("reason", std::string()));
+        }
+    };
+    const nlohmann::json keyDown = MakeKeyRecord(256, 0x41, 0x1e, false);
+    const nlohmann::json keyUp = MakeKeyRecord(257, 0x41, 0x1e, false);
+    const nlohmann::json buttonDown = {{"type", "mouse"}, {"message", 513}};
+    const nlohmann::json move = {{"type", "mouse"}, {"message", 512}, {"dx", 3}, {"dy", 0}};
+    struct Step {
+        const char* name;
+        InputRefusal desktop;
+        nlohmann::json record;
+        std::vector<std::string> reasons;
+        bool injected;
+    };
+    const Step steps[] = {
+        {"taken", InputRefusal::None, keyDown, {}, true},
+        {"locked", InputRefusal::Locked, keyUp, {"locked"}, false},
+        {"still locked", InputRefusal::Locked, buttonDown, {}, false},
+        {"still locked, a move", InputRefusal::Locked, move, {}, false},
+        {"another user", InputRefusal::OtherSession, keyDown, {"other_session"}, false},
+        {"unlocked again", InputRefusal::None, keyUp, {}, true},
+        {"locked once more", InputRefusal::Locked, move, {"locked"}, false},
+    };
+    for (const Step& step : steps) {
+        {
+            std::lock_guard lock(service.injector.mutex);
+            service.injector.desktop = step.desktop;
+        }
+        const std::size_t before = Keys().size() + MouseBatches().size();
+        control.Send(step.record);
+        EXPECT_EQ(reasonsUntilSettled(), step.reasons) << step.name;
+        EXPECT_EQ(Keys().size() + MouseBatches().size() > before, step.injected) << step.name;
     }
 }
 

@@ -85,6 +85,12 @@ protected:
     HHOOK mouseHook = nullptr;
 };
 
+// The test's desktop is unlocked and its session at the console: the injector takes input (the checks read
+// the real input desktop and sessions, which every scenario of device sharing relies on).
+TEST_F(InjectorWine, AnUnlockedDesktopAtTheConsoleTakesInput) {
+    EXPECT_EQ(injector.DesktopRefusesInput(), InputRefusal::None);
+}
+
 TEST_F(InjectorWine, InjectedKeysAndMouseEventsCarryTheMarker) {
     const InjectionScreen screen = injector.Screen();
     ASSERT_GT(screen.width, 1);

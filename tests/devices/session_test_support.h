@@ -101,6 +101,10 @@ public:
         std::lock_guard lock(mutex);
         return refusing;
     }
+    InputRefusal DesktopRefusesInput() override {
+        std::lock_guard lock(mutex);
+        return desktop;
+    }
 
     // The key-ups, and the button bits of each batch of button-ups.
     std::vector<HeldKey> KeyUps() {
@@ -132,6 +136,7 @@ public:
     std::map<std::uint32_t, std::uint32_t> scanCodes;
     bool accepting = true;
     bool refusing = false;  // the window in front runs as administrator
+    InputRefusal desktop = InputRefusal::None;  // the computer is locked, another user is at the console
     std::vector<std::pair<HeldKey, bool>> keyEvents;
     std::vector<std::vector<MouseInput>> mouseBatches;
     std::vector<ScreenPoint> placements;

@@ -269,7 +269,9 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
 
 TEST_F(MainFrameTest, TheSessionsEndStopsEverythingBeforeTheSystemEndsTheProcess) {
     HWND window = CreateFrame();
-    frame_->SetSessionEndStep([this] { Record("process stop order"); });
+    frame_->SetSessionEndStep([this](const StopDeadline&) { Record("process stop order"); });
+    // Limits a loaded test machine keeps to (the watchdog would end the test program).
+    frame_->SetSessionEndLimits(std::chrono::minutes(5), std::chrono::minutes(10));
 
     // Asked whether the session may end: yes, and nothing stops yet.
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
@@ -288,6 +290,24 @@ TEST_F(MainFrameTest, TheSessionsEndStopsEverythingBeforeTheSystemEndsTheProcess
         "hooks stop",         "schedules shutdown", "stats stop",        "owned frames destroy",
         "tray destroy",       "hub destroy",        "process stop order"};
     EXPECT_EQ(calls_, expected);
+}
+
+TEST_F(MainFrameTest, TheSessionsEndSkipsWhatCannotStartInTimeAndLogsIt) {
+    HWND window = CreateFrame();
+    bool deadlinePassed = false;
+    frame_->SetSessionEndStep([&](const StopDeadline& deadline) {
+        deadlinePassed = deadline.now() >= deadline.at;
+        Record("process stop order");
+    });
+    // No time for any step: the teardown's steps are skipped and named, the window still goes.
+    frame_->SetSessionEndLimits(std::chrono::milliseconds(0), std::chrono::minutes(10));
+    testing_support::StartupLogCapture log;
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"schedules shutdown", "process stop order"}));
+    EXPECT_TRUE(deadlinePassed) << "the process's stop order is handed the same limit";
+    EXPECT_TRUE(log.Contains("teardown: settings window skipped: no time left"));
+    EXPECT_TRUE(log.Contains("teardown: input hooks skipped: no time left"));
 }
 
 }  // namespace

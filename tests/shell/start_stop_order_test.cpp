@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -170,6 +172,64 @@ TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
                                         "pointers", "module", "gdiplus+ole", "mutex"}));
     EXPECT_TRUE(log.Contains("stop: schedules failed: worker stuck"));
     EXPECT_TRUE(log.Contains("stop: thread pools failed: unknown exception"));
+}
+
+TEST(StopOrderTest, ABoundedStopSkipsWhatCannotStartInTimeAndLogsIt) {
+    // A clock each step moves on by its cost; the limit falls on a step's start.
+    struct Case {
+        const char* name;
+        int limitMs;
+        std::vector<std::string> expectedRun;
+        int expectedFailures;
+    };
+    const Case cases[] = {
+        {"time for everything", 1000, {"lua", "brightness", "schedules shutdown", "save dialogs",
+                                       "telemetry shutdown", "pointers", "pools", "module", "gdiplus+ole", "mutex"}, 0},
+        {"the schedules take the time left", 250, {"lua", "brightness", "schedules shutdown"}, 7},
+        {"no time at all", 0, {}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartStopRecorder recording;
+        StopDeadline::Clock::time_point now{};
+        recording.recording.onSchedulesShutdown = [&now] { now += std::chrono::milliseconds(300); };
+        StopDeadline deadline;
+        deadline.at = now + std::chrono::milliseconds(c.limitMs);
+        deadline.now = [&now] {
+            now += std::chrono::milliseconds(10);
+            return now;
+        };
+        std::vector<std::string> started;
+        deadline.starting = [&started](std::string_view step) { started.emplace_back(step); };
+        testing_support::StartupLogCapture log;
+        EXPECT_EQ(RunLifecycleStepsBefore(
+                      "stop", NormalStopOrder(recording.services, recording.Schedules(), RecordingActions(recording)),
+                      deadline),
+                  c.expectedFailures);
+        EXPECT_EQ(recording.calls, c.expectedRun);
+        EXPECT_EQ(started.size(), c.expectedRun.size());
+        EXPECT_EQ(log.Contains("stop: single-instance mutex skipped: no time left"), c.expectedFailures > 0);
+    }
+}
+
+TEST(StopOrderTest, TheWatchdogNamesTheStepThatRanPastTheLimitAndStaysQuietAfterAFinish) {
+    // A step that never ends before the limit: the watchdog calls out with its name.
+    std::promise<std::string> overran;
+    {
+        StopWatchdog watchdog(StopDeadline::Clock::now() + std::chrono::milliseconds(50),
+                              [&overran](std::string_view step) { overran.set_value(std::string(step)); });
+        watchdog.Running("device sharing");
+        std::future<std::string> named = overran.get_future();
+        EXPECT_EQ(named.get(), "device sharing");
+    }
+    // A stop that finishes in time hears nothing, however far the limit lies.
+    bool called = false;
+    StopWatchdog watchdog(StopDeadline::Clock::now() + std::chrono::hours(1), [&called](std::string_view) {
+        called = true;
+    });
+    watchdog.Running("input hooks");
+    watchdog.Finish();
+    EXPECT_FALSE(called);
 }
 
 }  // namespace

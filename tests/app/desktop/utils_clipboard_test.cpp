@@ -73,20 +73,27 @@ TEST(UtilsClipboardFormats, ASelectionCopyKeepsOnlyTheStandardFormats) {
         std::uint32_t format;
         bool everything;
         bool standard;
+        bool selection;
     };
     const Case cases[] = {
-        {13, true, true},       // Unicode text
-        {8, true, true},        // device-independent bitmap
-        {2, true, true},        // bitmap, kept as a device-independent one
-        {14, true, true},       // enhanced metafile
-        {0xC000, true, false},  // a registered format
-        {0xC1A3, true, false},  // rich text, HTML, an OLE object's formats
-        {9, false, false},      // a palette handle
-        {0x82, false, false},   // a private display format
+        {13, true, true, true},       // Unicode text
+        {16, true, true, true},       // the text's locale
+        {1, true, true, false},       // ANSI text, which the system makes from the Unicode text
+        {15, true, true, true},       // a file list
+        {8, true, true, true},        // device-independent bitmap
+        {17, true, true, true},       // device-independent bitmap, version 5
+        {2, true, true, true},        // bitmap, kept as a device-independent one
+        {14, true, true, false},      // enhanced metafile, which office programs draw only when asked
+        {3, true, true, false},       // metafile picture, the same
+        {0xC000, true, false, false},  // a registered format
+        {0xC1A3, true, false, false},  // rich text, HTML, an OLE object's formats
+        {9, false, false, false},      // a palette handle
+        {0x82, false, false, false},   // a private display format
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeptInClipboardSnapshot(c.format, ClipboardSnapshotScope::Everything), c.everything) << c.format;
         EXPECT_EQ(KeptInClipboardSnapshot(c.format, ClipboardSnapshotScope::Standard), c.standard) << c.format;
+        EXPECT_EQ(KeptInClipboardSnapshot(c.format, ClipboardSnapshotScope::Selection), c.selection) << c.format;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/desktop/clipboard_owner.h"
@@ -256,6 +258,12 @@ int g_renderRequests = 0;
 LRESULT CALLBACK DelayedRenderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_RENDERFORMAT) {
         ++g_renderRequests;
+        if (wParam == CF_ENHMETAFILE) {
+            HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+            Rectangle(recorder, 0, 0, 10, 10);
+            SetClipboardData(CF_ENHMETAFILE, CloseEnhMetaFile(recorder));
+            return 0;
+        }
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
         std::memset(GlobalLock(block), 0x5A, 4);
         GlobalUnlock(block);
@@ -282,7 +290,8 @@ TEST(UtilsCopySelectedTextWin, AsksNoProgramToRenderAndMarksTheRestoreForClipboa
     std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(block);
     SetClipboardData(CF_UNICODETEXT, block);
-    SetClipboardData(rich, nullptr);  // rendered on request
+    SetClipboardData(rich, nullptr);            // rendered on request
+    SetClipboardData(CF_ENHMETAFILE, nullptr);  // drawn on request, as office programs offer their pictures
     CloseClipboard();
     g_renderRequests = 0;
 
@@ -295,6 +304,24 @@ TEST(UtilsCopySelectedTextWin, AsksNoProgramToRenderAndMarksTheRestoreForClipboa
     const std::vector<std::uint8_t> allowed = ReadFormat(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory"));
     EXPECT_EQ(allowed, std::vector<std::uint8_t>(4, 0));
     DestroyWindow(renderer);
+}
+
+TEST(UtilsCopySelectedTextWin, TheWaitForTheCopyEndsWithTheClipboardsUpdate) {
+    ClipboardUpdateWait update;
+    EXPECT_TRUE(update.Listening()) << "no clipboard listener: the wait reads the clipboard again every step";
+    const DWORD before = GetClipboardSequenceNumber();
+    // Another thread copies, as the program answering Ctrl+C does.
+    std::thread program([] {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+    });
+    EXPECT_TRUE(update.For(before, std::chrono::seconds(30)));
+    program.join();
+    EXPECT_NE(GetClipboardSequenceNumber(), before);
+    // Nothing copied: it gives up at the limit.
+    const DWORD now = GetClipboardSequenceNumber();
+    EXPECT_FALSE(update.For(now, std::chrono::milliseconds(20)));
 }
 
 }  // namespace

@@ -98,6 +98,19 @@ TEST(Win32WindowTest, OverlappedWindowIsCaptionedShownAndDrawable) {
     EXPECT_TRUE(f.window->onRender().ok);
 }
 
+TEST(Win32WindowTest, EveryWindowOwnsTheDeviceContextItsOpenGLSurfaceKeeps) {
+    REQUIRE_DISPLAY();
+    Fixture f{WindowOptions{}};
+    ASSERT_TRUE(f.window->isOpen());
+    EXPECT_NE(GetClassLongPtrW(f.hwnd, GCL_STYLE) & CS_OWNDC, 0u);
+    // A private context: every GetDC of the window answers the same one, also after it was released.
+    HDC first = GetDC(f.hwnd);
+    ReleaseDC(f.hwnd, first);
+    HDC second = GetDC(f.hwnd);
+    ReleaseDC(f.hwnd, second);
+    EXPECT_EQ(first, second);
+}
+
 TEST(Win32WindowTest, TitleThatIsNotUtf8IsWidenedByteByByte) {
     REQUIRE_DISPLAY();
     WindowOptions options;

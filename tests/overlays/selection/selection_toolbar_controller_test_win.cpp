@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,7 +289,7 @@ TEST(SelectionToolbarFeatureTest, ASelectionShowsTheToolbarWithTheTextCopiedWhen
             config["selection_toolbar"]["auto_copy_to_tempstr"] = true;
         ConfigManager store;
         store.Set("", config);
-        int copies = 0;
+        std::atomic<int> copies{0};
         SelectionToolbarFeature::SelectedTextCopy copy;
         if (c.copier)
             copy = [&copies] {
@@ -299,6 +302,8 @@ TEST(SelectionToolbarFeatureTest, ASelectionShowsTheToolbarWithTheTextCopiedWhen
         hub.Connect({.selectionToolbar = &feature});
         ASSERT_TRUE(hub.Create()) << c.name;
         SendMessageW(hub.Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(420, 310)), 0);
+        // The copy runs on a worker; the toolbar follows from the UI thread.
+        PumpUntil([&] { return copies == c.copies && feature.controller.IsShown(); });
         EXPECT_EQ(copies, c.copies) << c.name;
         EXPECT_TRUE(feature.controller.Window().IsWindow()) << c.name << ": the selection makes the window";
         if (feature.controller.IsShown()) {
@@ -311,6 +316,48 @@ TEST(SelectionToolbarFeatureTest, ASelectionShowsTheToolbarWithTheTextCopiedWhen
         PumpMessages();
     }
 }
+
+// The copy waits for the foreground program's answer: it runs off the UI thread, which goes on meanwhile, and a
+// selection made while it runs starts no second copy.
+TEST(SelectionToolbarFeatureTest, TheCopyRunsOffTheUiThreadWhichGoesOnMeanwhile) {
+    const test_support::LoadedResources resources;
+    TestUiDispatchWindow dispatch;
+    nlohmann::json config = ToolbarConfig();
+    config["selection_toolbar"]["auto_copy_to_tempstr"] = true;
+    ConfigManager store;
+    store.Set("", config);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<DWORD> copyThread{0};
+    std::atomic<int> copies{0};
+    SelectionToolbarFeature::SelectedTextCopy copy = [&] {
+        copyThread = GetCurrentThreadId();
+        ++copies;
+        released.wait_for(std::chrono::seconds(10));  // the program is slow to answer
+        return std::string("picked words");
+    };
+    ToolkitApplication toolkit;
+    SelectionToolbarFeature feature(store, resources, nullptr, FallbackTexts(), dispatch.ui(), toolkit, copy);
+    CInteractionFrame hub{store};
+    hub.Connect({.selectionToolbar = &feature});
+    ASSERT_TRUE(hub.Create());
+    SendMessageW(hub.Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(420, 310)), 0);
+    bool uiRan = false;
+    ASSERT_TRUE(dispatch.ui().PostToUi([&] { uiRan = true; }));
+    EXPECT_TRUE(PumpUntil([&] { return uiRan && copies == 1; }));
+    EXPECT_NE(copyThread.load(), GetCurrentThreadId());
+    SendMessageW(hub.Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(430, 320)), 0);
+    release.set_value();
+    if (PumpUntil([&] { return feature.controller.IsShown(); })) {
+        EXPECT_EQ(feature.controller.SelectedText(), "picked words");
+        EXPECT_EQ(feature.controller.Anchor().x, 420);
+    }
+    EXPECT_EQ(copies, 1);
+    feature.DestroyWindow();
+    hub.DestroyWindows();
+    PumpMessages();
+}
+
 
 // The toolbar's switches make and remove its window: either the toolbar or the double Ctrl+C keeps it.
 TEST(SelectionToolbarFeatureTest, TheSwitchesMakeAndRemoveTheWindow) {

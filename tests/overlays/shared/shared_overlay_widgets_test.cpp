@@ -117,6 +117,47 @@ TEST_F(PaletteTest, ColoursAndBuilders) {
     EXPECT_EQ(light.MakeCard(nullptr)->decoration.shadows[0].color.a, 0.14f);
 }
 
+TEST_F(PaletteTest, TheHighContrastThemeGivesTheSystemsColoursWhateverTheStoreSays) {
+    // The store asks for the light theme; the system's high-contrast theme wins while it is on.
+    Configure({{"general", {{"theme", "light"}}}});
+    struct Case {
+        const char* name;
+        SystemContrast contrast;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"high contrast black", {true, 0xFFFFFF, 0x000000, 0x1AEBFF, 0x000000}, true},
+        {"high contrast white", {true, 0x000000, 0xFFFFFF, 0x37006E, 0xFFFFFF}, false},
+        {"aquatic", {true, 0xFFFAEF, 0x202020, 0x8EE3F0, 0x263B50}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ThemePalette palette(config_, "general", false, c.contrast);
+        EXPECT_TRUE(palette.highContrast);
+        EXPECT_EQ(palette.dark, c.dark);
+        EXPECT_EQ(palette.text, lumo::Color::fromRgb(static_cast<int>(c.contrast.windowText)));
+        EXPECT_EQ(palette.secondaryText, palette.text) << "no dimmed text under high contrast";
+        EXPECT_EQ(palette.background, lumo::Color::fromRgb(static_cast<int>(c.contrast.window)));
+        EXPECT_EQ(palette.border, palette.text) << "a solid border";
+        EXPECT_EQ(palette.highlight, lumo::Color::fromRgb(static_cast<int>(c.contrast.highlight)));
+        EXPECT_EQ(palette.highlightText, lumo::Color::fromRgb(static_cast<int>(c.contrast.highlightText)));
+        auto card = palette.MakeCard(nullptr);
+        EXPECT_EQ(card->decoration.borderColor, palette.text);
+        EXPECT_TRUE(card->decoration.shadows.empty());
+        const MenuTheme menu(palette);
+        EXPECT_EQ(menu.border, palette.text);
+        EXPECT_EQ(menu.accent, palette.highlight);
+        EXPECT_EQ(menu.danger, palette.text);
+        EXPECT_EQ(menu.hoverTint.r, palette.highlight.r);
+        EXPECT_TRUE(menu.MakeMenuRow(nullptr, 100, 40)->decoration.shadows.empty());
+    }
+    // Off: the store's choice, as ever.
+    const ThemePalette off(config_, "general", true, SystemContrast{});
+    EXPECT_FALSE(off.highContrast);
+    EXPECT_FALSE(off.dark);
+    EXPECT_EQ(off.background, ThemePalette::Of(false).background);
+}
+
 void* const kWindow = reinterpret_cast<void*>(0x1234);
 
 struct EntranceFixture : ::testing::Test {

@@ -16,6 +16,7 @@
 #include "app/util/startup_log_capture.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/window_provider_win.h"
 #include "lumo/widgets/text_widget.h"
 #include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
@@ -83,6 +84,56 @@ struct TipsFixture : ::testing::Test {
         return PopupWindow() != nullptr;
     }
 };
+
+// Records the screen-reader notifications raised while it lives, in place of the system's.
+struct Announcement {
+    void* element;
+    int kind;
+    int processing;
+    std::wstring text;
+    std::wstring activity;
+};
+std::vector<Announcement> g_announcements;
+
+HRESULT WINAPI RecordAnnouncement(lumo::uia::IRawElementProviderSimple* element, int kind, int processing, BSTR text,
+                                  BSTR activity) {
+    g_announcements.push_back({element, kind, processing, text ? text : L"", activity ? activity : L""});
+    return S_OK;
+}
+
+TEST_F(TipsFixture, AShownTipIsReadOutByScreenReaders) {
+    const lumo::AutomationEventCalls saved = lumo::automationEventCalls();
+    lumo::automationEventCalls().raiseNotification = &RecordAnnouncement;
+    g_announcements.clear();
+    const bool shown = Show("Copied to clipboard", 2000, "bottom_right");
+    const bool replaced = shown && Show("Second tip \xE2\x9C\x93", 2000, "bottom_right");
+    lumo::automationEventCalls() = saved;
+    if (!shown)
+        GTEST_SKIP() << "no toolkit popup here";
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(g_announcements.size(), 2u);
+    EXPECT_EQ(g_announcements[0].text, L"Copied to clipboard");
+    EXPECT_EQ(g_announcements[1].text, L"Second tip \x2713");
+    for (const Announcement& announcement : g_announcements) {
+        EXPECT_EQ(announcement.kind, lumo::uia::kNotificationKindOther);
+        EXPECT_EQ(announcement.processing, lumo::uia::kNotificationProcessingImportantMostRecent);
+        EXPECT_EQ(announcement.activity, L"Quorv.Tip");
+    }
+    lumo::Win32Window* popup = tips.Popup().Window();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(g_announcements[1].element,
+              static_cast<lumo::uia::IRawElementProviderSimple*>(popup->automationElement()));
+}
+
+TEST_F(TipsFixture, WithoutTheSystemsNotificationsATipStillShows) {
+    const lumo::AutomationEventCalls saved = lumo::automationEventCalls();
+    lumo::automationEventCalls().raiseNotification = nullptr;  // as on Wine and older systems
+    const bool shown = Show("No reader", 2000, "bottom_right");
+    lumo::automationEventCalls() = saved;
+    if (!shown)
+        GTEST_SKIP() << "no toolkit popup here";
+    EXPECT_TRUE(IsWindowVisible(PopupWindow()));
+}
 
 TEST_F(TipsFixture, ATipsWindowIsItsOwnersAlone) {
     if (!Show("first", 5000, "center")) {
