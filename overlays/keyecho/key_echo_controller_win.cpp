@@ -11,6 +11,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_surface.h"
@@ -378,10 +379,11 @@ void KeyEchoController::OnHideTimer() {
     window_.stopTimer(kWakeTimer);
     if (window_.lumoWindow() != nullptr)
         window_.popup().TrimIdleResources();
-    // Nothing shown, nothing kept: the render thread has stopped, so the caps' rasters go here and the
-    // next show makes them again.
+    // Nothing shown, nothing kept: the render thread has stopped (its render caches ended with it), so the
+    // caps' rasters go here, then what the caps put in the shared caches; the next show makes them again.
     if (sprites_)
         sprites_->Release();
+    lumo::releaseSharedCaches();
     visible_ = false;
     // Nothing shown: the input method is polled no longer than its watch after the last input.
     if (NowMs() >= inputMethodWatchEnd_)
