@@ -273,7 +273,7 @@ TEST_F(KeyEchoControllerFixture, TheOverlayLiesOnTheMonitorOnePixelShortAndHides
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().Window()->nativeHandle())));
     frame.ShowOverlay({20, 20});
     EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
-    EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the caps' rasters drawn before";
+    EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the store of the caps' rasters";
 }
 
 // A settled cap is blended from its raster while the overlay shows; once it hides nothing of the caps is
