@@ -13,7 +13,8 @@
 #     for it); a small pen window over a growing one presented only when the pen window moves on.
 #   bench/overlay_load.sh typing path/to/quorv.exe
 #     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. After each,
-#     nothing typed (with key echo on, nothing shown): wake-ups over 20 s. Then the window system's share:
+#     nothing typed (with key echo on, nothing shown): wake-ups over 20 s, and the resident memory before the
+#     keys, after them and then (what key echo keeps while it shows nothing is the difference on - off). Then the window system's share:
 #     layered-present-reference.exe shows a layered window of the popup's last size and place (from the
 #     program's log) and presents a small damaged rectangle 20 times a second, 200 times.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
@@ -309,9 +310,11 @@ case $mode in
       [[ $echo_on == true ]] && ! e2e_log_has_since "$ready" "[KeyEcho] overlay shown" && echo "  typed keys do not arrive"
       [[ $echo_on == true ]] && e2e_wait_for 30 e2e_log_has_since "$ready" "[KeyEcho] overlay hidden"
       mark=$(e2e_log_mark)
+      rss_before=$(rss_mb "$pid")
       measure_begin "$pid"
       keys
       busy_after "$pid" >/dev/null
+      rss_typed=$(rss_mb "$pid")
       measure_end "$pid" "quorv.exe, 200 keys at 20/s, key echo $echo_on" 200
       # (Wine's seh channel shows each debug line twice; the exception's copy is left out.)
       echo "  the key echo overlay was shown $(e2e_log_since "$mark" | grep -aF '[KeyEcho] overlay shown' |
@@ -326,6 +329,7 @@ case $mode in
       measure_begin "$pid"
       sleep 20
       measure_end "$pid" "quorv.exe, key echo $echo_on, nothing shown (20 s)" 1
+      echo "  resident memory: before the keys $rss_before MB, after them $rss_typed MB, nothing shown $(rss_mb "$pid") MB"
       [[ $echo_on == true ]] && xdotool key ctrl+a BackSpace
       e2e_stop_quorv
     done

@@ -195,8 +195,10 @@ void GestureController::Recognise() {
     stroke_.SetRecognisedCount(stroke_.Trail().size());
     std::string name;
     if (MatchShape(stroke_.Trail(), name)) {
+        // The shape's text is looked up when the shape changes; a refresh that finds the same shape keeps it.
+        if (shapeName_.empty() || name != shapeName_)
+            resultText_ = Text("gesture." + name, name);
         shapeName_ = name;
-        resultText_ = Text("gesture." + name, name);
     } else {
         shapeName_.clear();
         actionName_.clear();

@@ -58,6 +58,9 @@ void GestureSurface::Update(GestureOverlaySnapshot snapshot, bool animate) {
     const bool newShown = CardShown(snapshot);
     const bool oldShown = CardShown(state_);
     const bool changed = snapshot.text != state_.text || newShown != oldShown;
+    const bool same = snapshot == state_;
+    const float opacityBefore = cardOpacity_;
+    const float alphaBefore = textAlpha_;
     state_ = std::move(snapshot);
     if (!animate || !newShown) {
         animation_->stop();
@@ -79,7 +82,8 @@ void GestureSurface::Update(GestureOverlaySnapshot snapshot, bool animate) {
         animation_->setOnValue([this, from0, from1, oldShown](float t) { OnLabelValue(t, from0, from1, oldShown); });
         animation_->start();
     }
-    markNeedsRepaint();
+    if (!same || cardOpacity_ != opacityBefore || textAlpha_ != alphaBefore)
+        markNeedsRepaint();
 }
 
 void GestureSurface::LabelTick(float t, float from0, float from1, bool wasShown) {

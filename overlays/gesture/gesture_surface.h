@@ -34,6 +34,7 @@ struct GestureOverlaySnapshot {
     bool dark = false;
     bool strong = false;
     std::string text;
+    friend bool operator==(const GestureOverlaySnapshot&, const GestureOverlaySnapshot&) = default;
 };
 
 class GestureSurface : public lumo::Container {
@@ -48,6 +49,7 @@ public:
     GestureSurface(FeatureGuard guard, lumo::Point origin, float scale);
     ~GestureSurface() override;
 
+    // A snapshot the same as the shown one changes nothing and repaints nothing.
     void Update(GestureOverlaySnapshot snapshot, bool animate);
     // Points from the controller (logical pixels): replace the live point and join the trail.
     void AppendPoints(const std::vector<lumo::Point>& points);

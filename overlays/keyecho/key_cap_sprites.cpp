@@ -33,6 +33,12 @@ void SplitPhase(float v, float& whole, int& steps) {
 KeyCapSprites::KeyCapSprites(std::size_t maxBytes) : maxBytes_(maxBytes) {}
 KeyCapSprites::~KeyCapSprites() = default;
 
+void KeyCapSprites::Release() {
+    std::vector<Sprite>().swap(sprites_);
+    scratch_.reset();
+    bytes_ = 0;
+}
+
 bool KeyCapSprites::Draw(lumo::Canvas& canvas, const KeyEchoStyle& style, const KeyCapFonts& fonts,
                          const std::string& text, const lumo::Rect& rect, float opacity, bool badge) {
     const auto* target = dynamic_cast<lumo::ThorvgCanvas*>(&canvas);

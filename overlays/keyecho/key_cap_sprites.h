@@ -35,6 +35,9 @@ public:
     bool Draw(lumo::Canvas& canvas, const KeyEchoStyle& style, const KeyCapFonts& fonts, const std::string& text,
               const lumo::Rect& rect, float opacity, bool badge);
 
+    // Lets go of every raster and of the surface they are drawn on; later draws make them again.
+    void Release();
+
     std::size_t Size() const { return sprites_.size(); }
     std::size_t Bytes() const { return bytes_; }
     // Rasters made so far (each one a cap drawn in full).

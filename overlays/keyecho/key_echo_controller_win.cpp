@@ -11,6 +11,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_surface.h"
@@ -234,16 +235,19 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
         KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
     const RECT frame{r.left, r.top, r.right, r.bottom};
     LumoPopup& popup = window_.popup();
-    if (popup.Window() == nullptr)
-        popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60);
+    if (popup.Window() == nullptr && popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60) != nullptr) {
+        // The content asks for the part of the picture that changed (a key widens one cap); the window keeps
+        // its pixels between frames and the presenter hands the window system that part alone.
+        popup.Window()->options.partialFramesWhenTransparent = true;
+    }
     lumo::Win32Window* window = popup.Window();
     if (first != nullptr && first->kind != KeyEchoEvent::kKey && first->kind != KeyEchoEvent::kNone) {
         first->x = EchoFraction(point.x, frame.left, frame.right - frame.left);
         first->y = EchoFraction(point.y, frame.top, frame.bottom - frame.top);
     }
     if (!visible_ || !EqualRect(&frame, &frame_)) {
-        // A show after a hide starts with no entries but keeps the caps' rasters: a look drawn before (a
-        // shortcut, a named key) is blended at once. The content keeps its failures of the animation to
+        // A show after a hide starts with no entries; a new surface on another monitor while shown blends
+        // the looks its predecessor drew at once. The content keeps its failures of the animation to
         // itself: the echo stops, the window stays.
         if (!sprites_)
             sprites_ = std::make_shared<KeyCapSprites>();
@@ -375,6 +379,11 @@ void KeyEchoController::OnHideTimer() {
     window_.stopTimer(kWakeTimer);
     if (window_.lumoWindow() != nullptr)
         window_.popup().TrimIdleResources();
+    // Nothing shown, nothing kept: the render thread has stopped (its render caches ended with it), so the
+    // caps' rasters go here, then what the caps put in the shared caches; the next show makes them again.
+    if (sprites_)
+        sprites_->Release();
+    lumo::releaseSharedCaches();
     visible_ = false;
     // Nothing shown: the input method is polled no longer than its watch after the last input.
     if (NowMs() >= inputMethodWatchEnd_)

@@ -130,7 +130,7 @@ private:
     int imeMode_ = kImeModeUndetermined;
     bool visible_ = false;
     std::shared_ptr<KeyEchoSurface> surface_;
-    // The caps' rasters, handed from each surface to the next while the host window lives.
+    // The caps' rasters, handed from each surface to the next; emptied when the overlay hides.
     std::shared_ptr<KeyCapSprites> sprites_;
     RECT committed_{};
     RECT frame_{};

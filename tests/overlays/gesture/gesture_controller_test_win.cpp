@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ struct RecordingHost : GestureActionHost {
     std::vector<std::string> tips;
 };
 
+// The fallback texts, with the keys asked for counted.
+struct CountingTexts : Translator {
+    std::string Translate(const std::string& key, const std::string& fallback) const override {
+        ++asked[key];
+        return FallbackTexts().Translate(key, fallback);
+    }
+    mutable std::map<std::string, int> asked;
+};
+
 base::ManualSteadyClock gestureClock{1'000'000 * base::kNanosecondsPerMs};
 
 nlohmann::json TestConfig(int stationaryMs, bool addMode) {
@@ -53,7 +63,8 @@ struct GestureFrameFixture : ::testing::Test {
     ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    GestureController frame{store, rules, host, FallbackTexts(), dispatch.ui(), toolkit, gestureClock};
+    CountingTexts texts;
+    GestureController frame{store, rules, host, texts, dispatch.ui(), toolkit, gestureClock};
 
     void SetUp() override {
         Configure(0, false);
@@ -131,6 +142,17 @@ TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript)
     EXPECT_EQ(context.selectionRect, (ScreenRect{100, 300, 270, 302})) << "the region covers the release point";
     DestroyWindow(target);
     PumpMessages();
+}
+
+// Every refresh of a long stroke recognises the shape again; its text is looked up when the shape changes,
+// not at every refresh.
+TEST_F(GestureFrameFixture, TheShapesTextIsLookedUpWhenTheShapeChanges) {
+    DrawRight(100, 300, 30);
+    ASSERT_TRUE(frame.OverlayShown());
+    ASSERT_EQ(frame.Stroke().RecognisedCount(), frame.Stroke().Trail().size());
+    EXPECT_LE(texts.asked["gesture.RIGHT"], 2) << "once when recognised, once for the card";
+    EXPECT_GE(texts.asked["gesture.RIGHT"], 1);
+    Phase(GesturePhase::WheelGestureRan, 700, 302);
 }
 
 TEST_F(GestureFrameFixture, AWheelGestureTakeoverRunsNothing) {

@@ -216,6 +216,35 @@ TEST_F(SurfaceFixture, NewPointsAndThePointerRepaintTheTrailsEndAlone) {
     EXPECT_FALSE(window.dirtyRect.contains(740, 100));
 }
 
+// The controller hands the view over at every shape it recognises: a view that draws what the popup shows
+// asks for no frame, a changed one (the trail's colour, the card's text) for the whole popup.
+TEST_F(SurfaceFixture, AnUnchangedViewRepaintsNothing) {
+    surface->AppendPoints({{10, 10}, {200, 10}});
+    GestureOverlaySnapshot view = WithText("Copy");
+    surface->Update(view, true);
+    frameAfter(100);
+    ASSERT_EQ(window.pendingFrame, 0);
+    struct Case {
+        const char* name;
+        void (*change)(GestureOverlaySnapshot&);
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"the same view", [](GestureOverlaySnapshot&) {}, false},
+        {"another trail colour", [](GestureOverlaySnapshot& s) { s.trailColor = lumo::Color::fromRgb(0x10b981, 1.0f); },
+         true},
+        {"the same again", [](GestureOverlaySnapshot&) {}, false},
+        {"another text", [](GestureOverlaySnapshot& s) { s.text = "Paste"; }, true},
+    };
+    for (const Case& c : cases) {
+        c.change(view);
+        surface->Update(view, true);
+        EXPECT_EQ(window.pendingFrame != 0, c.repaints) << c.name;
+        frameAfter(100);
+        ASSERT_EQ(window.pendingFrame, 0) << c.name;
+    }
+}
+
 // Frames that repaint only the trail's end show what frames drawn afresh show, through growth, a live
 // pointer that wanders and returns, points that replace it, and a turn back over the stroke.
 TEST(GestureSurfacePartialFrames, MatchFramesDrawnAfresh) {

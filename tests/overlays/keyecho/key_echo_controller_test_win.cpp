@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/win32_window_test_api.h"
 #include "overlays/keyecho/key_echo_paint.h"
 #include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
@@ -101,6 +103,54 @@ protected:
                 return is(vk);
         }
     }
+};
+
+// A window's surface that notes, for each frame it shows, whether the frame repainted a part alone and which.
+class PresentRecorder final : public lumo::Surface {
+public:
+    struct Frame {
+        bool partial = false;
+        lumo::Rect region;
+    };
+    PresentRecorder(int width, int height) : inner_(lumo::Surface::createOffscreen(width, height)) {}
+
+    bool Ready() const { return inner_ != nullptr; }
+    std::vector<Frame> Frames() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return frames_;
+    }
+
+    bool beginFrame() override { return inner_->beginFrame(); }
+    bool endFrame() override { return inner_->endFrame(); }
+    lumo::Canvas* canvas() override { return inner_->canvas(); }
+    bool present() override {
+        const bool shown = inner_->present();
+        std::lock_guard<std::mutex> lock(mutex_);
+        frames_.push_back({partial_, region_});
+        region_ = {};
+        return shown;
+    }
+    int width() const override { return inner_->width(); }
+    int height() const override { return inner_->height(); }
+    void resize(int width, int height) override { inner_->resize(width, height); }
+    bool trimResources() override { return true; }
+    lumo::SurfaceCapabilities capabilities() const override { return {false, true, true}; }
+    void setPartialRedraw(bool enabled) override {
+        partial_ = enabled;
+        inner_->setPartialRedraw(enabled);
+    }
+    void setRedrawRegion(const lumo::Rect& pixels) override {
+        region_ = pixels;
+        inner_->setRedrawRegion(pixels);
+    }
+    lumo::SurfaceSnapshot snapshot() const override { return inner_->snapshot(); }
+
+private:
+    std::unique_ptr<lumo::Surface> inner_;
+    bool partial_ = false;
+    lumo::Rect region_;
+    mutable std::mutex mutex_;
+    std::vector<Frame> frames_;
 };
 
 constexpr UINT kScanShift = 0x2A, kScanCtrl = 0x1D, kScanA = 0x1E, kScanC = 0x2E, kScanH = 0x23, kScanI = 0x17;
@@ -223,7 +273,67 @@ TEST_F(KeyEchoControllerFixture, TheOverlayLiesOnTheMonitorOnePixelShortAndHides
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().Window()->nativeHandle())));
     frame.ShowOverlay({20, 20});
     EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
-    EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the caps' rasters drawn before";
+    EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the store of the caps' rasters";
+}
+
+// A settled cap is blended from its raster while the overlay shows; once it hides nothing of the caps is
+// kept, and the next show draws them again.
+TEST_F(KeyEchoControllerFixture, TheCapsRastersGoWhenTheOverlayHides) {
+    frame.toSurface = true;
+    // A shortcut's cap, then a second one once the first has settled on the surface's clock (the events
+    // reach the surface on its render thread).
+    const auto settledShortcuts = [this] {
+        const auto shortcut = [this] {
+            frame.Press(VK_CONTROL, kScanCtrl);
+            frame.Tap('C', kScanC);
+            frame.Release(VK_CONTROL, kScanCtrl);
+        };
+        shortcut();
+        if (PopupMissing())
+            return false;
+        if (!PumpUntil([this] { return !frame.Surface()->Scene().items.empty(); }))
+            return false;
+        keyEchoClock.AdvanceMs(400);
+        shortcut();
+        return true;
+    };
+    if (!settledShortcuts() || frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    const auto rasters = [this] { return frame.Surface()->Sprites().Size(); };
+    ASSERT_TRUE(PumpUntil([&] { return rasters() > 0; })) << "the settled cap is drawn from its raster";
+    frame.OnHideTimer();
+    EXPECT_EQ(frame.Surface()->Sprites().Size(), 0u);
+    EXPECT_EQ(frame.Surface()->Sprites().Bytes(), 0u);
+    ASSERT_TRUE(settledShortcuts());
+    EXPECT_TRUE(PumpUntil([&] { return rasters() > 0; })) << "a show after a hide makes them again";
+}
+
+// A key typed into a shown overlay changes one cap: the frames that show it hand over that part of the window,
+// not all of it.
+TEST_F(KeyEchoControllerFixture, AKeyPresentsThePartOfTheWindowItChanged) {
+    frame.toSurface = true;
+    frame.Tap('A', kScanA);
+    if (PopupMissing() || frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    frame.OnHideTimer();  // the render thread has stopped: the window's surface can be replaced
+    lumo::Win32Window& window = *frame.Popup().Window();
+    auto recorder = std::make_unique<PresentRecorder>(std::max(window.clientWidth, 1), std::max(window.clientHeight, 1));
+    ASSERT_TRUE(recorder->Ready());
+    const PresentRecorder& presents = *recorder;
+    lumo::Win32WindowTestApi(window).replaceSurface(std::move(recorder));
+    frame.Tap('A', kScanA);
+    ASSERT_TRUE(PumpUntil([&] { return !presents.Frames().empty(); })) << "the overlay shows again";
+    const std::size_t shown = presents.Frames().size();
+    frame.Tap('H', kScanH);
+    const auto partOfTheWindow = [&] {
+        const std::vector<PresentRecorder::Frame> frames = presents.Frames();
+        const float area = static_cast<float>(window.clientWidth) * static_cast<float>(window.clientHeight);
+        return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(shown, frames.size())), frames.end(),
+                           [&](const PresentRecorder::Frame& f) {
+                               return f.partial && !f.region.isEmpty() && f.region.width() * f.region.height() < area;
+                           });
+    };
+    EXPECT_TRUE(PumpUntil(partOfTheWindow)) << "frames after the key: " << presents.Frames().size() - shown;
 }
 
 // The window grows as the typed word widens the caps' block, and holds all of it.
