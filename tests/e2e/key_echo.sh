@@ -70,13 +70,30 @@ check_typed_caps() {
   sleep_until_hidden "$from" || e2e_fail "the overlay of the Shift tap did not hide"
   base=$E2E_DIR/before.png
   e2e_screenshot "$base"
-  from=$(e2e_log_mark)
-  e2e_focus_desktop || e2e_fail "the Wine desktop does not take the X focus"
-  typed_at=$(date +%s%N)
-  xdotool type --delay 60 hello
-  xdotool key ctrl+s
-  last_input=$(date +%s%N)
-  e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown" || e2e_fail "the typed keys showed no overlay"
+  # Every key reached the program: five letters, Ctrl and S went down (a key lost before the program is
+  # told from one the echo lost).
+  downs() { e2e_log_since "$from" | grep -cF "hook event: key 0x100"; }
+  keys_down() { (($(downs) >= 7)); }
+  # A press Wine dropped while it took the focus reaches the hook as a release alone (more releases than
+  # presses): the keys never got to the program, so they are typed again once their overlay has gone.
+  # Notepad then holds the letters twice, which the save check below allows.
+  local try
+  for try in 1 2 3; do
+    from=$(e2e_log_mark)
+    e2e_focus_desktop || e2e_fail "the Wine desktop does not take the X focus"
+    typed_at=$(date +%s%N)
+    xdotool type --delay 60 hello
+    xdotool key ctrl+s
+    last_input=$(date +%s%N)
+    e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown" || e2e_fail "the typed keys showed no overlay"
+    e2e_wait_for 10 keys_down && break
+    local ups
+    ups=$(e2e_log_since "$from" | grep -cF "hook event: key 0x101")
+    ((ups > $(downs) && try < 3)) ||
+      e2e_fail "not every typed key reached the program: $(downs) of 7 went down ($ups came up)"
+    e2e_log "Wine lost $((ups - $(downs))) key press(es) of the typing (try $try): typing again"
+    sleep_until_hidden "$from" || e2e_fail "the overlay of the lost typing did not hide"
+  done
   shot=$E2E_DIR/caps.png
   # The caps' corner (below notepad's title and menu, right of its own "hello"): pixels that differ from
   # the screen before the keys.
@@ -86,11 +103,6 @@ check_typed_caps() {
     convert "$1" -crop "$area" +repage "$E2E_DIR/a.png" && convert "$2" -crop "$area" +repage "$E2E_DIR/b.png" &&
       compare -metric AE -fuzz 6% "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 | cut -d' ' -f1
   }
-  # Every key reached the program: five letters, Ctrl and S went down (a key lost before the program is
-  # told from one the echo lost).
-  keys_down() { (($(e2e_log_since "$from" | grep -cF "hook event: key 0x100") >= 7)); }
-  e2e_wait_for 10 keys_down ||
-    e2e_fail "not every typed key reached the program: $(e2e_log_since "$from" | grep -cF "hook event: key 0x100") of 7 went down"
   # The caps grow and fade in when they appear (slowly on a loaded machine): the picture is compared once
   # they have come to rest, screenshots taken until it matches, and only until the caps' block (it starts
   # with the first key) begins to fade, 2 x d after that key. (The caps may sit a few pixels off between
