@@ -49,6 +49,35 @@ float columnLength(float a, float b) {
     return std::sqrt(a * a + b * b);
 }
 
+// The box a root paint can draw into: its bounds through its transform, within those of its clip or
+// alpha mask (paints the canvas clips are clipped by shapes in target coordinates).
+bool paintReach(const tvg::Paint& paint, Rect& box, bool withClip) {
+    float x = 0, y = 0, w = 0, h = 0;
+    if (paint.bounds(&x, &y, &w, &h, false) != tvg::Result::Success)
+        return false;
+    const tvg::Matrix m = const_cast<tvg::Paint&>(paint).transform();
+    const Point corners[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
+    box = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (const Point& c : corners) {
+        const float px = m.e11 * c.x + m.e12 * c.y + m.e13;
+        const float py = m.e21 * c.x + m.e22 * c.y + m.e23;
+        box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px), std::max(box.bottom, py)};
+    }
+    const tvg::Paint* limit = nullptr;
+    const tvg::CompositeMethod method = paint.composite(&limit);
+    Rect limitBox;
+    if (withClip && limit && (method == tvg::CompositeMethod::ClipPath || method == tvg::CompositeMethod::AlphaMask) &&
+        paintReach(*limit, limitBox, false)) {
+        box = {std::max(box.left, limitBox.left), std::max(box.top, limitBox.top),
+               std::min(box.right, limitBox.right), std::min(box.bottom, limitBox.bottom)};
+        if (box.left > box.right || box.top > box.bottom)
+            box = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};  // clipped away: reaches nothing
+    }
+    if (box.left == FLT_MAX)
+        return true;
+    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom);
+}
+
 // A whole number of pixels small enough to be an int.
 bool wholePixel(float v) {
     return std::fabs(v) < 1.0e7f && std::floor(v) == v;
@@ -95,9 +124,7 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
     baseRecording_ = nullptr;
     recordingScene_ = nullptr;
     framePushes_ = 0;
-    frameClears_ = 0;
-    clearsVisible_ = false;
-    pushingClear_ = false;
+    framePushesUnseen_ = 0;
     frameEffects_ = false;
     if (width <= 0 || height <= 0)
         return;
@@ -225,14 +252,10 @@ void ThorvgCanvas::clear(const Color& color) {
     auto shape = tvg::Shape::gen();
     shape->appendRect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     shape->fill(colorByte(color.r), colorByte(color.g), colorByte(color.b), colorByte(color.a));
-    const bool leading = !layer_ && framePushes_ == frameClears_;
-    pushingClear_ = true;
+    const std::size_t before = framePushes_;
     pushPaint(std::move(shape));
-    pushingClear_ = false;
-    if (leading && framePushes_ == frameClears_ + 1) {
-        ++frameClears_;
-        clearsVisible_ = clearsVisible_ || colorByte(color.a) > 0;
-    }
+    if (colorByte(color.a) == 0 && framePushes_ == before + 1)
+        ++framePushesUnseen_;
 }
 
 // ---- a frame over a base bitmap ----
@@ -245,10 +268,10 @@ bool ThorvgCanvas::clipCoversTarget() const {
 
 std::optional<ThorvgCanvas::FrameBase> ThorvgCanvas::frameBaseFor(const Image& image, float x, float y, float width,
                                                                   float height, float opacity) const {
-    if (base_ || !software_ || !targetPixels_ || pixelsWidth_ != width_ || pixelsHeight_ != height_ ||
-        regionWidth_ != 0 || framePushes_ != frameClears_) {
+    const bool wholeRegion = regionWidth_ == 0 || (regionX_ == 0 && regionY_ == 0 && regionWidth_ == width_ &&
+                                                   regionHeight_ == height_);
+    if (base_ || !software_ || !targetPixels_ || pixelsWidth_ != width_ || pixelsHeight_ != height_ || !wholeRegion)
         return std::nullopt;
-    }
     const bool atRoot = !layer_ && recordingDepth_ == 0;
     const bool firstOfRecording =
         recordingDepth_ == 1 && layer_ && layer_ == recordingScene_ && layer_->paints().empty();
@@ -274,10 +297,10 @@ std::optional<ThorvgCanvas::FrameBase> ThorvgCanvas::frameBaseFor(const Image& i
     const int ih = static_cast<int>(h);
     if (dx > 0 || dy > 0 || dx + iw < width_ || dy + ih < height_)
         return std::nullopt;
-    // Drawn over a coloured clear, a bitmap hides it only where it is opaque.
-    if (clearsVisible_ && !std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >= 0xFF000000u; }))
+    // A bitmap hides what was drawn before it only where it is opaque.
+    if (framePushes_ != framePushesUnseen_ && !std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >= 0xFF000000u; }))
         return std::nullopt;
-    return FrameBase{pixels.data(), iw, ih, dx, dy, frameClears_};
+    return FrameBase{pixels.data(), iw, ih, dx, dy, framePushes_};
 }
 
 bool ThorvgCanvas::takeBaseRect(const Rect& rect, const Paint& paint) {
@@ -314,7 +337,7 @@ bool ThorvgCanvas::finishOverBase() {
     blendSolidRects(targetPixels_, width_, height_, baseRects_);
     baseRects_.clear();
     auto& paints = target_->paints();
-    std::vector<tvg::Paint*> rest(std::next(paints.begin(), std::ptrdiff_t(std::min(base.clears, paints.size()))),
+    std::vector<tvg::Paint*> rest(std::next(paints.begin(), std::ptrdiff_t(std::min(base.hidden, paints.size()))),
                                   paints.end());
     target_->sync();
     if (rest.empty()) {
@@ -326,23 +349,21 @@ bool ThorvgCanvas::finishOverBase() {
         float x1 = FLT_MAX, y1 = FLT_MAX, x2 = -FLT_MAX, y2 = -FLT_MAX;
         bool known = true;
         for (tvg::Paint* paint : rest) {
-            float x = 0, y = 0, w = 0, h = 0;
-            if (paint->bounds(&x, &y, &w, &h, false) != tvg::Result::Success) {
+            Rect box;
+            if (!paintReach(*paint, box, true)) {
                 known = false;
                 break;
             }
-            const tvg::Matrix m = paint->transform();
-            const Point corners[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
-            for (const Point& c : corners) {
-                const float px = m.e11 * c.x + m.e12 * c.y + m.e13;
-                const float py = m.e21 * c.x + m.e22 * c.y + m.e23;
-                x1 = std::min(x1, px);
-                y1 = std::min(y1, py);
-                x2 = std::max(x2, px);
-                y2 = std::max(y2, py);
-            }
+            if (box.left > box.right)
+                continue;  // clipped away
+            x1 = std::min(x1, box.left);
+            y1 = std::min(y1, box.top);
+            x2 = std::max(x2, box.right);
+            y2 = std::max(y2, box.bottom);
         }
-        if (known && std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) {
+        if (known && x1 > x2) {
+            left = right = 0;  // nothing can show
+        } else if (known) {
             // Anti-aliased edges reach into the pixel past a bound.
             left = static_cast<int>(std::clamp(std::floor(x1) - 2.0f, 0.0f, float(width_)));
             top = static_cast<int>(std::clamp(std::floor(y1) - 2.0f, 0.0f, float(height_)));
@@ -649,11 +670,17 @@ void ThorvgCanvas::drawRect(const Rect& rect, const Paint& paint) {
         return;
     if (base_ && baseRectsOpen_ && !layer_ && recordingDepth_ == 0 && takeBaseRect(rect, paint))
         return;
+    const std::size_t before = framePushes_;
     drawStyled(paint, [&] {
         auto shape = tvg::Shape::gen();
         shape->appendRect(rect.left, rect.top, rect.width(), rect.height());
         return shape;
     });
+    // A transparent fill (as the frame's background may be) leaves the target as it was.
+    const bool unseen = paint.style == Paint::kFill && !paint.gradient.active && paint.blendMode == kSrcOver &&
+                        blendMode_ == kSrcOver && colorByte(paint.opacity * paint.color.a * opacity_) == 0;
+    if (unseen && framePushes_ == before + 1)
+        ++framePushesUnseen_;
 }
 
 void ThorvgCanvas::drawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint) {
@@ -995,7 +1022,7 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
     bool baseAlone = false;
     if (baseRecording_ == scene.get()) {
         baseRecording_ = nullptr;
-        baseAlone = scene->paints().size() == 1 && !layer_ && framePushes_ == base_->clears;
+        baseAlone = scene->paints().size() == 1 && !layer_ && framePushes_ == base_->hidden;
         if (!baseAlone)
             base_.reset();
     }

@@ -200,7 +200,7 @@ private:
         int height = 0;
         int dx = 0;
         int dy = 0;
-        std::size_t clears = 0;  // the clears pushed before it, which it covers
+        std::size_t hidden = 0;  // the paints pushed before it, which it covers
     };
     std::optional<FrameBase> frameBaseFor(const Image& image, float x, float y, float width, float height,
                                           float opacity) const;
@@ -261,10 +261,8 @@ private:
     bool baseRectsOpen_ = false;      // nothing else was pushed into the target since the base
     tvg::Scene* baseRecording_ = nullptr;  // the retained recording the base was drawn into
     tvg::Scene* recordingScene_ = nullptr;  // a recording whose copy goes straight into the target
-    std::size_t framePushes_ = 0;     // paints pushed into the target this frame
-    std::size_t frameClears_ = 0;     // of which clears, while nothing else was pushed
-    bool clearsVisible_ = false;      // one of those clears has a colour
-    bool pushingClear_ = false;
+    std::size_t framePushes_ = 0;        // paints pushed into the target this frame
+    std::size_t framePushesUnseen_ = 0;  // of which transparent fills, which leave no trace
     std::uint64_t baseFrames_ = 0;
     bool frameEffects_ = false;       // a blur was drawn this frame (its spread is not in a paint's bounds)
 };

@@ -56,6 +56,9 @@ struct BaseCase {
     int imageHeight = kHeight;
     bool translucent = false;
     Color background{0, 0, 0, 0};
+    // Painted as a redraw of this region when not empty: the region set, clipped to and filled with the
+    // background (instead of a clear), as the frame function paints a surface that keeps its pixels.
+    Rect redraw;
 };
 
 void drawDesktop(ThorvgCanvas& c, const Drawing& d) {
@@ -96,9 +99,18 @@ Rendered render(const BaseCase& c, bool sharedPixels) {
     if (!canvas || !surface->beginFrame())
         return out;
     RetainedLayer layer(64);
+    if (!c.redraw.isEmpty())
+        canvas->setRedrawRegion(c.redraw);
     canvas->beginFrame(kWidth, kHeight, 1.0f);
     canvas->save();
-    canvas->clear(c.background);
+    if (!c.redraw.isEmpty()) {
+        canvas->clipRect(c.redraw);
+        Paint fill = solid(c.background.r, c.background.g, c.background.b, c.background.a);
+        fill.antiAlias = false;
+        canvas->drawRect(c.redraw, fill);
+    } else {
+        canvas->clear(c.background);
+    }
     c.draw(*canvas, {*desktop, layer});
     canvas->restore();
     if (!surface->present())
@@ -217,12 +229,38 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
              c.drawImage(d.desktop, 0, 0, float(kWidth), float(kHeight), nullptr, 1.0f);
          },
          kWidth / 2, kHeight / 2},
-        {"something drawn before the desktop", false,
+        {"something drawn before an opaque desktop", true,
          [&](ThorvgCanvas& c, const Drawing& d) {
              c.drawRect({1, 1, 5, 5}, solid(1.0f, 0.0f, 0.0f));
              drawDesktop(c, d);
              dimAround(c, hole, 0.4f);
          }},
+        {"something drawn before a translucent desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRect({1, 1, 5, 5}, solid(1.0f, 0.0f, 0.0f));
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.4f);
+         },
+         kWidth, kHeight, true},
+        {"whole redraw over a transparent background, desktop retained", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRetained(d.layer, 1, [&] { drawDesktop(c, d); }, false);
+             dimAround(c, hole, 0.5f);
+             c.drawCircle(20, 20, 3.5f, solid(1.0f, 1.0f, 1.0f, 0.8f));
+         },
+         kWidth, kHeight, true, Color{0, 0, 0, 0}, Rect{0, 0, kWidth, kHeight}},
+        {"whole redraw over a coloured background, translucent desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.5f);
+         },
+         kWidth, kHeight, true, Color{0.3f, 0.3f, 0.3f, 1.0f}, Rect{0, 0, kWidth, kHeight}},
+        {"a redraw of a part of the target", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.5f);
+         },
+         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{8, 8, 40, 30}},
     };
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.name);
