@@ -78,6 +78,20 @@ bool paintReach(const tvg::Paint& paint, Rect& box, bool withClip) {
     return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom);
 }
 
+// Whether every word has alpha 255 (a plain reduction over blocks, which the compiler vectorises).
+bool allOpaque(std::span<const std::uint32_t> words) {
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < words.size(); at += kBlock) {
+        const std::size_t end = std::min(words.size(), at + kBlock);
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (std::size_t i = at; i < end; ++i)
+            all &= words[i];
+        if ((all >> 24) != 0xFFu)
+            return false;
+    }
+    return true;
+}
+
 // A whole number of pixels small enough to be an int.
 bool wholePixel(float v) {
     return std::fabs(v) < 1.0e7f && std::floor(v) == v;
@@ -298,7 +312,7 @@ std::optional<ThorvgCanvas::FrameBase> ThorvgCanvas::frameBaseFor(const Image& i
     if (dx > 0 || dy > 0 || dx + iw < width_ || dy + ih < height_)
         return std::nullopt;
     // A bitmap hides what was drawn before it only where it is opaque.
-    if (framePushes_ != framePushesUnseen_ && !std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >= 0xFF000000u; }))
+    if (framePushes_ != framePushesUnseen_ && !allOpaque(pixels))
         return std::nullopt;
     return FrameBase{pixels.data(), iw, ih, dx, dy, framePushes_};
 }
