@@ -287,6 +287,7 @@ std::shared_ptr<Image> Image::fromSharedPixels(std::shared_ptr<const void> owner
     if (!pictureSize(picture.get(), w, h) || w != static_cast<float>(width) || h != static_cast<float>(height))
         return fromPixels(pixels, width, height);
     image->pixelOwner_ = std::move(owner);
+    image->sharedPixels_ = pixels;
     ImageFactory::takePicture(*image, std::move(picture), static_cast<float>(width), static_cast<float>(height));
     return image;
 }

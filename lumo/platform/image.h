@@ -46,6 +46,8 @@ public:
     float width() const { return width_; }
     float height() const { return height_; }
     bool hasAnimation() const { return animation_ != nullptr; }
+    // The borrowed words of an image made by fromSharedPixels (empty for the other factories).
+    std::span<const std::uint32_t> sharedPixels() const { return sharedPixels_; }
 
     // The picture the canvas copies when drawing: the animation's when there is one, else the still one.
     const tvg::Picture* drawablePicture() const;
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<detail::RuntimeLease> lease_;
     // Borrowed pixels' holder; declared before the picture so that it goes after it.
     std::shared_ptr<const void> pixelOwner_;
+    std::span<const std::uint32_t> sharedPixels_;
     std::unique_ptr<tvg::Picture> picture_;
     std::unique_ptr<tvg::Animation> animation_;
     float width_ = 0;

@@ -1,6 +1,7 @@
 #include "lumo/platform/tvg_canvas.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -48,6 +49,54 @@ float columnLength(float a, float b) {
     return std::sqrt(a * a + b * b);
 }
 
+// The box a root paint can draw into: its bounds through its transform, within those of its clip or
+// alpha mask (paints the canvas clips are clipped by shapes in target coordinates).
+bool paintReach(const tvg::Paint& paint, Rect& box, bool withClip) {
+    float x = 0, y = 0, w = 0, h = 0;
+    if (paint.bounds(&x, &y, &w, &h, false) != tvg::Result::Success)
+        return false;
+    const tvg::Matrix m = const_cast<tvg::Paint&>(paint).transform();
+    const Point corners[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
+    box = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (const Point& c : corners) {
+        const float px = m.e11 * c.x + m.e12 * c.y + m.e13;
+        const float py = m.e21 * c.x + m.e22 * c.y + m.e23;
+        box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px), std::max(box.bottom, py)};
+    }
+    const tvg::Paint* limit = nullptr;
+    const tvg::CompositeMethod method = paint.composite(&limit);
+    Rect limitBox;
+    if (withClip && limit && (method == tvg::CompositeMethod::ClipPath || method == tvg::CompositeMethod::AlphaMask) &&
+        paintReach(*limit, limitBox, false)) {
+        box = {std::max(box.left, limitBox.left), std::max(box.top, limitBox.top),
+               std::min(box.right, limitBox.right), std::min(box.bottom, limitBox.bottom)};
+        if (box.left > box.right || box.top > box.bottom)
+            box = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};  // clipped away: reaches nothing
+    }
+    if (box.left == FLT_MAX)
+        return true;
+    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom);
+}
+
+// Whether every word has alpha 255 (a plain reduction over blocks, which the compiler vectorises).
+bool allOpaque(std::span<const std::uint32_t> words) {
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < words.size(); at += kBlock) {
+        const std::size_t end = std::min(words.size(), at + kBlock);
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (std::size_t i = at; i < end; ++i)
+            all &= words[i];
+        if ((all >> 24) != 0xFFu)
+            return false;
+    }
+    return true;
+}
+
+// A whole number of pixels small enough to be an int.
+bool wholePixel(float v) {
+    return std::fabs(v) < 1.0e7f && std::floor(v) == v;
+}
+
 }  // namespace
 
 ThorvgCanvas::ThorvgCanvas(tvg::Canvas* target) : lease_(detail::acquireRuntimeLease()), target_(target) {}
@@ -83,6 +132,14 @@ void ThorvgCanvas::runDeferredRaster() {
 void ThorvgCanvas::beginFrame(int width, int height, float scale) {
     const Rect region = std::exchange(pendingRegion_, Rect{});
     deferred_.reset();  // an abandoned frame's work
+    base_.reset();
+    baseRects_.clear();
+    baseRectsOpen_ = false;
+    baseRecording_ = nullptr;
+    recordingScene_ = nullptr;
+    framePushes_ = 0;
+    framePushesUnseen_ = 0;
+    frameEffects_ = false;
     if (width <= 0 || height <= 0)
         return;
     width_ = width;
@@ -161,13 +218,20 @@ bool ThorvgCanvas::finalizeFrame(bool clear) {
         return false;
     }
     runDeferredRaster();
+    const bool overBase = base_.has_value();
+    if (overBase && !finishOverBase()) {
+        target_->clear(true);
+        return false;
+    }
+    if (overBase && target_->paints().empty())
+        return true;
     if (target_->paints().empty()) {
         // Nothing was drawn: an empty frame succeeds; clearing empties the pixels.
         if (clear && targetPixels_)
             std::fill_n(targetPixels_, std::size_t(pixelsWidth_) * pixelsHeight_, 0u);
         return true;
     }
-    if (!clear && regionWidth_ == 0)
+    if (!clear && regionWidth_ == 0 && !overBase)
         keepPreviousPixels();
     renderlog::trace("[Canvas] finalizeFrame update begin");
     const tvg::Result update = target_->update();
@@ -203,7 +267,152 @@ void ThorvgCanvas::clear(const Color& color) {
     auto shape = tvg::Shape::gen();
     shape->appendRect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     shape->fill(colorByte(color.r), colorByte(color.g), colorByte(color.b), colorByte(color.a));
+    const std::size_t before = framePushes_;
     pushPaint(std::move(shape));
+    if (colorByte(color.a) == 0 && framePushes_ == before + 1)
+        ++framePushesUnseen_;
+}
+
+// ---- a frame over a base bitmap ----
+
+bool ThorvgCanvas::clipCoversTarget() const {
+    return !clip_.active || (!clip_.shape && clip_.rect.left <= 0.0f && clip_.rect.top <= 0.0f &&
+                             clip_.rect.right >= static_cast<float>(width_) &&
+                             clip_.rect.bottom >= static_cast<float>(height_));
+}
+
+std::optional<ThorvgCanvas::FrameBase> ThorvgCanvas::frameBaseFor(const Image& image, float x, float y, float width,
+                                                                  float height, float opacity) const {
+    const bool wholeRegion = regionWidth_ == 0 || (regionX_ == 0 && regionY_ == 0 && regionWidth_ == width_ &&
+                                                   regionHeight_ == height_);
+    if (base_ || !software_ || !targetPixels_ || pixelsWidth_ != width_ || pixelsHeight_ != height_ || !wholeRegion)
+        return std::nullopt;
+    const bool atRoot = !layer_ && recordingDepth_ == 0;
+    const bool firstOfRecording =
+        recordingDepth_ == 1 && layer_ && layer_ == recordingScene_ && layer_->paints().empty();
+    if (!atRoot && !firstOfRecording)
+        return std::nullopt;
+    if (blendMode_ != kSrcOver || colorByte(opacity * opacity_) != 255 || !clipCoversTarget())
+        return std::nullopt;
+    const std::span<const std::uint32_t> pixels = image.sharedPixels();
+    const float w = std::trunc(image.width());
+    const float h = std::trunc(image.height());
+    if (w <= 0 || h <= 0 || !wholePixel(w) || !wholePixel(h) ||
+        pixels.size() != std::size_t(w) * std::size_t(h) || width != w || height != h) {
+        return std::nullopt;
+    }
+    const tvg::Matrix m = toTvgMatrix(matrix_ * Matrix::translation(x, y));
+    if (m.e11 != 1.0f || m.e12 != 0.0f || m.e21 != 0.0f || m.e22 != 1.0f || m.e31 != 0.0f || m.e32 != 0.0f ||
+        m.e33 != 1.0f || !wholePixel(m.e13) || !wholePixel(m.e23)) {
+        return std::nullopt;
+    }
+    const int dx = static_cast<int>(m.e13);
+    const int dy = static_cast<int>(m.e23);
+    const int iw = static_cast<int>(w);
+    const int ih = static_cast<int>(h);
+    if (dx > 0 || dy > 0 || dx + iw < width_ || dy + ih < height_)
+        return std::nullopt;
+    // A bitmap hides what was drawn before it only where it is opaque.
+    if (framePushes_ != framePushesUnseen_ && !allOpaque(pixels))
+        return std::nullopt;
+    return FrameBase{pixels.data(), iw, ih, dx, dy, framePushes_};
+}
+
+bool ThorvgCanvas::takeBaseRect(const Rect& rect, const Paint& paint) {
+    if (paint.style != Paint::kFill || paint.gradient.active || paint.blendMode != kSrcOver ||
+        blendMode_ != kSrcOver || !clipCoversTarget()) {
+        return false;
+    }
+    const tvg::Matrix m = toTvgMatrix(matrix_);
+    if (m.e12 != 0.0f || m.e21 != 0.0f || m.e31 != 0.0f || m.e32 != 0.0f || m.e33 != 1.0f || !(m.e11 > 0.0f) ||
+        !(m.e22 > 0.0f)) {
+        return false;
+    }
+    const Rect d = transformRect(matrix_, rect);
+    // Edges between pixels are anti-aliased by the renderer: those rectangles go to it.
+    if (!wholePixel(d.left) || !wholePixel(d.top) || !wholePixel(d.right) || !wholePixel(d.bottom) ||
+        !(d.left < d.right) || !(d.top < d.bottom)) {
+        return false;
+    }
+    baseRects_.push_back({static_cast<int>(d.left), static_cast<int>(d.top), static_cast<int>(d.right),
+                          static_cast<int>(d.bottom), colorByte(paint.color.r), colorByte(paint.color.g),
+                          colorByte(paint.color.b), colorByte(paint.opacity * paint.color.a * opacity_)});
+    ++paintCount_;
+    return true;
+}
+
+// Writes the base and its rectangles into the pixels and leaves the rest of the frame's paints to the
+// renderer, pointed at the pixels those can reach, over a copy of what lies there.
+bool ThorvgCanvas::finishOverBase() {
+    const FrameBase base = *base_;
+    base_.reset();
+    ++baseFrames_;
+    baseRectsOpen_ = false;
+    copyBaseBitmap(targetPixels_, width_, height_, base.pixels, base.width, base.height, base.dx, base.dy);
+    blendSolidRects(targetPixels_, width_, height_, baseRects_);
+    baseRects_.clear();
+    auto& paints = target_->paints();
+    std::vector<tvg::Paint*> rest(std::next(paints.begin(), std::ptrdiff_t(std::min(base.hidden, paints.size()))),
+                                  paints.end());
+    target_->sync();
+    if (rest.empty()) {
+        target_->clear(true);
+        return true;
+    }
+    int left = 0, top = 0, right = width_, bottom = height_;
+    if (!frameEffects_) {
+        float x1 = FLT_MAX, y1 = FLT_MAX, x2 = -FLT_MAX, y2 = -FLT_MAX;
+        bool known = true;
+        for (tvg::Paint* paint : rest) {
+            Rect box;
+            if (!paintReach(*paint, box, true)) {
+                known = false;
+                break;
+            }
+            if (box.left > box.right)
+                continue;  // clipped away
+            x1 = std::min(x1, box.left);
+            y1 = std::min(y1, box.top);
+            x2 = std::max(x2, box.right);
+            y2 = std::max(y2, box.bottom);
+        }
+        if (known && x1 > x2) {
+            left = right = 0;  // nothing can show
+        } else if (known) {
+            // Anti-aliased edges reach into the pixel past a bound.
+            left = static_cast<int>(std::clamp(std::floor(x1) - 2.0f, 0.0f, float(width_)));
+            top = static_cast<int>(std::clamp(std::floor(y1) - 2.0f, 0.0f, float(height_)));
+            right = static_cast<int>(std::clamp(std::ceil(x2) + 2.0f, 0.0f, float(width_)));
+            bottom = static_cast<int>(std::clamp(std::ceil(y2) + 2.0f, 0.0f, float(height_)));
+        }
+    }
+    auto scene = tvg::Scene::gen();
+    for (tvg::Paint* paint : rest)
+        scene->push(std::unique_ptr<tvg::Paint>(paint));  // one more reference, kept when the target lets go
+    target_->clear(true);
+    if (left >= right || top >= bottom)
+        return true;  // the rest lies outside the target
+    const int w = right - left;
+    const int h = bottom - top;
+    std::vector<std::uint32_t> under(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(targetPixels_ + std::size_t(top + y) * std::size_t(pixelsWidth_) + std::size_t(left), w,
+                    under.data() + std::size_t(y) * std::size_t(w));
+    }
+    if (w != width_ || h != height_) {
+        std::uint32_t* first = targetPixels_ + std::size_t(top) * std::size_t(pixelsWidth_) + std::size_t(left);
+        if (retarget(first, w, h) != tvg::Result::Success)
+            return false;
+        scene->translate(static_cast<float>(-left), static_cast<float>(-top));
+    }
+    auto picture = tvg::Picture::gen();
+    if (picture->load(under.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), true) !=
+            tvg::Result::Success ||
+        target_->push(std::move(picture)) != tvg::Result::Success ||
+        target_->push(std::move(scene)) != tvg::Result::Success) {
+        return false;
+    }
+    return true;
 }
 
 // ---- state ----
@@ -288,6 +497,7 @@ void ThorvgCanvas::saveBlurLayer(float blur) {
     openLayer(nullptr, false);
     if (layer_ == before || !(blur > 0.0f))
         return;
+    frameEffects_ = true;
     const float scale = std::max(std::hypot(matrix_[0], matrix_[4]), std::hypot(matrix_[1], matrix_[5]));
     layer_->push(tvg::SceneEffect::GaussianBlur, double(std::clamp(blur * scale, 0.01f, 64.0f)), 0, 0, 100);
 }
@@ -421,6 +631,8 @@ void ThorvgCanvas::applyClip(tvg::Paint& paint) const {
 tvg::Result ThorvgCanvas::pushIntoCurrent(std::unique_ptr<tvg::Paint> paint) {
     if (layer_)
         return layer_->push(std::move(paint));
+    ++framePushes_;
+    baseRectsOpen_ = false;
     return target_->push(std::move(paint));
 }
 
@@ -471,11 +683,19 @@ void ThorvgCanvas::drawLine(float x1, float y1, float x2, float y2, const Paint&
 void ThorvgCanvas::drawRect(const Rect& rect, const Paint& paint) {
     if (!bound_ || rect.isEmpty())
         return;
+    if (base_ && baseRectsOpen_ && !layer_ && recordingDepth_ == 0 && takeBaseRect(rect, paint))
+        return;
+    const std::size_t before = framePushes_;
     drawStyled(paint, [&] {
         auto shape = tvg::Shape::gen();
         shape->appendRect(rect.left, rect.top, rect.width(), rect.height());
         return shape;
     });
+    // A transparent fill (as the frame's background may be) leaves the target as it was.
+    const bool unseen = paint.style == Paint::kFill && !paint.gradient.active && paint.blendMode == kSrcOver &&
+                        blendMode_ == kSrcOver && colorByte(paint.opacity * paint.color.a * opacity_) == 0;
+    if (unseen && framePushes_ == before + 1)
+        ++framePushesUnseen_;
 }
 
 void ThorvgCanvas::drawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint) {
@@ -531,6 +751,7 @@ void ThorvgCanvas::drawShadow(const Rect& rect, float rx, float ry, const Shadow
     shape->appendRect(box.left, box.top, box.width(), box.height(), radius, radius);
     shape->fill(colorByte(shadow.color.r), colorByte(shadow.color.g), colorByte(shadow.color.b),
                 colorByte(opacity_ * shadow.color.a));
+    frameEffects_ = true;
     auto blurred = tvg::Scene::gen();
     blurred->push(std::move(shape));
     blurred->push(tvg::SceneEffect::GaussianBlur, double(std::clamp(shadow.blur / 2, 0.01f, 64.0f)), 0, 0, 100);
@@ -590,6 +811,15 @@ void ThorvgCanvas::drawImage(const Image& image, float x, float y, float width, 
     const float h = std::trunc(image.height());
     if (w <= 0 || h <= 0)
         return;
+    if (const std::optional<FrameBase> base = frameBaseFor(image, x, y, width, height, opacity)) {
+        base_ = base;
+        if (!layer_) {
+            baseRectsOpen_ = true;
+            ++paintCount_;
+            return;
+        }
+        baseRecording_ = layer_;  // kept in the recording too, for its replays
+    }
     auto copy = imageCopy(image);
     if (!copy)
         return;
@@ -778,6 +1008,8 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
     auto scene = std::shared_ptr<tvg::Scene>(tvg::Scene::gen());
     const std::uint64_t countBefore = paintCount_;
     const int depthBefore = static_cast<int>(saves_.size());
+    tvg::Scene* const outerRecording = recordingScene_;
+    recordingScene_ = !layer_ && recordingDepth_ == 0 ? scene.get() : nullptr;
     save();
     layer_ = scene.get();
     ++recordingDepth_;
@@ -785,15 +1017,30 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
         painter();
     } catch (...) {
         --recordingDepth_;
+        recordingScene_ = outerRecording;
+        if (baseRecording_ == scene.get()) {
+            base_.reset();
+            baseRecording_ = nullptr;
+        }
         restoreToCount(depthBefore);
         runDeferredRaster();  // while the recording that holds some of its places is alive
         layer.reset();
         throw;
     }
     --recordingDepth_;
+    recordingScene_ = outerRecording;
     restoreToCount(depthBefore);
     // The recording is copied below and replayed from copies later: the pictures it waits for go in now.
     runDeferredRaster();
+    // A recording that drew the frame's base alone stands for it in this frame; one that drew more goes
+    // to the renderer whole.
+    bool baseAlone = false;
+    if (baseRecording_ == scene.get()) {
+        baseRecording_ = nullptr;
+        baseAlone = scene->paints().size() == 1 && !layer_ && framePushes_ == base_->hidden;
+        if (!baseAlone)
+            base_.reset();
+    }
 
     const std::uint64_t n = paintCount_ - countBefore;
     const bool keep = n <= layer.maxPaints;
@@ -805,6 +1052,10 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
         layer.glSerial = glSerial();
     } else {
         layer.clipShape.reset();
+    }
+    if (baseAlone) {
+        baseRectsOpen_ = true;
+        return;
     }
     // The painter's paints were counted while recording; the copy pushed here is not counted again.
     std::unique_ptr<tvg::Paint> copy(useTexture ? rasterizeToTexture(*scene, width_, height_) : scene->duplicate());

@@ -8,8 +8,11 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "lumo/core/canvas.h"
+#include "lumo/platform/base_frame_raster.h"
 
 namespace tvg {
 class Canvas;
@@ -121,6 +124,8 @@ public:
     const ClipState& clip() const { return clip_; }
     std::size_t saveCount() const { return saves_.size(); }
     std::uint64_t paintCount() const { return paintCount_; }
+    // Frames finished over a base bitmap written straight into the pixels.
+    std::uint64_t baseFrameCount() const { return baseFrames_; }
     tvg::Scene* currentLayer() const { return layer_; }
     // A canvas of a GPU surface has a non-zero GL serial and can tell whether the surface's context is current
     // on the calling thread; a software target has serial 0. Retained layers then replay as rasters.
@@ -188,6 +193,23 @@ private:
         std::uint64_t usedInFrame = 0;
     };
 
+    // A whole frame of a software target that starts with a bitmap covering the target at a whole-pixel
+    // offset, drawn opaque over nothing visible: the bitmap is copied into the pixels and the solid
+    // rectangles drawn straight after it are blended there, and the renderer draws the rest over them.
+    struct FrameBase {
+        const std::uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int dx = 0;
+        int dy = 0;
+        std::size_t hidden = 0;  // the paints pushed before it, which it covers
+    };
+    std::optional<FrameBase> frameBaseFor(const Image& image, float x, float y, float width, float height,
+                                          float opacity) const;
+    bool takeBaseRect(const Rect& rect, const Paint& paint);
+    bool clipCoversTarget() const;
+    bool finishOverBase();
+
     tvg::Result pushIntoCurrent(std::unique_ptr<tvg::Paint> paint);
     // One piece of a cached shadow raster (shadow_raster.cpp): `source` of the image drawn into `destination`,
     // clipped to it when `clipToDestination`. Device pixels whose samples all lie in `clearSource` (transparent
@@ -236,6 +258,16 @@ private:
     int pixelsHeight_ = 0;
     std::uint64_t glSerial_ = 0;
     std::function<bool()> glContextCurrent_;
+    // This frame's base, if taken, and the rectangles blended over it.
+    std::optional<FrameBase> base_;
+    std::vector<SolidPixelRect> baseRects_;
+    bool baseRectsOpen_ = false;      // nothing else was pushed into the target since the base
+    tvg::Scene* baseRecording_ = nullptr;  // the retained recording the base was drawn into
+    tvg::Scene* recordingScene_ = nullptr;  // a recording whose copy goes straight into the target
+    std::size_t framePushes_ = 0;        // paints pushed into the target this frame
+    std::size_t framePushesUnseen_ = 0;  // of which transparent fills, which leave no trace
+    std::uint64_t baseFrames_ = 0;
+    bool frameEffects_ = false;       // a blur was drawn this frame (its spread is not in a paint's bounds)
 };
 
 }  // namespace lumo

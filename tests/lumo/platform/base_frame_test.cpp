@@ -1,0 +1,317 @@
+// A frame that starts with a bitmap covering the target (a captured desktop under its dim) is written
+// straight into the pixels; every case here must give the same words as the renderer drawing the same
+// calls with a bitmap it holds itself, and the cases that can go straight must do so.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lumo/platform/image.h"
+#include "lumo/platform/retained_layer.h"
+#include "lumo/platform/surface.h"
+#include "lumo/platform/tvg_canvas.h"
+#include "pixel_support.h"
+
+namespace lumo {
+namespace {
+
+using test::solid;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Opaque flat areas with edges and a gradient, or (translucent) with varying premultiplied alpha.
+std::shared_ptr<std::vector<std::uint32_t>> desktopWords(int width, int height, bool translucent) {
+    auto words = std::make_shared<std::vector<std::uint32_t>>(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t r = std::uint32_t(x * 7 + y) & 0xFF;
+            const std::uint32_t g = std::uint32_t((x / 9 + y / 5) % 2 ? 0x1F : 0xF3);
+            const std::uint32_t b = std::uint32_t(x * y) & 0xFF;
+            std::uint32_t word = 0xFF000000u | (r << 16) | (g << 8) | b;
+            if (translucent) {
+                const std::uint32_t a = std::uint32_t(x * 4 + y) & 0xFF;
+                word = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+            }
+            (*words)[std::size_t(y) * width + x] = word;
+        }
+    }
+    return words;
+}
+
+struct Drawing {
+    const Image& desktop;
+    RetainedLayer& layer;
+};
+
+struct BaseCase {
+    std::string name;
+    bool straight;  // expected to be written straight into the pixels
+    std::function<void(ThorvgCanvas&, const Drawing&)> draw;
+    int imageWidth = kWidth;
+    int imageHeight = kHeight;
+    bool translucent = false;
+    Color background{0, 0, 0, 0};
+    // Painted as a redraw of this region when not empty: the region set, clipped to and filled with the
+    // background (instead of a clear), as the frame function paints a surface that keeps its pixels.
+    Rect redraw;
+};
+
+void drawDesktop(ThorvgCanvas& c, const Drawing& d) {
+    c.drawImage(d.desktop, 0, 0, d.desktop.width(), d.desktop.height(), nullptr, 1.0f);
+}
+
+void dimAround(ThorvgCanvas& c, const Rect& hole, float alpha) {
+    const Paint dim = solid(0.1f, 0.15f, 0.2f, alpha);
+    c.drawRect({0, 0, float(kWidth), hole.top}, dim);
+    c.drawRect({0, hole.bottom, float(kWidth), float(kHeight)}, dim);
+    c.drawRect({0, hole.top, hole.left, hole.bottom}, dim);
+    c.drawRect({hole.right, hole.top, float(kWidth), hole.bottom}, dim);
+}
+
+Paint strokeOf(float width) {
+    Paint p = solid(0.2f, 0.5f, 1.0f);
+    p.style = Paint::kStroke;
+    p.strokeWidth = width;
+    return p;
+}
+
+struct Rendered {
+    SurfaceSnapshot pixels;
+    std::uint64_t straightFrames = 0;
+};
+
+// One frame as the frame function paints it: cleared to the background, then drawn.
+Rendered render(const BaseCase& c, bool sharedPixels) {
+    auto words = desktopWords(c.imageWidth, c.imageHeight, c.translucent);
+    const std::shared_ptr<Image> desktop =
+        sharedPixels ? Image::fromSharedPixels(words, *words, c.imageWidth, c.imageHeight)
+                     : Image::fromPixels(*words, c.imageWidth, c.imageHeight);
+    Rendered out;
+    auto surface = Surface::createOffscreen(kWidth, kHeight);
+    if (!surface || !desktop || desktop->empty())
+        return out;
+    auto* canvas = dynamic_cast<ThorvgCanvas*>(surface->canvas());
+    if (!canvas || !surface->beginFrame())
+        return out;
+    RetainedLayer layer(64);
+    if (!c.redraw.isEmpty())
+        canvas->setRedrawRegion(c.redraw);
+    canvas->beginFrame(kWidth, kHeight, 1.0f);
+    canvas->save();
+    if (!c.redraw.isEmpty()) {
+        canvas->clipRect(c.redraw);
+        Paint fill = solid(c.background.r, c.background.g, c.background.b, c.background.a);
+        fill.antiAlias = false;
+        canvas->drawRect(c.redraw, fill);
+    } else {
+        canvas->clear(c.background);
+    }
+    c.draw(*canvas, {*desktop, layer});
+    canvas->restore();
+    if (!surface->present())
+        return out;
+    out.pixels = surface->snapshot();
+    out.straightFrames = canvas->baseFrameCount();
+    return out;
+}
+
+TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
+    const Rect hole{10, 8, 40, 30};
+    const std::vector<BaseCase> cases = {
+        {"desktop alone", true, drawDesktop},
+        {"dim with partial alpha around a hole", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.47f);
+         }},
+        {"dim of alpha 0", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.0f);
+         }},
+        {"dim of alpha 255", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 1.0f);
+         }},
+        {"overlapping rectangles reaching past every edge", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawRect({-10, -5, 20, 70}, solid(1.0f, 0.0f, 0.0f, 0.3f));
+             c.drawRect({15, 20, 90, 30}, solid(0.0f, 1.0f, 0.5f, 0.8f));
+             c.drawRect({-4, 40, 100, 60}, solid(0.5f, 0.5f, 0.5f, 0.6f));
+         }},
+        {"rectangle with fractional edges goes to the renderer", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawRect({4, 4, 20, 20}, solid(0.0f, 0.0f, 0.0f, 0.5f));
+             c.drawRect({10.5f, 6.25f, 33.75f, 21.5f}, solid(0.9f, 0.1f, 0.1f, 0.5f));
+             c.drawRect({12, 12, 50, 40}, solid(0.0f, 0.0f, 0.0f, 0.5f));  // after it: the renderer's too
+         }},
+        {"outline, circle and rectangle clipped by a round clip over the dim", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.5f);
+             c.drawRect({hole.left + 1, hole.top + 1, hole.right - 1, hole.bottom - 1}, strokeOf(2.0f));
+             c.drawCircle(50, 40, 6.3f, solid(1.0f, 1.0f, 0.0f, 0.7f));
+             c.save();
+             c.clipRoundRect({2, 2, 20, 14}, 4, 4);
+             c.drawRect({0, 0, 30, 30}, solid(0.0f, 0.0f, 1.0f, 0.6f));
+             c.restore();
+         }},
+        {"translated canvas, whole pixels", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.save();
+             c.translate(-3, -2);
+             drawDesktop(c, d);
+             c.restore();
+             c.translate(2, 1);
+             dimAround(c, hole, 0.35f);
+         },
+         kWidth + 5, kHeight + 4},
+        {"desktop recorded in a retained layer", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRetained(d.layer, 1, [&] { drawDesktop(c, d); }, false);
+             dimAround(c, hole, 0.5f);
+             c.drawRect({hole.left + 1, hole.top + 1, hole.right - 1, hole.bottom - 1}, strokeOf(2.0f));
+         }},
+        {"retained layer drawing more than the desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRetained(
+                 d.layer, 1,
+                 [&] {
+                     drawDesktop(c, d);
+                     c.drawRect({5, 5, 9, 9}, solid(1.0f, 1.0f, 1.0f, 0.5f));
+                 },
+                 false);
+             dimAround(c, hole, 0.5f);
+         }},
+        {"translucent desktop over a transparent clear", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.4f);
+         },
+         kWidth, kHeight, true},
+        {"opaque desktop over a coloured clear", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.4f);
+         },
+         kWidth, kHeight, false, Color{0.2f, 0.4f, 0.6f, 1.0f}},
+        {"translucent desktop over a coloured clear", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.4f);
+         },
+         kWidth, kHeight, true, Color{0.2f, 0.4f, 0.6f, 1.0f}},
+        {"half-transparent desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawImage(d.desktop, 0, 0, float(kWidth), float(kHeight), nullptr, 0.5f);
+             dimAround(c, hole, 0.4f);
+         }},
+        {"desktop at a fractional offset", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawImage(d.desktop, -0.5f, 0, float(kWidth + 1), float(kHeight), nullptr, 1.0f);
+         },
+         kWidth + 1, kHeight},
+        {"desktop not covering the target", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawImage(d.desktop, 2, 0, float(kWidth - 2), float(kHeight), nullptr, 1.0f);
+         },
+         kWidth - 2, kHeight},
+        {"scaled desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawImage(d.desktop, 0, 0, float(kWidth), float(kHeight), nullptr, 1.0f);
+         },
+         kWidth / 2, kHeight / 2},
+        {"something drawn before an opaque desktop", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRect({1, 1, 5, 5}, solid(1.0f, 0.0f, 0.0f));
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.4f);
+         }},
+        {"something drawn before a translucent desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRect({1, 1, 5, 5}, solid(1.0f, 0.0f, 0.0f));
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.4f);
+         },
+         kWidth, kHeight, true},
+        {"whole redraw over a transparent background, desktop retained", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             c.drawRetained(d.layer, 1, [&] { drawDesktop(c, d); }, false);
+             dimAround(c, hole, 0.5f);
+             c.drawCircle(20, 20, 3.5f, solid(1.0f, 1.0f, 1.0f, 0.8f));
+         },
+         kWidth, kHeight, true, Color{0, 0, 0, 0}, Rect{0, 0, kWidth, kHeight}},
+        {"whole redraw over a coloured background, translucent desktop", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.5f);
+         },
+         kWidth, kHeight, true, Color{0.3f, 0.3f, 0.3f, 1.0f}, Rect{0, 0, kWidth, kHeight}},
+        {"a redraw of a part of the target", false,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.5f);
+         },
+         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{8, 8, 40, 30}},
+    };
+    for (const BaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered reference = render(c, false);
+        const Rendered straight = render(c, true);
+        ASSERT_EQ(reference.pixels.width, kWidth);
+        ASSERT_EQ(straight.pixels.width, kWidth);
+        EXPECT_EQ(reference.straightFrames, 0u);
+        EXPECT_EQ(straight.straightFrames, c.straight ? 1u : 0u);
+        ASSERT_EQ(straight.pixels.pixels.size(), reference.pixels.pixels.size());
+        int differing = 0;
+        int first = -1;
+        for (std::size_t i = 0; i < reference.pixels.pixels.size(); ++i) {
+            if (reference.pixels.pixels[i] != straight.pixels.pixels[i]) {
+                ++differing;
+                if (first < 0)
+                    first = int(i);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at (" << first % kWidth << ", " << first / kWidth << "): renderer "
+                                << std::hex << (first >= 0 ? reference.pixels.pixels[first] : 0u) << ", straight "
+                                << (first >= 0 ? straight.pixels.pixels[first] : 0u);
+    }
+}
+
+// The next frame drawn by the renderer alone starts from a target pointed at the whole buffer again.
+TEST(BaseFrameTest, AFrameAfterAStraightOneDrawsTheWholeTarget) {
+    auto words = desktopWords(kWidth, kHeight, false);
+    const std::shared_ptr<Image> desktop = Image::fromSharedPixels(words, *words, kWidth, kHeight);
+    auto surface = Surface::createOffscreen(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    auto* canvas = dynamic_cast<ThorvgCanvas*>(surface->canvas());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(surface->beginFrame());
+    canvas->beginFrame(kWidth, kHeight, 1.0f);
+    canvas->drawImage(*desktop, 0, 0, kWidth, kHeight, nullptr, 1.0f);
+    canvas->drawCircle(30, 20, 4, solid(1.0f, 0.0f, 0.0f));  // drawn into a part of the target
+    ASSERT_TRUE(surface->present());
+    EXPECT_EQ(canvas->baseFrameCount(), 1u);
+
+    ASSERT_TRUE(surface->beginFrame());
+    canvas->beginFrame(kWidth, kHeight, 1.0f);
+    canvas->clear({0, 0, 0, 0});
+    canvas->drawRect({0, 0, kWidth, kHeight}, solid(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(surface->present());
+    const SurfaceSnapshot shot = surface->snapshot();
+    EXPECT_EQ(canvas->baseFrameCount(), 1u);
+    EXPECT_EQ(test::pixelAt(shot, 0, 0).g, 255);
+    EXPECT_EQ(test::pixelAt(shot, kWidth - 1, kHeight - 1).g, 255);
+    EXPECT_EQ(test::pixelAt(shot, 30, 20).g, 255);
+}
+
+}  // namespace
+}  // namespace lumo
