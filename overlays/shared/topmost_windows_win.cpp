@@ -72,7 +72,8 @@ bool FloatingWindowRaiser::WindowSystemRestacksOverTopmost() {
     return wine;
 }
 
-FloatingWindowRaiser::FloatingWindowRaiser(bool restacksOverTopmost) : restacksOverTopmost_(restacksOverTopmost) {
+FloatingWindowRaiser::FloatingWindowRaiser(bool restacksOverTopmost)
+    : restacksOverTopmost_(restacksOverTopmost), lastForeground_(GetForegroundWindow()) {
     Registry& registry = Raisers();
     std::lock_guard lock(registry.lock);
     hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, &OnWinEvent, 0, 0,
@@ -82,21 +83,30 @@ FloatingWindowRaiser::FloatingWindowRaiser(bool restacksOverTopmost) : restacksO
         return;
     }
     registry.hooks.emplace_back(hook_, this);
+    if (!restacksOverTopmost_)
+        return;
+    focusHook_ =
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnWinEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (focusHook_ != nullptr)
+        registry.hooks.emplace_back(focusHook_, this);
+    else
+        LogFormat("[Floating] the focus hook could not be set: {}", GetLastError());
 }
 
 FloatingWindowRaiser::~FloatingWindowRaiser() {
     StopTimer();
-    if (hook_ == nullptr)
-        return;
-    UnhookWinEvent(hook_);
     Registry& registry = Raisers();
-    std::lock_guard lock(registry.lock);
-    Remove(registry.hooks, hook_);
+    for (HWINEVENTHOOK hook : {hook_, focusHook_}) {
+        if (hook == nullptr)
+            continue;
+        UnhookWinEvent(hook);
+        std::lock_guard lock(registry.lock);
+        Remove(registry.hooks, hook);
+    }
 }
 
-void CALLBACK FloatingWindowRaiser::OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG, DWORD,
-                                               DWORD) {
-    if (event != EVENT_SYSTEM_FOREGROUND || object != OBJID_WINDOW)
+void CALLBACK FloatingWindowRaiser::OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
+    if (event != EVENT_SYSTEM_FOREGROUND && event != EVENT_OBJECT_FOCUS)
         return;
     FloatingWindowRaiser* raiser = nullptr;
     {
@@ -104,11 +114,16 @@ void CALLBACK FloatingWindowRaiser::OnWinEvent(HWINEVENTHOOK hook, DWORD event, 
         std::lock_guard lock(registry.lock);
         raiser = Find(registry.hooks, hook);
     }
-    if (raiser != nullptr)
-        raiser->OnForegroundChanged(window);
+    if (raiser == nullptr)
+        return;
+    // A focus event tells of the foreground only when it moved to another window.
+    HWND foreground = event == EVENT_SYSTEM_FOREGROUND ? window : GetForegroundWindow();
+    if (foreground != raiser->lastForeground_)
+        raiser->OnForegroundChanged(foreground);
 }
 
 void FloatingWindowRaiser::OnForegroundChanged(HWND window) {
+    lastForeground_ = window;
     ++changes_;
     const FloatingRaise raise = DecideFloatingRaise(FactsOf(window), restacksOverTopmost_);
     if (raise == FloatingRaise::None) {

@@ -5,8 +5,10 @@
 // through the UI thread's message loop) and, as DecideFloatingRaise says, puts them at the top of the
 // topmost band again: on Windows only when the new foreground window is itself topmost, on Wine (which
 // shows a window that has just come to the front over topmost windows, seconds later when its program is
-// slow) at once and then on a timer that runs only for five seconds after the change. Nothing runs while
-// the foreground stays. UI thread.
+// slow) at once and then on a timer that runs only for five seconds after the change. Wine 8 raises no
+// foreground event: there the focus events (EVENT_OBJECT_FOCUS, which every activation brings) are hooked
+// too, and a change of the foreground window is read from them. Nothing runs while the foreground stays.
+// UI thread.
 
 #include <windows.h>
 
@@ -48,6 +50,8 @@ private:
 
     bool restacksOverTopmost_;
     HWINEVENTHOOK hook_ = nullptr;
+    HWINEVENTHOOK focusHook_ = nullptr;  // where the system restacks (Wine)
+    HWND lastForeground_ = nullptr;
     UINT_PTR timer_ = 0;
     std::uint64_t changedAt_ = 0;
     int changes_ = 0;

@@ -36,6 +36,19 @@ private:
     HWND window_ = nullptr;
 };
 
+// The test program's first window in front: Wine tells of no activation before the program has one. A pin's
+// menu, which changes nothing for the raiser.
+class FirstInFront {
+public:
+    FirstInFront() : menu_(WindowRole::PinMenu, true, 200) {
+        SetForegroundWindow(menu_.get());
+        EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == menu_.get(); }));
+    }
+
+private:
+    RoleWindow menu_;
+};
+
 // Brings the window to the front and waits until the raiser has heard of the change.
 bool FrontAndHeard(FloatingWindowRaiser& raiser, HWND window) {
     const int seen = raiser.ChangesSeen();
@@ -44,6 +57,7 @@ bool FrontAndHeard(FloatingWindowRaiser& raiser, HWND window) {
 }
 
 TEST(FloatingWindowRaiser, TheProgramsOwnSettingsWindowInFrontRaisesThePinsAndIsFollowedForAWhile) {
+    FirstInFront first;
     FloatingWindowRaiser raiser(true);
     ASSERT_TRUE(raiser.Hooked());
     RoleWindow pin(WindowRole::Pin, true, 300);
@@ -57,6 +71,7 @@ TEST(FloatingWindowRaiser, TheProgramsOwnSettingsWindowInFrontRaisesThePinsAndIs
 }
 
 TEST(FloatingWindowRaiser, APinsMenuKeepsTheFrontItTook) {
+    FirstInFront first;
     FloatingWindowRaiser raiser(true);
     RoleWindow pin(WindowRole::Pin, true, 300);
     RoleWindow settings(WindowRole::Settings, false, 320);
@@ -68,14 +83,15 @@ TEST(FloatingWindowRaiser, APinsMenuKeepsTheFrontItTook) {
     EXPECT_FALSE(raiser.Following()) << "the following of the earlier change goes on under the menu";
 }
 
+// Windows tells of the foreground by its own event, which Wine 8 does not raise: the changes are handed in.
 TEST(FloatingWindowRaiser, WhereTopmostWindowsStayOnTopOnlyAnotherTopmostWindowRaisesThem) {
     FloatingWindowRaiser raiser(false);
     RoleWindow pin(WindowRole::Pin, true, 300);
     RoleWindow settings(WindowRole::Settings, false, 320);
     RoleWindow topmost(WindowRole::None, true, 340);
-    ASSERT_TRUE(FrontAndHeard(raiser, settings.get()));
+    raiser.OnForegroundChanged(settings.get());
     EXPECT_EQ(raiser.Raises(), 0);
-    ASSERT_TRUE(FrontAndHeard(raiser, topmost.get()));
+    raiser.OnForegroundChanged(topmost.get());
     EXPECT_EQ(raiser.Raises(), 1);
     EXPECT_FALSE(raiser.Following()) << "no timer runs where the system keeps the order";
 }
