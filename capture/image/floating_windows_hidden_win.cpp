@@ -22,6 +22,7 @@ struct Search {
     FloatingWindowsHidden::Which which;
     WindowRole keep;
     std::vector<HWND> found;
+    std::vector<HWND> captured;  // the found ones the system does not leave out of captures
 };
 
 BOOL CALLBACK CollectInTheWay(HWND window, LPARAM data) {
@@ -34,10 +35,13 @@ BOOL CALLBACK CollectInTheWay(HWND window, LPARAM data) {
     RECT bounds{};
     RECT overlap{};
     const bool overlaps = GetWindowRect(window, &bounds) && IntersectRect(&overlap, &bounds, &search.area);
-    const bool excluded =
-        search.which == FloatingWindowsHidden::Which::NotExcludedBySystem && ExcludedFromCapture(window);
-    if (HideForCapture(IsWindowVisible(window) != FALSE, overlaps, excluded))
+    const bool excluded = ExcludedFromCapture(window);
+    const bool keptOut = search.which == FloatingWindowsHidden::Which::NotExcludedBySystem && excluded;
+    if (HideForCapture(IsWindowVisible(window) != FALSE, overlaps, keptOut)) {
         search.found.push_back(window);
+        if (!excluded)
+            search.captured.push_back(window);
+    }
     return TRUE;
 }
 
@@ -58,14 +62,17 @@ FloatingWindowsHidden::FloatingWindowsHidden(const RECT& area, Which which, std:
     EnumWindows(&CollectInTheWay, reinterpret_cast<LPARAM>(&search));
     if (search.found.empty())
         return;
-    if (shownBefore != nullptr)
+    if (shownBefore != nullptr && !search.captured.empty())
         *shownBefore = Utils::CaptureScreenRect(area);
     foreground_ = GetForegroundWindow();
     constexpr UINT kFlags =
         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER;
     for (HWND window : search.found) {
-        if (SetWindowPos(window, nullptr, 0, 0, 0, 0, kFlags))
-            hidden_.push_back(window);
+        if (!SetWindowPos(window, nullptr, 0, 0, 0, 0, kFlags))
+            continue;
+        hidden_.push_back(window);
+        if (std::find(search.captured.begin(), search.captured.end(), window) != search.captured.end())
+            captured_.push_back(window);
     }
     LogFormat("[Capture] {} floating window(s) hidden for the capture", hidden_.size());
 }
@@ -75,10 +82,11 @@ FloatingWindowsHidden::~FloatingWindowsHidden() {
 }
 
 bool FloatingWindowsHidden::WaitUntilUncovered(const std::optional<PixelImage>& shown) const {
-    if (hidden_.empty() || !shown)
+    // Windows the system left out of captures were never in them: nothing of theirs is waited for.
+    if (captured_.empty() || !shown)
         return true;
     std::vector<ScreenRect> rects;
-    for (HWND window : hidden_) {
+    for (HWND window : captured_) {
         RECT bounds{};
         RECT overlap{};
         if (GetWindowRect(window, &bounds) && IntersectRect(&overlap, &bounds, &area_))
@@ -114,6 +122,7 @@ void FloatingWindowsHidden::Restore() {
         IsWindow(foreground_) && GetForegroundWindow() != foreground_)
         SetForegroundWindow(foreground_);
     hidden_.clear();
+    captured_.clear();
 }
 
 std::optional<PixelImage> CaptureScreenWithoutFloatingWindows(const RECT& area) {

@@ -42,6 +42,8 @@ public:
 private:
     RECT area_{};
     std::vector<HWND> hidden_;
+    // Those of them that captures showed (not left out by the system): only their places must be uncovered.
+    std::vector<HWND> captured_;
     HWND foreground_ = nullptr;
 };
 

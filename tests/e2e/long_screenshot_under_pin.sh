@@ -64,11 +64,12 @@ drag_over ctrl+alt+p "$from" "$pin_left" "$pin_top" "$pin_right" "$pin_bottom"
 e2e_wait_for 30 e2e_log_has_since "$from" "[Pin] shown ${pin_width}x${pin_height} at ${pin_left},${pin_top}" ||
   e2e_fail "no pin: $(e2e_log_since "$from" | grep -E '\[(Pin|Screenshot|Hub)\]' | tail -3)"
 xdotool mousemove $((dx + 900)) $((dy + 760))
-convert "$page" -crop "$((pin_width - 20))x$((pin_height - 20))+210+130" +repage "$E2E_DIR/pinned.png"
-# pin_shows_its_rows: the screen shows the pinned rows at the pin's place, away from its rounded corners.
+convert "$page" -crop "$((pin_width - 60))x$((pin_height - 20))+210+130" +repage "$E2E_DIR/pinned.png"
+# pin_shows_its_rows: the screen shows the pinned rows at the pin's place, away from its rounded corners and
+# from its right 50 pixels (where its close button shows while the pointer is or was last over the pin).
 pin_shows_its_rows() {
   e2e_screenshot "$E2E_DIR/now.png" || return 1
-  convert "$E2E_DIR/now.png" -crop "$((pin_width - 20))x$((pin_height - 20))+$((dx + pin_left + 10))+$((dy + pin_top + 10))" \
+  convert "$E2E_DIR/now.png" -crop "$((pin_width - 60))x$((pin_height - 20))+$((dx + pin_left + 10))+$((dy + pin_top + 10))" \
     +repage "$E2E_DIR/now-pin.png"
   pin_diff=$(compare -metric AE "$E2E_DIR/now-pin.png" "$E2E_DIR/pinned.png" null: 2>&1 | cut -d' ' -f1)
   [[ $pin_diff == 0 ]]

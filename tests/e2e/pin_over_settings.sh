@@ -31,10 +31,17 @@ width=$((right - left)) height=$((bottom - top))
 e2e_pattern_region "$left" "$top" "$width" "$height"
 desk_x=$dx desk_y=$dy
 
-# pin_on_top: the screen shows the pinned region at the pin's place, but for its corners' radius.
+# pin_on_top: the screen shows the pinned region at the pin's place, away from its rounded corners and from
+# its right 50 pixels (where its close button shows while the pointer is or was last over the pin).
 pin_on_top() {
-  E2E_REGION_DIFF=""
-  e2e_region_shown_at "$left" "$top"
+  local part="$((width - 60))x$((height - 20))+10+10" diff
+  e2e_screenshot "$E2E_DIR/now.png" || return 1
+  convert "$E2E_DIR/now.png" -crop "${width}x${height}+$((dx + left))+$((dy + top))" +repage -crop "$part" +repage \
+    "$E2E_DIR/now-pin.png"
+  convert "$E2E_DIR/region.png" -crop "$part" +repage "$E2E_DIR/region-part.png"
+  diff=$(compare -metric AE "$E2E_DIR/now-pin.png" "$E2E_DIR/region-part.png" null: 2>&1 | cut -d' ' -f1)
+  E2E_REGION_DIFF="$diff pixels in $part"
+  [[ $diff == 0 ]]
 }
 
 # Hotkey, drag: the pin appears over the region.
@@ -54,12 +61,8 @@ pin_the_region() {
 }
 pin_the_region
 
-# The pattern window goes: what the pin's place shows from now on is the pin. The pointer passes over the pin
-# and leaves it, so its close button is hidden.
+# The pattern window goes: what the pin's place shows from now on is the pin.
 [[ $(e2e_window_query close QuorvE2EPattern) == closed ]] || e2e_fail "the pattern window could not be closed"
-xdotool mousemove $((dx + (left + right) / 2)) $((dy + (top + bottom) / 2))
-sleep 0.3
-xdotool mousemove $((dx + 1000)) $((dy + 700))
 e2e_wait_for 20 pin_on_top || e2e_fail "the pin does not show the region: $E2E_REGION_DIFF"
 
 # A second start opens the settings window over the pin's place.
