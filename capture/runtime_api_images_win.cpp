@@ -2,6 +2,7 @@
 
 #include "actions/runtime/runtime_api_services.h"
 #include "app/util/text_conversion.h"
+#include "capture/image/floating_windows_hidden_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/ocr/text_recognition.h"
@@ -12,7 +13,7 @@ namespace quorv {
 namespace {
 
 std::optional<PixelImage> CaptureRegion(const ScreenRect& region) {
-    return Utils::CaptureScreenRect(RECT{region.left, region.top, region.right, region.bottom});
+    return CaptureScreenWithoutFloatingWindows(RECT{region.left, region.top, region.right, region.bottom});
 }
 
 }  // namespace

@@ -38,9 +38,8 @@ private:
 }  // namespace
 
 ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                     ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
-                                     const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
-                                     ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
+                                     ErrorReports& reports, const ResourceManager& resources, SaveDialog& saves,
+                                     PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
                                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
                                      HookLinkSlots& hookSlots, PostJob postToBackgroundPool, PostJob postToIoPool)
     : ui_(ui), hookSlots_(hookSlots) {
@@ -72,8 +71,8 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
         return cropLocks.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    longScreenshot_ = MakeLongScreenshot(config, tips, texts, reports, saves, floatingWindows, editors, ui, toolkit,
-                                         postToBackgroundPool);
+    longScreenshot_ =
+        MakeLongScreenshot(config, tips, texts, reports, saves, editors, ui, toolkit, postToBackgroundPool);
     LongScreenshotController& longShot = longScreenshot_->controller;
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);

@@ -15,7 +15,6 @@ namespace quorv {
 class ConfigManager;
 class CropLockOpener;
 class ErrorReports;
-class FloatingWindowRaiser;
 class HookLinkSlots;
 class ImageEditors;
 class LongCaptureInput;
@@ -38,16 +37,15 @@ class ScreenshotCapture final : public ScreenshotOverlay {
 public:
     // Start-up, UI thread, before the hub window is created; `config`, `tips` (where results and
     // failures are told), `texts` (the windows' and tips' language), `reports` (where failed image, clipboard
-    // and recognition steps are recorded), `floatingWindows` (keeps the long screenshot's panel in front),
-    // `resources` (the toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result
-    // opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a crop-lock opens), `ui`
-    // (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it. The posts hand the image
-    // jobs to the background pool and the network's text recognition to the I/O pool.
+    // and recognition steps are recorded), `resources` (the toolbar's icons), `saves` (the Save results' dialog),
+    // `pins` (where a Pin result opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a
+    // crop-lock opens), `ui` (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it. The posts hand
+    // the image jobs to the background pool and the network's text recognition to the I/O pool.
     ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                      FloatingWindowRaiser& floatingWindows, const ResourceManager& resources, SaveDialog& saves,
-                      PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                      ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard, HookLinkSlots& hookSlots,
-                      PostJob postToBackgroundPool, PostJob postToIoPool);
+                      const ResourceManager& resources, SaveDialog& saves, PinWindows& pins, ImageEditors& editors,
+                      CropLockOpener& cropLocks, UiPoster& ui, ToolkitApplication& toolkit,
+                      Utils::ClipboardOwner& clipboard, HookLinkSlots& hookSlots, PostJob postToBackgroundPool,
+                      PostJob postToIoPool);
     ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread

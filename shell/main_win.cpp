@@ -234,14 +234,14 @@ struct ProgramObjects {
     // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui, toolkit};
 
-    // What keeps the floating windows (pins, the long screenshot's panel) over other programs' windows.
+    // What keeps the floating windows (pins, the long screenshot's panel, the QR code window) over every other
+    // window: it follows the foreground from the system's events.
     quorv::FloatingWindowRaiser floatingWindows;
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui, pools.IoPost())};
-    quorv::PinWindows pins{resources, saveDialog, config,          languages, telemetry,
-                           clipboard, tips,       floatingWindows, ui,        toolkit};
+    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, ui, toolkit};
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, toolkit, clipboard};
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
@@ -249,7 +249,7 @@ struct ProgramObjects {
     // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
     // start and ask the overlay.
     quorv::ScreenshotCapture screenshot{
-        config,    tips, languages, telemetry, floatingWindows,        resources,     saveDialog, pins, editors,
+        config,    tips, languages, telemetry, resources, saveDialog, pins, editors,
         cropLocks, ui,   toolkit,   clipboard, hookSlots, pools.BackgroundPost(), pools.IoPost()};
 
     // Native action handlers: the built-in handlers and every command family.

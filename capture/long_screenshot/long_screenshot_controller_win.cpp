@@ -11,6 +11,7 @@
 #include "app/util/utils_files_win.h"
 #include "app/util/utils_input_win.h"
 #include "capture/editor/image_editors_win.h"
+#include "capture/image/floating_windows_hidden_win.h"
 #include "capture/image/screen_capture_win.h"
 #include "capture/long_screenshot/long_screenshot_wheel.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -19,7 +20,6 @@
 #include "lumo/platform/image.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
-#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 
@@ -73,14 +73,12 @@ ScreenRect VirtualScreenBounds() {
 }  // namespace
 
 LongScreenshotController::LongScreenshotController(const ConfigManager& config, TipShower& tips,
-                                                   const Translator& texts, ErrorReports& reports,
-                                                   FloatingWindowRaiser& floatingWindows, UiPoster& ui,
+                                                   const Translator& texts, ErrorReports& reports, UiPoster& ui,
                                                    ToolkitApplication& toolkit, LongScreenshotLinks links)
     : config_(config),
       tips_(tips),
       texts_(texts),
       reports_(reports),
-      floatingWindows_(floatingWindows),
       links_(std::move(links)),
       window_(LongShotHostOptions(), *this, ui, toolkit) {}
 
@@ -120,6 +118,7 @@ void LongScreenshotController::Close() {
 }
 
 void LongScreenshotController::OnWindowGone() {
+    outOfTheWay_.reset();
     ++captureGeneration_;
     DestroyOutlines();
     StopWorker();
@@ -258,6 +257,7 @@ void LongScreenshotController::StartOnWindowUnderCursor(const RECT& region, cons
         previewImage_.reset();
         displayedHeight_ = image.height;
         finishedByUser_ = reachedBottom_ = false;
+        stop_ = LongScreenshotStop::Unknown;
         scrollSteps_ = captures_ = 0;
         window_.stopTimer(kScrollTimer);
         window_.stopTimer(kCaptureTimer);
@@ -270,6 +270,11 @@ void LongScreenshotController::StartOnWindowUnderCursor(const RECT& region, cons
         shadowMargin_ = 0;
         SetPanelSize(kLongPanelCaptureWidth);
 
+        outOfTheWay_.reset();
+        std::optional<PixelImage> shown;
+        outOfTheWay_ = std::make_unique<FloatingWindowsHidden>(region, FloatingWindowsHidden::Which::All, &shown,
+                                                               WindowRole::LongScreenshot);
+        outOfTheWay_->WaitUntilUncovered(shown);
         const POINT centre{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
         HWND target = WindowFromPoint(centre);
         DWORD process = 0;
@@ -314,7 +319,6 @@ void LongScreenshotController::BeginCapture() {
 }
 
 void LongScreenshotController::OnThemeTimer() {
-    floatingWindows_.RaiseAfterForegroundChange();
     window_.guard("theme refresh", [this] {
         if (window_.lumoWindow() != nullptr && ThemePalette(config_, "screenshot").dark != darkTheme_)
             BuildContent();
@@ -322,12 +326,10 @@ void LongScreenshotController::OnThemeTimer() {
 }
 
 void LongScreenshotController::OnScrollTimer() {
-    floatingWindows_.RaiseAfterForegroundChange();
     window_.guard("scroll", [this] { ScrollStep(); });
 }
 
 void LongScreenshotController::OnCaptureTimer() {
-    floatingWindows_.RaiseAfterForegroundChange();
     window_.stopTimer(kCaptureTimer);
     window_.guard("capture", [this] { CaptureStep(); });
 }
@@ -439,6 +441,7 @@ void LongScreenshotController::FinishCapture(bool finishedByUser, bool reachedBo
     window_.stopTimer(kScrollTimer);
     window_.stopTimer(kCaptureTimer);
     DestroyOutlines();
+    outOfTheWay_.reset();
     scrollPending_ = frameInProcessing_ = false;
     rejectCount_ = captureFailures_ = settleCount_ = undrawnFrames_ = 0;
     previousFrame_.reset();
@@ -504,11 +507,7 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
             if (result.failed) {
                 FinishCapture(false, false);
             } else if (result.endReached) {
-                // A page that never moved has no end to report: the capture simply stopped.
-                if (result.rowsAppended == 0)
-                    FinishCapture(false, false);
-                else
-                    FinishCapture(true, true);
+                StopBy(true, result.rowsAppended);
             } else if (result.ok) {
                 wheelNotches_ = 1;
                 rejectCount_ = 0;
@@ -520,7 +519,7 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
                 }
             } else if (++rejectCount_ >= kStopAfter) {
                 Log("[LongScreenshot] three frames in a row could not be placed");
-                FinishCapture(false, false);
+                StopBy(false, 0);
             }
             return;
         case LongScreenshotResultKind::Final:
@@ -578,6 +577,37 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
             return;
         }
     }
+}
+
+bool LongScreenshotController::RegionCovered() const {
+    HWND target = GetAncestor(targetWindow_, GA_ROOT);
+    if (target == nullptr || targetWindow_ == GetDesktopWindow())
+        return false;
+    // Nine points spread over the region, each looked up as the system would give it the pointer.
+    const RECT& r = captureRect_;
+    for (int row = 1; row <= 3; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            const POINT point{r.left + (r.right - r.left) * column / 4, r.top + (r.bottom - r.top) * row / 4};
+            HWND root = GetAncestor(WindowFromPoint(point), GA_ROOT);
+            if (root != nullptr && root != target && GetWindowRole(root) != WindowRole::LongScreenshot)
+                return true;
+        }
+    }
+    return false;
+}
+
+void LongScreenshotController::StopBy(bool endReached, std::int64_t rowsAppended) {
+    stop_ = ChooseLongScreenshotStop(RegionCovered(), endReached, rowsAppended);
+    LogFormat("[LongScreenshot] stopped by itself: {}",
+              stop_ == LongScreenshotStop::WindowCovers     ? "a window covers the region"
+              : stop_ == LongScreenshotStop::PageDidNotMove ? "the page did not move"
+              : stop_ == LongScreenshotStop::EndReached     ? "the end was reached"
+                                                            : "no reason known");
+    // A page that never moved has no end to report: the capture simply stopped.
+    if (stop_ == LongScreenshotStop::EndReached)
+        FinishCapture(true, true);
+    else
+        FinishCapture(false, false);
 }
 
 void LongScreenshotController::ToFinished() {
@@ -639,6 +669,7 @@ void LongScreenshotController::Cancel() {
     window_.stopTimer(kScrollTimer);
     window_.stopTimer(kCaptureTimer);
     DestroyOutlines();
+    outOfTheWay_.reset();
     scrollPending_ = false;
     rejectCount_ = captureFailures_ = settleCount_ = undrawnFrames_ = 0;
     ++captureGeneration_;
@@ -713,6 +744,7 @@ void LongScreenshotController::Build() {
     model.active = active_;
     model.finishedByUser = finishedByUser_;
     model.reachedBottom = reachedBottom_;
+    model.stop = stop_;
     model.imageWidth = initialImage_.width;
     model.displayedHeight = displayedHeight_;
     model.preview = previewImage_;
@@ -729,9 +761,9 @@ void LongScreenshotController::Build() {
 }
 
 LongScreenshotFeature::LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                             ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                                             ToolkitApplication& toolkit, LongScreenshotLinks links)
-    : controller(config, tips, texts, reports, floatingWindows, ui, toolkit, [&] {
+                                             ErrorReports& reports, UiPoster& ui, ToolkitApplication& toolkit,
+                                             LongScreenshotLinks links)
+    : controller(config, tips, texts, reports, ui, toolkit, [&] {
           links.createWindow = [this] {
               if (controller.EnsureWindow() != nullptr)
                   return true;
@@ -748,8 +780,7 @@ void LongScreenshotFeature::DestroyWindow() {
 
 std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
                                                           const Translator& texts, ErrorReports& reports,
-                                                          SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
-                                                          ImageEditors& editors, UiPoster& ui,
+                                                          SaveDialog& saves, ImageEditors& editors, UiPoster& ui,
                                                           ToolkitApplication& toolkit, PostJob postToBackgroundPool) {
     LongScreenshotLinks links;
     links.saves = &saves;
@@ -758,8 +789,7 @@ std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& c
                                   const std::wstring& name) {
         return editors.Open(std::move(image), width, height, displayWidth, displayHeight, name);
     };
-    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, floatingWindows, ui, toolkit,
-                                                   std::move(links));
+    return std::make_unique<LongScreenshotFeature>(config, tips, texts, reports, ui, toolkit, std::move(links));
 }
 
 }  // namespace quorv

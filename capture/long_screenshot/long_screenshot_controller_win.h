@@ -35,12 +35,12 @@ class ToolkitApplication;
 
 class ConfigManager;
 class ErrorReports;
-class FloatingWindowRaiser;
 class ImageEditors;
 class IoWorker;
 class SaveDialog;
 class TipShower;
 class Translator;
+class FloatingWindowsHidden;
 namespace Utils {
 class ScreenRegionCapture;
 }
@@ -73,11 +73,10 @@ public:
     static constexpr int kStopAfter = 3;  // rejected frames, failed captures
 
     // config: the panel's theme; tips: where its results are told; texts: their language; reports: where a
-    // failed encoding is recorded; floatingWindows: keeps the panel over other programs' windows; ui: where
-    // the controller's calls are posted (all outlive it).
+    // failed encoding is recorded; ui: where the controller's calls are posted (all outlive it).
     LongScreenshotController(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                             ErrorReports& reports, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                             ToolkitApplication& toolkit, LongScreenshotLinks links = {});
+                             ErrorReports& reports, UiPoster& ui, ToolkitApplication& toolkit,
+                             LongScreenshotLinks links = {});
     ~LongScreenshotController() override;
 
     // The host window with the worker and the panel's lumo window, made when missing; null when they
@@ -110,6 +109,8 @@ public:
     int DisplayedHeight() const { return displayedHeight_; }
     bool FinishedByUser() const { return finishedByUser_; }
     bool ReachedBottom() const { return reachedBottom_; }
+    // Why the capture stopped by itself (the panel's second hint line).
+    LongScreenshotStop Stop() const { return stop_; }
     const RECT& PanelRect() const { return panelRect_; }
     const std::array<HWND, 4>& OutlineWindows() const { return outlines_; }
     // Scroll steps sent and screen captures taken since the start (the log's figures).
@@ -149,6 +150,10 @@ private:
     void UpdatePreview(const PixelImage& preview, int height);
     void ToFinished();
     void ActivatePanel();
+    // Whether a window other than the target lies over part of the region.
+    bool RegionCovered() const;
+    // Ends a capture that stopped by itself, with the reason the panel shows.
+    void StopBy(bool endReached, std::int64_t rowsAppended);
     void BuildContent();
     void Build();
     // The screen capture and the frames' memory of the running capture: a frame taken for the next
@@ -161,7 +166,6 @@ private:
     TipShower& tips_;
     const Translator& texts_;
     ErrorReports& reports_;
-    FloatingWindowRaiser& floatingWindows_;
     LongScreenshotLinks links_;
     FeatureWindow<LongScreenshotController> window_;
     RECT captureRect_{};
@@ -171,6 +175,7 @@ private:
     int displayedHeight_ = 0;
     bool finishedByUser_ = false;
     bool reachedBottom_ = false;
+    LongScreenshotStop stop_ = LongScreenshotStop::Unknown;
     bool darkTheme_ = false;
     bool scrollPending_ = false;
     int wheelNotches_ = 1;
@@ -190,6 +195,9 @@ private:
     Utils::ImageBuffer initialImage_;
     std::optional<Utils::ImageBuffer> previousFrame_;
     std::unique_ptr<Utils::ScreenRegionCapture> screen_;
+    // The program's other floating windows over the region (pins, the QR code window), hidden while the page
+    // is scrolled and captured: they would be in the frames and take the wheel.
+    std::unique_ptr<FloatingWindowsHidden> outOfTheWay_;
     std::vector<Utils::ImageBuffer> spareFrames_;
     int scrollSteps_ = 0;
     int captures_ = 0;
@@ -201,8 +209,7 @@ class LongScreenshotFeature final : public LongCaptureInput {
 public:
     // As the controller's (all outlive the feature); the links' window maker is the controller's own.
     LongScreenshotFeature(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                          FloatingWindowRaiser& floatingWindows, UiPoster& ui, ToolkitApplication& toolkit,
-                          LongScreenshotLinks links);
+                          UiPoster& ui, ToolkitApplication& toolkit, LongScreenshotLinks links);
 
     bool IsCapturing() const override { return controller.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return controller.PanelWindow(); }
@@ -214,13 +221,12 @@ public:
 };
 
 // Start-up, UI thread: the long screenshot whose theme comes from the store, its tips from the tips window,
-// its texts from the languages, whose failures go to the reports, whose saves go to the dialog, whose panel
-// the raiser keeps in front, whose Edit button opens an editor of the list of editors, whose calls go
-// through the UI dispatch (all outlive it) and whose target's integrity level is read on the background pool.
+// its texts from the languages, whose failures go to the reports, whose saves go to the dialog, whose Edit button opens
+// an editor of the list of editors, whose calls go through the UI dispatch (all outlive it) and whose target's
+// integrity level is read on the background pool.
 std::unique_ptr<LongScreenshotFeature> MakeLongScreenshot(const ConfigManager& config, TipShower& tips,
                                                           const Translator& texts, ErrorReports& reports,
-                                                          SaveDialog& saves, FloatingWindowRaiser& floatingWindows,
-                                                          ImageEditors& editors, UiPoster& ui,
+                                                          SaveDialog& saves, ImageEditors& editors, UiPoster& ui,
                                                           ToolkitApplication& toolkit, PostJob postToBackgroundPool);
 
 }  // namespace quorv

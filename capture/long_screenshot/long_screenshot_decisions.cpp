@@ -35,11 +35,29 @@ double CompareFrames(const Utils::ImageBuffer& a, const Utils::ImageBuffer& b) {
     return static_cast<double>(sum) / static_cast<double>(samples);
 }
 
-LongScreenshotTexts LongScreenshotStatusTexts(LongScreenshotState state, bool finishedByUser, bool reachedBottom) {
-    if (!IsLongScreenshotResultLayout(state))
-        return {"long_screenshot.status_capturing",          "Capturing long screenshot...",
-                "long_screenshot.hint_auto_scrolling_line1", "Automatically scrolling",
-                "long_screenshot.hint_auto_scrolling_line2", "Click here or press space to stop"};
+namespace {
+
+LongScreenshotTexts WithStop(LongScreenshotTexts texts, LongScreenshotStop stop) {
+    switch (stop) {
+        case LongScreenshotStop::Unknown:
+            break;
+        case LongScreenshotStop::EndReached:
+            texts.hintKey2 = "long_screenshot.stop_end_reached";
+            texts.hintText2 = "the end was reached";
+            break;
+        case LongScreenshotStop::PageDidNotMove:
+            texts.hintKey2 = "long_screenshot.stop_page_still";
+            texts.hintText2 = "the page did not move";
+            break;
+        case LongScreenshotStop::WindowCovers:
+            texts.hintKey2 = "long_screenshot.stop_window_covers";
+            texts.hintText2 = "a window covers the region";
+            break;
+    }
+    return texts;
+}
+
+LongScreenshotTexts ResultTexts(bool finishedByUser, bool reachedBottom) {
     if (reachedBottom)
         return {"long_screenshot.status_finished_bottom",
                 "Reached bottom",
@@ -60,6 +78,25 @@ LongScreenshotTexts LongScreenshotStatusTexts(LongScreenshotState state, bool fi
             "Scrolling or stitching stopped",
             "",
             ""};
+}
+
+}  // namespace
+
+LongScreenshotStop ChooseLongScreenshotStop(bool regionCovered, bool endReached, std::int64_t rowsAppended) {
+    if (endReached && rowsAppended > 0)
+        return LongScreenshotStop::EndReached;
+    if (regionCovered)
+        return LongScreenshotStop::WindowCovers;
+    return endReached ? LongScreenshotStop::PageDidNotMove : LongScreenshotStop::Unknown;
+}
+
+LongScreenshotTexts LongScreenshotStatusTexts(LongScreenshotState state, bool finishedByUser, bool reachedBottom,
+                                              LongScreenshotStop stop) {
+    if (!IsLongScreenshotResultLayout(state))
+        return {"long_screenshot.status_capturing",          "Capturing long screenshot...",
+                "long_screenshot.hint_auto_scrolling_line1", "Automatically scrolling",
+                "long_screenshot.hint_auto_scrolling_line2", "Click here or press space to stop"};
+    return WithStop(ResultTexts(finishedByUser, reachedBottom), stop);
 }
 
 int ScaledLength(double logical, double scale) {

@@ -38,7 +38,22 @@ struct LongScreenshotTexts {
     std::string hintKey2;
     std::string hintText2;
 };
-LongScreenshotTexts LongScreenshotStatusTexts(LongScreenshotState state, bool finishedByUser, bool reachedBottom);
+// Why a capture the user did not end has stopped, as the result layout says in its second hint line.
+enum class LongScreenshotStop {
+    Unknown,         // no reason known (a failed capture, an elevated window, a frame not placed)
+    EndReached,      // the page stopped moving after rows were added
+    PageDidNotMove,  // the page never moved
+    WindowCovers,    // another window lies over the region (and took the wheel)
+};
+
+// The end of a page that added rows; otherwise a window over the region (the page beneath then neither
+// moves nor matches), or else a page that never moved. endReached: the last frames showed no movement;
+// rowsAppended: the rows added since the start.
+LongScreenshotStop ChooseLongScreenshotStop(bool regionCovered, bool endReached, std::int64_t rowsAppended);
+
+// stop: in the result layout, a known reason fills the second hint line.
+LongScreenshotTexts LongScreenshotStatusTexts(LongScreenshotState state, bool finishedByUser, bool reachedBottom,
+                                              LongScreenshotStop stop = LongScreenshotStop::Unknown);
 
 // Whether the panel shows its result layout (states Finishing to OpeningEditor).
 constexpr bool IsLongScreenshotResultLayout(LongScreenshotState state) {

@@ -110,7 +110,7 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
     };
     const bool result = IsLongScreenshotResultLayout(model.state);
     const LongScreenshotTexts status =
-        LongScreenshotStatusTexts(model.state, model.finishedByUser, model.reachedBottom);
+        LongScreenshotStatusTexts(model.state, model.finishedByUser, model.reachedBottom, model.stop);
     LongPanelContent content;
     content.title = translate(status.statusKey, status.statusText);
 
@@ -138,7 +138,7 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
                                        13, ThemePalette::kText);
     content.caption->alignCenter();
     std::string hintText = translate(status.hintKey, status.hintText);
-    if (!result)
+    if (!status.hintKey2.empty())
         hintText += "\n" + translate(status.hintKey2, status.hintText2);
     content.hint = palette.MakeText(hintText, 12, ThemePalette::kSecondaryText);
     content.hint->alignCenter();

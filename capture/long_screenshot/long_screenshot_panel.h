@@ -1,7 +1,8 @@
 #pragma once
 // The long screenshot's panel: a card beside the captured region with the status and a close button,
 // the live preview with the size in pixels and a hint, and two buttons (Cancel and Complete while
-// capturing, Edit Image and Save As afterwards). The widgets act only by posting commands that carry
+// capturing, Edit Image and Save As afterwards). After a capture that stopped by itself, the hint's second
+// line says why, when that is known. The widgets act only by posting commands that carry
 // their build's generation to the frame window. Portable.
 
 #include <cstdint>
@@ -81,6 +82,7 @@ struct LongPanelModel {
     bool active = false;
     bool finishedByUser = false;
     bool reachedBottom = false;
+    LongScreenshotStop stop = LongScreenshotStop::Unknown;  // why a capture the user did not end stopped
     int imageWidth = 0;
     int displayedHeight = 0;
     std::shared_ptr<lumo::Image> preview;

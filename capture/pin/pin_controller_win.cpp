@@ -21,15 +21,16 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/image.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/shared/theme_change_notice.h"
 #include "overlays/shared/theme_palette.h"
-#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 
 namespace {
 
 constexpr char kPinTheme[] = "pin";
-constexpr char kPinTimer[] = "tick";
+// Runs only while the opacity label shows: it hides the label when its time is up.
+constexpr char kLabelTimer[] = "label";
 
 FeatureWindowOptions PinHostOptions() {
     // A failing command is logged and the pin stays; the steps that close it on failure say so.
@@ -62,9 +63,8 @@ std::string StripLocalResourcePrefix(const std::string& source) {
 
 PinController::PinController(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
                              ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves,
-                             TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                             ToolkitApplication& toolkit, Gone gone, const Clock& clock, EditorOpener openEditor,
-                             MenuOpener openMenu)
+                             TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit, Gone gone, const Clock& clock,
+                             EditorOpener openEditor, MenuOpener openMenu)
     : config_(config),
       texts_(texts),
       reports_(reports),
@@ -72,7 +72,6 @@ PinController::PinController(const ConfigManager& config, const Translator& text
       clipboard_(clipboard),
       saves_(saves),
       tips_(tips),
-      floatingWindows_(floatingWindows),
       gone_(std::move(gone)),
       window_(PinHostOptions(), *this, ui, toolkit),
       clock_(&clock),
@@ -161,9 +160,6 @@ bool PinController::ShowPhysical(int x, int y, int width, int height, PinImage i
         SetWindowPos(popup, HWND_TOPMOST, screenX - m, screenY - m, width + 2 * m, height + 2 * m, SWP_NOACTIVATE);
         window->onResize = [this](int, int) { window_.post(&PinController::OnSizeCheck); };
         BuildContent(true);
-        if (!window_.startTimer(kPinTimer, kTimerMs, [this] { OnTimer(); })) {
-            throw std::runtime_error("Cannot start pin timer");
-        }
         window->show();
         SetForegroundWindow(popup);
         SetFocus(popup);
@@ -172,7 +168,7 @@ bool PinController::ShowPhysical(int x, int y, int width, int height, PinImage i
     if (shown) {
         return true;
     }
-    window_.stopTimer(kPinTimer);
+    window_.stopTimer(kLabelTimer);
     window_.popup().Destroy();
     // The pin owns the resource of a local resource URL from its opening on, also when it fails.
     if (const std::string* url = std::get_if<std::string>(&image))
@@ -317,6 +313,8 @@ void PinController::RunCommand(PinCommand command, bool shift, POINT cursor, boo
         case PinCommand::OpacityDown:
             opacity_ = StepPinOpacity(opacity_, command == PinCommand::OpacityUp);
             opacityLabelUntil_ = NowMs() + kPinOpacityLabelMs;
+            if (!window_.startTimer(kLabelTimer, kPinOpacityLabelMs, [this] { OnLabelTimer(); }))
+                Log("[Pin] the opacity label's timer could not be set");
             LogFormat("[Pin] opacity {}", PinSurface::OpacityText(opacity_));
             BuildContent(false);
             break;
@@ -404,15 +402,38 @@ void PinController::OnSizeCheck() {
     });
 }
 
-void PinController::OnTimer() {
-    CloseOnFailure("timer", [&] {
-        floatingWindows_.RaiseAfterForegroundChange();
-        if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
+void PinController::OnLabelTimer() {
+    CloseOnFailure("label timer", [&] {
+        const std::uint64_t now = NowMs();
+        if (opacityLabelUntil_ != 0 && now < opacityLabelUntil_) {
+            // Shown again meanwhile: the timer runs on for the rest of the new time.
+            window_.startTimer(kLabelTimer, static_cast<unsigned>(opacityLabelUntil_ - now),
+                               [this] { OnLabelTimer(); });
+            return;
+        }
+        window_.stopTimer(kLabelTimer);
+        if (opacityLabelUntil_ != 0) {
             opacityLabelUntil_ = 0;
             BuildContent(false);
-        } else if (ThemePalette(config_, kPinTheme).dark != dark_) {
-            BuildContent(false);
         }
+    });
+}
+
+bool PinController::OnWindowMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (!IsThemeChangeNotice(message, reinterpret_cast<const wchar_t*>(lParam)))
+        return false;
+    // Told inside a broadcast the system sends: the pin is redrawn after it.
+    window_.post(&PinController::OnThemeChange);
+    result = 0;
+    return true;
+}
+
+void PinController::OnThemeChange() {
+    if (window_.lumoWindow() == nullptr)
+        return;
+    CloseOnFailure("theme change", [&] {
+        if (ThemePalette(config_, kPinTheme).dark != dark_)
+            BuildContent(false);
     });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // A pinned image: an image shown topmost at its full pixel size over the screen area it came from until the
 // user closes it. Its lumo window (role Pin) draws the image and takes the input; a hidden host window of the
-// class "Quorv_PinFrame" owns it and the pin's timer, and the controller keeps the pin's state and runs its
-// commands. The pin can be dragged, nudged with the arrow keys, faded with the wheel, copied, saved and
-// opened in the image editor, directly or from the pin menu, and it shrinks into a thumbnail and back with
-// an animated switch anchored at a screen point. UI thread.
+// class "Quorv_PinFrame" owns it and the opacity label's timer (the pin runs no timer otherwise: the program's
+// raiser keeps it in front, and the theme's broadcast redraws it), and the controller keeps the pin's state and runs
+// its commands. The pin can be dragged, nudged with the arrow keys, faded with the wheel, copied, saved and opened in
+// the image editor, directly or from the pin menu, and it shrinks into a thumbnail and back with an animated switch
+// anchored at a screen point. UI thread.
 
 #include <windows.h>
 
@@ -34,7 +35,6 @@ class ToolkitApplication;
 
 class ConfigManager;
 class ErrorReports;
-class FloatingWindowRaiser;
 class PinSurface;
 struct PinReplies;
 class ResourceManager;
@@ -52,7 +52,6 @@ using PinImage = std::variant<std::string, PixelImage>;
 
 class PinController final : public FeatureController {
 public:
-    static constexpr unsigned kTimerMs = 100;
     // Called when the pin's window is gone (from its teardown; the controller must not be deleted by it).
     using Gone = std::function<void(PinController*)>;
     // Opens the image editor on the pixels; true when it opened.
@@ -65,15 +64,15 @@ public:
     // config: the pin's theme; texts: its tips' language; reports: where a failed decoding or clipboard
     // step is recorded; resources: where a local resource URL's image is read (and removed when the pin
     // lets it go); clipboard: the owner the Copy command writes with; saves: the Save command's dialog;
-    // tips: where results and failures are told; floatingWindows: keeps the pin over other programs'
-    // windows; ui: where the pin's calls are posted (all nine outlive the controller). The opacity label,
+    // tips: where results and failures are told; ui: where the pin's calls are posted (all eight outlive
+    // the controller). The opacity label,
     // double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
     // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip); openMenu:
     // where the Menu command goes (empty: it is logged and nothing opens).
     PinController(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
                   ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
-                  FloatingWindowRaiser& floatingWindows, UiPoster& ui, ToolkitApplication& toolkit, Gone gone = {},
-                  const Clock& clock = *SystemClock(), EditorOpener openEditor = {}, MenuOpener openMenu = {});
+                  UiPoster& ui, ToolkitApplication& toolkit, Gone gone = {}, const Clock& clock = *SystemClock(),
+                  EditorOpener openEditor = {}, MenuOpener openMenu = {});
     ~PinController() override;
 
     // The hidden host window; null on failure.
@@ -93,6 +92,8 @@ public:
     FeatureWindow<PinController>& Window() { return window_; }
     float Opacity() const { return opacity_; }
     bool OpacityLabelShown() const { return opacityLabelUntil_ != 0; }
+    // Whether the pin is drawn in the dark theme.
+    bool Dark() const { return dark_; }
     const std::string& Source() const { return source_; }
     // The PNG file a pin of a URL was opened with (what its Save writes); empty for a pin of pixels.
     const std::vector<std::uint8_t>& Png() const { return png_; }
@@ -116,9 +117,12 @@ public:
     void OnSizeCheck();
     // The switch of that generation, drawn in the lumo window `from`, ended.
     void OnTransitionDone(std::uint64_t generation, HWND from);
+    // The system's theme may have changed: the pin is redrawn when its palette did.
+    void OnThemeChange();
 
 private:
     void OnWindowGone() override;
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     std::uint64_t NowMs() const;
     void DecodeImage(const std::string& source);
     // The pixels become the pin's image (drawn where they lie); false for an invalid image.
@@ -130,7 +134,7 @@ private:
     void RunCommand(PinCommand command, bool shift, POINT cursor, bool doubleClick = false);
     // A primary press; doubleClick: the system reported it as the second of a double click.
     void OnPress(POINT cursor, bool doubleClick);
-    void OnTimer();
+    void OnLabelTimer();
     void Release();
     void SaveImage();
     float Scale() const;
@@ -148,7 +152,6 @@ private:
     Utils::ClipboardOwner& clipboard_;
     SaveDialog& saves_;
     TipShower& tips_;
-    FloatingWindowRaiser& floatingWindows_;
     Gone gone_;
     FeatureWindow<PinController> window_;
     std::shared_ptr<lumo::Image> image_;

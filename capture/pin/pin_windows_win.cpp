@@ -12,8 +12,7 @@ namespace quorv {
 
 PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
                        const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                       TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui,
-                       ToolkitApplication& toolkit)
+                       TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit)
     : resources_(resources),
       saves_(saves),
       config_(config),
@@ -21,7 +20,6 @@ PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const Conf
       reports_(reports),
       clipboard_(clipboard),
       tips_(tips),
-      floatingWindows_(floatingWindows),
       ui_(ui),
       toolkit_(toolkit),
       gate_(FeatureGuard("Pin"), ui),
@@ -33,7 +31,7 @@ PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
     auto pin = std::make_unique<PinController>(
-        config_, texts_, reports_, resources_, clipboard_, saves_, tips_, floatingWindows_, ui_, toolkit_,
+        config_, texts_, reports_, resources_, clipboard_, saves_, tips_, ui_, toolkit_,
         [this](PinController* gone) { calls_.post(&PinWindows::OnGone, gone); }, *SystemClock(), openEditor_,
         [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
     if (pin->CreateFrameWindow() == nullptr) {

@@ -19,7 +19,6 @@ namespace quorv {
 
 class ConfigManager;
 class ErrorReports;
-class FloatingWindowRaiser;
 class ImageEditors;
 class ResourceManager;
 class SaveDialog;
@@ -32,12 +31,11 @@ class PinWindows final : public PinMenuControl {
 public:
     // The pins read their images from the resources, save through the dialog, take their theme from the
     // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
-    // the clipboard owner, show their tips in the tips window and are kept in front by the raiser; the menu's
-    // and the pins' calls are posted through ui and their lumo windows made by toolkit (all ten outlive the
-    // list).
+    // the clipboard owner and show their tips in the tips window; the menu's and the pins' calls are posted
+    // through ui and their lumo windows made by toolkit (all nine outlive the list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-               ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips,
-               FloatingWindowRaiser& floatingWindows, UiPoster& ui, ToolkitApplication& toolkit);
+               ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips, UiPoster& ui,
+               ToolkitApplication& toolkit);
     ~PinWindows() override;
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -74,7 +72,6 @@ private:
     ErrorReports& reports_;
     Utils::ClipboardOwner& clipboard_;
     TipShower& tips_;
-    FloatingWindowRaiser& floatingWindows_;
     UiPoster& ui_;
     ToolkitApplication& toolkit_;
     FeatureCallGate gate_;

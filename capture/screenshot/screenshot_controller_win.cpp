@@ -14,6 +14,7 @@
 #include "app/util/clock.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "capture/image/floating_windows_hidden_win.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/element_rects_win.h"
 #include "capture/screenshot/element_walk.h"
@@ -214,7 +215,7 @@ bool ScreenshotController::CaptureDesktop() {
     const VirtualScreen screen = CurrentVirtualScreen();
     const RECT rect{screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
     origin_ = {screen.left, screen.top};
-    std::optional<PixelImage> image = Utils::CaptureScreenRect(rect);
+    std::optional<PixelImage> image = CaptureScreenWithoutFloatingWindows(rect);
     if (!image) {
         LogFormat("[Screenshot] the desktop could not be captured ({}, {}, {} x {})", screen.left, screen.top,
                   screen.width, screen.height);

@@ -1,5 +1,7 @@
 #include "capture/screenshot/window_candidates.h"
 
+#include "overlays/shared/floating_window_rules.h"
+
 namespace quorv {
 
 bool IsOwnOverlayRole(WindowRole own) {
@@ -12,7 +14,8 @@ bool IsWindowCandidate(const WindowCandidateFacts& facts) {
         return false;
     if (facts.className == L"WorkerW" || facts.className == L"Progman")
         return false;
-    if (IsOwnOverlayRole(facts.role))
+    // The floating windows are left out of the capture: they are no window to pick in it either.
+    if (IsOwnOverlayRole(facts.role) || IsFloatingRole(facts.role))
         return false;
     return facts.width > 0 && facts.height > 0;
 }

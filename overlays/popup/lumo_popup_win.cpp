@@ -11,6 +11,8 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup.h"
 #include "overlays/popup/toolkit_application.h"
+#include "overlays/shared/capture_exclusion_win.h"
+#include "overlays/shared/floating_window_rules.h"
 
 namespace quorv {
 namespace {
@@ -133,6 +135,11 @@ lumo::Window* LumoPopup::Open(void* owner, Kind kind, WindowRole role, const std
     LogFormat("[LumoPopup] {}{} rendering enabled hwnd={:#x}", prefix, PresenterName(presenter), handle);
     if (kind == Kind::Popup) {
         SetWindowLongPtrW(popup, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
+        // A floating window stays out of the screen captures: left out by the system where it can, hidden
+        // for each capture otherwise.
+        if (IsFloatingRole(role))
+            LogFormat("[LumoPopup] {} {}", WindowRoleName(role),
+                      ExcludeFromCapture(popup) ? "left out of captures by the system" : "hidden for captures");
     } else {
         LONG_PTR exStyle = GetWindowLongPtrW(popup, GWL_EXSTYLE);
         exStyle = (exStyle & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW)) | WS_EX_APPWINDOW;

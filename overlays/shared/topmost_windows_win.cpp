@@ -1,23 +1,44 @@
 #include "overlays/shared/topmost_windows_win.h"
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
 #include <vector>
 
+#include "app/util/debug_log.h"
+#include "base/module_function_win.h"
 #include "input/hooks/window_probes_win.h"
-#include "input/hooks/window_role.h"
+#include "overlays/shared/floating_window_rules.h"
 
 namespace quorv {
 
 namespace {
 
-// A window that has come to the front may be shown over the others a little after it took the foreground,
-// seconds later when its program is slow: the floating windows are raised at every call for a second, then
-// every half second until the change is five seconds old.
-constexpr ULONGLONG kRaiseEveryCallMs = 1000;
-constexpr ULONGLONG kRaiseSpacingMs = 500;
-constexpr ULONGLONG kFollowMs = 5000;
+// The raisers by their hook and timer, for the system's callbacks (which carry no pointer of ours). All on
+// the UI thread; the lock keeps a raiser of another thread (a test's) apart.
+struct Registry {
+    std::mutex lock;
+    std::vector<std::pair<HWINEVENTHOOK, FloatingWindowRaiser*>> hooks;
+    std::vector<std::pair<UINT_PTR, FloatingWindowRaiser*>> timers;
+};
 
-bool IsFloatingRole(WindowRole role) {
-    return role == WindowRole::Pin || role == WindowRole::LongScreenshot;
+Registry& Raisers() {
+    static Registry* registry = new Registry;  // kept for the process: callbacks may come until the end
+    return *registry;
+}
+
+template <typename Key>
+FloatingWindowRaiser* Find(std::vector<std::pair<Key, FloatingWindowRaiser*>>& list, Key key) {
+    for (const auto& [k, raiser] : list) {
+        if (k == key)
+            return raiser;
+    }
+    return nullptr;
+}
+
+template <typename Key>
+void Remove(std::vector<std::pair<Key, FloatingWindowRaiser*>>& list, Key key) {
+    std::erase_if(list, [key](const auto& entry) { return entry.first == key; });
 }
 
 BOOL CALLBACK CollectFloating(HWND window, LPARAM data) {
@@ -30,32 +51,148 @@ BOOL CALLBACK CollectFloating(HWND window, LPARAM data) {
     return TRUE;
 }
 
+ForegroundFacts FactsOf(HWND window) {
+    ForegroundFacts facts;
+    if (window == nullptr || !IsWindow(window))
+        return facts;
+    facts.present = true;
+    DWORD process = 0;
+    facts.ours = GetWindowThreadProcessId(window, &process) != 0 && process == GetCurrentProcessId();
+    facts.role = facts.ours ? GetWindowRole(window) : WindowRole::None;
+    facts.topmost = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    return facts;
+}
+
 }  // namespace
 
-bool FloatingWindowRaiser::RaiseAfterForegroundChange() {
-    const ULONGLONG now = GetTickCount64();
-    HWND foreground = GetForegroundWindow();
-    if (foreground != lastForeground_) {
-        lastForeground_ = foreground;
-        // The program's own windows (a pin's menu, the settings) are left where they came to the front.
-        DWORD process = 0;
-        const bool own = foreground == nullptr ||
-                         (GetWindowThreadProcessId(foreground, &process) != 0 && process == GetCurrentProcessId());
-        following_ = !own;
-        changedAt_ = now;
+bool FloatingWindowRaiser::WindowSystemRestacksOverTopmost() {
+    // Wine's ntdll exports wine_get_version; Windows' does not.
+    static const bool wine =
+        base::ModuleFunction<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+FloatingWindowRaiser::FloatingWindowRaiser(bool restacksOverTopmost)
+    : restacksOverTopmost_(restacksOverTopmost), lastForeground_(GetForegroundWindow()) {
+    Registry& registry = Raisers();
+    std::lock_guard lock(registry.lock);
+    hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, &OnWinEvent, 0, 0,
+                            WINEVENT_OUTOFCONTEXT);
+    if (hook_ == nullptr) {
+        LogFormat("[Floating] the foreground hook could not be set: {}", GetLastError());
+        return;
     }
-    if (!following_)
-        return false;
-    const ULONGLONG age = now - changedAt_;
-    if (age > kFollowMs) {
-        following_ = false;
-        return false;
+    registry.hooks.emplace_back(hook_, this);
+    if (!restacksOverTopmost_)
+        return;
+    focusHook_ =
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnWinEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (focusHook_ != nullptr)
+        registry.hooks.emplace_back(focusHook_, this);
+    else
+        LogFormat("[Floating] the focus hook could not be set: {}", GetLastError());
+}
+
+FloatingWindowRaiser::~FloatingWindowRaiser() {
+    StopTimer();
+    Registry& registry = Raisers();
+    for (HWINEVENTHOOK hook : {hook_, focusHook_}) {
+        if (hook == nullptr)
+            continue;
+        UnhookWinEvent(hook);
+        std::lock_guard lock(registry.lock);
+        Remove(registry.hooks, hook);
     }
-    if (age > kRaiseEveryCallMs && now - raisedAt_ < kRaiseSpacingMs)
-        return false;
-    raisedAt_ = now;
+}
+
+void CALLBACK FloatingWindowRaiser::OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
+    if (event != EVENT_SYSTEM_FOREGROUND && event != EVENT_OBJECT_FOCUS)
+        return;
+    FloatingWindowRaiser* raiser = nullptr;
+    {
+        Registry& registry = Raisers();
+        std::lock_guard lock(registry.lock);
+        raiser = Find(registry.hooks, hook);
+    }
+    if (raiser == nullptr)
+        return;
+    // A focus event tells of the foreground only when it moved to another window.
+    HWND foreground = event == EVENT_SYSTEM_FOREGROUND ? window : GetForegroundWindow();
+    if (foreground != raiser->lastForeground_)
+        raiser->OnForegroundChanged(foreground);
+}
+
+void FloatingWindowRaiser::OnForegroundChanged(HWND window) {
+    lastForeground_ = window;
+    ++changes_;
+    const FloatingRaise raise = DecideFloatingRaise(FactsOf(window), restacksOverTopmost_);
+    if (raise == FloatingRaise::None) {
+        // A window of ours that keeps the front (a pin's menu) ends the following of an earlier change.
+        StopTimer();
+        return;
+    }
+    Raise();
+    if (raise == FloatingRaise::Follow) {
+        changedAt_ = GetTickCount64();
+        ArmTimer(*NextFollowRaiseMs(0));
+    } else {
+        StopTimer();
+    }
+}
+
+void FloatingWindowRaiser::Raise() {
+    ++raises_;
     RaiseFloatingWindows();
-    return true;
+}
+
+void CALLBACK FloatingWindowRaiser::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    FloatingWindowRaiser* raiser = nullptr;
+    {
+        Registry& registry = Raisers();
+        std::lock_guard lock(registry.lock);
+        raiser = Find(registry.timers, id);
+    }
+    if (raiser != nullptr)
+        raiser->OnFollowTick();
+    else
+        KillTimer(nullptr, id);
+}
+
+void FloatingWindowRaiser::OnFollowTick() {
+    const std::optional<unsigned> next = NextFollowRaiseMs(GetTickCount64() - changedAt_);
+    if (!next) {
+        StopTimer();
+        return;
+    }
+    Raise();
+    ArmTimer(*next);
+}
+
+void FloatingWindowRaiser::ArmTimer(unsigned milliseconds) {
+    // A thread timer: SetTimer with the running timer's id changes its period.
+    const UINT_PTR id = SetTimer(nullptr, timer_, milliseconds, &OnTimer);
+    if (id == 0) {
+        LogFormat("[Floating] the raise timer could not be set: {}", GetLastError());
+        StopTimer();
+        return;
+    }
+    if (id == timer_)
+        return;
+    StopTimer();
+    timer_ = id;
+    Registry& registry = Raisers();
+    std::lock_guard lock(registry.lock);
+    registry.timers.emplace_back(id, this);
+}
+
+void FloatingWindowRaiser::StopTimer() {
+    if (timer_ == 0)
+        return;
+    KillTimer(nullptr, timer_);
+    Registry& registry = Raisers();
+    std::lock_guard lock(registry.lock);
+    Remove(registry.timers, timer_);
+    timer_ = 0;
 }
 
 void RaiseFloatingWindows() {

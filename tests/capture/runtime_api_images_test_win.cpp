@@ -31,7 +31,6 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
-#include "overlays/shared/topmost_windows_win.h"
 #include "tests/support/wine_detection_win.h"
 
 namespace quorv {
@@ -94,12 +93,10 @@ protected:
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips;
-    FloatingWindowRaiser floatingWindows;
     UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
     Utils::ClipboardOwner clipboard{dispatcher};
     ToolkitApplication toolkit;  // makes the windows' lumo windows
-    PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
-                    clipboard, tips,  floatingWindows, dispatcher,      toolkit};
+    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard, tips, dispatcher, toolkit};
     // Where the pins' Edit command opens an editor.
     ImageEditors editors{resources, saves,      config,  FallbackTexts(), NoErrorReports(),
                          tips,      dispatcher, toolkit, clipboard};

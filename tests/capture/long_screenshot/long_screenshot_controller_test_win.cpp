@@ -23,7 +23,6 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
-#include "overlays/shared/topmost_windows_win.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -65,10 +64,9 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // The controller with the screen capture replaced by the page's rows in view.
 class PageLongScreenshot : public LongScreenshotController {
 public:
-    PageLongScreenshot(const ConfigManager& config, TipShower& tips, FloatingWindowRaiser& floatingWindows,
-                       UiPoster& ui, ToolkitApplication& toolkit, const SyntheticPage& page, LongScreenshotLinks links)
-        : LongScreenshotController(config, tips, FallbackTexts(), NoErrorReports(), floatingWindows, ui, toolkit,
-                                   std::move(links)),
+    PageLongScreenshot(const ConfigManager& config, TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit,
+                       const SyntheticPage& page, LongScreenshotLinks links)
+        : LongScreenshotController(config, tips, FallbackTexts(), NoErrorReports(), ui, toolkit, std::move(links)),
           page_(page) {}
     int captures = 0;
     // Captures that reused the memory of an earlier one.
@@ -146,12 +144,10 @@ struct LongShotFrameFixture : ::testing::Test {
     int editorHeight = 0;
     ConfigManager config;
     RecordedTips tips;
-    FloatingWindowRaiser floatingWindows;
     ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     PageLongScreenshot frame{config,
                              tips,
-                             floatingWindows,
                              dispatch.ui(),
                              toolkit,
                              page,

@@ -68,6 +68,52 @@ TEST(LongShotStatus, TextsFollowTheStateAndFlags) {
               "long_screenshot.status_stopped");
 }
 
+TEST(LongShotStop, SaysWhyACaptureStoppedByItself) {
+    struct Case {
+        const char* what;
+        bool covered;
+        bool endReached;
+        std::int64_t rows;
+        LongScreenshotStop stop;
+    };
+    const Case cases[] = {
+        {"the end of a page that moved", false, true, 1200, LongScreenshotStop::EndReached},
+        {"the end of a page that moved, a window beside it", true, true, 1200, LongScreenshotStop::EndReached},
+        {"a page that never moved", false, true, 0, LongScreenshotStop::PageDidNotMove},
+        {"a page under a window that never moved", true, true, 0, LongScreenshotStop::WindowCovers},
+        {"frames not placed under a window", true, false, 400, LongScreenshotStop::WindowCovers},
+        {"frames not placed", false, false, 400, LongScreenshotStop::Unknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseLongScreenshotStop(c.covered, c.endReached, c.rows), c.stop) << c.what;
+}
+
+TEST(LongShotStop, AKnownReasonIsTheResultsSecondHintLine) {
+    struct Case {
+        LongScreenshotStop stop;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {LongScreenshotStop::Unknown, "", ""},
+        {LongScreenshotStop::EndReached, "long_screenshot.stop_end_reached", "the end was reached"},
+        {LongScreenshotStop::PageDidNotMove, "long_screenshot.stop_page_still", "the page did not move"},
+        {LongScreenshotStop::WindowCovers, "long_screenshot.stop_window_covers", "a window covers the region"},
+    };
+    for (const Case& c : cases) {
+        const LongScreenshotTexts stopped =
+            LongScreenshotStatusTexts(LongScreenshotState::Finished, false, false, c.stop);
+        EXPECT_EQ(stopped.statusText, "Screenshot stopped");
+        EXPECT_EQ(stopped.hintText, "Scrolling or stitching stopped");
+        EXPECT_EQ(stopped.hintKey2, c.key);
+        EXPECT_EQ(stopped.hintText2, c.text);
+    }
+    // While capturing the hint's lines stay the capture's own.
+    EXPECT_EQ(LongScreenshotStatusTexts(LongScreenshotState::Capturing, false, false, LongScreenshotStop::WindowCovers)
+                  .hintText2,
+              "Click here or press space to stop");
+}
+
 TEST(LongShotPanelPlace, BesideTheRegionAndOnTheVirtualScreen) {
     const ScreenRect screen{-1920, 0, 1920, 1080};
     struct PlaceCase {

@@ -91,7 +91,8 @@ TEST_F(LongPanelFixture, CaptureLayoutCommands) {
     const std::vector<Post> expected = {
         LongCommandPost(LongScreenshotCommand::Cancel, 4), LongCommandPost(LongScreenshotCommand::Complete, 4),
         LongCommandPost(LongScreenshotCommand::Cancel, 4), LongCommandPost(LongScreenshotCommand::Complete, 4),
-        LongCommandPost(LongScreenshotCommand::Cancel, 4), Post{}, LongCommandPost(LongScreenshotCommand::Cancel, 4)};
+        LongCommandPost(LongScreenshotCommand::Cancel, 4), Post{},
+        LongCommandPost(LongScreenshotCommand::Cancel, 4)};
     EXPECT_EQ(recorder.posts, expected);
     // Before the worker started, Complete waits.
     EXPECT_FALSE(Build(LongScreenshotState::Idle, 5).rightButton->enabled);
@@ -180,6 +181,19 @@ TEST_F(LongPanelFixture, StatusFollowsTheEnding) {
         recorder.Replies(), 1);
     EXPECT_EQ(translated.title, "<long_screenshot.status_stopped>");
     EXPECT_EQ(translated.hint->text(), "<long_screenshot.hint_stopped>");
+}
+
+TEST_F(LongPanelFixture, AStoppedCaptureSaysWhyInItsLanguage) {
+    LongPanelModel model;
+    model.state = LongScreenshotState::Finished;
+    model.stop = LongScreenshotStop::WindowCovers;
+    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.Replies(), 1).hint->text(),
+              "Scrolling or stitching stopped\na window covers the region");
+    const auto translated = BuildLongScreenshotPanel(
+        model, ThemePalette::Of(false), [](const std::string& key, const std::string&) { return "<" + key + ">"; },
+        recorder.Replies(), 1);
+    EXPECT_EQ(translated.title, "<long_screenshot.status_stopped>");
+    EXPECT_EQ(translated.hint->text(), "<long_screenshot.hint_stopped>\n<long_screenshot.stop_window_covers>");
 }
 
 }  // namespace

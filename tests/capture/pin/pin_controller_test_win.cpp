@@ -35,10 +35,10 @@
 #include "capture/screenshot/screenshot_decisions.h"
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
-#include "overlays/shared/topmost_windows_win.h"
 #include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
@@ -63,7 +63,7 @@ protected:
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<PinController> MakeFrame() {
         auto frame = std::make_unique<PinController>(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_,
-                                                     saves_, tips_, floatingWindows_, dispatch_.ui(), toolkit_);
+                                                     saves_, tips_, dispatch_.ui(), toolkit_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -91,12 +91,11 @@ protected:
     Utils::ClipboardOwner clipboard_{noUiWindow_};
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips_;
-    FloatingWindowRaiser floatingWindows_;
     ToolkitApplication toolkit_;  // makes the windows' lumo windows
     // The main window's part: the pins' and the menu's posted calls run from the pump.
     TestUiDispatchWindow dispatch_;
-    PinWindows pins_{resources_, saves_, config_,          FallbackTexts(), NoErrorReports(),
-                     clipboard_, tips_,  floatingWindows_, dispatch_.ui(),  toolkit_};
+    PinWindows pins_{resources_, saves_, config_,        FallbackTexts(), NoErrorReports(),
+                     clipboard_, tips_,  dispatch_.ui(), toolkit_};
 
 private:
     testing_support::StartupLogCapture log_;
@@ -302,7 +301,7 @@ TEST_F(PinControllerTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemO
                  return Utils::EncodePng(image, NoErrorReports());
              }}};
     PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting, tips_,
-                        floatingWindows_, dispatch_.ui(), toolkit_);
+                        dispatch_.ui(), toolkit_);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaquePattern();
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
@@ -473,10 +472,58 @@ public:
     std::int64_t SteadyNow() const override { return ms * kSteadyUnitsPerMs; }
 };
 
+// The system timers a pin arms, by their ids.
+class ArmedTimers final : public FeatureTimers::Backend {
+public:
+    bool arm(std::uintptr_t id, unsigned) override {
+        if (std::find(armed.begin(), armed.end(), id) == armed.end())
+            armed.push_back(id);
+        return true;
+    }
+    void kill(std::uintptr_t id) override { std::erase(armed, id); }
+    std::vector<std::uintptr_t> armed;
+};
+
+TEST_F(PinControllerTest, AnIdlePinRunsNoTimerAndTheOpacityLabelsOnlyWhileItShows) {
+    SetClock clock;
+    PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, saves_, tips_,
+                        dispatch_.ui(), toolkit_, {}, clock);
+    ASSERT_NE(frame.CreateFrameWindow(), nullptr);
+    ArmedTimers timers;
+    FeatureWindowTestApi::SetTimerBackend(frame.Window(), timers);
+    ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, PatternUrl(), L""));
+    EXPECT_TRUE(timers.armed.empty()) << "a shown pin that nobody touches runs " << timers.armed.size() << " timer(s)";
+
+    frame.OnCommand(PinCommandParam(PinCommand::OpacityDown), frame.PopupWindow());
+    ASSERT_TRUE(frame.OpacityLabelShown());
+    ASSERT_EQ(timers.armed.size(), 1u) << "the opacity label is timed";
+    const std::uintptr_t label = timers.armed.front();
+    // The label's time is up: the timer's expiry hides it and the timer stops.
+    clock.ms += 5000;
+    SendMessageW(frame.HostWindow(), WM_TIMER, label, 0);
+    EXPECT_FALSE(frame.OpacityLabelShown());
+    EXPECT_TRUE(timers.armed.empty());
+    FeatureWindowTestApi::RestoreTimerBackend(frame.Window());
+}
+
+TEST_F(PinControllerTest, TheThemeBroadcastRedrawsThePinInTheNewTheme) {
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->ShowPhysical(100, 100, 200, 100, PatternUrl(), L""));
+    const bool dark = frame->Dark();
+    // The store now asks for the other theme (as the system's theme does when the pin follows it); the theme's
+    // broadcast is answered at once and the pin drawn anew after it.
+    ASSERT_TRUE(config_.Set("", {{"pin", {{"theme", dark ? "light" : "dark"}}}}));
+    DWORD_PTR answer = 1;
+    ASSERT_NE(SendMessageTimeoutW(frame->HostWindow(), WM_SETTINGCHANGE, 0,
+                                  reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_BLOCK, 5000, &answer),
+              0);
+    EXPECT_TRUE(PumpUntil([&] { return frame->Dark() != dark; }, 5000)) << "the pin kept its theme";
+}
+
 TEST_F(PinControllerTest, APressTheSystemCallsADoubleClicksSecondTogglesHoweverLateThePinTakesIt) {
     SetClock clock;
     PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, saves_, tips_,
-                        floatingWindows_, dispatch_.ui(), toolkit_, {}, clock);
+                        dispatch_.ui(), toolkit_, {}, clock);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, PatternUrl(), L""));
     HWND popup = frame.PopupWindow();

@@ -42,7 +42,9 @@ TEST(WindowCandidatesTest, OwnWindowsByRole) {
     for (int role = 0; role <= 18; ++role) {
         WindowCandidateFacts facts = Ordinary();
         facts.role = static_cast<WindowRole>(role);
-        const bool skipped = (role >= 1 && role <= 3) || (role >= 8 && role <= 14) || role == 16;
+        // Services, menus, overlays and the floating windows (the QR code window, pins), which the capture
+        // leaves out.
+        const bool skipped = (role >= 1 && role <= 3) || (role >= 6 && role <= 14) || role == 16;
         EXPECT_EQ(IsWindowCandidate(facts), !skipped) << "role " << role;
     }
 }
