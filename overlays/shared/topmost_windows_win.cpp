@@ -91,11 +91,22 @@ FloatingWindowRaiser::FloatingWindowRaiser(bool restacksOverTopmost)
         registry.hooks.emplace_back(focusHook_, this);
     else
         LogFormat("[Floating] the focus hook could not be set: {}", GetLastError());
+    constexpr UINT kWatchMs = 250;
+    watch_ = SetTimer(nullptr, 0, kWatchMs, &OnWatchTimer);
+    if (watch_ != 0)
+        registry.timers.emplace_back(watch_, this);
+    else
+        LogFormat("[Floating] the foreground watch could not be set: {}", GetLastError());
 }
 
 FloatingWindowRaiser::~FloatingWindowRaiser() {
     StopTimer();
     Registry& registry = Raisers();
+    if (watch_ != 0) {
+        KillTimer(nullptr, watch_);
+        std::lock_guard lock(registry.lock);
+        Remove(registry.timers, watch_);
+    }
     for (HWINEVENTHOOK hook : {hook_, focusHook_}) {
         if (hook == nullptr)
             continue;
@@ -156,6 +167,21 @@ void CALLBACK FloatingWindowRaiser::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
         raiser->OnFollowTick();
     else
         KillTimer(nullptr, id);
+}
+
+void CALLBACK FloatingWindowRaiser::OnWatchTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    FloatingWindowRaiser* raiser = nullptr;
+    {
+        Registry& registry = Raisers();
+        std::lock_guard lock(registry.lock);
+        raiser = Find(registry.timers, id);
+    }
+    if (raiser == nullptr) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    if (HWND foreground = GetForegroundWindow(); foreground != raiser->lastForeground_)
+        raiser->OnForegroundChanged(foreground);
 }
 
 void FloatingWindowRaiser::OnFollowTick() {

@@ -43,6 +43,7 @@ private:
     static void CALLBACK OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
                                     DWORD time);
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    static void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR id, DWORD);
     void Raise();
     void OnFollowTick();
     void ArmTimer(unsigned milliseconds);
@@ -51,6 +52,9 @@ private:
     bool restacksOverTopmost_;
     HWINEVENTHOOK hook_ = nullptr;
     HWINEVENTHOOK focusHook_ = nullptr;  // where the system restacks (Wine)
+    // Where the system restacks (Wine): Wine tells of no foreground change to another program's window, so
+    // the foreground is also looked at a few times a second (a look, no raise, while it stays).
+    UINT_PTR watch_ = 0;
     HWND lastForeground_ = nullptr;
     UINT_PTR timer_ = 0;
     std::uint64_t changedAt_ = 0;

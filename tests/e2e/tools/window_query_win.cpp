@@ -40,6 +40,7 @@
 #include <cwchar>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/utf_conversion.h"
 
@@ -87,15 +88,20 @@ BOOL CALLBACK FindRoleWindow(HWND window, LPARAM data) {
 class SharedBlock {
 public:
     explicit SharedBlock(HANDLE process) : process_(process) {
+        // A block whose address is taken here stays reserved over there until the search ends, so the next
+        // try gets another address (a block freed at once would come back at the same one every time).
+        std::vector<void*> taken;
         for (int tries = 0; tries < 64 && address_ == nullptr; ++tries) {
             void* remote = VirtualAllocEx(process_, nullptr, kSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
             if (remote == nullptr)
-                return;
+                break;
             if (VirtualAlloc(remote, kSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == remote)
                 address_ = remote;
             else
-                VirtualFreeEx(process_, remote, 0, MEM_RELEASE);
+                taken.push_back(remote);
         }
+        for (void* remote : taken)
+            VirtualFreeEx(process_, remote, 0, MEM_RELEASE);
     }
     ~SharedBlock() {
         if (address_ != nullptr) {
