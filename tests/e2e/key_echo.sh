@@ -72,7 +72,9 @@ check_typed_caps() {
   e2e_screenshot "$base"
   # Every key reached the program: five letters, Ctrl and S went down (a key lost before the program is
   # told from one the echo lost).
-  downs() { e2e_log_since "$from" | grep -cF "hook event: key 0x100"; }
+  # (Wine writes each debug line twice: OutputDebugStringA and dispatch_exception.)
+  key_events() { e2e_log_since "$from" | grep -aF "hook event: key $1" | grep -cvF dispatch_exception; }
+  downs() { key_events 0x100; }
   keys_down() { (($(downs) >= 7)); }
   # A press Wine dropped while it took the focus reaches the hook as a release alone (more releases than
   # presses): the keys never got to the program, so they are typed again once their overlay has gone.
@@ -88,7 +90,7 @@ check_typed_caps() {
     e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown" || e2e_fail "the typed keys showed no overlay"
     e2e_wait_for 10 keys_down && break
     local ups
-    ups=$(e2e_log_since "$from" | grep -cF "hook event: key 0x101")
+    ups=$(key_events 0x101)
     ((ups > $(downs) && try < 3)) ||
       e2e_fail "not every typed key reached the program: $(downs) of 7 went down ($ups came up)"
     e2e_log "Wine lost $((ups - $(downs))) key press(es) of the typing (try $try): typing again"
