@@ -76,9 +76,10 @@ check_typed_caps() {
   key_events() { e2e_log_since "$from" | grep -aF "hook event: key $1" | grep -cvF dispatch_exception; }
   downs() { key_events 0x100; }
   keys_down() { (($(downs) >= 7)); }
-  # A press Wine dropped while it took the focus reaches the hook as a release alone (more releases than
-  # presses): the keys never got to the program, so they are typed again once their overlay has gone.
-  # Notepad then holds the letters twice, which the save check below allows.
+  # A press the hook never saw comes to it as a release alone (more releases than presses): Wine drops a press
+  # while it takes the focus, and passes a key on without the hook when the hook's answer is late on a loaded
+  # machine. The keys are then typed again once their overlay has gone; notepad holds the letters twice, which
+  # the save check below allows. Fewer presses with no lone release still fail.
   local try
   for try in 1 2 3; do
     from=$(e2e_log_mark)
@@ -93,7 +94,7 @@ check_typed_caps() {
     ups=$(key_events 0x101)
     ((ups > $(downs) && try < 3)) ||
       e2e_fail "not every typed key reached the program: $(downs) of 7 went down ($ups came up)"
-    e2e_log "Wine lost $((ups - $(downs))) key press(es) of the typing (try $try): typing again"
+    e2e_log "the hook saw $((ups - $(downs))) key release(s) without the press (try $try): typing again"
     sleep_until_hidden "$from" || e2e_fail "the overlay of the lost typing did not hide"
   done
   shot=$E2E_DIR/caps.png
