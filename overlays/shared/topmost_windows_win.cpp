@@ -92,7 +92,7 @@ FloatingWindowRaiser::FloatingWindowRaiser(bool restacksOverTopmost)
     else
         LogFormat("[Floating] the focus hook could not be set: {}", GetLastError());
     constexpr UINT kWatchMs = 250;
-    watch_ = SetTimer(nullptr, 0, kWatchMs, &OnWatchTimer);
+    watch_ = SetTimer(nullptr, 0, kWatchMs, &OnTimer);
     if (watch_ != 0)
         registry.timers.emplace_back(watch_, this);
     else
@@ -163,25 +163,17 @@ void CALLBACK FloatingWindowRaiser::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
         std::lock_guard lock(registry.lock);
         raiser = Find(registry.timers, id);
     }
-    if (raiser != nullptr)
-        raiser->OnFollowTick();
-    else
+    if (raiser == nullptr)
         KillTimer(nullptr, id);
+    else if (id == raiser->watch_)
+        raiser->OnWatchTick();
+    else
+        raiser->OnFollowTick();
 }
 
-void CALLBACK FloatingWindowRaiser::OnWatchTimer(HWND, UINT, UINT_PTR id, DWORD) {
-    FloatingWindowRaiser* raiser = nullptr;
-    {
-        Registry& registry = Raisers();
-        std::lock_guard lock(registry.lock);
-        raiser = Find(registry.timers, id);
-    }
-    if (raiser == nullptr) {
-        KillTimer(nullptr, id);
-        return;
-    }
-    if (HWND foreground = GetForegroundWindow(); foreground != raiser->lastForeground_)
-        raiser->OnForegroundChanged(foreground);
+void FloatingWindowRaiser::OnWatchTick() {
+    if (HWND foreground = GetForegroundWindow(); foreground != lastForeground_)
+        OnForegroundChanged(foreground);
 }
 
 void FloatingWindowRaiser::OnFollowTick() {

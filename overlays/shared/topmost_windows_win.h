@@ -43,9 +43,9 @@ private:
     static void CALLBACK OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
                                     DWORD time);
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
-    static void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR id, DWORD);
     void Raise();
     void OnFollowTick();
+    void OnWatchTick();
     void ArmTimer(unsigned milliseconds);
     void StopTimer();
 
