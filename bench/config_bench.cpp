@@ -76,7 +76,8 @@ void BM_LoadAndComplete(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndComplete);
 
-// What start-up does: the defaults taken from the resources, the file read, parsed and completed.
+// What a load through the resources costs: the defaults taken from the resources (parsed at the process's
+// first load, shared by the later ones), the file read, parsed and completed.
 void BM_Load(benchmark::State& state) {
     Folder folder;
     for (auto _ : state) {

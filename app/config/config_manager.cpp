@@ -1,6 +1,8 @@
 #include "app/config/config_manager.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "app/config/config_paths.h"
@@ -112,13 +114,29 @@ void ConfigManager::RecordReport(const char* name, std::string detail) const {
 }
 
 std::shared_ptr<const json> ConfigManager::EmbeddedDefaults(const ResourceManager& resources) {
+    // The defaults file is as large as a user's configuration: the process parses one text once and every
+    // later load (a store made again, a test, the fuzzer) shares that read-only document.
+    struct Parsed {
+        std::mutex mutex;
+        std::string text;
+        std::shared_ptr<const json> document;
+    };
+    static Parsed parsed;
     try {
         const std::optional<ResourceView> entry = resources.Get(kDefaultsEntry);
         if (!entry) {
             return std::make_shared<const json>(json::object());
         }
-        json document = json::parse(entry->text());
-        return std::make_shared<const json>(document.is_object() ? std::move(document) : json::object());
+        const std::string_view text = entry->text();
+        std::lock_guard<std::mutex> lock(parsed.mutex);
+        if (parsed.document && parsed.text == text) {
+            return parsed.document;
+        }
+        json document = json::parse(text);
+        auto shared = std::make_shared<const json>(document.is_object() ? std::move(document) : json::object());
+        parsed.text.assign(text);
+        parsed.document = shared;
+        return shared;
     } catch (...) {
         return std::make_shared<const json>(json::object());
     }

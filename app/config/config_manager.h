@@ -59,7 +59,8 @@ public:
     // The same with defaults parsed before, shared by every load (null or a document that is not an
     // object counts as an empty object).
     void LoadWithDefaults(const std::filesystem::path& dataFolder, std::shared_ptr<const nlohmann::json> defaults);
-    // The parsed defaults file of the resources; an empty object when it is missing or broken.
+    // The parsed defaults file of the resources; an empty object when it is missing or broken. A text is
+    // parsed once per process: the stores that load it share one read-only document.
     static std::shared_ptr<const nlohmann::json> EmbeddedDefaults(const ResourceManager& resources);
 
     Snapshot GetSnapshot() const;

@@ -300,6 +300,30 @@ TEST_F(ConfigManagerTest, FirstRunWritesTheCompleteEmbeddedDefaults) {
     EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"config.json"});
 }
 
+// The defaults file is parsed once for its text: every store of the process shares that document, and
+// another text (a run-time entry of that name) is parsed for itself.
+TEST_F(ConfigManagerTest, TheEmbeddedDefaultsAreParsedOnceAndShared) {
+    const test_support::LoadedResources first;
+    const test_support::LoadedResources second;
+    const auto defaults = ConfigManager::EmbeddedDefaults(first);
+    ASSERT_TRUE(defaults->contains("general"));
+    EXPECT_EQ(ConfigManager::EmbeddedDefaults(second).get(), defaults.get()) << "the same text: the same document";
+
+    ResourceManager replaced;
+    replaced.Load();
+    const std::string small = SmallDefaults().dump();
+    replaced.SetDynamic("default_config.json", std::vector<std::uint8_t>(small.begin(), small.end()));
+    EXPECT_EQ(*ConfigManager::EmbeddedDefaults(replaced), SmallDefaults()) << "another text is parsed for itself";
+    replaced.SetDynamic("default_config.json", std::vector<std::uint8_t>{'[', '1', ']'});
+    EXPECT_EQ(*ConfigManager::EmbeddedDefaults(replaced), json::object()) << "defaults that are not an object";
+    replaced.SetDynamic("default_config.json", std::vector<std::uint8_t>{'{', '"'});
+    EXPECT_EQ(*ConfigManager::EmbeddedDefaults(replaced), json::object()) << "defaults that do not parse";
+    EXPECT_EQ(*ConfigManager::EmbeddedDefaults(first), *defaults) << "the shipped text again";
+
+    config_.Load(folder_.path(), second);
+    EXPECT_EQ(*config_.GetSnapshot(), *defaults) << "a first run starts from the shared defaults";
+}
+
 TEST_F(ConfigManagerTest, UserValuesSurviveLoadAndChanges) {
     // An unknown section, a value of another type than its default and a short array all stay.
     TempFolder::WriteFile(ConfigFile(), R"({"extra": {"x": 1}, "gesture": "off", "list": [9]})");
