@@ -20,6 +20,7 @@ namespace quorv {
 namespace {
 
 constexpr char kHideTimer[] = "hide";
+constexpr char kReleaseTimer[] = "release";
 constexpr char kInputMethodTimer[] = "input method";
 constexpr char kWakeTimer[] = "wake";
 
@@ -77,6 +78,10 @@ void KeyEchoController::OnWindowGone() {
     committed_ = {};
     inputMethodWatchEnd_ = 0;
     imeMode_ = kImeModeUndetermined;
+}
+
+bool KeyEchoController::ReleasePending() const {
+    return window_.timerRunning(kReleaseTimer);
 }
 
 bool KeyEchoController::InputMethodWatched() const {
@@ -234,13 +239,10 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
     const ScreenRect r =
         KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
     const RECT frame{r.left, r.top, r.right, r.bottom};
-    LumoPopup& popup = window_.popup();
-    if (popup.Window() == nullptr && popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60) != nullptr) {
-        // The content asks for the part of the picture that changed (a key widens one cap); the window keeps
-        // its pixels between frames and the presenter hands the window system that part alone.
-        popup.Window()->options.partialFramesWhenTransparent = true;
-    }
-    lumo::Win32Window* window = popup.Window();
+    lumo::Win32Window* window = EnsurePopup();
+    if (window == nullptr)
+        return {};
+    window_.stopTimer(kReleaseTimer);
     if (first != nullptr && first->kind != KeyEchoEvent::kKey && first->kind != KeyEchoEvent::kNone) {
         first->x = EchoFraction(point.x, frame.left, frame.right - frame.left);
         first->y = EchoFraction(point.y, frame.top, frame.bottom - frame.top);
@@ -289,6 +291,33 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
     visible_ = true;
     window_.startTimer(kHideTimer, KeyEchoHideTimerMs(ReadKeyEchoDisplayDuration(config_)), [this] { OnHideTimer(); });
     return frame;
+}
+
+lumo::Win32Window* KeyEchoController::EnsurePopup() {
+    LumoPopup& popup = window_.popup();
+    if (popup.Window() != nullptr)
+        return popup.Window();
+    std::string failure = "no window";
+    try {
+        popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    lumo::Win32Window* window = popup.Window();
+    if (window == nullptr) {
+        // Nothing is shown; the next event tries again, and the log hears of it once.
+        if (!popupFailed_)
+            LogFormat("[KeyEcho] the overlay window cannot be made ({}); nothing is shown until it can", failure);
+        popupFailed_ = true;
+        return nullptr;
+    }
+    if (popupFailed_)
+        Log("[KeyEcho] the overlay window can be made again");
+    popupFailed_ = false;
+    // The content asks for the part of the picture that changed (a key widens one cap); the window keeps its
+    // pixels between frames and the presenter hands the window system that part alone.
+    window->options.partialFramesWhenTransparent = true;
+    return window;
 }
 
 ScreenRect KeyEchoController::PlacementFor(const ScreenRect& frame, const ScreenRect& current,
@@ -388,8 +417,24 @@ void KeyEchoController::OnHideTimer() {
     // Nothing shown: the input method is polled no longer than its watch after the last input.
     if (NowMs() >= inputMethodWatchEnd_)
         window_.stopTimer(kInputMethodTimer);
+    if (window_.lumoWindow() != nullptr)
+        window_.startTimer(kReleaseTimer, kReleaseAfterHideMs, [this] { OnReleaseTimer(); });
     LogFormat("[KeyEcho] overlay hidden: popup {}x{} at {},{}", committed_.right - committed_.left,
               committed_.bottom - committed_.top, committed_.left, committed_.top);
+}
+
+void KeyEchoController::OnReleaseTimer() {
+    window_.stopTimer(kReleaseTimer);
+    if (visible_ || window_.lumoWindow() == nullptr)
+        return;
+    // Nothing has shown since the hide: the content, the caps' store and the window with its surfaces and render
+    // resources go; the next show makes them again.
+    surface_.reset();
+    sprites_.reset();
+    window_.popup().Destroy();
+    frame_ = {};
+    committed_ = {};
+    Log("[KeyEcho] overlay window released");
 }
 
 void KeyEchoController::OnInputMethodTimer() {

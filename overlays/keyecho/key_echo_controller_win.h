@@ -1,7 +1,8 @@
 #pragma once
 // The key echo's controller: it turns the keys and clicks the hub hands over into echo events, places a
 // click-through lumo window over the monitor concerned and hands event and style to its content
-// (KeyEchoSurface) on the window's render thread. The overlay hides on its timer once input stops. The
+// (KeyEchoSurface) on the window's render thread. The overlay hides on its timer once input stops, and lets its
+// lumo window go a few seconds later when nothing has shown since (the next event makes it again). The
 // foreground window's input method is polled while the overlay shows and shortly after a key or a click;
 // with nothing shown and no input the controller sleeps. Its host window has the class
 // "Quorv_KeyEchoFrame". UI thread.
@@ -48,6 +49,11 @@ public:
     static constexpr std::uint64_t kInputMethodWatchMs = 2000;
     // The longest still span the content is woken after (longer ones wake it early, and it asks again).
     static constexpr std::uint64_t kMaxWakeMs = 60000;
+    // How long the hidden overlay keeps its window before letting it go with its surfaces and render resources.
+    // The overlay hides only after the display time twice and a half second without input, so typing never
+    // sees it; a user who pauses that long and then goes on within these seconds finds the window still there,
+    // and nothing is kept for long while nothing shows.
+    static constexpr unsigned kReleaseAfterHideMs = 3000;
 
     // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
     // capture. texts: the input method's labels. ui: where calls from other threads are posted. All outlive
@@ -73,6 +79,8 @@ public:
     void PollInputMethod();
 
     bool IsShown() const { return visible_; }
+    // Hidden, with its window kept for a show soon after.
+    bool ReleasePending() const;
     bool InputMethodWatched() const;
     int ImeMode() const { return imeMode_; }
     FeatureWindow<KeyEchoController>& Window() { return window_; }
@@ -94,9 +102,10 @@ protected:
     // Whether the key is held now (the asynchronous key state; tests hold their own keys).
     virtual bool KeyHeld(int virtualKey);
 
-    // Timer ticks: the overlay hides; the input method is polled; the content runs its animation again
-    // after a still span.
+    // Timer ticks: the overlay hides; the hidden overlay lets its window go; the input method is polled; the
+    // content runs its animation again after a still span.
     void OnHideTimer();
+    void OnReleaseTimer();
     void OnInputMethodTimer();
     void OnWakeTimer();
     // The content's request (posted from the render thread) to be woken after that many milliseconds.
@@ -109,6 +118,8 @@ private:
     void OnWindowGone() override;
     void ReadImeMode();
     RECT Show(POINT point, KeyEchoEvent* first);
+    // The overlay's lumo window, made when missing; null when it cannot be had (logged once until it can).
+    lumo::Win32Window* EnsurePopup();
     KeyEchoStyle CurrentStyle(const lumo::Win32Window& window);
     ScreenRect PlacementFor(const ScreenRect& frame, const ScreenRect& current, const lumo::Rect& area) const;
     std::wstring BuildLabel(UINT virtualKey, UINT scanCode, UINT flags, bool& shortcut);
@@ -129,6 +140,8 @@ private:
     std::uint64_t inputMethodWatchEnd_ = 0;
     int imeMode_ = kImeModeUndetermined;
     bool visible_ = false;
+    // The last attempt to make the overlay's lumo window failed (and was logged).
+    bool popupFailed_ = false;
     std::shared_ptr<KeyEchoSurface> surface_;
     // The caps' rasters, handed from each surface to the next; emptied when the overlay hides.
     std::shared_ptr<KeyCapSprites> sprites_;

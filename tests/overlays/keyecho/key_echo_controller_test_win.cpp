@@ -24,6 +24,7 @@
 #include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/lumo_popup.h"
+#include "overlays/popup/lumo_popup_test_api.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
 #include "tests/actions/commands/fake_screenshot_overlay.h"
@@ -274,6 +275,67 @@ TEST_F(KeyEchoControllerFixture, TheOverlayLiesOnTheMonitorOnePixelShortAndHides
     frame.ShowOverlay({20, 20});
     EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
     EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the store of the caps' rasters";
+}
+
+// Hidden, the overlay keeps its window a few seconds for a key soon after; then the window goes with its surfaces
+// and render resources, and the next key makes a new one.
+TEST_F(KeyEchoControllerFixture, AHiddenOverlayLetsItsWindowGoAfterAWhileAndTheNextKeyMakesItAgain) {
+    frame.Tap('A', kScanA);
+    if (PopupMissing() || frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    const auto handle = [this] {
+        return frame.Popup().Window() != nullptr ? static_cast<HWND>(frame.Popup().Window()->nativeHandle()) : nullptr;
+    };
+    const HWND kept = handle();
+    frame.OnHideTimer();
+    ASSERT_EQ(handle(), kept) << "kept for a show soon after";
+    EXPECT_TRUE(frame.ReleasePending());
+    frame.Tap('H', kScanH);
+    EXPECT_TRUE(frame.IsShown());
+    EXPECT_EQ(handle(), kept) << "a key soon after the hide shows the window kept";
+    EXPECT_FALSE(frame.ReleasePending()) << "shown, nothing is let go";
+
+    frame.OnHideTimer();
+    testing_support::StartupLogCapture log;
+    ASSERT_TRUE(PumpUntil([&] { return handle() == nullptr; }, 20000)) << "the hidden overlay kept its window";
+    EXPECT_FALSE(IsWindow(kept));
+    EXPECT_EQ(frame.Surface(), nullptr);
+    EXPECT_FALSE(frame.ReleasePending());
+    EXPECT_TRUE(frame.Window().IsWindow()) << "the host stays";
+    EXPECT_TRUE(log.Contains("[KeyEcho] overlay window released")) << log.Text();
+
+    frame.events.clear();
+    frame.Tap('A', kScanA);
+    EXPECT_TRUE(frame.IsShown());
+    ASSERT_NE(handle(), nullptr) << "the next key makes the window again";
+    EXPECT_TRUE(IsWindowVisible(handle()));
+    EXPECT_NE(frame.Surface(), nullptr);
+    EXPECT_EQ(frame.Labels(), std::vector<std::string>{"a"});
+}
+
+// Where the overlay's window cannot be made, a key shows nothing and leaves the host and its state alone; the
+// log hears of it once, and a later key that can have the window shows it.
+TEST_F(KeyEchoControllerFixture, AnOverlayWindowThatCannotBeMadeShowsNothingIsLoggedOnceAndIsTriedAgain) {
+    testing_support::StartupLogCapture log;
+    LumoPopupTestApi::ForcePresenter(frame.Popup(), PopupPresenter::None);
+    frame.Tap('A', kScanA);
+    frame.Tap('H', kScanH);
+    frame.OnMouseEvent(WM_LBUTTONDOWN, {100, 100});
+    LumoPopupTestApi::ForcePresenter(frame.Popup(), std::nullopt);
+    EXPECT_TRUE(frame.Window().IsWindow()) << "the host window stays";
+    EXPECT_FALSE(frame.IsShown());
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+    EXPECT_EQ(frame.Surface(), nullptr);
+    EXPECT_TRUE(frame.events.empty());
+    EXPECT_EQ(log.Count("[KeyEcho] the overlay window cannot be made"), 1u) << log.Text();
+    EXPECT_FALSE(log.Contains("[KeyEcho] overlay failed")) << log.Text();
+
+    frame.Tap('A', kScanA);
+    if (frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    EXPECT_TRUE(frame.IsShown());
+    EXPECT_EQ(frame.Labels(), std::vector<std::string>{"a"});
+    EXPECT_TRUE(log.Contains("[KeyEcho] the overlay window can be made again")) << log.Text();
 }
 
 // A settled cap is blended from its raster while the overlay shows; once it hides nothing of the caps is
