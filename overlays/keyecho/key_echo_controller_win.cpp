@@ -24,6 +24,15 @@ constexpr char kReleaseTimer[] = "release";
 constexpr char kInputMethodTimer[] = "input method";
 constexpr char kWakeTimer[] = "wake";
 
+// True when a shown window lies above this one in the z-order (one that came up since, which may cover it).
+bool ShownWindowAbove(HWND window) {
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+        if (IsWindowVisible(above))
+            return true;
+    }
+    return false;
+}
+
 std::wstring KeyName(LONG argument) {
     wchar_t name[64] = {};
     const int length = GetKeyNameTextW(argument, name, 64);
@@ -287,7 +296,10 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
                   committed_.top, committed_.right - committed_.left, committed_.bottom - committed_.top, frame.left,
                   frame.top, frame.right - frame.left, frame.bottom - frame.top);
     }
-    window->setTopmost(true);
+    // Raised above what came up since it showed; a window already on top is left where it is (raising it again
+    // has the window system restack it at every key).
+    if (!visible_ || ShownWindowAbove(static_cast<HWND>(window->nativeHandle())))
+        window->setTopmost(true);
     visible_ = true;
     window_.startTimer(kHideTimer, KeyEchoHideTimerMs(ReadKeyEchoDisplayDuration(config_)), [this] { OnHideTimer(); });
     return frame;

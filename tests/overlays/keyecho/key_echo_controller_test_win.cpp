@@ -313,6 +313,30 @@ TEST_F(KeyEchoControllerFixture, AHiddenOverlayLetsItsWindowGoAfterAWhileAndTheN
     EXPECT_EQ(frame.Labels(), std::vector<std::string>{"a"});
 }
 
+// A window that came up over the shown overlay (another program's topmost window) is passed at the next key.
+TEST_F(KeyEchoControllerFixture, TheNextKeyRaisesTheOverlayAboveAWindowThatCameUpOverIt) {
+    frame.Tap('A', kScanA);
+    if (PopupMissing() || frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    const HWND overlay = static_cast<HWND>(frame.Popup().Window()->nativeHandle());
+    const auto above = [overlay](HWND other) {
+        for (HWND w = GetWindow(overlay, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+            if (w == other)
+                return true;
+        }
+        return false;
+    };
+    HWND other = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"over the echo",
+                                 WS_POPUP | WS_VISIBLE, 20, 20, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    PumpMessages();
+    ASSERT_TRUE(above(other)) << "the new window came up over the overlay";
+    frame.Tap('H', kScanH);
+    EXPECT_FALSE(above(other)) << "the overlay is raised again";
+    EXPECT_TRUE(frame.IsShown());
+    DestroyWindow(other);
+}
+
 // Where the overlay's window cannot be made, a key shows nothing and leaves the host and its state alone; the
 // log hears of it once, and a later key that can have the window shows it.
 TEST_F(KeyEchoControllerFixture, AnOverlayWindowThatCannotBeMadeShowsNothingIsLoggedOnceAndIsTriedAgain) {
