@@ -38,7 +38,8 @@ struct InputRefusedTip {
 InputRefusedTip InputRefusedTipOf(InputRefusal refusal) {
     switch (refusal) {
         case InputRefusal::Locked:
-            return {"tips.peer_input_locked", "The other computer is locked and ignores this input until it is unlocked"};
+            return {"tips.peer_input_locked",
+                    "The other computer is locked and ignores this input until it is unlocked"};
         case InputRefusal::OtherSession:
             return {"tips.peer_input_other_session",
                     "Another user is signed in at the other computer's screen; it ignores this input"};
@@ -58,30 +59,33 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 
 }  // namespace
 
-void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
-                       const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool) {
+void WireDeviceSharing(DeviceSharingDeps deps) {
+    SettingsWindowChannel& settingsWindow = deps.settingsWindow;
+    const MainWindowLink& mainWindow = deps.mainWindow;
+    const ConfigManager& config = deps.config;
+    RerevireDozezManager& devices = deps.devices;
+    const Translator& texts = deps.texts;
+    UiPoster& ui = deps.ui;
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
-    environment.clipboard = &clipboard;
-    environment.postToIoPool = std::move(postToIoPool);
-    environment.postToBackgroundPool = std::move(postToBackgroundPool);
+    environment.clipboard = &deps.clipboard;
+    environment.postToIoPool = std::move(deps.postToIoPool);
+    environment.postToBackgroundPool = std::move(deps.postToBackgroundPool);
     environment.showSnapshot = [&mainWindow, &settingsWindow](const nlohmann::json& snapshot, bool bringForward) {
         ShowSnapshot(mainWindow, settingsWindow, snapshot, bringForward);
     };
     environment.showInputRefusedTip = [&mainWindow, &texts](InputRefusal refusal) {
         ShowInputRefusedTip(mainWindow, texts, refusal);
     };
-    environment.encodePng = std::move(encodePng);
-    environment.hookSlots = &hookSlots;
+    environment.encodePng = std::move(deps.encodePng);
+    environment.hookSlots = &deps.hookSlots;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     devices.SetEnvironment(std::move(environment));
 
-    hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
-    hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
-    hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
+    deps.hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
+    deps.hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
+    deps.hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
 }
 
 }  // namespace quorv

@@ -226,10 +226,15 @@ struct ProgramObjects {
     quorv::RescueRecordKeeper rescue;
 
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
-    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui,
-                                   hookSlots,
-                                   rescue,
-                                   pools.BackgroundPost()};
+    quorv::InputManager inputHooks{{.selectionPending = hub.SelectionPending(),
+                                    .moves = hub.MoveQueue(),
+                                    .config = config,
+                                    .actionTexts = actionTexts,
+                                    .texts = languages,
+                                    .ui = ui,
+                                    .links = hookSlots,
+                                    .rescue = rescue,
+                                    .postToBackgroundPool = pools.BackgroundPost()}};
 
     // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui, toolkit};
@@ -241,16 +246,44 @@ struct ProgramObjects {
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui, pools.IoPost())};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, ui, toolkit};
-    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, toolkit, clipboard};
+    quorv::PinWindows pins{{.resources = resources,
+                            .saves = saveDialog,
+                            .config = config,
+                            .texts = languages,
+                            .reports = telemetry,
+                            .clipboard = clipboard,
+                            .tips = tips,
+                            .ui = ui,
+                            .toolkit = toolkit}};
+    quorv::ImageEditors editors{{.resources = resources,
+                                 .saves = saveDialog,
+                                 .config = config,
+                                 .texts = languages,
+                                 .reports = telemetry,
+                                 .tips = tips,
+                                 .ui = ui,
+                                 .toolkit = toolkit,
+                                 .clipboard = clipboard}};
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
 
     // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
     // start and ask the overlay.
-    quorv::ScreenshotCapture screenshot{
-        config,    tips, languages, telemetry, resources, saveDialog, pins, editors,
-        cropLocks, ui,   toolkit,   clipboard, hookSlots, pools.BackgroundPost(), pools.IoPost()};
+    quorv::ScreenshotCapture screenshot{{.config = config,
+                                         .tips = tips,
+                                         .texts = languages,
+                                         .reports = telemetry,
+                                         .resources = resources,
+                                         .saves = saveDialog,
+                                         .pins = pins,
+                                         .editors = editors,
+                                         .cropLocks = cropLocks,
+                                         .ui = ui,
+                                         .toolkit = toolkit,
+                                         .clipboard = clipboard,
+                                         .hookSlots = hookSlots,
+                                         .postToBackgroundPool = pools.BackgroundPost(),
+                                         .postToIoPool = pools.IoPost()}};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -391,12 +424,20 @@ void WireServices(ProgramObjects& objects) {
     };
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(
-        objects.settingsWindow, objects.mainWindow, objects.config, configHooks,
-        [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
-            return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
-        },
-        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard, objects.hookSlots,
-        objects.pools.IoPost(), objects.pools.BackgroundPost());
+        {.settingsWindow = objects.settingsWindow,
+         .mainWindow = objects.mainWindow,
+         .config = objects.config,
+         .hooks = configHooks,
+         .encodePng = [&telemetry = objects.telemetry](
+                          const std::uint8_t* pixels, int width, int height,
+                          int stride) { return EncodeThumbnailPng(pixels, width, height, stride, telemetry); },
+         .devices = objects.devices,
+         .texts = objects.languages,
+         .ui = objects.ui,
+         .clipboard = *objects.sharedClipboard,
+         .hookSlots = objects.hookSlots,
+         .postToIoPool = objects.pools.IoPost(),
+         .postToBackgroundPool = objects.pools.BackgroundPost()});
     objects.config.SetServiceHooks(std::move(configHooks));
 
     WireInteractionHub(objects);

@@ -96,10 +96,25 @@ protected:
     UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
     Utils::ClipboardOwner clipboard{dispatcher};
     ToolkitApplication toolkit;  // makes the windows' lumo windows
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard, tips, dispatcher, toolkit};
+    PinWindows pins{{.resources = resources,
+                     .saves = saves,
+                     .config = config,
+                     .texts = FallbackTexts(),
+                     .reports = NoErrorReports(),
+                     .clipboard = clipboard,
+                     .tips = tips,
+                     .ui = dispatcher,
+                     .toolkit = toolkit}};
     // Where the pins' Edit command opens an editor.
-    ImageEditors editors{resources, saves,      config,  FallbackTexts(), NoErrorReports(),
-                         tips,      dispatcher, toolkit, clipboard};
+    ImageEditors editors{{.resources = resources,
+                          .saves = saves,
+                          .config = config,
+                          .texts = FallbackTexts(),
+                          .reports = NoErrorReports(),
+                          .tips = tips,
+                          .ui = dispatcher,
+                          .toolkit = toolkit,
+                          .clipboard = clipboard}};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
     RuntimeApiServices services;

@@ -103,8 +103,15 @@ protected:
     Utils::ClipboardOwner clipboard_{ui_};
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_, config_,   FallbackTexts(), NoErrorReports(), tips_,
-                          ui_,        toolkit_,        clipboard_};
+    ImageEditors editors_{{.resources = resources_,
+                           .saves = refusingDialog_,
+                           .config = config_,
+                           .texts = FallbackTexts(),
+                           .reports = NoErrorReports(),
+                           .tips = tips_,
+                           .ui = ui_,
+                           .toolkit = toolkit_,
+                           .clipboard = clipboard_}};
     std::unique_ptr<ImageEditorController> controller_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;
