@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/runtime/ui_poster.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "capture/long_screenshot/long_screenshot_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
@@ -12,7 +13,6 @@
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "input/hooks/hook_links.h"
-#include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "overlays/shared/crop_lock_opener_win.h"
 

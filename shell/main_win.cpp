@@ -41,6 +41,7 @@
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/startup_services.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/window_role_win.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
@@ -286,9 +287,8 @@ struct ProgramObjects {
                                          .postToIoPool = pools.IoPost()}};
 
     // Native action handlers: the built-in handlers and every command family.
-    quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshot, {tips, qrCodes, settingsPush, excludeDialog}, mainWindow,
-                                     languages, desktop, telemetry);
+    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(
+        config, screenshot, {tips, qrCodes, settingsPush, excludeDialog}, mainWindow, languages, desktop, telemetry);
     // What the hub reads of the main window and the screenshot overlay.
     HubHost hubHost{mainWindow, screenshot};
     // The features the hub routes input to, each making and removing its own windows: the gesture overlay,
@@ -296,8 +296,9 @@ struct ProgramObjects {
     // whose selected text is copied through the program's clipboard owner), and the statistics page.
     quorv::GestureFeature gesture{config, gestureRules, gestureHost, languages, ui, toolkit};
     quorv::FindMouseFeature findMouse{config, ui, toolkit};
-    quorv::KeyEchoFeature keyEcho{config, screenshot, languages, ui, toolkit,
-                                  quorv::KeyEchoLinks{.paused = [this] { return hubHost.IsPaused(); }}};
+    quorv::KeyEchoFeature keyEcho{config,    screenshot,
+                                  languages, ui,
+                                  toolkit,   quorv::KeyEchoLinks{.paused = [this] { return hubHost.IsPaused(); }}};
     quorv::SelectionToolbarFeature selectionToolbar{
         config,
         resources,

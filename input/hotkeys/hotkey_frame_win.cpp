@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "input/exclusion/exclusion_rules.h"
-#include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 namespace {

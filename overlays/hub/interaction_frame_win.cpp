@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"

@@ -12,12 +12,12 @@
 #include "app/config/config_schema.h"
 #include "app/config/sections/general_config.h"
 #include "app/frames/message_filter_win.h"
+#include "app/runtime/window_role_win.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
-#include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 namespace {

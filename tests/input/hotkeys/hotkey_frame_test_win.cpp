@@ -9,8 +9,8 @@
 
 #include "app/resources/resource_manager.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/window_role_win.h"
 #include "input/hooks/hook_test_support_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -64,7 +64,8 @@ protected:
     bool capturing_ = false;
     RecordingHotkeyRunner runner_;
     LuaRunnerLink lua_;
-    CHotkeyFrame frame_{{[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, &lua_}};
+    CHotkeyFrame frame_{
+        {[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, &lua_}};
 };
 
 TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {

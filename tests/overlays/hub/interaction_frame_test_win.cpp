@@ -12,11 +12,11 @@
 
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/startup_log_capture.h"
 #include "base/steady_clock.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/window_probes_win.h"
 #include "overlays/hub/recording_stats_sink.h"
 #include "overlays/message_pump_win.h"
 
