@@ -175,5 +175,37 @@ TEST_F(HotkeyFrameTest, APressedCombinationRunsItsAction) {
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 8"}));
 }
 
+// The hotkey window's message map: the role check at creation, then the handle kept and the hotkeys
+// loaded, and each WM_HOTKEY handed on.
+using Calls = std::vector<std::string>;
+
+class FakeHotkeyFrame : public CHotkeyFrame {
+public:
+    FakeHotkeyFrame() : CHotkeyFrame(HotkeyFrameLinks{}) {}
+    bool roleSet = true;
+    Calls calls;
+
+    void ReloadHotkeys() override { calls.push_back(Registry().hwnd != nullptr ? "stored, reload" : "reload"); }
+
+protected:
+    bool SetRole(HWND, WindowRole role) override { return roleSet && role == WindowRole::Service; }
+    void OnHotKey(WPARAM id) override { calls.push_back("hotkey " + std::to_string(id)); }
+};
+
+TEST(HotkeyFrameMapTest, WithoutItsWindowRoleTheFrameIsNotCreated) {
+    FakeHotkeyFrame hotkeys;
+    hotkeys.roleSet = false;
+    EXPECT_EQ(hotkeys.Create(nullptr), nullptr);
+    EXPECT_TRUE(hotkeys.calls.empty());
+    EXPECT_EQ(hotkeys.Registry().hwnd, nullptr);
+    hotkeys.roleSet = true;
+    HWND window = hotkeys.Create(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(hotkeys.Registry().hwnd, window);
+    SendMessageW(window, WM_HOTKEY, 1003, 0);
+    EXPECT_EQ(hotkeys.calls, (Calls{"stored, reload", "hotkey 1003"}));
+    hotkeys.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace quorv
