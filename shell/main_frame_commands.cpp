@@ -118,10 +118,6 @@ ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTa
     return {{}, "no action of the task's name exists"};
 }
 
-json ScheduleTaskRecord(const ScheduleTaskContext& task) {
-    return {{"id", task.id}, {"name", task.name}, {"action", task.action}, {"trigger", task.trigger}};
-}
-
 bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
                       ForegroundContextSource& foreground, const ScheduleTaskContext& task) {
     LuaRunner* runner = lua.Get();
@@ -137,12 +133,7 @@ bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, Sch
     if (found.script.empty()) {
         return FailScheduledTask(schedules, task, found.failure);
     }
-    json context = foreground.CaptureForeground();
-    if (!context.is_object()) {
-        context = json::object();
-    }
-    context["__schedule_task"] = ScheduleTaskRecord(task);
-    runner->RunAction(found.script, ActionTarget(std::move(context)));
+    runner->RunAction(found.script, ActionTarget(ScheduledRun{foreground.CaptureForeground(), task.id}));
     return true;
 }
 

@@ -65,12 +65,9 @@ struct ScheduledTaskScript {
 };
 ScheduledTaskScript FindScheduledTaskScript(const nlohmann::json& config, const ScheduleTaskContext& task);
 
-// The "__schedule_task" record the action's context carries to the runner.
-nlohmann::json ScheduleTaskRecord(const ScheduleTaskContext& task);
-
-// Queues the task's action on the linked Lua runner with the foreground window's context (which
-// `foreground` captures); true when queued. A task that cannot run is reported failed to `schedules`.
-// UI thread.
+// Queues the task's action on the linked Lua runner as a scheduled run: the foreground window's context
+// (which `foreground` captures) and the task's id; true when queued. A task that cannot run is reported failed to
+// `schedules`. UI thread.
 bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
                       ForegroundContextSource& foreground, const ScheduleTaskContext& task);
 

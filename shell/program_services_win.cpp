@@ -172,10 +172,10 @@ void LastRunNotice::ReportLastRun(const std::filesystem::path& dataFolder) {
         Log("[Startup] the last run's crash could be shown neither as a tip nor as a balloon");
 }
 
-nlohmann::json ForegroundContextCapture::CaptureForeground() {
+ActionContext ForegroundContextCapture::CaptureForeground() {
     ActionContext context;
     context.CaptureForeground(windows_);
-    return context.ToJson();
+    return context;
 }
 
 void SettingsPushToMainWindow::ApplySettings() {

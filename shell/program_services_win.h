@@ -163,7 +163,7 @@ private:
 class ForegroundContextCapture final : public ForegroundContextSource {
 public:
     explicit ForegroundContextCapture(WindowSystem& windows) : windows_(windows) {}
-    nlohmann::json CaptureForeground() override;
+    ActionContext CaptureForeground() override;
 
 private:
     WindowSystem& windows_;

@@ -22,8 +22,8 @@ public:
     void RunAction(const std::string& script, const ActionTarget& target) override {
         if (const auto* record = std::get_if<ActionContext>(&target)) {
             runtime_.RunAction(script, record, nullptr);
-        } else if (const auto* queued = std::get_if<nlohmann::json>(&target)) {
-            runtime_.QueueAction(script, queued, nullptr);
+        } else if (const auto* scheduled = std::get_if<ScheduledRun>(&target)) {
+            runtime_.RunScheduledAction(script, scheduled->context, scheduled->taskId, nullptr);
         } else {
             runtime_.RunAction(script, nullptr, nullptr);
         }

@@ -23,8 +23,7 @@ class UiPoster;
 // host serving requests through the given runtime API services and native handlers and reporting
 // scheduled runs to the given manager (all outlive the runner), whose runtime documents go to
 // `scheduleRuntime`. RunAction accepts
-// an ActionContext, a queued context in its JSON form (nlohmann::json), or nothing (the foreground
-// window and cursor are captured).
+// an ActionContext, a scheduled task's run, or nothing (the foreground window and cursor are captured).
 std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules,
                                                 const RuntimeApiServices& runtimeApi,
                                                 const NativeServices& nativeActions,

@@ -6,16 +6,19 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "app/context/action_context.h"
 
 namespace quorv {
 
+// A scheduled task's run: the context captured when it fell due and the task it reports to.
+struct ScheduledRun {
+    ActionContext context;
+    std::string taskId;
+};
+
 // What an action runs against: nothing (the runner captures the foreground window itself), a
-// context a trigger captured, or a context in its JSON form carrying fields of its own (a scheduled
-// task's record).
-using ActionTarget = std::variant<std::monostate, ActionContext, nlohmann::json>;
+// context a trigger captured, or a scheduled task's run.
+using ActionTarget = std::variant<std::monostate, ActionContext, ScheduledRun>;
 
 class LuaRunner {
 public:

@@ -122,11 +122,12 @@ public:
     std::vector<ActionTarget> targets;
 };
 
-// The runner the link names gets the action's script with the foreground context the services capture,
-// which carries the task's record; nothing is reported failed.
+// The runner the link names gets the action's script as a scheduled run: the foreground context the
+// services capture and the task's id; nothing is reported failed.
 TEST(MainFrameCommandsTest, ATaskRunsOnTheLinkedRunnerWithTheCapturedContextAndItsRecord) {
     testing_support::RecordingServices recording;
-    recording.foregroundContext = json{{"window", 42}};
+    recording.foregroundContext.pointerStart = {4, 2};
+    recording.foregroundContext.selectedText = L"sel";
     RecordingRunner runner;
     LuaRunnerLink link;
     link.Set(&runner);
@@ -138,14 +139,11 @@ TEST(MainFrameCommandsTest, ATaskRunsOnTheLinkedRunnerWithTheCapturedContextAndI
     EXPECT_TRUE(RunScheduledTask(config, link, recording.Schedules(), recording.Foreground(), task));
     EXPECT_TRUE(recording.calls.empty()) << "nothing reported failed";
     ASSERT_EQ(runner.scripts, std::vector<std::string>{"quorv.tip('drink')"});
-    const json* context = std::get_if<json>(&runner.targets[0]);
-    ASSERT_NE(context, nullptr);
-    EXPECT_EQ(*context, (json{{"window", 42}, {"__schedule_task", ScheduleTaskRecord(task)}}));
-}
-
-TEST(MainFrameCommandsTest, TheScheduleRecordCarriesTheFourStrings) {
-    EXPECT_EQ(ScheduleTaskRecord({"a", "b", "c", "d"}),
-              (json{{"id", "a"}, {"name", "b"}, {"action", "c"}, {"trigger", "d"}}));
+    const ScheduledRun* run = std::get_if<ScheduledRun>(&runner.targets[0]);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->taskId, "water");
+    EXPECT_EQ(run->context.pointerStart, (ScreenPoint{4, 2}));
+    EXPECT_EQ(run->context.selectedText, L"sel");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(LuaRunnerAdapterTest, MakesARunnerBackedByTheRuntime) {
     runner->Start();
     runner->Start();
     runner->RunAction("return 1", ActionTarget{ActionContext{}});
-    runner->RunAction("return 1", ActionTarget{nlohmann::json{{"tempstr", "x"}}});
+    runner->RunAction("return 1", ActionTarget{ScheduledRun{ActionContext{}, "t1"}});
     runner->Stop();
     runner->Stop();
 }
