@@ -19,9 +19,9 @@ constexpr const char* kDevicePage = "rerevire_dozez";
 
 // UI thread: the snapshot goes to the settings window while the main window exists; a pairing
 // request first brings the window forward on the device page.
-void ShowSnapshot(const MainWindowLink& mainWindow, SettingsWindowChannel& settingsWindow,
+void ShowSnapshot(const MainWindowCommands& mainWindow, SettingsWindowChannel& settingsWindow,
                   const nlohmann::json& snapshot, bool bringForward) {
-    if (mainWindow.Get() == nullptr)
+    if (mainWindow.WindowHandle() == nullptr)
         return;
     if (bringForward) {
         settingsWindow.ShowSettingsWindow();
@@ -51,17 +51,16 @@ InputRefusedTip InputRefusedTipOf(InputRefusal refusal) {
             "The window in front on the other computer runs as administrator and ignores this input"};
 }
 
-void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& texts, InputRefusal refusal) {
+void ShowInputRefusedTip(MainWindowCommands& mainWindow, const Translator& texts, InputRefusal refusal) {
     const InputRefusedTip tip = InputRefusedTipOf(refusal);
-    if (MainWindowCommands* main = mainWindow.Get())
-        main->OnShowTip(texts.Translate(tip.key, tip.text), 3000, "bottom_right");
+    mainWindow.OnShowTip(texts.Translate(tip.key, tip.text), 3000, "bottom_right");
 }
 
 }  // namespace
 
 void WireDeviceSharing(DeviceSharingDeps deps) {
     SettingsWindowChannel& settingsWindow = deps.settingsWindow;
-    const MainWindowLink& mainWindow = deps.mainWindow;
+    MainWindowCommands& mainWindow = deps.mainWindow;
     const ConfigManager& config = deps.config;
     RerevireDozezManager& devices = deps.devices;
     const Translator& texts = deps.texts;

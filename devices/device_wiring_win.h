@@ -10,7 +10,7 @@ namespace quorv {
 
 class ConfigManager;
 class HookLinkSlots;
-class MainWindowLink;
+class MainWindowCommands;
 class RerevireDozezManager;
 class SettingsWindowChannel;
 class SharedClipboard;
@@ -19,9 +19,10 @@ class UiPoster;
 
 // What device sharing is wired to; the references outlive the service.
 struct DeviceSharingDeps {
-    // Receives the snapshots while `mainWindow` names a main window.
+    // Receives the snapshots while the main window exists.
     SettingsWindowChannel& settingsWindow;
-    const MainWindowLink& mainWindow;
+    // Where the refused-input tips are shown.
+    MainWindowCommands& mainWindow;
     // Where the service reads its settings.
     const ConfigManager& config;
     // The configuration hooks that start, reload and ask after the service.

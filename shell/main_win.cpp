@@ -93,43 +93,35 @@ namespace {
 // What the interaction hub reads of the main window and the screenshot overlay.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    HubHost(const quorv::MainWindowLink& mainWindow, const quorv::ScreenshotOverlay& screenshotOverlay)
+    HubHost(const quorv::MainWindowCommands& mainWindow, const quorv::ScreenshotOverlay& screenshotOverlay)
         : mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay) {}
-    bool IsPaused() const override {
-        const quorv::MainWindowCommands* main = mainWindow_.Get();
-        return main != nullptr && main->IsPaused();
-    }
+    bool IsPaused() const override { return mainWindow_.IsPaused(); }
     bool IsScreenshotBusy() const override { return screenshotOverlay_.IsCaptureActive(); }
 
 private:
-    const quorv::MainWindowLink& mainWindow_;
+    const quorv::MainWindowCommands& mainWindow_;
     const quorv::ScreenshotOverlay& screenshotOverlay_;
 };
 
 // The gesture overlay's action runner, settings window and tips.
 class GestureHost final : public quorv::GestureActionHost {
 public:
-    GestureHost(quorv::SettingsWindowChannel& settings, const quorv::MainWindowLink& mainWindow,
-                const quorv::LuaRunnerLink& luaRunner)
+    GestureHost(quorv::SettingsWindowChannel& settings, quorv::MainWindowCommands& mainWindow,
+                quorv::LuaRunner& luaRunner)
         : settings_(settings), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
-        if (quorv::LuaRunner* runner = luaRunner_.Get())
-            runner->RunAction(script, context);
+        luaRunner_.RunAction(script, context);
     }
-    void ShowSettings() override {
-        if (quorv::MainWindowCommands* main = mainWindow_.Get())
-            main->ShowSettings();
-    }
+    void ShowSettings() override { mainWindow_.ShowSettings(); }
     void PostSettingsMessage(const nlohmann::json& message) override { settings_.PostSettingsMessage(message); }
     void ShowTip(const std::string& text, int durationMs, const std::string& placement) override {
-        if (quorv::MainWindowCommands* main = mainWindow_.Get())
-            main->OnShowTip(text, durationMs, placement);
+        mainWindow_.OnShowTip(text, durationMs, placement);
     }
 
 private:
     quorv::SettingsWindowChannel& settings_;
-    const quorv::MainWindowLink& mainWindow_;
-    const quorv::LuaRunnerLink& luaRunner_;
+    quorv::MainWindowCommands& mainWindow_;
+    quorv::LuaRunner& luaRunner_;
 };
 
 // The error reports' options: the system's network and clocks, events marked when they come from the UI
@@ -173,10 +165,16 @@ struct ProgramObjects {
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 
-    // The main window and the Lua runner that RunApplication makes, named for as long as they run.
-    quorv::MainWindowLink mainWindow;
-    quorv::LuaRunnerLink luaRunner;
-    // The settings push the features ask for after a change: the main window's, while the link names one.
+    // The Lua runner and the hidden main window, for the life of the process: RunApplication starts the
+    // runner and creates the window. Making them only stores references to the services made below (the
+    // runner's script host serves the runtime API and the native handlers; the window is handed what it
+    // starts and stops), which run once the window does.
+    std::unique_ptr<quorv::LuaRunner> luaRunner = quorv::MakeLuaRuntimeRunner(
+        "Lua", schedules, runtimeApi, nativeActions,
+        [this](nlohmann::json runtime) { scheduleRuntime(std::move(runtime)); }, ui);
+    quorv::CMainFrame mainWindow{
+        config, languages, {.services = mainWindowServices, .luaRunner = *luaRunner, .ui = ui}};
+    // The settings push the features ask for after a change: the main window's, while its window exists.
     quorv::SettingsPushToMainWindow settingsPush{mainWindow};
 
     // The screen's brightness, moved in steps by its own worker.
@@ -210,17 +208,17 @@ struct ProgramObjects {
     // The settings window, from its first show to the destroy.
     quorv::SettingsWindowOwner settingsWindow;
     quorv::CHotkeyFrame hotkeys{
-        {[this] { return config.GetSnapshot(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
+        {[this] { return config.GetSnapshot(); }, [this] { return settingsWindow.RecordsHotkey(); }, *luaRunner}};
     // The gesture overlay's action runner.
-    GestureHost gestureHost{settingsWindow, mainWindow, luaRunner};
+    GestureHost gestureHost{settingsWindow, mainWindow, *luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
     // brightness commands run through the native action handlers.
     quorv::ActionTextEffects actionTexts = quorv::ProgramActionTextEffects(
-        mainWindow, luaRunner, config,
+        mainWindow, *luaRunner, config,
         [this](const std::string& name, int step) { return quorv::RunBrightnessCommand(nativeActions, name, step); });
     // What the input hooks' wheel gestures run, and where.
-    quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow, ui};
+    quorv::HookActionLinks hookActions{gestureRules, *luaRunner, mainWindow, ui};
 
     // What the program has taken from other programs (windows hidden to the tray, the drag cursor), kept in a
     // file that the next start reads when this run is killed; written from start-up's rescue step on.
@@ -303,8 +301,7 @@ struct ProgramObjects {
         config,
         resources,
         [this](const std::string& script, const quorv::ActionContext& context) {
-            if (quorv::LuaRunner* runner = luaRunner.Get())
-                runner->RunAction(script, context);
+            luaRunner->RunAction(script, context);
         },
         languages,
         ui,
@@ -314,7 +311,7 @@ struct ProgramObjects {
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
-    quorv::TrayController tray{languages, config, ui, toolkit, rescue};
+    quorv::TrayController tray{languages, config, ui, toolkit, rescue, mainWindow};
 
     // What the main window talks to, each object by the interface it uses (the adapters hold references
     // only).
@@ -335,9 +332,8 @@ struct ProgramObjects {
         quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, settingsWindow, ui);
     };
     quorv::ProgramSchedules programSchedules{schedules, scheduleRuntime};
-    quorv::LuaRuntimeRunners luaRunners{schedules, runtimeApi, nativeActions, scheduleRuntime, ui};
     quorv::ForegroundContextCapture foreground{desktop.windows};
-    quorv::ScheduledTaskDispatch scheduledTasks{config, luaRunner, programSchedules, foreground};
+    quorv::ScheduledTaskDispatch scheduledTasks{config, *luaRunner, programSchedules, foreground};
     quorv::MainWindowServices mainWindowServices{.windowRoles = windowRoles,
                                                  .languages = languageList,
                                                  .tray = trayWiring,
@@ -375,7 +371,6 @@ struct ProgramObjects {
                                    .languages = languageLoad,
                                    .gestureRules = gestureRulesLoad,
                                    .rescueRecord = rescueStart,
-                                   .luaRunners = luaRunners,
                                    .brightnessWorker = brightnessStop,
                                    .saveDialogs = saveDialogStop,
                                    .telemetryShutdown = telemetryLifetime};
@@ -443,8 +438,6 @@ void WireServices(ProgramObjects& objects) {
 
     WireInteractionHub(objects);
     WireSettings(objects);
-    // The tray icon's menu acts on the main window the link names.
-    objects.tray.SetMainWindowLink(&objects.mainWindow);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
@@ -466,7 +459,7 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, objects.luaRunner,
+    quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, *objects.luaRunner,
                               objects.ui, objects.toolkit, objects.config, objects.languages, objects.resources,
                               std::move(devices), std::move(stats), objects.pools.IoPost(),
                               &quorv::settings::BuildSettingsShell);
@@ -507,9 +500,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     lumo::installLogSink(objects.toolkitLog);
     try {
         WireServices(objects);
-        return quorv::RunApplication(objects.config, objects.languages, objects.startup, objects.mainWindowServices,
-                                     objects.mainWindow, objects.luaRunner, objects.ui, objects.pools, instance,
-                                     previous, commandLine, show);
+        return quorv::RunApplication(objects.startup, objects.mainWindowServices, objects.mainWindow,
+                                     *objects.luaRunner, objects.pools, instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

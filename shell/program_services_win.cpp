@@ -104,7 +104,7 @@ void HubWiring::DestroyHubWindows() {
 }
 
 bool InputStatsPageFeed::IsShowing() const {
-    return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
+    return mainWindow_.WindowHandle() != nullptr && settings_.IsShowingInputStats();
 }
 
 // The snapshot goes to the window that asked for it, and only while it still shows the page.
@@ -179,8 +179,8 @@ ActionContext ForegroundContextCapture::CaptureForeground() {
 }
 
 void SettingsPushToMainWindow::ApplySettings() {
-    if (MainWindowCommands* main = mainWindow_.Get())
-        main->ApplySettings();
+    if (mainWindow_.WindowHandle() != nullptr)
+        mainWindow_.ApplySettings();
 }
 
 void LanguageListMerge::CompleteLanguageList() {

@@ -45,10 +45,6 @@ std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, Schedule
         std::move(workerName), DefaultScriptHost(schedules, runtimeApi, nativeActions, std::move(scheduleRuntime), ui));
 }
 
-std::unique_ptr<LuaRunner> LuaRuntimeRunners::MakeLuaRunner(const std::string& workerName) {
-    return MakeLuaRuntimeRunner(workerName, schedules_, runtimeApi_, nativeActions_, scheduleRuntime_, ui_);
-}
-
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {
     auto* ours = dynamic_cast<LuaRuntimeRunner*>(runner);
     return ours != nullptr ? &ours->Runtime() : nullptr;

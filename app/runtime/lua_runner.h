@@ -1,8 +1,7 @@
 #pragma once
-// What start-up, the main window and the input features need of the Lua runner. The Lua runtime
-// provides the real runner through StartupServices::luaRunners; without one a stand-in only logs.
+// What start-up, the main window and the input features need of the Lua runner. Start-up owns the
+// runner (the Lua runtime's) for the life of the process and hands it by reference.
 
-#include <memory>
 #include <string>
 #include <variant>
 
@@ -29,21 +28,6 @@ public:
     virtual void Stop() = 0;
     // Queues one action script with what it runs against. Returns without waiting.
     virtual void RunAction(const std::string& script, const ActionTarget& target) = 0;
-};
-
-// The stand-in used when no runner is installed: every call logs and does nothing.
-std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string workerName);
-
-// The link to the runner start-up made: start-up owns it and hands it by reference to the code that
-// runs actions; it names the runner for the life of the main window and is null outside it. Set and
-// read on the UI thread only.
-class LuaRunnerLink {
-public:
-    LuaRunner* Get() const { return runner_; }
-    void Set(LuaRunner* runner) { runner_ = runner; }
-
-private:
-    LuaRunner* runner_ = nullptr;
 };
 
 }  // namespace quorv

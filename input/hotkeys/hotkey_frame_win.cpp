@@ -104,15 +104,10 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     const std::string& action = registry_.registered.at(id).action;
-    LuaRunner* runner = links_.luaRunner != nullptr ? links_.luaRunner->Get() : nullptr;
-    if (runner == nullptr) {
-        LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
-        return;
-    }
     // The message's time is the key's: the line shows how long the key took to reach the action.
     const DWORD sinceKey = GetTickCount() - static_cast<DWORD>(GetMessageTime());
     LogFormat("[Hotkey] hotkey {} runs action '{}' ({} ms after the key)", id, action, sinceKey);
-    runner->RunAction(*script, ActionTarget{});
+    links_.luaRunner.RunAction(*script, ActionTarget{});
 }
 
 bool CHotkeyFrame::CreateOnce() {

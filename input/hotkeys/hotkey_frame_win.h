@@ -15,7 +15,7 @@
 
 namespace quorv {
 
-class LuaRunnerLink;
+class LuaRunner;
 
 // What the hotkey window reads from the rest of the program.
 struct HotkeyFrameLinks {
@@ -24,9 +24,8 @@ struct HotkeyFrameLinks {
     // Whether the settings window exists and its key-capture field is active. While it answers true and
     // the settings window is in front, presses are ignored. Empty: never.
     std::function<bool()> settingsCapturing;
-    // The runner of the bound actions (it outlives the window); while it names none, or when this is null,
-    // a press is logged and runs nothing.
-    const LuaRunnerLink* luaRunner = nullptr;
+    // The runner of the bound actions (it outlives the window).
+    LuaRunner& luaRunner;
 };
 
 class CHotkeyFrame : public WindowImpl {

@@ -57,14 +57,14 @@ FeatureWindowOptions TrayHostOptions() {
 }  // namespace
 
 MainWindowCommands* TrayController::MainWindow() const {
-    MainWindowCommands* window = mainWindowLink_ != nullptr ? mainWindowLink_->Get() : nullptr;
-    return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
+    return mainWindow_.WindowHandle() != nullptr ? &mainWindow_ : nullptr;
 }
 
 TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui,
-                               ToolkitApplication& toolkit, RescueRecordKeeper& rescue)
+                               ToolkitApplication& toolkit, RescueRecordKeeper& rescue, MainWindowCommands& mainWindow)
     : config_(config),
       rescue_(rescue),
+      mainWindow_(mainWindow),
       window_(TrayHostOptions(), *this, ui, toolkit),
       menu_(texts, config, ui, toolkit,
             [this](int row, std::uint64_t menuToken) { window_.post(&TrayController::OnMenuRow, row, menuToken); }) {

@@ -31,6 +31,7 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
+#include "tests/support/stand_in_main_window.h"
 #include "tests/support/wine_detection_win.h"
 
 namespace quorv {
@@ -115,7 +116,7 @@ protected:
                           .ui = dispatcher,
                           .toolkit = toolkit,
                           .clipboard = clipboard}};
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     Utils::BrightnessService brightness;
     RuntimeApiServices services;
     std::mutex lock;

@@ -12,6 +12,7 @@
 #include "app/runtime/window_role_win.h"
 #include "input/hooks/hook_test_support_win.h"
 #include "tests/support/loaded_resources.h"
+#include "tests/support/stand_in_lua_runner.h"
 
 namespace quorv {
 namespace {
@@ -32,8 +33,6 @@ public:
 
 class HotkeyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { lua_.Set(&runner_); }
-
     void TearDown() override {
         if (frame_.IsWindow()) {
             frame_.DestroyWindow();
@@ -63,9 +62,8 @@ protected:
     json config_ = json::object();
     bool capturing_ = false;
     RecordingHotkeyRunner runner_;
-    LuaRunnerLink lua_;
     CHotkeyFrame frame_{
-        {[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, &lua_}};
+        {[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, runner_}};
 };
 
 TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
@@ -128,10 +126,6 @@ TEST_F(HotkeyFrameTest, WmHotkeyRunsTheCurrentScriptOfTheBoundAction) {
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 1", "return 2"}));
     EXPECT_FALSE(runner_.contextGiven) << "the runner captures the foreground itself";
-
-    lua_.Set(nullptr);
-    SendMessageW(window, WM_HOTKEY, 1000, 0);
-    EXPECT_EQ(runner_.scripts.size(), 2u);
 }
 
 TEST_F(HotkeyFrameTest, APressIsIgnoredOnlyWhileTheSettingsWindowIsInFrontAndCapturing) {
@@ -181,7 +175,9 @@ using Calls = std::vector<std::string>;
 
 class FakeHotkeyFrame : public CHotkeyFrame {
 public:
-    FakeHotkeyFrame() : CHotkeyFrame(HotkeyFrameLinks{}) {}
+    // The runner runs nothing here: the fake replaces what a press does.
+    explicit FakeHotkeyFrame(LuaRunner& runner)
+        : CHotkeyFrame(HotkeyFrameLinks{.config = nullptr, .settingsCapturing = nullptr, .luaRunner = runner}) {}
     bool roleSet = true;
     Calls calls;
 
@@ -193,7 +189,8 @@ protected:
 };
 
 TEST(HotkeyFrameMapTest, WithoutItsWindowRoleTheFrameIsNotCreated) {
-    FakeHotkeyFrame hotkeys;
+    test_support::StandInLuaRunner runner;
+    FakeHotkeyFrame hotkeys{runner};
     hotkeys.roleSet = false;
     EXPECT_EQ(hotkeys.Create(nullptr), nullptr);
     EXPECT_TRUE(hotkeys.calls.empty());
