@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/runtime/ui_poster.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "capture/long_screenshot/long_screenshot_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
@@ -12,7 +13,6 @@
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "input/hooks/hook_links.h"
-#include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "overlays/shared/crop_lock_opener_win.h"
 
@@ -37,27 +37,22 @@ private:
 
 }  // namespace
 
-ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                     ErrorReports& reports, const ResourceManager& resources, SaveDialog& saves,
-                                     PinWindows& pins, ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
-                                     ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
-                                     HookLinkSlots& hookSlots, PostJob postToBackgroundPool, PostJob postToIoPool)
-    : ui_(ui), hookSlots_(hookSlots) {
+ScreenshotCapture::ScreenshotCapture(Deps deps) : ui_(deps.ui), hookSlots_(deps.hookSlots) {
     ScreenshotLinks links;
     links.createWindow = [this] { return screenshot_->EnsureWindow() != nullptr; };
-    links.resources = &resources;
-    links.saves = &saves;
-    links.postToBackgroundPool = postToBackgroundPool;
+    links.resources = &deps.resources;
+    links.saves = &deps.saves;
+    links.postToBackgroundPool = deps.postToBackgroundPool;
     ScreenshotHandOffs& handOffs = links.handOffs;
     // A pin of the region's pixels opens at the selection (virtual-screen relative; the pin adds the origin).
-    handOffs.pin = [&pins](const RECT& selection, HWND, const PixelImage& image, const std::wstring& name) {
+    handOffs.pin = [&pins = deps.pins](const RECT& selection, HWND, const PixelImage& image, const std::wstring& name) {
         const int x = selection.left - GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int y = selection.top - GetSystemMetrics(SM_YVIRTUALSCREEN);
         return pins.Open(x, y, selection.right - selection.left, selection.bottom - selection.top, image, name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&cropLocks, &tips, &texts](const RECT& selection, HWND target, const PixelImage&,
-                                                    const std::wstring&) {
+    handOffs.cropLock = [&cropLocks = deps.cropLocks, &tips = deps.tips, &texts = deps.texts](
+                            const RECT& selection, HWND target, const PixelImage&, const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != WindowRole::None) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
             ShowScreenshotTip(tips, texts, "crop_lock.status.own_window", "Crop lock works on other programs' windows");
@@ -71,18 +66,18 @@ ScreenshotCapture::ScreenshotCapture(const ConfigManager& config, TipShower& tip
         return cropLocks.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    longScreenshot_ =
-        MakeLongScreenshot(config, tips, texts, reports, saves, editors, ui, toolkit, postToBackgroundPool);
+    longScreenshot_ = MakeLongScreenshot(deps.config, deps.tips, deps.texts, deps.reports, deps.saves, deps.editors,
+                                         deps.ui, deps.toolkit, deps.postToBackgroundPool);
     LongScreenshotController& longShot = longScreenshot_->controller;
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
         return longShot.IsOpen();
     };
-    FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard, std::move(postToBackgroundPool),
-                            std::move(postToIoPool));
+    FillTextReadingHandOffs(handOffs, deps.config, deps.tips, deps.texts, deps.reports, deps.ui, deps.clipboard,
+                            std::move(deps.postToBackgroundPool), std::move(deps.postToIoPool));
 
-    screenshot_ = std::make_unique<ScreenshotController>(config, tips, texts, reports, ui, toolkit, clipboard,
-                                                         std::move(links));
+    screenshot_ = std::make_unique<ScreenshotController>(deps.config, deps.tips, deps.texts, deps.reports, deps.ui,
+                                                         deps.toolkit, deps.clipboard, std::move(links));
     ScreenshotController& controller = *screenshot_;
 
     auto hookLinks = std::make_shared<ScreenshotHookLinks>(controller);

@@ -35,17 +35,39 @@ class ClipboardOwner;
 // as it does) and starts the overlay for the commands, the hub and key echo.
 class ScreenshotCapture final : public ScreenshotOverlay {
 public:
-    // Start-up, UI thread, before the hub window is created; `config`, `tips` (where results and
-    // failures are told), `texts` (the windows' and tips' language), `reports` (where failed image, clipboard
-    // and recognition steps are recorded), `resources` (the toolbar's icons), `saves` (the Save results' dialog),
-    // `pins` (where a Pin result opens), `editors` (where the long screenshot's Edit opens), `cropLocks` (where a
-    // crop-lock opens), `ui` (the UI thread's dispatch) and `clipboard` (the copies' owner) outlive it. The posts hand
-    // the image jobs to the background pool and the network's text recognition to the I/O pool.
-    ScreenshotCapture(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                      const ResourceManager& resources, SaveDialog& saves, PinWindows& pins, ImageEditors& editors,
-                      CropLockOpener& cropLocks, UiPoster& ui, ToolkitApplication& toolkit,
-                      Utils::ClipboardOwner& clipboard, HookLinkSlots& hookSlots, PostJob postToBackgroundPool,
-                      PostJob postToIoPool);
+    // What the capture works with; the references outlive it.
+    struct Deps {
+        const ConfigManager& config;
+        // Where results and failures are told.
+        TipShower& tips;
+        // The windows' and tips' language.
+        const Translator& texts;
+        // Where failed image, clipboard and recognition steps are recorded.
+        ErrorReports& reports;
+        // The toolbar's icons.
+        const ResourceManager& resources;
+        // The Save results' dialog.
+        SaveDialog& saves;
+        // Where a Pin result opens.
+        PinWindows& pins;
+        // Where the long screenshot's Edit opens.
+        ImageEditors& editors;
+        // Where a crop-lock opens.
+        CropLockOpener& cropLocks;
+        // The UI thread's dispatch.
+        UiPoster& ui;
+        ToolkitApplication& toolkit;
+        // The copies' owner.
+        Utils::ClipboardOwner& clipboard;
+        // Where the capture publishes what the input hooks ask of it.
+        HookLinkSlots& hookSlots;
+        // The image jobs.
+        PostJob postToBackgroundPool;
+        // The network's text recognition.
+        PostJob postToIoPool;
+    };
+    // Start-up, UI thread, before the hub window is created.
+    explicit ScreenshotCapture(Deps deps);
     ~ScreenshotCapture() override;
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread

@@ -19,9 +19,9 @@ constexpr const char* kDevicePage = "rerevire_dozez";
 
 // UI thread: the snapshot goes to the settings window while the main window exists; a pairing
 // request first brings the window forward on the device page.
-void ShowSnapshot(const MainWindowLink& mainWindow, SettingsWindowChannel& settingsWindow,
+void ShowSnapshot(const MainWindowCommands& mainWindow, SettingsWindowChannel& settingsWindow,
                   const nlohmann::json& snapshot, bool bringForward) {
-    if (mainWindow.Get() == nullptr)
+    if (mainWindow.WindowHandle() == nullptr)
         return;
     if (bringForward) {
         settingsWindow.ShowSettingsWindow();
@@ -38,7 +38,8 @@ struct InputRefusedTip {
 InputRefusedTip InputRefusedTipOf(InputRefusal refusal) {
     switch (refusal) {
         case InputRefusal::Locked:
-            return {"tips.peer_input_locked", "The other computer is locked and ignores this input until it is unlocked"};
+            return {"tips.peer_input_locked",
+                    "The other computer is locked and ignores this input until it is unlocked"};
         case InputRefusal::OtherSession:
             return {"tips.peer_input_other_session",
                     "Another user is signed in at the other computer's screen; it ignores this input"};
@@ -50,38 +51,40 @@ InputRefusedTip InputRefusedTipOf(InputRefusal refusal) {
             "The window in front on the other computer runs as administrator and ignores this input"};
 }
 
-void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& texts, InputRefusal refusal) {
+void ShowInputRefusedTip(MainWindowCommands& mainWindow, const Translator& texts, InputRefusal refusal) {
     const InputRefusedTip tip = InputRefusedTipOf(refusal);
-    if (MainWindowCommands* main = mainWindow.Get())
-        main->OnShowTip(texts.Translate(tip.key, tip.text), 3000, "bottom_right");
+    mainWindow.OnShowTip(texts.Translate(tip.key, tip.text), 3000, "bottom_right");
 }
 
 }  // namespace
 
-void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
-                       const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool) {
+void WireDeviceSharing(DeviceSharingDeps deps) {
+    SettingsWindowChannel& settingsWindow = deps.settingsWindow;
+    MainWindowCommands& mainWindow = deps.mainWindow;
+    const ConfigManager& config = deps.config;
+    RerevireDozezManager& devices = deps.devices;
+    const Translator& texts = deps.texts;
+    UiPoster& ui = deps.ui;
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
-    environment.clipboard = &clipboard;
-    environment.postToIoPool = std::move(postToIoPool);
-    environment.postToBackgroundPool = std::move(postToBackgroundPool);
+    environment.clipboard = &deps.clipboard;
+    environment.postToIoPool = std::move(deps.postToIoPool);
+    environment.postToBackgroundPool = std::move(deps.postToBackgroundPool);
     environment.showSnapshot = [&mainWindow, &settingsWindow](const nlohmann::json& snapshot, bool bringForward) {
         ShowSnapshot(mainWindow, settingsWindow, snapshot, bringForward);
     };
     environment.showInputRefusedTip = [&mainWindow, &texts](InputRefusal refusal) {
         ShowInputRefusedTip(mainWindow, texts, refusal);
     };
-    environment.encodePng = std::move(encodePng);
-    environment.hookSlots = &hookSlots;
+    environment.encodePng = std::move(deps.encodePng);
+    environment.hookSlots = &deps.hookSlots;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     devices.SetEnvironment(std::move(environment));
 
-    hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
-    hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
-    hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
+    deps.hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
+    deps.hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
+    deps.hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
 }
 
 }  // namespace quorv

@@ -10,20 +10,40 @@ namespace quorv {
 
 class ConfigManager;
 class HookLinkSlots;
-class MainWindowLink;
+class MainWindowCommands;
 class RerevireDozezManager;
 class SettingsWindowChannel;
 class SharedClipboard;
 class Translator;
 class UiPoster;
 
-// The hooks call the given service, which reads its settings from `config` and words its tips
-// in `texts`; the snapshots reach the settings window through `settingsWindow` while `mainWindow` names a
-// main window. The service hands its UI work to `ui`, its file jobs to the I/O pool and its integrity reads
-// to the background pool, and shares `clipboard`. All outlive them.
-void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
-                       const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool);
+// What device sharing is wired to; the references outlive the service.
+struct DeviceSharingDeps {
+    // Receives the snapshots while the main window exists.
+    SettingsWindowChannel& settingsWindow;
+    // Where the refused-input tips are shown.
+    MainWindowCommands& mainWindow;
+    // Where the service reads its settings.
+    const ConfigManager& config;
+    // The configuration hooks that start, reload and ask after the service.
+    ConfigServiceHooks& hooks;
+    // The wallpaper thumbnail's PNG encoder.
+    PngEncoder encodePng;
+    RerevireDozezManager& devices;
+    // The words of its tips.
+    const Translator& texts;
+    // Where it hands its UI work.
+    UiPoster& ui;
+    // The clipboard it shares.
+    SharedClipboard& clipboard;
+    HookLinkSlots& hookSlots;
+    // Its file jobs.
+    PostJob postToIoPool;
+    // Its integrity reads.
+    PostJob postToBackgroundPool;
+};
+
+// Hands the service its environment and the configuration hooks their calls of the service.
+void WireDeviceSharing(DeviceSharingDeps deps);
 
 }  // namespace quorv

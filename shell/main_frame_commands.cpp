@@ -118,16 +118,8 @@ ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTa
     return {{}, "no action of the task's name exists"};
 }
 
-json ScheduleTaskRecord(const ScheduleTaskContext& task) {
-    return {{"id", task.id}, {"name", task.name}, {"action", task.action}, {"trigger", task.trigger}};
-}
-
-bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
+bool RunScheduledTask(const ConfigManager& config, LuaRunner& lua, ScheduleControl& schedules,
                       ForegroundContextSource& foreground, const ScheduleTaskContext& task) {
-    LuaRunner* runner = lua.Get();
-    if (runner == nullptr) {
-        return FailScheduledTask(schedules, task, "the action runner is not running");
-    }
     ScheduledTaskScript found;
     try {
         found = FindScheduledTaskScript(config.GetConfig(), task);
@@ -137,12 +129,7 @@ bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, Sch
     if (found.script.empty()) {
         return FailScheduledTask(schedules, task, found.failure);
     }
-    json context = foreground.CaptureForeground();
-    if (!context.is_object()) {
-        context = json::object();
-    }
-    context["__schedule_task"] = ScheduleTaskRecord(task);
-    runner->RunAction(found.script, ActionTarget(std::move(context)));
+    lua.RunAction(found.script, ActionTarget(ScheduledRun{foreground.CaptureForeground(), task.id}));
     return true;
 }
 
@@ -150,13 +137,13 @@ bool ScheduledTaskDispatch::RunTask(const ScheduleTaskContext& task) {
     return RunScheduledTask(config_, lua_, schedules_, foreground_, task);
 }
 
-void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, SettingsWindowChannel& settingsWindow,
+void BroadcastScheduleRuntime(json runtime, const MainWindowCommands& mainWindow, SettingsWindowChannel& settingsWindow,
                               UiPoster& ui) {
     if (!runtime.is_object() || runtime.empty()) {
         return;
     }
     const bool handed = ui.RunOnUi([runtime = std::move(runtime), &mainWindow, &settingsWindow] {
-        if (mainWindow.Get() != nullptr) {
+        if (mainWindow.WindowHandle() != nullptr) {
             settingsWindow.PostSettingsMessage(runtime);
         }
     });

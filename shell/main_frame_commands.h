@@ -15,8 +15,8 @@
 namespace quorv {
 
 class ConfigManager;
-class LuaRunnerLink;
-class MainWindowLink;
+class LuaRunner;
+class MainWindowCommands;
 class SettingsWindowChannel;
 class UiPoster;
 
@@ -65,34 +65,31 @@ struct ScheduledTaskScript {
 };
 ScheduledTaskScript FindScheduledTaskScript(const nlohmann::json& config, const ScheduleTaskContext& task);
 
-// The "__schedule_task" record the action's context carries to the runner.
-nlohmann::json ScheduleTaskRecord(const ScheduleTaskContext& task);
-
-// Queues the task's action on the linked Lua runner with the foreground window's context (which
-// `foreground` captures); true when queued. A task that cannot run is reported failed to `schedules`.
-// UI thread.
-bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
+// Queues the task's action on the Lua runner as a scheduled run: the foreground window's context
+// (which `foreground` captures) and the task's id; true when queued. A task that cannot run is reported failed to
+// `schedules`. UI thread.
+bool RunScheduledTask(const ConfigManager& config, LuaRunner& lua, ScheduleControl& schedules,
                       ForegroundContextSource& foreground, const ScheduleTaskContext& task);
 
 // The main window's run of a due task: RunScheduledTask on the given objects, which outlive it.
 class ScheduledTaskDispatch final : public ScheduledTaskRun {
 public:
-    ScheduledTaskDispatch(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
+    ScheduledTaskDispatch(const ConfigManager& config, LuaRunner& lua, ScheduleControl& schedules,
                           ForegroundContextSource& foreground)
         : config_(config), lua_(lua), schedules_(schedules), foreground_(foreground) {}
     bool RunTask(const ScheduleTaskContext& task) override;
 
 private:
     const ConfigManager& config_;
-    const LuaRunnerLink& lua_;
+    LuaRunner& lua_;
     ScheduleControl& schedules_;
     ForegroundContextSource& foreground_;
 };
 
 // The schedule runtime status for the settings window, posted to `settingsWindow` while the main
 // window exists; callable from any thread (handed to the UI thread through `ui`). Only an object with
-// at least one member is passed on. The link and the window outlive the UI thread's queue.
-void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowLink& mainWindow,
+// at least one member is passed on. The main window and the settings window outlive the UI thread's queue.
+void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowCommands& mainWindow,
                               SettingsWindowChannel& settingsWindow, UiPoster& ui);
 
 }  // namespace quorv

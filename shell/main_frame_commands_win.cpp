@@ -39,7 +39,7 @@ void SwapPauseIcons(CMainFrame& frame, const MainFrameLinks& links, bool paused)
     }
     HICON trayPrevious = static_cast<HICON>(links.services.tray.ReplaceIcon(IconRef(small)).Get());
     HICON windowPrevious = nullptr;
-    if (links.mainWindow.Get() != nullptr && frame.IsWindow()) {
+    if (frame.IsWindow()) {
         windowPrevious =
             reinterpret_cast<HICON>(frame.SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)));
         if (HICON big = LoadIconAt(resource, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
@@ -76,10 +76,9 @@ void CMainFrame::ApplySettings() {
     parts.languageList = languages_.LanguageList();
     settingsWindow.PostSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
 
-    services.scheduleRuntime.QueryRuntime(
-        [&mainWindow = links_.mainWindow, &settingsWindow, &ui = links_.ui](nlohmann::json runtime) {
-            BroadcastScheduleRuntime(std::move(runtime), mainWindow, settingsWindow, ui);
-        });
+    services.scheduleRuntime.QueryRuntime([this, &settingsWindow, &ui = links_.ui](nlohmann::json runtime) {
+        BroadcastScheduleRuntime(std::move(runtime), *this, settingsWindow, ui);
+    });
 }
 
 void CMainFrame::OnSectionsChanged(const ConfigSections& changed) {

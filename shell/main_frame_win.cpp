@@ -57,9 +57,8 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(ConfigManager& config, const LanguageManager& languages, MainFrameLinks links,
-                       std::filesystem::path dataFolder)
-    : config_(config), languages_(languages), links_(links), dataFolder_(std::move(dataFolder)) {}
+CMainFrame::CMainFrame(ConfigManager& config, const LanguageManager& languages, MainFrameLinks links)
+    : config_(config), languages_(languages), links_(links) {}
 
 QUORV_WINDOW_CLASS(CMainFrame, kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr)
 
@@ -141,9 +140,7 @@ void CMainFrame::StartFeatures() {
     }
     services.hub.CreateHub();
     services.hub.ApplyHubSettings();
-    if (LuaRunner* lua = links_.luaRunner.Get()) {
-        lua->Start();
-    }
+    links_.luaRunner.Start();
     services.inputStats.Start();
     // The device identity is bound to this computer: it stays out of a data folder synced to others.
     services.deviceSharing.Start(PrepareMachineFolder(dataFolder_));
@@ -202,8 +199,7 @@ void CMainFrame::OnActionTextMessage(LPARAM token) {
 
 void CMainFrame::OnActionRunMessage(LPARAM token) {
     auto request = payloads_.actionRuns.Take(static_cast<std::uintptr_t>(token));
-    LuaRunner* lua = links_.luaRunner.Get();
-    if (!request || request->script.empty() || lua == nullptr) {
+    if (!request || request->script.empty()) {
         return;
     }
     HWND target = reinterpret_cast<HWND>(request->window);
@@ -211,7 +207,7 @@ void CMainFrame::OnActionRunMessage(LPARAM token) {
         SetForegroundWindow(target);
         LogFormat("[MainFrame] action target window {:#x}", request->window);
     }
-    lua->RunAction(request->script, request->context);
+    links_.luaRunner.RunAction(request->script, request->context);
 }
 
 void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
@@ -270,12 +266,7 @@ void CMainFrame::OnDestroy() {
     sectionsSubscription_.Reset();
     const MainWindowServices& services = links_.services;
     const std::vector<LifecycleStep> steps{
-        {"Lua runner",
-         [this] {
-             if (LuaRunner* lua = links_.luaRunner.Get()) {
-                 lua->Stop();
-             }
-         }},
+        {"Lua runner", [this] { links_.luaRunner.Stop(); }},
         {"settings window", [&services] { services.settingsWindow.Destroy(); }},
         {"device sharing", [&services] { services.deviceSharing.Stop(); }},
         {"UI dispatch window", [this] { links_.ui.Attach(nullptr); }},

@@ -24,18 +24,15 @@ class ConfigManager;
 struct ActionContext;
 struct MainWindowServices;
 class LanguageManager;
-class LuaRunnerLink;
+class LuaRunner;
 class UiDispatcher;
 
 // What the main window works with besides its configuration and languages; all outlive the window.
 struct MainFrameLinks {
     // The services it starts, stops, refreshes and hands requests to, and the feature windows it opens.
     const MainWindowServices& services;
-    // The link that names this window while start-up runs it (the tray icon and the settings window are
-    // told of a change only then).
-    const MainWindowLink& mainWindow;
     // The runner of the actions it is handed, started with the features and stopped in the teardown.
-    const LuaRunnerLink& luaRunner;
+    LuaRunner& luaRunner;
     // The UI dispatch: the window attaches itself when created, runs the posted tasks and detaches at the
     // start of its teardown.
     UiDispatcher& ui;
@@ -48,13 +45,14 @@ class CMainFrame : public FrameWindowImpl, public MainWindowCommands {
 public:
     // `config`: the store of the switches it applies and of the pause state; the languages give the settings
     // window its language list and active table. Both outlive the window.
-    CMainFrame(ConfigManager& config, const LanguageManager& languages, MainFrameLinks links,
-               std::filesystem::path dataFolder = {});
+    CMainFrame(ConfigManager& config, const LanguageManager& languages, MainFrameLinks links);
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
     int OnCreate();
+    // The program's data folder (the device identity's and the last run's), set by start-up before Create.
+    void SetDataFolder(std::filesystem::path dataFolder) { dataFolder_ = std::move(dataFolder); }
     // The first step of what creation leaves until the message loop runs (the process's OLE and GDI+
     // set-up); false ends the run: the features are not started and the main window is closed.
     void SetLoopStartStep(std::function<bool()> step) { loopStartStep_ = std::move(step); }

@@ -41,6 +41,7 @@
 #include "app/runtime/main_window_services.h"
 #include "app/runtime/startup_services.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/window_role_win.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
@@ -92,43 +93,35 @@ namespace {
 // What the interaction hub reads of the main window and the screenshot overlay.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    HubHost(const quorv::MainWindowLink& mainWindow, const quorv::ScreenshotOverlay& screenshotOverlay)
+    HubHost(const quorv::MainWindowCommands& mainWindow, const quorv::ScreenshotOverlay& screenshotOverlay)
         : mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay) {}
-    bool IsPaused() const override {
-        const quorv::MainWindowCommands* main = mainWindow_.Get();
-        return main != nullptr && main->IsPaused();
-    }
+    bool IsPaused() const override { return mainWindow_.IsPaused(); }
     bool IsScreenshotBusy() const override { return screenshotOverlay_.IsCaptureActive(); }
 
 private:
-    const quorv::MainWindowLink& mainWindow_;
+    const quorv::MainWindowCommands& mainWindow_;
     const quorv::ScreenshotOverlay& screenshotOverlay_;
 };
 
 // The gesture overlay's action runner, settings window and tips.
 class GestureHost final : public quorv::GestureActionHost {
 public:
-    GestureHost(quorv::SettingsWindowChannel& settings, const quorv::MainWindowLink& mainWindow,
-                const quorv::LuaRunnerLink& luaRunner)
+    GestureHost(quorv::SettingsWindowChannel& settings, quorv::MainWindowCommands& mainWindow,
+                quorv::LuaRunner& luaRunner)
         : settings_(settings), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
-        if (quorv::LuaRunner* runner = luaRunner_.Get())
-            runner->RunAction(script, context);
+        luaRunner_.RunAction(script, context);
     }
-    void ShowSettings() override {
-        if (quorv::MainWindowCommands* main = mainWindow_.Get())
-            main->ShowSettings();
-    }
+    void ShowSettings() override { mainWindow_.ShowSettings(); }
     void PostSettingsMessage(const nlohmann::json& message) override { settings_.PostSettingsMessage(message); }
     void ShowTip(const std::string& text, int durationMs, const std::string& placement) override {
-        if (quorv::MainWindowCommands* main = mainWindow_.Get())
-            main->OnShowTip(text, durationMs, placement);
+        mainWindow_.OnShowTip(text, durationMs, placement);
     }
 
 private:
     quorv::SettingsWindowChannel& settings_;
-    const quorv::MainWindowLink& mainWindow_;
-    const quorv::LuaRunnerLink& luaRunner_;
+    quorv::MainWindowCommands& mainWindow_;
+    quorv::LuaRunner& luaRunner_;
 };
 
 // The error reports' options: the system's network and clocks, events marked when they come from the UI
@@ -172,10 +165,16 @@ struct ProgramObjects {
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 
-    // The main window and the Lua runner that RunApplication makes, named for as long as they run.
-    quorv::MainWindowLink mainWindow;
-    quorv::LuaRunnerLink luaRunner;
-    // The settings push the features ask for after a change: the main window's, while the link names one.
+    // The Lua runner and the hidden main window, for the life of the process: RunApplication starts the
+    // runner and creates the window. Making them only stores references to the services made below (the
+    // runner's script host serves the runtime API and the native handlers; the window is handed what it
+    // starts and stops), which run once the window does.
+    std::unique_ptr<quorv::LuaRunner> luaRunner = quorv::MakeLuaRuntimeRunner(
+        "Lua", schedules, runtimeApi, nativeActions,
+        [this](nlohmann::json runtime) { scheduleRuntime(std::move(runtime)); }, ui);
+    quorv::CMainFrame mainWindow{
+        config, languages, {.services = mainWindowServices, .luaRunner = *luaRunner, .ui = ui}};
+    // The settings push the features ask for after a change: the main window's, while its window exists.
     quorv::SettingsPushToMainWindow settingsPush{mainWindow};
 
     // The screen's brightness, moved in steps by its own worker.
@@ -209,27 +208,32 @@ struct ProgramObjects {
     // The settings window, from its first show to the destroy.
     quorv::SettingsWindowOwner settingsWindow;
     quorv::CHotkeyFrame hotkeys{
-        {[this] { return config.GetSnapshot(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
+        {[this] { return config.GetSnapshot(); }, [this] { return settingsWindow.RecordsHotkey(); }, *luaRunner}};
     // The gesture overlay's action runner.
-    GestureHost gestureHost{settingsWindow, mainWindow, luaRunner};
+    GestureHost gestureHost{settingsWindow, mainWindow, *luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
     // brightness commands run through the native action handlers.
     quorv::ActionTextEffects actionTexts = quorv::ProgramActionTextEffects(
-        mainWindow, luaRunner, config,
+        mainWindow, *luaRunner, config,
         [this](const std::string& name, int step) { return quorv::RunBrightnessCommand(nativeActions, name, step); });
     // What the input hooks' wheel gestures run, and where.
-    quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow, ui};
+    quorv::HookActionLinks hookActions{gestureRules, *luaRunner, mainWindow, ui};
 
     // What the program has taken from other programs (windows hidden to the tray, the drag cursor), kept in a
     // file that the next start reads when this run is killed; written from start-up's rescue step on.
     quorv::RescueRecordKeeper rescue;
 
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
-    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui,
-                                   hookSlots,
-                                   rescue,
-                                   pools.BackgroundPost()};
+    quorv::InputManager inputHooks{{.selectionPending = hub.SelectionPending(),
+                                    .moves = hub.MoveQueue(),
+                                    .config = config,
+                                    .actionTexts = actionTexts,
+                                    .texts = languages,
+                                    .ui = ui,
+                                    .links = hookSlots,
+                                    .rescue = rescue,
+                                    .postToBackgroundPool = pools.BackgroundPost()}};
 
     // The main window's first-run guide.
     quorv::GuideController guide{languages, config, ui, toolkit};
@@ -241,21 +245,48 @@ struct ProgramObjects {
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui, pools.IoPost())};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, ui, toolkit};
-    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, toolkit, clipboard};
+    quorv::PinWindows pins{{.resources = resources,
+                            .saves = saveDialog,
+                            .config = config,
+                            .texts = languages,
+                            .reports = telemetry,
+                            .clipboard = clipboard,
+                            .tips = tips,
+                            .ui = ui,
+                            .toolkit = toolkit}};
+    quorv::ImageEditors editors{{.resources = resources,
+                                 .saves = saveDialog,
+                                 .config = config,
+                                 .texts = languages,
+                                 .reports = telemetry,
+                                 .tips = tips,
+                                 .ui = ui,
+                                 .toolkit = toolkit,
+                                 .clipboard = clipboard}};
     // The crop-locks the screenshot's selection and scripts open.
     quorv::CropLockWindows cropLocks;
 
     // The screenshot overlay and the long screenshot; the open and window commands, the hub and key echo
     // start and ask the overlay.
-    quorv::ScreenshotCapture screenshot{
-        config,    tips, languages, telemetry, resources, saveDialog, pins, editors,
-        cropLocks, ui,   toolkit,   clipboard, hookSlots, pools.BackgroundPost(), pools.IoPost()};
+    quorv::ScreenshotCapture screenshot{{.config = config,
+                                         .tips = tips,
+                                         .texts = languages,
+                                         .reports = telemetry,
+                                         .resources = resources,
+                                         .saves = saveDialog,
+                                         .pins = pins,
+                                         .editors = editors,
+                                         .cropLocks = cropLocks,
+                                         .ui = ui,
+                                         .toolkit = toolkit,
+                                         .clipboard = clipboard,
+                                         .hookSlots = hookSlots,
+                                         .postToBackgroundPool = pools.BackgroundPost(),
+                                         .postToIoPool = pools.IoPost()}};
 
     // Native action handlers: the built-in handlers and every command family.
-    quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshot, {tips, qrCodes, settingsPush, excludeDialog}, mainWindow,
-                                     languages, desktop, telemetry);
+    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(
+        config, screenshot, {tips, qrCodes, settingsPush, excludeDialog}, mainWindow, languages, desktop, telemetry);
     // What the hub reads of the main window and the screenshot overlay.
     HubHost hubHost{mainWindow, screenshot};
     // The features the hub routes input to, each making and removing its own windows: the gesture overlay,
@@ -263,14 +294,14 @@ struct ProgramObjects {
     // whose selected text is copied through the program's clipboard owner), and the statistics page.
     quorv::GestureFeature gesture{config, gestureRules, gestureHost, languages, ui, toolkit};
     quorv::FindMouseFeature findMouse{config, ui, toolkit};
-    quorv::KeyEchoFeature keyEcho{config, screenshot, languages, ui, toolkit,
-                                  quorv::KeyEchoLinks{.paused = [this] { return hubHost.IsPaused(); }}};
+    quorv::KeyEchoFeature keyEcho{config,    screenshot,
+                                  languages, ui,
+                                  toolkit,   quorv::KeyEchoLinks{.paused = [this] { return hubHost.IsPaused(); }}};
     quorv::SelectionToolbarFeature selectionToolbar{
         config,
         resources,
         [this](const std::string& script, const quorv::ActionContext& context) {
-            if (quorv::LuaRunner* runner = luaRunner.Get())
-                runner->RunAction(script, context);
+            luaRunner->RunAction(script, context);
         },
         languages,
         ui,
@@ -280,7 +311,7 @@ struct ProgramObjects {
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
-    quorv::TrayController tray{languages, config, ui, toolkit, rescue};
+    quorv::TrayController tray{languages, config, ui, toolkit, rescue, mainWindow};
 
     // What the main window talks to, each object by the interface it uses (the adapters hold references
     // only).
@@ -301,9 +332,8 @@ struct ProgramObjects {
         quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, settingsWindow, ui);
     };
     quorv::ProgramSchedules programSchedules{schedules, scheduleRuntime};
-    quorv::LuaRuntimeRunners luaRunners{schedules, runtimeApi, nativeActions, scheduleRuntime, ui};
     quorv::ForegroundContextCapture foreground{desktop.windows};
-    quorv::ScheduledTaskDispatch scheduledTasks{config, luaRunner, programSchedules, foreground};
+    quorv::ScheduledTaskDispatch scheduledTasks{config, *luaRunner, programSchedules, foreground};
     quorv::MainWindowServices mainWindowServices{.windowRoles = windowRoles,
                                                  .languages = languageList,
                                                  .tray = trayWiring,
@@ -341,7 +371,6 @@ struct ProgramObjects {
                                    .languages = languageLoad,
                                    .gestureRules = gestureRulesLoad,
                                    .rescueRecord = rescueStart,
-                                   .luaRunners = luaRunners,
                                    .brightnessWorker = brightnessStop,
                                    .saveDialogs = saveDialogStop,
                                    .telemetryShutdown = telemetryLifetime};
@@ -391,18 +420,24 @@ void WireServices(ProgramObjects& objects) {
     };
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(
-        objects.settingsWindow, objects.mainWindow, objects.config, configHooks,
-        [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
-            return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
-        },
-        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard, objects.hookSlots,
-        objects.pools.IoPost(), objects.pools.BackgroundPost());
+        {.settingsWindow = objects.settingsWindow,
+         .mainWindow = objects.mainWindow,
+         .config = objects.config,
+         .hooks = configHooks,
+         .encodePng = [&telemetry = objects.telemetry](
+                          const std::uint8_t* pixels, int width, int height,
+                          int stride) { return EncodeThumbnailPng(pixels, width, height, stride, telemetry); },
+         .devices = objects.devices,
+         .texts = objects.languages,
+         .ui = objects.ui,
+         .clipboard = *objects.sharedClipboard,
+         .hookSlots = objects.hookSlots,
+         .postToIoPool = objects.pools.IoPost(),
+         .postToBackgroundPool = objects.pools.BackgroundPost()});
     objects.config.SetServiceHooks(std::move(configHooks));
 
     WireInteractionHub(objects);
     WireSettings(objects);
-    // The tray icon's menu acts on the main window the link names.
-    objects.tray.SetMainWindowLink(&objects.mainWindow);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
@@ -424,7 +459,7 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, objects.luaRunner,
+    quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, *objects.luaRunner,
                               objects.ui, objects.toolkit, objects.config, objects.languages, objects.resources,
                               std::move(devices), std::move(stats), objects.pools.IoPost(),
                               &quorv::settings::BuildSettingsShell);
@@ -465,9 +500,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     lumo::installLogSink(objects.toolkitLog);
     try {
         WireServices(objects);
-        return quorv::RunApplication(objects.config, objects.languages, objects.startup, objects.mainWindowServices,
-                                     objects.mainWindow, objects.luaRunner, objects.ui, objects.pools, instance,
-                                     previous, commandLine, show);
+        return quorv::RunApplication(objects.startup, objects.mainWindowServices, objects.mainWindow,
+                                     *objects.luaRunner, objects.pools, instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

@@ -104,7 +104,7 @@ void HubWiring::DestroyHubWindows() {
 }
 
 bool InputStatsPageFeed::IsShowing() const {
-    return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
+    return mainWindow_.WindowHandle() != nullptr && settings_.IsShowingInputStats();
 }
 
 // The snapshot goes to the window that asked for it, and only while it still shows the page.
@@ -172,15 +172,15 @@ void LastRunNotice::ReportLastRun(const std::filesystem::path& dataFolder) {
         Log("[Startup] the last run's crash could be shown neither as a tip nor as a balloon");
 }
 
-nlohmann::json ForegroundContextCapture::CaptureForeground() {
+ActionContext ForegroundContextCapture::CaptureForeground() {
     ActionContext context;
     context.CaptureForeground(windows_);
-    return context.ToJson();
+    return context;
 }
 
 void SettingsPushToMainWindow::ApplySettings() {
-    if (MainWindowCommands* main = mainWindow_.Get())
-        main->ApplySettings();
+    if (mainWindow_.WindowHandle() != nullptr)
+        mainWindow_.ApplySettings();
 }
 
 void LanguageListMerge::CompleteLanguageList() {

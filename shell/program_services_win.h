@@ -94,7 +94,7 @@ private:
 // The settings window's statistics page, fed with the statistics service's snapshots while it shows.
 class InputStatsPageFeed final : public InputStatsPage {
 public:
-    InputStatsPageFeed(InputStatsService& stats, SettingsWindowControl& settings, const MainWindowLink& mainWindow)
+    InputStatsPageFeed(InputStatsService& stats, SettingsWindowControl& settings, const MainWindowCommands& mainWindow)
         : stats_(stats), settings_(settings), mainWindow_(mainWindow) {}
     bool IsShowing() const override;
     void SendSnapshot() override;
@@ -102,7 +102,7 @@ public:
 private:
     InputStatsService& stats_;
     SettingsWindowControl& settings_;
-    const MainWindowLink& mainWindow_;
+    const MainWindowCommands& mainWindow_;
 };
 
 // The main window's tips window, first-run guide, QR code windows and exclusion dialog.
@@ -163,20 +163,20 @@ private:
 class ForegroundContextCapture final : public ForegroundContextSource {
 public:
     explicit ForegroundContextCapture(WindowSystem& windows) : windows_(windows) {}
-    nlohmann::json CaptureForeground() override;
+    ActionContext CaptureForeground() override;
 
 private:
     WindowSystem& windows_;
 };
 
-// The settings push of the main window the link names; nothing while it names none.
+// The main window's settings push; nothing while its window does not exist.
 class SettingsPushToMainWindow final : public SettingsApplier {
 public:
-    explicit SettingsPushToMainWindow(const MainWindowLink& mainWindow) : mainWindow_(mainWindow) {}
+    explicit SettingsPushToMainWindow(MainWindowCommands& mainWindow) : mainWindow_(mainWindow) {}
     void ApplySettings() override;
 
 private:
-    const MainWindowLink& mainWindow_;
+    MainWindowCommands& mainWindow_;
 };
 
 class LanguageListMerge final : public LanguageListCompletion {

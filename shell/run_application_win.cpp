@@ -37,8 +37,6 @@
 namespace quorv {
 namespace {
 
-constexpr const char* kLuaWorkerName = "Lua";
-
 // True when another instance holds the mutex; that instance is then asked to open its settings. An
 // elevated instance lets that message through from this copy (its main window allows it).
 bool HandOverToRunningInstance(HANDLE& mutex) {
@@ -79,11 +77,6 @@ void CloseMutex(HANDLE& mutex) {
     }
 }
 
-std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
-    std::unique_ptr<LuaRunner> runner = services.luaRunners.MakeLuaRunner(kLuaWorkerName);
-    return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
-}
-
 // For the crash scenario only: with QUORV_TEST_FAULT=background in the environment, a job of the background pool
 // writes through a null pointer once the message loop runs, so the scenario sees how a fault on a thread other
 // than the UI thread ends the program.
@@ -101,9 +94,8 @@ void PostTestFault(ThreadPools& pools) {
 
 }  // namespace
 
-int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
-                   const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
-                   UiDispatcher& ui, ThreadPools& pools, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+int RunApplication(const StartupServices& startup, const MainWindowServices& mainServices, CMainFrame& frame,
+                   LuaRunner& luaRunner, ThreadPools& pools, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -156,12 +148,11 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     startup.rescueRecord.Start(dataFolder);
     Log("[Startup] creating the main window");
 
-    // The message loop, the main window object and the Lua runner, and what stopping them takes.
+    // The message loop, the main window and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(config, languages,
-                                              MainFrameLinks{mainServices, mainWindow, luaRunner, ui}, dataFolder);
-    frame->SetLoopStartStep([&ole, &gdiplusToken] {
+    frame.SetDataFolder(dataFolder);
+    frame.SetLoopStartStep([&ole, &gdiplusToken] {
         ole.emplace(base::ComApartmentKind::Ole);
         if (!ole->Entered()) {
             LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole->Result()));
@@ -176,17 +167,10 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
         }
         return true;
     });
-    mainWindow.Set(frame.get());
-    std::unique_ptr<LuaRunner> lua = MakeLuaRunner(startup);
-    luaRunner.Set(lua.get());
-    lua->Start();
+    luaRunner.Start();
 
     StopActions actions;
-    actions.stopLuaRunner = [&lua] { lua->Stop(); };
-    actions.clearLinks = [&mainWindow, &luaRunner] {
-        mainWindow.Set(nullptr);
-        luaRunner.Set(nullptr);
-    };
+    actions.stopLuaRunner = [&luaRunner] { luaRunner.Stop(); };
     actions.joinThreadPools = [&pools] { pools.Join(); };
     actions.closeFrameModule = [&module] {
         module.RemoveMessageLoop();
@@ -202,27 +186,24 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, cons
     actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
 
     // At the end of the Windows session the process is ended once the main window has handled it.
-    frame->SetSessionEndStep([&startup, &schedules, &actions](const StopDeadline& deadline) {
+    frame.SetSessionEndStep([&startup, &schedules, &actions](const StopDeadline& deadline) {
         RunLifecycleStepsBefore("stop", NormalStopOrder(startup, schedules, actions), deadline);
         Log("[Startup] exiting at the end of the session");
         ExitProcess(0);
     });
 
     // The main window, created hidden.
-    if (frame->Create(nullptr) == nullptr) {
+    if (frame.Create(nullptr) == nullptr) {
         LogFormat("[Startup] the main window could not be created: {}", GetLastError());
         MessageBoxW(nullptr, L"Quorv could not create its main window and will close.", L"Quorv", MB_OK | MB_ICONERROR);
         RunLifecycleSteps("stop", WindowFailureStopOrder(startup, schedules, actions));
-        lua.reset();
-        frame.reset();
         return 0;
     }
-    frame->ShowWindow(SW_HIDE);
-    frame->UpdateWindow();
+    frame.ShowWindow(SW_HIDE);
+    frame.UpdateWindow();
 
     // The schedules are shut down in the window's teardown, before the frame goes.
-    schedules.SetTaskRunner(
-        [&mainFrame = *frame](const ScheduleTaskContext& task) { mainFrame.PostScheduledTask(task); });
+    schedules.SetTaskRunner([&frame](const ScheduleTaskContext& task) { frame.PostScheduledTask(task); });
     schedules.Reload();
 
     LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());

@@ -5,10 +5,9 @@
 
 namespace quorv {
 
+class CMainFrame;
 class ConfigManager;
-class LanguageManager;
-class LuaRunnerLink;
-class MainWindowLink;
+class LuaRunner;
 class ThreadPools;
 class UiDispatcher;
 struct MainWindowServices;
@@ -17,16 +16,13 @@ struct StartupServices;
 inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.SingleInstance";
 
 // Returns 0 on every path that returns; after a normal run it ends the process with ExitProcess(0).
-// Throws when the data folder cannot be created or a service fails to start. `config`: the store the
-// main window reads its switches from and keeps the pause state in; the languages are the ones start-up
-// loads (handed to the main window). `startup`: the start-up steps it runs and the services it stops
-// after the loop; `mainServices`: what it hands the main window (its schedules are started and stopped here
-// too). The two links name the main window and the Lua runner it makes while they run
-// (until the stop order); the code start-up wired reaches them through these. `ui`: the UI dispatch the
-// main window attaches to; `pools`: the program's pools, joined by the stop order. All outlive the call.
-int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
-                   const MainWindowServices& mainServices, MainWindowLink& mainWindow, LuaRunnerLink& luaRunner,
-                   UiDispatcher& ui, ThreadPools& pools, HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
+// Throws when the data folder cannot be created or a service fails to start. `startup`: the start-up
+// steps it runs and the services it stops after the loop; `mainServices`: what the main window was handed
+// (its schedules are started and stopped here too). `mainWindow`: the main window object, whose window it
+// creates and whose message loop it runs; `luaRunner`: the runner it starts and stops. `pools`: the
+// program's pools, joined by the stop order. All outlive the call.
+int RunApplication(const StartupServices& startup, const MainWindowServices& mainServices, CMainFrame& frame,
+                   LuaRunner& luaRunner, ThreadPools& pools, HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
                    int show);
 
 }  // namespace quorv

@@ -23,7 +23,6 @@ std::vector<LifecycleStep> NormalStopOrder(const StartupServices& services, Sche
         Step("schedules", [&schedules] { schedules.Shutdown(); }),
         Step("save dialogs", [&services] { services.saveDialogs.Stop(); }),
         Step("error reports", [&services] { services.telemetryShutdown.Stop(); }),
-        Step("main window and Lua runner links", actions.clearLinks),
         Step("thread pools", actions.joinThreadPools),
         Step("frame module", actions.closeFrameModule),
         Step("GDI+ and OLE", actions.shutdownGdiplusAndOle),
@@ -35,7 +34,6 @@ std::vector<LifecycleStep> WindowFailureStopOrder(const StartupServices& service
                                                   const StopActions& actions) {
     return {
         Step("Lua runner", actions.stopLuaRunner),
-        Step("main window and Lua runner links", actions.clearLinks),
         Step("brightness worker", [&services] { services.brightnessWorker.Stop(); }),
         Step("schedules", [&schedules] { schedules.Shutdown(); }),
         Step("save dialogs", [&services] { services.saveDialogs.Stop(); }),

@@ -25,7 +25,6 @@ struct LifecycleStep {
 // The steps that are not calls of a service: they belong to RunApplication's own objects.
 struct StopActions {
     std::function<void()> stopLuaRunner;
-    std::function<void()> clearLinks;  // the main window's link first, then the Lua runner's
     std::function<void()> joinThreadPools;
     std::function<void()> closeFrameModule;  // the loop leaves the registry, the module terminates
     std::function<void()> shutdownGdiplusAndOle;
@@ -33,11 +32,11 @@ struct StopActions {
 };
 
 // After the message loop: Lua runner, brightness worker, schedules, save dialogs, error reports,
-// main window and Lua runner links, pools, frame module, GDI+ and OLE, single-instance mutex.
+// pools, frame module, GDI+ and OLE, single-instance mutex.
 std::vector<LifecycleStep> NormalStopOrder(const StartupServices& services, ScheduleControl& schedules,
                                            const StopActions& actions);
 
-// After a failed main-window creation: Lua runner, main window and Lua runner links, brightness worker, schedules,
+// After a failed main-window creation: Lua runner, brightness worker, schedules,
 // save dialogs, error reports, pools, frame module, GDI+ and OLE.
 std::vector<LifecycleStep> WindowFailureStopOrder(const StartupServices& services, ScheduleControl& schedules,
                                                   const StopActions& actions);

@@ -6,7 +6,7 @@
 namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, ScreenshotOverlay& screenshotOverlay,
-                                     const NativeServiceWindows& features, const MainWindowLink& mainWindow,
+                                     const NativeServiceWindows& features, MainWindowCommands& mainWindow,
                                      const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports) {
     NativeServices services =
         BuiltInNativeServices(features.tips, features.qrCodes, texts, desktop.brightness, reports, desktop.clipboard);

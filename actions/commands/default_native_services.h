@@ -10,7 +10,7 @@ namespace quorv {
 class ConfigManager;
 class ErrorReports;
 class ExcludeDialogShower;
-class MainWindowLink;
+class MainWindowCommands;
 class QrCodeShower;
 class SettingsApplier;
 class TipShower;
@@ -27,11 +27,11 @@ struct NativeServiceWindows {
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
 // configuration commands, the last over `config`; the screenshot starts go to the given overlay and the
 // tips, QR codes, settings push and exclusion dialog to the given windows, the main window's commands
-// to the window the link names, the translations to the given texts, programs, windows and the tray to the
+// to `mainWindow`, the translations to the given texts, programs, windows and the tray to the
 // given desktop, the clipboard's failures to the reports (all outlive the set). Start-up owns the
 // program's set and hands it to the script host.
 NativeServices DefaultNativeServices(ConfigManager& config, ScreenshotOverlay& screenshotOverlay,
-                                     const NativeServiceWindows& features, const MainWindowLink& mainWindow,
+                                     const NativeServiceWindows& features, MainWindowCommands& mainWindow,
                                      const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports);
 
 }  // namespace quorv

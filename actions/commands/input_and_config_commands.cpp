@@ -8,7 +8,7 @@
 namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, SettingsApplier& settingsPush,
-                                        ExcludeDialogShower& excludeDialog, const MainWindowLink& mainWindow,
+                                        ExcludeDialogShower& excludeDialog, MainWindowCommands& mainWindow,
                                         WindowSystem& windows, ErrorReports& reports,
                                         Utils::ClipboardOwner& clipboard) {
     InputPlaybackSystem playback = PlatformInputPlayback();

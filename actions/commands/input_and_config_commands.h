@@ -8,7 +8,7 @@ namespace quorv {
 class ConfigManager;
 class ErrorReports;
 class ExcludeDialogShower;
-class MainWindowLink;
+class MainWindowCommands;
 class SettingsApplier;
 class WindowSystem;
 namespace Utils {
@@ -20,7 +20,7 @@ class ClipboardOwner;
 // commands re-target their record through `windows`; the clipboard is written with `clipboard`'s window and
 // its failures go to the reports. All outlive the handlers.
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, SettingsApplier& settingsPush,
-                                        ExcludeDialogShower& excludeDialog, const MainWindowLink& mainWindow,
+                                        ExcludeDialogShower& excludeDialog, MainWindowCommands& mainWindow,
                                         WindowSystem& windows, ErrorReports& reports, Utils::ClipboardOwner& clipboard);
 
 }  // namespace quorv

@@ -156,7 +156,7 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                SettingsApplier& settingsPush, ExcludeDialogShower& excludeDialog,
-                                               const MainWindowLink& mainWindow, WindowSystem& windows,
+                                               MainWindowCommands& mainWindow, WindowSystem& windows,
                                                ErrorReports& reports, Utils::ClipboardOwner& clipboard) {
     InternalCommandHost host;
     host.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };

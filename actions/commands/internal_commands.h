@@ -17,7 +17,7 @@ namespace quorv {
 
 class ConfigManager;
 class ExcludeDialogShower;
-class MainWindowLink;
+class MainWindowCommands;
 class SettingsApplier;
 namespace Utils {
 class ClipboardOwner;
@@ -85,16 +85,15 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 // The host of this build: the program's services, the main window and the system
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
 // built-in handlers' (copied); the settings are pushed to the windows through `settingsPush` and the
-// exclusion dialog opened through `excludeDialog`, the main window's commands go to the window the link
-// names, the working record is re-targeted through `windows`, the clipboard is written with `clipboard`'s
-// window and its failures go to the reports (all outlive the host, as `config` does).
+// exclusion dialog opened through `excludeDialog`, the main window's commands go to `mainWindow`, the working record is
+// re-targeted through `windows`, the clipboard is written with `clipboard`'s window and its failures go to the reports
+// (all outlive the host, as `config` does).
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                SettingsApplier& settingsPush, ExcludeDialogShower& excludeDialog,
-                                               const MainWindowLink& mainWindow, WindowSystem& windows,
+                                               MainWindowCommands& mainWindow, WindowSystem& windows,
                                                ErrorReports& reports, Utils::ClipboardOwner& clipboard);
-void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow, ErrorReports& reports,
-                                 Utils::ClipboardOwner& clipboard);
+void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config, MainWindowCommands& mainWindow,
+                                 ErrorReports& reports, Utils::ClipboardOwner& clipboard);
 
 // Fills "internal" (and with it "get_selection") of the native services.
 void FillInternalCommands(NativeServices& services, InternalCommandHost host);

@@ -3,7 +3,7 @@
 
 namespace quorv {
 
-void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, const MainWindowLink&, ErrorReports&,
+void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, MainWindowCommands&, ErrorReports&,
                                  Utils::ClipboardOwner&) {}
 
 }  // namespace quorv

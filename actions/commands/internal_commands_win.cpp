@@ -19,46 +19,32 @@ namespace quorv {
 
 namespace {
 
-// Runs a command of the main window while it exists.
-template <typename Command>
-void WithMainFrame(const MainWindowLink& mainWindow, const char* name, Command command) {
-    MainWindowCommands* frame = mainWindow.Get();
-    if (frame == nullptr) {
+// Posts the message to the main window while it exists.
+void PostToMainFrame(const MainWindowCommands& mainWindow, const char* name, UINT message) {
+    HWND window = static_cast<HWND>(mainWindow.WindowHandle());
+    if (window == nullptr) {
         LogFormat("[InternalCommand] {}: there is no main window", name);
         return;
     }
-    command(*frame);
-}
-
-void PostToMainFrame(const MainWindowLink& mainWindow, const char* name, UINT message) {
-    WithMainFrame(mainWindow, name, [name, message](MainWindowCommands& frame) {
-        if (!PostMessageW(static_cast<HWND>(frame.WindowHandle()), message, 0, 0)) {
-            LogFormat("[InternalCommand] {}: the main window could not be reached ({})", name,
-                      static_cast<unsigned>(GetLastError()));
-        }
-    });
+    if (!PostMessageW(window, message, 0, 0)) {
+        LogFormat("[InternalCommand] {}: the main window could not be reached ({})", name,
+                  static_cast<unsigned>(GetLastError()));
+    }
 }
 
 }  // namespace
 
-void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow, ErrorReports& reports,
-                                 Utils::ClipboardOwner& clipboard) {
+void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config, MainWindowCommands& mainWindow,
+                                 ErrorReports& reports, Utils::ClipboardOwner& clipboard) {
     host.getClipboardText = [] { return Utils::GetClipboardText(); };
     host.setClipboardText = [&clipboard, reporter = ClipboardReportsTo(reports)](const std::wstring& text) {
         Utils::SetClipboardText(clipboard, text, reporter);
     };
     host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
     host.wait = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
-    host.togglePause = [&mainWindow] {
-        WithMainFrame(mainWindow, "togglePause", [](MainWindowCommands& frame) { frame.TogglePause(); });
-    };
-    host.toggleTheme = [&mainWindow] {
-        WithMainFrame(mainWindow, "toggleTheme", [](MainWindowCommands& frame) { frame.ToggleDarkTheme(); });
-    };
-    host.setDarkTheme = [&mainWindow](bool dark) {
-        WithMainFrame(mainWindow, "setTheme", [dark](MainWindowCommands& frame) { frame.SetDarkTheme(dark); });
-    };
+    host.togglePause = [&mainWindow] { mainWindow.TogglePause(); };
+    host.toggleTheme = [&mainWindow] { mainWindow.ToggleDarkTheme(); };
+    host.setDarkTheme = [&mainWindow](bool dark) { mainWindow.SetDarkTheme(dark); };
     host.toggleDesktopIcons = [] {
         if (!Utils::ToggleDesktopIcons()) {
             Log("[InternalCommand] toggleDesktopIcons: the desktop view could not be changed");

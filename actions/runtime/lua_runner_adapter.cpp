@@ -22,8 +22,8 @@ public:
     void RunAction(const std::string& script, const ActionTarget& target) override {
         if (const auto* record = std::get_if<ActionContext>(&target)) {
             runtime_.RunAction(script, record, nullptr);
-        } else if (const auto* queued = std::get_if<nlohmann::json>(&target)) {
-            runtime_.QueueAction(script, queued, nullptr);
+        } else if (const auto* scheduled = std::get_if<ScheduledRun>(&target)) {
+            runtime_.RunScheduledAction(script, scheduled->context, scheduled->taskId, nullptr);
         } else {
             runtime_.RunAction(script, nullptr, nullptr);
         }
@@ -43,10 +43,6 @@ std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, Schedule
                                                 std::function<void(nlohmann::json)> scheduleRuntime, UiPoster& ui) {
     return std::make_unique<LuaRuntimeRunner>(
         std::move(workerName), DefaultScriptHost(schedules, runtimeApi, nativeActions, std::move(scheduleRuntime), ui));
-}
-
-std::unique_ptr<LuaRunner> LuaRuntimeRunners::MakeLuaRunner(const std::string& workerName) {
-    return MakeLuaRuntimeRunner(workerName, schedules_, runtimeApi_, nativeActions_, scheduleRuntime_, ui_);
 }
 
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {

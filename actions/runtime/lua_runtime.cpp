@@ -61,8 +61,21 @@ void LuaRuntime::RunAction(const std::string& script, const ActionContext* conte
         Queue(script, std::move(record), std::string(), std::move(completion));
         return;
     }
-    const nlohmann::json queued = context->ToJson();
-    QueueAction(script, &queued, std::move(completion));
+    Queue(script, QueuedRecord(*context), std::string(), std::move(completion));
+}
+
+void LuaRuntime::RunScheduledAction(const std::string& script, const ActionContext& context, std::string taskId,
+                                    Completion completion) {
+    Queue(script, QueuedRecord(context), std::move(taskId), std::move(completion));
+}
+
+ActionContext LuaRuntime::QueuedRecord(const ActionContext& context) const {
+    ActionContext record = context;
+    record.FromWindow(context.window, *host_.windows);
+    if (!record.HasSelection()) {
+        record.selectionRect = {};
+    }
+    return record;
 }
 
 void LuaRuntime::QueueAction(const std::string& script, const nlohmann::json* context, Completion completion) {

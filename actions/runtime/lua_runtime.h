@@ -69,6 +69,9 @@ public:
     // Queues a script with a copy of the context, or with the foreground window and cursor when
     // the context is null.
     void RunAction(const std::string& script, const ActionContext* context, Completion completion);
+    // Queues a scheduled task's script with its context; the task is told when the script starts and ends.
+    void RunScheduledAction(const std::string& script, const ActionContext& context, std::string taskId,
+                            Completion completion);
     // Queues a script with a context in its JSON form (see ActionContext::ToJson); a null
     // context counts as an empty object. Starts the runner when needed.
     void QueueAction(const std::string& script, const nlohmann::json* context, Completion completion);
@@ -97,6 +100,9 @@ public:
     static void BudgetHook(lua_State* state, lua_Debug* debug);
 
 private:
+    // The record a queued context gives the script: its pointer, selection and text as they are, and the
+    // window-derived group read afresh from the window it names (empty when that is gone).
+    ActionContext QueuedRecord(const ActionContext& context) const;
     // Starts the runner when needed and hands the action to the worker.
     void Queue(const std::string& script, ActionContext record, std::string scheduleTaskId, Completion completion);
 

@@ -8,16 +8,13 @@
 
 namespace quorv {
 
-RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness,
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowCommands& mainWindow, Utils::BrightnessService& brightness,
                                              UiPoster& ui, PostJob postToIoPool, PostJob postToBackgroundPool) {
     RuntimeApiServices services;
     services.postToUi = [&ui](RuntimeApiServices::Task task) { return ui.PostToUi(std::move(task)); };
     services.postToIoPool = std::move(postToIoPool);
     services.postToBackgroundPool = std::move(postToBackgroundPool);
-    services.isShuttingDown = [&mainWindow] {
-        const MainWindowCommands* window = mainWindow.Get();
-        return window == nullptr || window->IsClosing();
-    };
+    services.isShuttingDown = [&mainWindow] { return mainWindow.IsClosing(); };
     services.readBrightness = [&brightness] { return brightness.Get(); };
     services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };
     FillPlatformRuntimeApiQueries(services);

@@ -16,7 +16,7 @@
 
 namespace quorv {
 
-class MainWindowLink;
+class MainWindowCommands;
 class UiPoster;
 namespace Utils {
 class BrightnessService;
@@ -83,9 +83,9 @@ struct RuntimeApiServices {
 };
 
 // The program's threads (the UI thread reached through `ui`, the pools through their posts), the state of
-// the main window the link names and the brightness of the given service (all outlive the set), with the
+// the main window (whether it is closing) and the brightness of the given service (all outlive the set), with the
 // platform's system queries.
-RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness,
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowCommands& mainWindow, Utils::BrightnessService& brightness,
                                              UiPoster& ui, PostJob postToIoPool, PostJob postToBackgroundPool);
 // The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);

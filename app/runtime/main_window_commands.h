@@ -1,8 +1,7 @@
 #pragma once
-// What code below start-up may ask of the hidden main window, and the link through which it asks.
-// Start-up owns the link and hands it by reference; it names the main window from just before the
-// window is created until the stop order, and code that can run outside that time tests Get() for
-// null. Set, read and called on the UI thread only.
+// What code below start-up may ask of the hidden main window. Start-up owns the main window object for
+// the life of the process and hands it by reference; its window exists from start-up's creation until the
+// teardown (WindowHandle() is null outside that time). Called on the UI thread only.
 
 #include <string>
 
@@ -24,16 +23,6 @@ public:
     virtual void ToggleDarkTheme() = 0;
     virtual void SetDarkTheme(bool dark) = 0;
     virtual void OnShowTip(const std::string& text, int durationMs, const std::string& placement) = 0;
-};
-
-class MainWindowLink {
-public:
-    // The main window; null while there is none.
-    MainWindowCommands* Get() const { return window_; }
-    void Set(MainWindowCommands* window) { window_ = window; }
-
-private:
-    MainWindowCommands* window_ = nullptr;
 };
 
 }  // namespace quorv

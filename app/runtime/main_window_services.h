@@ -173,11 +173,11 @@ public:
     virtual void RunActionText(const std::string& actionText) = 0;
 };
 
-// The foreground window's action context in its JSON form.
+// The foreground window's action context.
 class ForegroundContextSource {
 public:
     virtual ~ForegroundContextSource() = default;
-    virtual nlohmann::json CaptureForeground() = 0;
+    virtual ActionContext CaptureForeground() = 0;
 };
 
 using ScheduleTaskRunner = std::function<void(const ScheduleTaskContext&)>;

@@ -1,14 +1,10 @@
 #pragma once
 // What start-up (InitServices, RunApplication) and the stop order call: each service as a step it
-// starts with the data folder, the maker of the Lua runner, and the steps of the stop order. Each is
+// starts with the data folder, and the steps of the stop order. Each is
 // implemented by a small adapter over the object that does the work (start-up's wiring) and handed by
 // reference.
 
 #include <filesystem>
-#include <memory>
-#include <string>
-
-#include "app/runtime/lua_runner.h"
 
 namespace quorv {
 
@@ -27,13 +23,6 @@ public:
     virtual void Stop() = 0;
 };
 
-class LuaRunnerFactory {
-public:
-    virtual ~LuaRunnerFactory() = default;
-    // The runner on a worker of that name (null: start-up uses a stand-in that logs).
-    virtual std::unique_ptr<LuaRunner> MakeLuaRunner(const std::string& workerName) = 0;
-};
-
 struct StartupServices {
     // Started by InitServices, in this order.
     StartupStep& resources;
@@ -44,8 +33,6 @@ struct StartupServices {
     // Started by RunApplication once the services run, in the copy that holds the single-instance mutex:
     // what a killed run left behind is given back, then this run's rescue record is written as it changes.
     StartupStep& rescueRecord;
-
-    LuaRunnerFactory& luaRunners;
 
     // Stopped after the message loop.
     StopStep& brightnessWorker;

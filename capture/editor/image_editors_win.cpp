@@ -15,21 +15,18 @@
 
 namespace quorv {
 
-ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                           const Translator& texts, ErrorReports& reports, TipShower& tips, UiPoster& ui,
-                           ToolkitApplication& toolkit, Utils::ClipboardOwner& clipboard,
-                           const base::SteadyClock& clock)
-    : resources_(resources),
-      saves_(saves),
-      config_(config),
-      texts_(texts),
-      reports_(reports),
-      tips_(tips),
-      ui_(ui),
-      toolkit_(toolkit),
-      clipboard_(clipboard),
-      clock_(clock),
-      gate_(FeatureGuard("ImageEditor"), ui),
+ImageEditors::ImageEditors(const Deps& deps)
+    : resources_(deps.resources),
+      saves_(deps.saves),
+      config_(deps.config),
+      texts_(deps.texts),
+      reports_(deps.reports),
+      tips_(deps.tips),
+      ui_(deps.ui),
+      toolkit_(deps.toolkit),
+      clipboard_(deps.clipboard),
+      clock_(deps.clock),
+      gate_(FeatureGuard("ImageEditor"), deps.ui),
       calls_(*this, gate_) {}
 
 ImageEditors::~ImageEditors() = default;

@@ -30,22 +30,37 @@ class ClipboardOwner;
 
 class ImageEditors {
 public:
-    // The editors read their images and icons from the resources, save through the dialog, take their
-    // theme from the store, their texts from the languages, record failures in the reports, show their
-    // tips in the tips window, hand their results to the UI thread through `ui`, have their lumo windows made
-    // by `toolkit` and copy with the clipboard owner (all nine outlive the list); the clock stamps the names
-    // of the editors' private copies.
-    ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-                 ErrorReports& reports, TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit,
-                 Utils::ClipboardOwner& clipboard, const base::SteadyClock& clock = base::SystemSteadyClock());
+    // What the list works with; all of it outlives the list.
+    struct Deps {
+        // The editors' images and icons.
+        ResourceManager& resources;
+        // Where an editor's Save goes.
+        SaveDialog& saves;
+        // The editors' theme.
+        const ConfigManager& config;
+        // The editors' texts.
+        const Translator& texts;
+        // Where failures are recorded.
+        ErrorReports& reports;
+        // Where the editors' tips are shown.
+        TipShower& tips;
+        // Where the editors hand their results to the UI thread.
+        UiPoster& ui;
+        // The maker of the editors' lumo windows.
+        ToolkitApplication& toolkit;
+        // The owner of the editors' copies.
+        Utils::ClipboardOwner& clipboard;
+        // Stamps the names of the editors' private copies.
+        const base::SteadyClock& clock = base::SystemSteadyClock();
+    };
+    explicit ImageEditors(const Deps& deps);
     ~ImageEditors();
     ImageEditors(const ImageEditors&) = delete;
     ImageEditors& operator=(const ImageEditors&) = delete;
 
     // Opens an editor on the image (pixels, a PNG data URL or a local resource URL, of which the editor
     // takes a private copy) in the store's theme; false (logged) when it cannot be shown.
-    bool Open(EditorImage image, int width, int height, int displayWidth, int displayHeight,
-              const std::wstring& name);
+    bool Open(EditorImage image, int width, int height, int displayWidth, int displayHeight, const std::wstring& name);
     void RefreshAll();
     // Destroys every editor window, last first.
     void DestroyAll();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/uncovered_area.h"
-#include "input/hooks/window_probes_win.h"
 #include "overlays/shared/capture_exclusion_win.h"
 #include "overlays/shared/floating_window_rules.h"
 #include "overlays/shared/topmost_windows_win.h"

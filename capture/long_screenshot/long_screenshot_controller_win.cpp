@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/i18n/translator.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"

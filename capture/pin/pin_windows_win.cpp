@@ -10,21 +10,19 @@
 
 namespace quorv {
 
-PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                       const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                       TipShower& tips, UiPoster& ui, ToolkitApplication& toolkit)
-    : resources_(resources),
-      saves_(saves),
-      config_(config),
-      texts_(texts),
-      reports_(reports),
-      clipboard_(clipboard),
-      tips_(tips),
-      ui_(ui),
-      toolkit_(toolkit),
-      gate_(FeatureGuard("Pin"), ui),
+PinWindows::PinWindows(const Deps& deps)
+    : resources_(deps.resources),
+      saves_(deps.saves),
+      config_(deps.config),
+      texts_(deps.texts),
+      reports_(deps.reports),
+      clipboard_(deps.clipboard),
+      tips_(deps.tips),
+      ui_(deps.ui),
+      toolkit_(deps.toolkit),
+      gate_(FeatureGuard("Pin"), deps.ui),
       calls_(*this, gate_),
-      menu_(texts, ui, toolkit,
+      menu_(deps.texts, deps.ui, deps.toolkit,
             [this](HWND pinFrame, int command, HWND pinPopup) { SendToPin(pinFrame, command, pinPopup); }) {}
 
 PinWindows::~PinWindows() = default;

@@ -29,13 +29,28 @@ struct RuntimeApiServices;
 
 class PinWindows final : public PinMenuControl {
 public:
-    // The pins read their images from the resources, save through the dialog, take their theme from the
-    // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
-    // the clipboard owner and show their tips in the tips window; the menu's and the pins' calls are posted
-    // through ui and their lumo windows made by toolkit (all nine outlive the list).
-    PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-               ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips, UiPoster& ui,
-               ToolkitApplication& toolkit);
+    // What the list works with; all of it outlives the list.
+    struct Deps {
+        // The pins' images.
+        ResourceManager& resources;
+        // Where a pin's Save goes.
+        SaveDialog& saves;
+        // The pins' theme.
+        const ConfigManager& config;
+        // The pins' and the pin menu's texts.
+        const Translator& texts;
+        // Where failures are recorded.
+        ErrorReports& reports;
+        // The owner of the pins' copies.
+        Utils::ClipboardOwner& clipboard;
+        // Where the pins' tips are shown.
+        TipShower& tips;
+        // The menu's and the pins' posted calls.
+        UiPoster& ui;
+        // The maker of the pins' lumo windows.
+        ToolkitApplication& toolkit;
+    };
+    explicit PinWindows(const Deps& deps);
     ~PinWindows() override;
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).

@@ -2,7 +2,6 @@
 
 #include "app/util/debug_log.h"
 #include "input/hooks/input_manager_win.h"
-#include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 
@@ -19,10 +18,6 @@ void InputHookWiring::StopHooks() {
 
 void InputHookWiring::SetPaused(bool paused) {
     hooks_.SetPaused(paused);
-}
-
-bool SystemWindowRoles::SetRole(WindowRef window, WindowRole role) {
-    return SetWindowRole(static_cast<HWND>(window.Get()), role);
 }
 
 }  // namespace quorv

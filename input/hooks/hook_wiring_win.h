@@ -1,7 +1,6 @@
 #pragma once
 // The input hooks as the main window controls them: started with the interaction hub's window, paused
-// and resumed, stopped in its teardown; and the role marks on the program's own windows that the hooks'
-// probes read.
+// and resumed, stopped in its teardown.
 
 #include <windows.h>
 
@@ -24,12 +23,6 @@ public:
 private:
     InputManager& hooks_;
     const HookActionLinks& actionLinks_;
-};
-
-// The window property the hooks' probes read.
-class SystemWindowRoles final : public WindowRoleSetter {
-public:
-    bool SetRole(WindowRef window, WindowRole role) override;
 };
 
 }  // namespace quorv

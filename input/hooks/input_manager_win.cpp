@@ -30,21 +30,18 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 }  // namespace
 
-InputManager::InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
-                           const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
-                           HookLinkSlots& links, RescueRecordKeeper& rescue, PostJob postToBackgroundPool,
-                           const base::SteadyClock& clock)
-    : selectionPending_(selectionPending),
-      moves_(moves),
-      config_(config),
-      texts_(texts),
-      ui_(ui),
-      links_(links),
-      postToBackgroundPool_(std::move(postToBackgroundPool)),
-      clock_(clock),
-      dragCursor_(rescue),
+InputManager::InputManager(Deps deps)
+    : selectionPending_(deps.selectionPending),
+      moves_(deps.moves),
+      config_(deps.config),
+      texts_(deps.texts),
+      ui_(deps.ui),
+      links_(deps.links),
+      postToBackgroundPool_(std::move(deps.postToBackgroundPool)),
+      clock_(deps.clock),
+      dragCursor_(deps.rescue),
       altShortcuts_(MakeHookAltShortcutSystem(*this, dragCursor_)),
-      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(config, actionTexts, ui)),
+      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(deps.config, deps.actionTexts, deps.ui)),
       edgeTriggers_(*edgeTriggerSystem_) {}
 
 InputManager::~InputManager() {

@@ -39,19 +39,31 @@ class UiPoster;
 
 class InputManager {
 public:
-    // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it);
-    // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the
-    // procedures and the edge triggers follow. actionTexts: what the edge and corner triggers' action texts do, on the
-    // UI thread; texts: the tip of a wheel gesture whose window stayed behind; ui: the UI thread the triggers' and
-    // shortcuts' work is handed to; links: where the screenshot capture, find-mouse and device sharing publish
-    // what the procedures ask of them; rescue: the record that a replaced system cursor is kept in while an Alt drag
-    // shows its shape; postToBackgroundPool: where the procedures hand their slow work (the replayed clicks, the
-    // integrity levels of other processes). The clock times the double click that ends a text selection and the held
-    // plain moves. All of them outlive the manager.
-    InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
-                 const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui, HookLinkSlots& links,
-                 RescueRecordKeeper& rescue, PostJob postToBackgroundPool,
-                 const base::SteadyClock& clock = base::SystemSteadyClock());
+    // What the manager works with; all of it outlives the manager.
+    struct Deps {
+        // The hub's flag for a text-selection message on its way to it (the hub clears it).
+        std::atomic<bool>& selectionPending;
+        // The hub's queue of the plain moves its move messages carry.
+        PointerMoveQueue& moves;
+        // The store whose settings the procedures and the edge triggers follow.
+        const ConfigManager& config;
+        // What the edge and corner triggers' action texts do, on the UI thread.
+        const ActionTextEffects& actionTexts;
+        // The tip of a wheel gesture whose window stayed behind.
+        const Translator& texts;
+        // The UI thread the triggers' and shortcuts' work is handed to.
+        UiPoster& ui;
+        // Where the screenshot capture, find-mouse and device sharing publish what the procedures ask of them.
+        HookLinkSlots& links;
+        // The record that a replaced system cursor is kept in while an Alt drag shows its shape.
+        RescueRecordKeeper& rescue;
+        // Where the procedures hand their slow work (the replayed clicks, the integrity levels of other
+        // processes).
+        PostJob postToBackgroundPool;
+        // Times the double click that ends a text selection and the held plain moves.
+        const base::SteadyClock& clock = base::SystemSteadyClock();
+    };
+    explicit InputManager(Deps deps);
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;

@@ -16,23 +16,18 @@ std::wstring FileNamePart(const std::wstring& path) {
 
 }  // namespace
 
-nlohmann::json WheelGestureContext(void* window, ScreenPoint start, ScreenPoint end) {
+ActionContext WheelGestureContext(void* window, ScreenPoint start, ScreenPoint end) {
     const int left = std::min(start.x, end.x);
     const int top = std::min(start.y, end.y);
     const int right = std::max(start.x, end.x);
     const int bottom = std::max(start.y, end.y);
-    nlohmann::json context = nlohmann::json::object();
-    context["hwnd"] = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
-    context["start_x"] = start.x;
-    context["start_y"] = start.y;
-    context["end_x"] = end.x;
-    context["end_y"] = end.y;
+    ActionContext context;
+    context.window = window;
+    context.pointerStart = start;
+    context.pointerEnd = end;
     // A rectangle without area is no selection.
     if (left < right && top < bottom) {
-        context["snapshot_rect"] = {{"x", left},
-                                    {"y", top},
-                                    {"w", static_cast<std::int64_t>(right) - left},
-                                    {"h", static_cast<std::int64_t>(bottom) - top}};
+        context.selectionRect = {left, top, right, bottom};
     }
     return context;
 }

@@ -8,8 +8,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "app/context/action_context.h"
 #include "app/util/utils_window.h"
 
 namespace quorv {
@@ -20,10 +19,9 @@ struct WheelGestureRun {
     std::string shape;
     std::string action;
     std::string script;
-    // The action context in the form the action runner takes from a queue: the window, the pointer at
-    // the start and end of the stroke and the rectangle the two span. The runner fills in the
-    // window's title, class and process when it takes the action.
-    nlohmann::json context;
+    // The action context: the window, the pointer at the start and end of the stroke and the rectangle
+    // the two span. The runner fills in the window's title, class and process when it takes the action.
+    ActionContext context;
 };
 
 class WheelGestureSystem {
@@ -40,12 +38,11 @@ public:
     virtual bool PostToUi(WheelGestureRun run) = 0;
 };
 
-// The context of a stroke from start to end over window, in its queued JSON form.
-nlohmann::json WheelGestureContext(void* window, ScreenPoint start, ScreenPoint end);
+// The context of a stroke from start to end over window.
+ActionContext WheelGestureContext(void* window, ScreenPoint start, ScreenPoint end);
 
 // Hook thread. True when an action was bound and handed to the UI thread; false leaves the wheel
 // event to the application.
-bool PostDeferredWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape,
-                              WheelGestureSystem& system);
+bool PostDeferredWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape, WheelGestureSystem& system);
 
 }  // namespace quorv

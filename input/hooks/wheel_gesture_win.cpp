@@ -24,13 +24,12 @@ void RunWheelGesture(const WheelGestureRun& run, const HookActionLinks& links, c
         Utils::ReportTargetNotActivated(
             window, "WheelGesture", texts,
             [&links](const std::string& text, int durationMs, const std::string& placement) {
-                if (MainWindowCommands* main = links.mainWindow.Get())
-                    main->OnShowTip(text, durationMs, placement);
+                links.mainWindow.OnShowTip(text, durationMs, placement);
             });
         return;
     }
-    if (LuaRunner* runner = links.luaRunner.Get(); !run.script.empty() && runner != nullptr) {
-        runner->RunAction(run.script, run.context);
+    if (!run.script.empty()) {
+        links.luaRunner.RunAction(run.script, run.context);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/window_role_win.h"
 #include "app/runtime/workers.h"
 #include "app/util/rescue_record_win.h"
 #include "app/util/utils_input.h"
@@ -135,34 +136,6 @@ INPUT MouseInput(DWORD flags) {
 }
 
 }  // namespace
-
-WindowRole GetWindowRole(HWND window) {
-    if (window == nullptr) {
-        return WindowRole::None;
-    }
-    HWND root = RootOf(window);
-    if (root == nullptr) {
-        return WindowRole::None;
-    }
-    DWORD pid = 0;
-    if (GetWindowThreadProcessId(root, &pid) == 0 || pid != GetCurrentProcessId()) {
-        return WindowRole::None;
-    }
-    const WindowRole own = WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty)));
-    if (own != WindowRole::None) {
-        return own;
-    }
-    return WindowRoleFromNumber(reinterpret_cast<INT_PTR>(GetPropW(root, kWindowRoleProperty)));
-}
-
-bool SetWindowRole(HWND window, WindowRole role) {
-    HWND root = RootOf(window);
-    DWORD pid = 0;
-    if (root == nullptr || GetWindowThreadProcessId(root, &pid) == 0 || pid != GetCurrentProcessId()) {
-        return false;
-    }
-    return SetPropW(window, kWindowRoleProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(role))) != FALSE;
-}
 
 HWND TopLevelWindowAt(POINT point) {
     TopLevelSearch search;
@@ -360,8 +333,8 @@ bool IsElevatedInputContext(POINT point, bool lookUp, const PostJob& readLevels)
 
 HWINEVENTHOOK WatchForeground() {
     g_trackedForeground.store(GetForegroundWindow());
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
-                                         &OnForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, &OnForegroundEvent,
+                                         0, 0, WINEVENT_OUTOFCONTEXT);
     g_foregroundWatched.store(hook != nullptr);
     return hook;
 }
@@ -385,7 +358,8 @@ HWND RefreshForeground() {
 bool IsTrackedForegroundExcluded(bool refresh, const std::shared_ptr<const nlohmann::json>& config) {
     WindowHandle foreground = refresh ? RefreshForeground() : TrackedForeground();
     return base::ThreadState<ExclusionCache>().IsExcluded(
-        foreground, foreground, config, refresh ? ExclusionCache::Reuse::WhileFresh : ExclusionCache::Reuse::UntilChange);
+        foreground, foreground, config,
+        refresh ? ExclusionCache::Reuse::WhileFresh : ExclusionCache::Reuse::UntilChange);
 }
 
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {

@@ -19,11 +19,6 @@
 
 namespace quorv {
 
-// The window's role when it belongs to this process: its own property, else its root's; None otherwise.
-WindowRole GetWindowRole(HWND window);
-// Tags a window of this process with its role; false for another process's window or a failure.
-bool SetWindowRole(HWND window, WindowRole role);
-
 // The top-level window the user sees at the point (owned windows win over the system's hit test).
 HWND TopLevelWindowAt(POINT point);
 // The root of the window when Alt drags may move it, else null.

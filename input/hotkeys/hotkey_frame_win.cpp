@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "app/frames/window_traits_win.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "input/exclusion/exclusion_rules.h"
-#include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 namespace {
@@ -29,6 +30,29 @@ public:
 
 CHotkeyFrame::CHotkeyFrame(HotkeyFrameLinks links) : links_(std::move(links)) {}
 
+QUORV_WINDOW_CLASS(CHotkeyFrame, L"Quorv_HotkeyView")
+
+BOOL CHotkeyFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE:
+            if (!SetRole(window, kOwnFrameRole)) {
+                result = -1;
+                return TRUE;
+            }
+            registry_.hwnd = window;
+            ReloadHotkeys();
+            return TRUE;
+        case WM_HOTKEY:
+            OnHotKey(wParam);
+            return TRUE;
+        case WM_DESTROY:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
 std::shared_ptr<const nlohmann::json> CHotkeyFrame::CurrentConfig() const {
     std::shared_ptr<const nlohmann::json> config = links_.config ? links_.config() : nullptr;
     return config ? config : std::make_shared<const nlohmann::json>(nlohmann::json::object());
@@ -44,10 +68,6 @@ bool CHotkeyFrame::SettingsWindowCapturesKeys() const {
 
 bool CHotkeyFrame::SetRole(HWND window, WindowRole role) {
     return SetWindowRole(window, role);
-}
-
-void CHotkeyFrame::StoreWindow(HWND window) {
-    registry_.hwnd = window;
 }
 
 void CHotkeyFrame::ReloadHotkeys() {
@@ -84,15 +104,10 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     const std::string& action = registry_.registered.at(id).action;
-    LuaRunner* runner = links_.luaRunner != nullptr ? links_.luaRunner->Get() : nullptr;
-    if (runner == nullptr) {
-        LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
-        return;
-    }
     // The message's time is the key's: the line shows how long the key took to reach the action.
     const DWORD sinceKey = GetTickCount() - static_cast<DWORD>(GetMessageTime());
     LogFormat("[Hotkey] hotkey {} runs action '{}' ({} ms after the key)", id, action, sinceKey);
-    runner->RunAction(*script, ActionTarget{});
+    links_.luaRunner.RunAction(*script, ActionTarget{});
 }
 
 bool CHotkeyFrame::CreateOnce() {

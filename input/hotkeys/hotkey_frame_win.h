@@ -9,12 +9,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "input/hotkeys/hotkey_frame_map_win.h"
+#include "app/frames/window_impl_win.h"
+#include "app/runtime/window_role.h"
 #include "input/hotkeys/hotkey_registry.h"
 
 namespace quorv {
 
-class LuaRunnerLink;
+class LuaRunner;
 
 // What the hotkey window reads from the rest of the program.
 struct HotkeyFrameLinks {
@@ -23,14 +24,18 @@ struct HotkeyFrameLinks {
     // Whether the settings window exists and its key-capture field is active. While it answers true and
     // the settings window is in front, presses are ignored. Empty: never.
     std::function<bool()> settingsCapturing;
-    // The runner of the bound actions (it outlives the window); while it names none, or when this is null,
-    // a press is logged and runs nothing.
-    const LuaRunnerLink* luaRunner = nullptr;
+    // The runner of the bound actions (it outlives the window).
+    LuaRunner& luaRunner;
 };
 
-class CHotkeyFrame : public HotkeyFrameMap {
+class CHotkeyFrame : public WindowImpl {
 public:
     explicit CHotkeyFrame(HotkeyFrameLinks links);
+
+    // Takes the program's window role at WM_CREATE (or is not created), keeps its handle in the registry
+    // and loads the hotkeys; hands each WM_HOTKEY to OnHotKey.
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
 
     // The registered hotkeys and the status of every configured one (it holds the window's handle).
     const HotkeyRegistry& Registry() const { return registry_; }
@@ -38,16 +43,18 @@ public:
     // Creates the window when it does not exist; true when it exists afterwards (GetLastError tells why not).
     bool CreateOnce();
     // Unregisters everything and registers the current "hotkey_list" anew.
-    void ReloadHotkeys() override;
+    virtual void ReloadHotkeys();
     // ReloadHotkeys once the window exists (configuration changes).
     void ReloadIfCreated();
     // Runs the action of the hotkey with this id.
     void OnHotKey(int id);
 
 protected:
-    bool SetRole(HWND window, WindowRole role) override;
-    void StoreWindow(HWND window) override;
-    void OnHotKey(WPARAM id) override;
+    // Virtual so that a test sees what creation and a WM_HOTKEY call.
+    virtual bool SetRole(HWND window, WindowRole role);
+    virtual void OnHotKey(WPARAM id);
+    const WindowClassInfo& ClassSpec() const override;
+    WindowTraits Traits() const override { return {WS_POPUP, 0}; }
 
 private:
     std::shared_ptr<const nlohmann::json> CurrentConfig() const;

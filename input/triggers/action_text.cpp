@@ -72,13 +72,8 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
     return true;
 }
 
-bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner, const ConfigManager& config) {
-    LuaRunner* runner = luaRunner.Get();
-    if (runner == nullptr) {
-        LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
-        return false;
-    }
-    return RunActionByName(name, runner, config.GetConfig());
+bool RunActionByName(const std::string& name, LuaRunner& luaRunner, const ConfigManager& config) {
+    return RunActionByName(name, &luaRunner, config.GetConfig());
 }
 
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {

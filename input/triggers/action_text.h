@@ -16,8 +16,8 @@ namespace quorv {
 
 class ConfigManager;
 class LuaRunner;
-class LuaRunnerLink;
-class MainWindowLink;
+class LuaRunner;
+class MainWindowCommands;
 class UiPoster;
 
 // Names of the built-in commands.
@@ -52,19 +52,19 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
 // UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
 // name, on the Lua runner (with no context: the runner captures the foreground window and pointer).
 // False, with a log line, when there is no runner, no such action or its script is empty. The first form
-// runs on the runner the link names, over the store's configuration.
-bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner, const ConfigManager& config);
+// runs on the given runner, over the store's configuration.
+bool RunActionByName(const std::string& name, LuaRunner& luaRunner, const ConfigManager& config);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
 // Any thread: hands a copy of the text to the UI thread through `ui`, which runs ExecuteActionText on it
 // with the effects (they outlive the UI thread's tasks). False, with a log line, when it cannot be posted.
 bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects, UiPoster& ui);
 
-// The program's own effects: key chords and volume keys injected, the settings window of the main
-// window the link names, the brightness commands through runBrightnessCommand (the Lua runtime's
-// commands; empty: they log and do nothing), and RunActionByName on the runner the other link names over
-// the store's actions (both links and the store outlive the effects).
-ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner,
+// The program's own effects: key chords and volume keys injected, the main window's settings window, the
+// brightness commands through runBrightnessCommand (the Lua runtime's commands; empty: they log and do
+// nothing), and RunActionByName on the runner over the store's actions (the main window, the runner and
+// the store outlive the effects).
+ActionTextEffects ProgramActionTextEffects(MainWindowCommands& mainWindow, LuaRunner& luaRunner,
                                            const ConfigManager& config,
                                            std::function<bool(const std::string& name, int step)> runBrightnessCommand);
 

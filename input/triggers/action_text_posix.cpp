@@ -9,7 +9,7 @@
 namespace quorv {
 
 ActionTextEffects ProgramActionTextEffects(
-    const MainWindowLink&, const LuaRunnerLink& luaRunner, const ConfigManager& config,
+    MainWindowCommands&, LuaRunner& luaRunner, const ConfigManager& config,
     std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
     return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { LogFormat("[EdgeTrigger] key chord of {} keys", keys.size()); },

@@ -12,7 +12,7 @@
 namespace quorv {
 
 ActionTextEffects ProgramActionTextEffects(
-    const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner, const ConfigManager& config,
+    MainWindowCommands& mainWindow, LuaRunner& luaRunner, const ConfigManager& config,
     std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
     return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
@@ -21,11 +21,7 @@ ActionTextEffects ProgramActionTextEffects(
             LogFormat("[EdgeTrigger] volume step {}", delta);
             Utils::StepVolume(delta);
         },
-        [&mainWindow] {
-            if (MainWindowCommands* frame = mainWindow.Get()) {
-                frame->ShowSettings();
-            }
-        },
+        [&mainWindow] { mainWindow.ShowSettings(); },
         BrightnessCommandOrLog(std::move(runBrightnessCommand)),
         [&luaRunner, &config](const std::string& name) { return RunActionByName(name, luaRunner, config); },
     };

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_rescue_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "overlays/crop_lock/crop_lock_windows_win.h"
 

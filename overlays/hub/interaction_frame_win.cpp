@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"
@@ -34,8 +35,10 @@ CInteractionFrame::CInteractionFrame(const ConfigManager& config, const base::St
     : config_(config), clock_(clock) {}
 CInteractionFrame::~CInteractionFrame() = default;
 
+QUORV_WINDOW_CLASS(CInteractionFrame, L"Quorv_InteractionView")
+
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                             DWORD mapId) {
+                                             DWORD) {
     BOOL handled = TRUE;
     const bool ran = guard_.run("message handling", [&] {
         if ((message == kHookMsgMouse || message == kHookMsgKey || message == kHookMsgTextSelected ||
@@ -45,7 +48,29 @@ BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM w
                 LogFormat("[Debug] hook event: {}", *text);
             }
         }
-        handled = InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+        result = 0;
+        switch (message) {
+            case WM_CREATE:
+                if (!SetRole(window, kOwnFrameRole)) {
+                    result = -1;
+                }
+                break;
+            case kHookMsgMouse:
+                result = OnMouseEvent(message, wParam, lParam, handled);
+                break;
+            case kHookMsgKey:
+                result = OnKeyboardEvent(message, wParam, lParam, handled);
+                break;
+            case kHookMsgTextSelected:
+                result = OnTextSelected(message, wParam, lParam, handled);
+                break;
+            case kHookMsgGesturePhase:
+                result = OnGesturePhase(message, wParam, lParam, handled);
+                break;
+            default:
+                handled = FALSE;
+                break;
+        }
     });
     if (ran) {
         return handled;

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/frames/window_impl_win.h"
 #include "app/frames/window_traits_win.h"
+#include "app/runtime/window_role.h"
 #include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/pointer_moves.h"
@@ -18,19 +20,21 @@
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/hub_inputs.h"
 #include "overlays/hub/input_routing.h"
-#include "overlays/hub/interaction_frame_map_win.h"
 
 namespace quorv {
 
 class ConfigManager;
 
-class CInteractionFrame : public InteractionFrameMap {
+class CInteractionFrame : public WindowImpl {
 public:
     // config: the routing's switches and exclusions (it outlives the hub). The clock times the copy chord,
     // the double Ctrl and the statistics broadcasts.
     explicit CInteractionFrame(const ConfigManager& config, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CInteractionFrame() override;
 
+    // Takes the program's window role at WM_CREATE (or is not created) and hands each hook event
+    // (input/hooks/hook_messages.h) to its handler; a handler that throws is logged and the message counts
+    // as handled (WM_CREATE as failed).
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
@@ -52,11 +56,14 @@ public:
     const HubInputRouter& Router() const { return router_; }
 
 protected:
-    bool SetRole(HWND window, WindowRole role) override;
-    LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
-    LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
-    LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
-    LRESULT OnGesturePhase(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    // Virtual so that a test sees which message reaches which handler.
+    virtual bool SetRole(HWND window, WindowRole role);
+    virtual LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    virtual LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    virtual LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    virtual LRESULT OnGesturePhase(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    const WindowClassInfo& ClassSpec() const override;
+    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 
 private:
     enum class Input : unsigned { Spotlight, KeyEcho, SelectionToolbar, Gesture, Count };

@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
-#include "input/hooks/window_probes_win.h"
 #include "lumo/core/batch_update_manager.h"
 #include "lumo/core/window_options.h"
 #include "lumo/platform/surface.h"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/runtime/window_role_win.h"
 #include "app/util/debug_log.h"
 #include "base/module_function_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "overlays/shared/floating_window_rules.h"
 
 namespace quorv {

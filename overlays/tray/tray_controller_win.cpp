@@ -12,12 +12,12 @@
 #include "app/config/config_schema.h"
 #include "app/config/sections/general_config.h"
 #include "app/frames/message_filter_win.h"
+#include "app/runtime/window_role_win.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
-#include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 namespace {
@@ -57,14 +57,14 @@ FeatureWindowOptions TrayHostOptions() {
 }  // namespace
 
 MainWindowCommands* TrayController::MainWindow() const {
-    MainWindowCommands* window = mainWindowLink_ != nullptr ? mainWindowLink_->Get() : nullptr;
-    return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
+    return mainWindow_.WindowHandle() != nullptr ? &mainWindow_ : nullptr;
 }
 
 TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui,
-                               ToolkitApplication& toolkit, RescueRecordKeeper& rescue)
+                               ToolkitApplication& toolkit, RescueRecordKeeper& rescue, MainWindowCommands& mainWindow)
     : config_(config),
       rescue_(rescue),
+      mainWindow_(mainWindow),
       window_(TrayHostOptions(), *this, ui, toolkit),
       menu_(texts, config, ui, toolkit,
             [this](int row, std::uint64_t menuToken) { window_.post(&TrayController::OnMenuRow, row, menuToken); }) {

@@ -55,17 +55,15 @@ public:
         HWND window = nullptr;
     };
 
-    // The main window the given link names (the link outlives the frame; null: none), which the icon's and
-    // the menu's commands act on once its window exists (its WM_CLOSE ends the program).
-    void SetMainWindowLink(const MainWindowLink* link) { mainWindowLink_ = link; }
-    // The linked main window once its window exists, else null.
+    // The main window once its window exists, else null.
     MainWindowCommands* MainWindow() const;
 
     // texts: the menu's rows; config: the store of the icon's "hide_tray_icon" switch and the menu's
     // theme; ui: where the menu's calls are posted; rescue: the record that every other program's window
-    // hidden here is kept in while it is hidden (all outlive the controller).
+    // hidden here is kept in while it is hidden; mainWindow: what the icon's and the menu's commands act on
+    // once its window exists (its WM_CLOSE ends the program). All outlive the controller.
     TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui, ToolkitApplication& toolkit,
-                   RescueRecordKeeper& rescue);
+                   RescueRecordKeeper& rescue, MainWindowCommands& mainWindow);
     ~TrayController() override;
 
     void SetNotifyIcon(NotifyIconCall call);
@@ -133,6 +131,7 @@ private:
 
     const ConfigManager& config_;
     RescueRecordKeeper& rescue_;
+    MainWindowCommands& mainWindow_;
     FeatureWindow<TrayController> window_;
     TrayMenuController menu_;
     NOTIFYICONDATAW mainIcon_{};
@@ -147,7 +146,6 @@ private:
     TrayIconIds iconIds_;
     std::vector<HiddenWindow> hidden_;
     NotifyIconCall notifyIcon_;
-    const MainWindowLink* mainWindowLink_ = nullptr;
 };
 
 // The window's small icon: its class's small icon, its own (asked without waiting on a hung program), its

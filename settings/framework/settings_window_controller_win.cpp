@@ -134,11 +134,6 @@ ScreenRect InitialBounds(unsigned dpi) {
     return settings::InitialWindowBounds(ScreenRect{work.left, work.top, work.right, work.bottom}, dpi);
 }
 
-// The runner the window's requests link, while the link names one.
-LuaRunner* LinkedLuaRunner(const settings::SettingsProgramRequests& program) {
-    return program.luaRunner != nullptr ? program.luaRunner->Get() : nullptr;
-}
-
 }  // namespace
 
 struct SettingsWindowController::ReplyRoute {
@@ -527,14 +522,14 @@ bool SettingsWindowController::DarkTheme() {
 }
 
 void SettingsWindowController::RunAction(const std::string& script, RunCompletion completion) {
-    LuaRuntime* runtime = LuaRuntimeOf(LinkedLuaRunner(environment_.program));
+    LuaRuntime* runtime = LuaRuntimeOf(environment_.program.luaRunner);
     if (runtime == nullptr)
         throw std::runtime_error("The Lua runner is not available");
     runtime->RunAction(script, nullptr, std::move(completion));
 }
 
 void SettingsWindowController::CancelAllActions() {
-    if (LuaRuntime* runtime = LuaRuntimeOf(LinkedLuaRunner(environment_.program)))
+    if (LuaRuntime* runtime = LuaRuntimeOf(environment_.program.luaRunner))
         runtime->CancelAll();
 }
 

@@ -18,7 +18,7 @@
 #include "settings/framework/version_check.h"
 
 namespace quorv {
-class LuaRunnerLink;
+class LuaRunner;
 }
 
 namespace quorv::settings {
@@ -48,8 +48,8 @@ struct SettingsProgramRequests {
     std::function<void()> applySettings;
     // The scheduled tasks' runtime status, answered through the callback (from any thread).
     std::function<void(std::function<void(nlohmann::json)> reply)> queryScheduleRuntime;
-    // The runner of the action editor's runs (it outlives the window); null, or naming none: a run fails.
-    const LuaRunnerLink* luaRunner = nullptr;
+    // The runner of the action editor's runs (it outlives the window); null: a run fails.
+    LuaRunner* luaRunner = nullptr;
 };
 
 enum class ConfigFileDialog { Export, Import };

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/runtime/schedule_runtime_query.h"
-#include "app/runtime/stand_in_services.h"
 #include "app/runtime/settings_applier.h"
+#include "app/runtime/stand_in_services.h"
 #include "settings/framework/settings_window_controller_win.h"
 
 namespace quorv {
@@ -58,7 +58,7 @@ bool SettingsWindowOwner::IsShowingInputStats() const {
 }
 
 void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
-                        ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
+                        ScheduleRuntimeQuery& scheduleRuntime, LuaRunner& luaRunner, UiPoster& ui,
                         ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
                         const ResourceManager& resources, settings::SettingsDeviceRequests devices,
                         settings::SettingsInputStatsRequests inputStats, PostJob postToIoPool,

@@ -2,7 +2,7 @@
 // Connects the settings window to start-up: its show and message entry for the features, the window's
 // handle, statistics page and destroy for the main window and the interaction hub, and the hotkeys' silence
 // while a hotkey is recorded. The window asks for the settings push and the scheduled tasks' status through
-// the interfaces it is wired with, and runs the action editor's scripts on the linked runner.
+// the interfaces it is wired with, and runs the action editor's scripts on the runner it is given.
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ namespace quorv {
 class SettingsWindowController;
 class ConfigManager;
 class LanguageManager;
-class LuaRunnerLink;
+class LuaRunner;
 class ResourceManager;
 class ScheduleRuntimeQuery;
 class SettingsApplier;
@@ -59,11 +59,11 @@ private:
 
 // owner: holds the controller the show makes; settingsPush and scheduleRuntime: what the window asks after a
 // change and for the schedules' page; config: the store the settings window shows and changes; languages:
-// the ones it shows and edits; resources: the embedded files its pages read; the runner's link; ui: the UI
-// thread's dispatch; toolkit: what makes the window's lumo window (all outlive it); postToIoPool: where its
-// version check downloads; buildShell: the window's content with its pages.
+// the ones it shows and edits; resources: the embedded files its pages read; luaRunner: the runner of the action
+// editor's runs; ui: the UI thread's dispatch; toolkit: what makes the window's lumo window (all outlive it);
+// postToIoPool: where its version check downloads; buildShell: the window's content with its pages.
 void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
-                        ScheduleRuntimeQuery& scheduleRuntime, const LuaRunnerLink& luaRunner, UiPoster& ui,
+                        ScheduleRuntimeQuery& scheduleRuntime, LuaRunner& luaRunner, UiPoster& ui,
                         ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
                         const ResourceManager& resources, settings::SettingsDeviceRequests devices,
                         settings::SettingsInputStatsRequests inputStats, PostJob postToIoPool,

@@ -31,6 +31,7 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/recorded_tips.h"
+#include "tests/support/stand_in_main_window.h"
 #include "tests/support/wine_detection_win.h"
 
 namespace quorv {
@@ -96,11 +97,26 @@ protected:
     UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
     Utils::ClipboardOwner clipboard{dispatcher};
     ToolkitApplication toolkit;  // makes the windows' lumo windows
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard, tips, dispatcher, toolkit};
+    PinWindows pins{{.resources = resources,
+                     .saves = saves,
+                     .config = config,
+                     .texts = FallbackTexts(),
+                     .reports = NoErrorReports(),
+                     .clipboard = clipboard,
+                     .tips = tips,
+                     .ui = dispatcher,
+                     .toolkit = toolkit}};
     // Where the pins' Edit command opens an editor.
-    ImageEditors editors{resources, saves,      config,  FallbackTexts(), NoErrorReports(),
-                         tips,      dispatcher, toolkit, clipboard};
-    MainWindowLink noMainWindow;
+    ImageEditors editors{{.resources = resources,
+                          .saves = saves,
+                          .config = config,
+                          .texts = FallbackTexts(),
+                          .reports = NoErrorReports(),
+                          .tips = tips,
+                          .ui = dispatcher,
+                          .toolkit = toolkit,
+                          .clipboard = clipboard}};
+    test_support::StandInMainWindow noMainWindow;
     Utils::BrightnessService brightness;
     RuntimeApiServices services;
     std::mutex lock;

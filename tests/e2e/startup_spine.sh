@@ -69,7 +69,7 @@ check_close_tears_down() {
   [[ $first_rc == 0 ]] || e2e_fail "the program ended with exit code $first_rc"
   expected=("teardown: Lua runner" "teardown: UI dispatch window" "teardown: pending private messages"
             "stop: Lua runner" "stop: brightness worker" "stop: schedules" "stop: save dialogs" "stop: error reports"
-            "stop: main window and Lua runner links" "stop: thread pools" "stop: frame module" "stop: GDI+ and OLE"
+            "stop: thread pools" "stop: frame module" "stop: GDI+ and OLE"
             "stop: single-instance mutex" "exiting")
   last=0
   for step in "${expected[@]}"; do

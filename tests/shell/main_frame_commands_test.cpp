@@ -99,17 +99,6 @@ TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {
     }
 }
 
-TEST(MainFrameCommandsTest, ATaskWithoutARunnerIsReportedFailedAndNothingIsQueued) {
-    testing_support::RecordingServices recording;
-    LuaRunnerLink noRunner;
-    ConfigManager config;
-    ScheduledTaskDispatch dispatch(config, noRunner, recording.Schedules(), recording.Foreground());
-    EXPECT_FALSE(dispatch.RunTask({"water", "Water", "remind", "every 1h"}));
-    ASSERT_EQ(recording.calls.size(), 1u);
-    EXPECT_EQ(recording.calls[0].rfind("failed water: ", 0), 0u);
-    EXPECT_GT(recording.calls[0].size(), std::string("failed water: ").size());
-}
-
 class RecordingRunner final : public LuaRunner {
 public:
     void Start() override {}
@@ -122,30 +111,38 @@ public:
     std::vector<ActionTarget> targets;
 };
 
-// The runner the link names gets the action's script with the foreground context the services capture,
-// which carries the task's record; nothing is reported failed.
-TEST(MainFrameCommandsTest, ATaskRunsOnTheLinkedRunnerWithTheCapturedContextAndItsRecord) {
+TEST(MainFrameCommandsTest, ATaskWithoutAScriptIsReportedFailedAndNothingIsQueued) {
     testing_support::RecordingServices recording;
-    recording.foregroundContext = json{{"window", 42}};
     RecordingRunner runner;
-    LuaRunnerLink link;
-    link.Set(&runner);
+    ConfigManager config;
+    ScheduledTaskDispatch dispatch(config, runner, recording.Schedules(), recording.Foreground());
+    EXPECT_FALSE(dispatch.RunTask({"water", "Water", "remind", "every 1h"}));
+    ASSERT_EQ(recording.calls.size(), 1u);
+    EXPECT_EQ(recording.calls[0].rfind("failed water: ", 0), 0u);
+    EXPECT_GT(recording.calls[0].size(), std::string("failed water: ").size());
+    EXPECT_TRUE(runner.scripts.empty());
+}
+
+// The runner gets the action's script as a scheduled run: the foreground context the
+// services capture and the task's id; nothing is reported failed.
+TEST(MainFrameCommandsTest, ATaskRunsOnTheRunnerWithTheCapturedContextAndItsRecord) {
+    testing_support::RecordingServices recording;
+    recording.foregroundContext.pointerStart = {4, 2};
+    recording.foregroundContext.selectedText = L"sel";
+    RecordingRunner runner;
     ConfigManager config;
     ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", {{{"id", "water"}, {"action", "remind"}}}}}},
                                     {"actions", {{{"name", "remind"}, {"script", "quorv.tip('drink')"}}}}}));
     const ScheduleTaskContext task{"water", "Water", "remind", "every 1h"};
 
-    EXPECT_TRUE(RunScheduledTask(config, link, recording.Schedules(), recording.Foreground(), task));
+    EXPECT_TRUE(RunScheduledTask(config, runner, recording.Schedules(), recording.Foreground(), task));
     EXPECT_TRUE(recording.calls.empty()) << "nothing reported failed";
     ASSERT_EQ(runner.scripts, std::vector<std::string>{"quorv.tip('drink')"});
-    const json* context = std::get_if<json>(&runner.targets[0]);
-    ASSERT_NE(context, nullptr);
-    EXPECT_EQ(*context, (json{{"window", 42}, {"__schedule_task", ScheduleTaskRecord(task)}}));
-}
-
-TEST(MainFrameCommandsTest, TheScheduleRecordCarriesTheFourStrings) {
-    EXPECT_EQ(ScheduleTaskRecord({"a", "b", "c", "d"}),
-              (json{{"id", "a"}, {"name", "b"}, {"action", "c"}, {"trigger", "d"}}));
+    const ScheduledRun* run = std::get_if<ScheduledRun>(&runner.targets[0]);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->taskId, "water");
+    EXPECT_EQ(run->context.pointerStart, (ScreenPoint{4, 2}));
+    EXPECT_EQ(run->context.selectedText, L"sel");
 }
 
 }  // namespace

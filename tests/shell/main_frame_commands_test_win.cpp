@@ -14,6 +14,7 @@
 #include "shell/main_frame_win.h"
 #include "tests/shell/recording_services.h"
 #include "tests/support/loaded_resources.h"
+#include "tests/support/stand_in_lua_runner.h"
 
 namespace quorv {
 namespace {
@@ -36,16 +37,14 @@ protected:
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
-        mainWindow_.Set(nullptr);
         frame_.reset();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(config_, languages_,
-                                              MainFrameLinks{services_, mainWindow_, luaRunner_, ui_}, folder_);
-        mainWindow_.Set(frame_.get());
+        frame_ = std::make_unique<CMainFrame>(config_, languages_, MainFrameLinks{services_, luaRunner_, ui_});
+        frame_->SetDataFolder(folder_);
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
         MSG message;
@@ -57,8 +56,7 @@ protected:
     ConfigManager config_;
     testing_support::RecordingServices recording_;
     MainWindowServices services_ = recording_.Services();
-    MainWindowLink mainWindow_;
-    LuaRunnerLink luaRunner_;
+    test_support::StandInLuaRunner luaRunner_;
     UiDispatcher ui_;
     // The pause states the input hooks were given.
     const std::vector<bool>& inputPaused_ = recording_.inputPaused;

@@ -38,10 +38,8 @@ private:
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lua_ = std::make_unique<FakeLuaRunner>(calls_);
-        luaRunner_.Set(lua_.get());
-        frame_ = std::make_unique<CMainFrame>(config_, languages_, Links(), std::filesystem::path("data"));
-        mainWindow_.Set(frame_.get());
+        frame_ = std::make_unique<CMainFrame>(config_, languages_, Links());
+        frame_->SetDataFolder("data");
     }
 
     void TearDown() override {
@@ -49,8 +47,6 @@ protected:
             frame_->DestroyWindow();
         }
         Pump();
-        mainWindow_.Set(nullptr);
-        luaRunner_.Set(nullptr);
     }
 
     void Record(const std::string& call) { calls_.push_back(call); }
@@ -78,16 +74,14 @@ protected:
         return quit;
     }
 
-    MainFrameLinks Links() { return {services_, mainWindow_, luaRunner_, ui_}; }
+    MainFrameLinks Links() { return {services_, lua_, ui_}; }
 
     // Every call of a service, in order.
     testing_support::RecordingServices recording_;
     std::vector<std::string>& calls_ = recording_.calls;
     MainWindowServices services_ = recording_.Services();
-    MainWindowLink mainWindow_;
-    LuaRunnerLink luaRunner_;
     UiDispatcher ui_;
-    std::unique_ptr<FakeLuaRunner> lua_;
+    FakeLuaRunner lua_{calls_};
     // The main window's store (empty: these tests change no switch).
     ConfigManager config_;
     // Never loaded: the main window sends no language tables.
@@ -150,8 +144,8 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
 
     // A first step that fails closes the main window without starting a feature.
-    CMainFrame frame(config_, languages_, Links(), std::filesystem::path("data"));
-    mainWindow_.Set(&frame);
+    CMainFrame frame(config_, languages_, Links());
+    frame.SetDataFolder("data");
     frame.SetLoopStartStep([] { return false; });
     calls_.clear();
     window = frame.Create(nullptr);
@@ -161,7 +155,6 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_TRUE(frame.IsClosing());
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "tray"), 0);
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
-    mainWindow_.Set(frame_.get());
 }
 
 TEST_F(MainFrameTest, UiTasksRunInlineOnTheUiThreadAndFromTheLoopOtherwise) {

@@ -26,7 +26,7 @@ public:
     bool firstRun = false;
     bool hotkeyWindowCreated = true;
     nlohmann::json hotkeyStatus = nlohmann::json::array();
-    nlohmann::json foregroundContext = nlohmann::json::object();
+    ActionContext foregroundContext;
     // The pause states the hooks were given, the messages the settings window was sent (each also recorded
     // as "settings message <type>") and the texts of the QR code windows asked for.
     std::vector<bool> inputPaused;
@@ -38,11 +38,9 @@ public:
     void Record(std::string call) { calls.push_back(std::move(call)); }
 
     MainWindowServices Services() {
-        return {windowRoles_,     languages_,       tray_,         hotkeys_,    hub_,
-                inputHooks_,      deviceSharing_,   inputStats_,   firstRun_,   configProblem_,
-                lastRun_,         settings_,        ownedWindows_, pinMenu_,    actionTexts_,
-                schedules_,       scheduledTasks_,  scheduleRuntime_, tips_,    qrCodes_,
-                excludeDialog_};
+        return {windowRoles_, languages_, tray_,           hotkeys_,         hub_,      inputHooks_,   deviceSharing_,
+                inputStats_,  firstRun_,  configProblem_,  lastRun_,         settings_, ownedWindows_, pinMenu_,
+                actionTexts_, schedules_, scheduledTasks_, scheduleRuntime_, tips_,     qrCodes_,      excludeDialog_};
     }
     ScheduleControl& Schedules() { return schedules_; }
     ForegroundContextSource& Foreground() { return foreground_; }
@@ -183,7 +181,7 @@ private:
     };
     struct ForegroundFake final : ForegroundContextSource, Part {
         using Part::Part;
-        nlohmann::json CaptureForeground() override { return owner.foregroundContext; }
+        ActionContext CaptureForeground() override { return owner.foregroundContext; }
     };
     struct TaskRuns final : ScheduledTaskRun, Part {
         using Part::Part;

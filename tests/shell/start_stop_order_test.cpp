@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -44,11 +44,6 @@ private:
     std::string name_;
 };
 
-class NoLuaRunners final : public LuaRunnerFactory {
-public:
-    std::unique_ptr<LuaRunner> MakeLuaRunner(const std::string&) override { return nullptr; }
-};
-
 // Every service used at start and stop, recording its name; the schedules record theirs in the same list.
 class StartStopRecorder {
 public:
@@ -66,7 +61,6 @@ public:
     RecordingStep languages{calls, "languages"};
     RecordingStep gestures{calls, "gestures"};
     RecordingStep rescue{calls, "rescue"};
-    NoLuaRunners luaRunners;
     RecordingStep brightness{calls, "brightness"};
     RecordingStep saveDialogs{calls, "save dialogs"};
     RecordingStep telemetryShutdown{calls, "telemetry shutdown"};
@@ -76,7 +70,6 @@ public:
                              .languages = languages,
                              .gestureRules = gestures,
                              .rescueRecord = rescue,
-                             .luaRunners = luaRunners,
                              .brightnessWorker = brightness,
                              .saveDialogs = saveDialogs,
                              .telemetryShutdown = telemetryShutdown};
@@ -129,7 +122,6 @@ TEST_F(InitServicesTest, AFailingServiceEndsStartUp) {
 StopActions RecordingActions(StartStopRecorder& recording) {
     StopActions actions;
     actions.stopLuaRunner = recording.Recorder("lua");
-    actions.clearLinks = recording.Recorder("pointers");
     actions.joinThreadPools = recording.Recorder("pools");
     actions.closeFrameModule = recording.Recorder("module");
     actions.shutdownGdiplusAndOle = recording.Recorder("gdiplus+ole");
@@ -145,7 +137,7 @@ TEST(StopOrderTest, NormalRunStopsInTheFixedOrder) {
               0);
     EXPECT_EQ(recording.calls,
               (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs", "telemetry shutdown",
-                                        "pointers", "pools", "module", "gdiplus+ole", "mutex"}));
+                                        "pools", "module", "gdiplus+ole", "mutex"}));
     const std::string text = log.Text();
     EXPECT_LT(text.find("stop: Lua runner"), text.find("stop: single-instance mutex"));
 }
@@ -155,9 +147,8 @@ TEST(StopOrderTest, WindowFailureStopsWorkersButKeepsTheMutexUntilTheEnd) {
     EXPECT_EQ(RunLifecycleSteps("stop", WindowFailureStopOrder(recording.services, recording.Schedules(),
                                                                RecordingActions(recording))),
               0);
-    EXPECT_EQ(recording.calls,
-              (std::vector<std::string>{"lua", "pointers", "brightness", "schedules shutdown", "save dialogs",
-                                        "telemetry shutdown", "pools", "module", "gdiplus+ole"}));
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs",
+                                                         "telemetry shutdown", "pools", "module", "gdiplus+ole"}));
 }
 
 TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
@@ -167,9 +158,8 @@ TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
     actions.joinThreadPools = [] { throw 5; };
     testing_support::StartupLogCapture log;
     EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, recording.Schedules(), actions)), 2);
-    EXPECT_EQ(recording.calls,
-              (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs", "telemetry shutdown",
-                                        "pointers", "module", "gdiplus+ole", "mutex"}));
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs",
+                                                         "telemetry shutdown", "module", "gdiplus+ole", "mutex"}));
     EXPECT_TRUE(log.Contains("stop: schedules failed: worker stuck"));
     EXPECT_TRUE(log.Contains("stop: thread pools failed: unknown exception"));
 }
@@ -183,10 +173,13 @@ TEST(StopOrderTest, ABoundedStopSkipsWhatCannotStartInTimeAndLogsIt) {
         int expectedFailures;
     };
     const Case cases[] = {
-        {"time for everything", 1000, {"lua", "brightness", "schedules shutdown", "save dialogs",
-                                       "telemetry shutdown", "pointers", "pools", "module", "gdiplus+ole", "mutex"}, 0},
-        {"the schedules take the time left", 250, {"lua", "brightness", "schedules shutdown"}, 7},
-        {"no time at all", 0, {}, 10},
+        {"time for everything",
+         1000,
+         {"lua", "brightness", "schedules shutdown", "save dialogs", "telemetry shutdown", "pools", "module",
+          "gdiplus+ole", "mutex"},
+         0},
+        {"the schedules take the time left", 250, {"lua", "brightness", "schedules shutdown"}, 6},
+        {"no time at all", 0, {}, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,9 +217,8 @@ TEST(StopOrderTest, TheWatchdogNamesTheStepThatRanPastTheLimitAndStaysQuietAfter
     }
     // A stop that finishes in time hears nothing, however far the limit lies.
     bool called = false;
-    StopWatchdog watchdog(StopDeadline::Clock::now() + std::chrono::hours(1), [&called](std::string_view) {
-        called = true;
-    });
+    StopWatchdog watchdog(StopDeadline::Clock::now() + std::chrono::hours(1),
+                          [&called](std::string_view) { called = true; });
     watchdog.Running("input hooks");
     watchdog.Finish();
     EXPECT_FALSE(called);

@@ -15,6 +15,7 @@
 #include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/app/runtime/counted_settings_push.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -47,7 +48,7 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     constexpr std::size_t kBuiltInPieces = 7;
     ConfigManager config;
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const auto program = FilledNativeHandlers(
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports()));
@@ -80,7 +81,7 @@ TEST(DefaultNativeServices, TipsQrCodesAndTheExclusionDialogReachTheWindowsTheSe
     testing::FakeScreenshotOverlay screenshotOverlay;
     RecordingWindows windows;
     testing_support::CountedSettingsPush pushes;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, {windows, windows, pushes, windows}, noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());

@@ -14,6 +14,7 @@
 #include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/marked_input_recorder_win.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -44,7 +45,7 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
@@ -59,7 +60,7 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
@@ -74,7 +75,7 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
@@ -88,7 +89,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());

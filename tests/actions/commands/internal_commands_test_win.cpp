@@ -20,6 +20,7 @@
 #include "app/runtime/main_window_commands.h"
 #include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -77,7 +78,7 @@ private:
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     ConfigManager config;  // empty: the commands used here read no setting
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
@@ -115,27 +116,27 @@ public:
     std::vector<std::string> calls;
 };
 
-// The program's main window commands go to the window the link names while it names one, and are dropped
-// (with a log line) before start-up links it and after the stop order clears the link.
-TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
+// The program's main window commands go to the main window; the posted ones (settings, exit) are dropped
+// with a log line while it has no window.
+TEST(InternalCommandsWin, MainWindowCommandsReachTheMainWindow) {
     ConfigManager config;
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink link;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), link, FallbackTexts(),
-                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     RecordingMainWindow window;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), window, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
     auto run = [&](InternalCall call) { NativeActions::Run(call, context, program); };
 
     run({"togglePause"});
-    link.Set(&window);
-    run({"togglePause"});
     run({"toggleTheme"});
     run({"setTheme", "dark"});
-    link.Set(nullptr);
     run({"setTheme", "light"});
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"pause", "toggle theme", "theme dark"}));
+    run({"showSettings"});
+    run({"exitApp"});
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"pause", "toggle theme", "theme dark", "theme light"}));
+    MSG queued{};
+    EXPECT_FALSE(PeekMessageW(&queued, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "nothing posted without a window";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/actions/commands/fake_screenshot_overlay.h"
 #include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/clipboard_holder_win.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,
                               FallbackTexts(), testing::PlatformDesktopWithoutTray(), NoErrorReports());
@@ -45,7 +46,7 @@ public:
 TEST(NativeClipboardWin, AClipboardHeldByAnotherProgramIsRecordedInTheReportsTheSetWasHanded) {
     ConfigManager config;
     testing::FakeScreenshotOverlay screenshotOverlay;
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     RecordingReports reports;
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, testing::StandInProgramWindows(), noMainWindow,

@@ -1,4 +1,4 @@
-// Start-up's Lua runner maker, making the action runner.
+// The Lua runner start-up makes: the action runner behind the runner interface.
 #include "actions/runtime/lua_runner_adapter.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +17,14 @@ TEST(LuaRunnerAdapterTest, MakesARunnerBackedByTheRuntime) {
     RuntimeApiServices runtimeApi;
     NativeServices nativeActions;
     UiDispatcher ui;  // no main window attached: replies reach no UI thread
-    LuaRuntimeRunners runners(schedules, runtimeApi, nativeActions, nullptr, ui);
-    LuaRunnerFactory& factory = runners;
 
-    std::unique_ptr<LuaRunner> runner = factory.MakeLuaRunner("Lua");
+    std::unique_ptr<LuaRunner> runner = MakeLuaRuntimeRunner("Lua", schedules, runtimeApi, nativeActions, nullptr, ui);
     ASSERT_NE(runner, nullptr);
     EXPECT_NE(LuaRuntimeOf(runner.get()), nullptr);
     runner->Start();
     runner->Start();
     runner->RunAction("return 1", ActionTarget{ActionContext{}});
-    runner->RunAction("return 1", ActionTarget{nlohmann::json{{"tempstr", "x"}}});
+    runner->RunAction("return 1", ActionTarget{ScheduledRun{ActionContext{}, "t1"}});
     runner->Stop();
     runner->Stop();
 }

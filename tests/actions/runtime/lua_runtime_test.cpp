@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -387,7 +388,7 @@ TEST_F(LuaRuntimeTest, ValuesWithoutAFaithfulJsonFormAreCatchableErrors) {
         quorv.state.set('fill101', {1})
         quorv.state.set('other', 'x')
     )",
-                                 json::object(), std::chrono::seconds(100));
+                               json::object(), std::chrono::seconds(100));
     EXPECT_TRUE(filled.ok) << filled.message;
 
     // A reply too deep for the script's side fails only the call that got it.
@@ -464,6 +465,40 @@ TEST_F(LuaRuntimeTest, ScheduledRunsAreReportedAroundTheJob) {
     EXPECT_TRUE(Run("return 1", unnamed).ok);
     EXPECT_EQ(fx.scheduleEvents,
               (std::vector<std::string>{"started t1", "completed t1 ok", "started t2", "completed t2 failed: bad"}));
+}
+
+// A captured context is queued as it is: its pointer, selection and text reach the script, while the
+// window-derived group is read again from the window it names (none here: the group comes back empty) and
+// a selection without area is dropped. A scheduled run carries its task's id to the reports.
+TEST_F(LuaRuntimeTest, ACapturedContextReachesTheScriptWithItsWindowReadAgain) {
+    ActionContext context;
+    context.window = reinterpret_cast<WindowHandle>(std::uintptr_t{0x7ff0});
+    context.processId = 99;
+    context.windowTitle = L"stale title";
+    context.pointerStart = {-5, 6};
+    context.pointerEnd = {7, 8};
+    context.selectionRect = {10, 20, 40, 60};
+    context.selectedText = L"h\u00e9";
+    const char* script = R"(
+        assert(context.window_handle == 0, 'window ' .. context.window_handle)
+        assert(context.process_id == 0 and context.window_title == '', 'window group kept')
+        assert(context.pointer_start.x == -5 and context.pointer_start.y == 6, 'pointer start')
+        assert(context.pointer_end.x == 7 and context.pointer_end.y == 8, 'pointer end')
+        assert(context.selected_text == 'h\u{e9}', 'text ' .. context.selected_text)
+        local s = context.selection_region
+        assert(s.x == 10 and s.y == 20 and s.width == 30 and s.height == 40, 'selection')
+    )";
+    Outcomes outcomes;
+    runtime->RunAction(script, &context, outcomes.Callback());
+    ASSERT_TRUE(WaitFor(outcomes, 1));
+    EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
+
+    context.selectionRect = {10, 20, 10, 60};
+    runtime->RunScheduledAction("assert(context.selection_region == nil, 'empty selection kept')", context, "t9",
+                                outcomes.Callback());
+    ASSERT_TRUE(WaitFor(outcomes, 2));
+    EXPECT_TRUE(outcomes[1].ok) << outcomes[1].message;
+    EXPECT_EQ(fx.scheduleEvents, (std::vector<std::string>{"started t9", "completed t9 ok"}));
 }
 
 TEST_F(LuaRuntimeTest, RepliesFromAnotherThreadResumeTheJob) {

@@ -10,6 +10,7 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -31,7 +32,7 @@ protected:
         return answers.empty() ? json() : answers.front();
     }
 
-    MainWindowLink noMainWindow;
+    test_support::StandInMainWindow noMainWindow;
     Utils::BrightnessService brightness;
     // No window attached: nothing reaches a UI thread.
     UiDispatcher ui;
@@ -56,11 +57,10 @@ public:
     bool closing = false;
 };
 
-// Requests are answered only while the linked main window exists and has not begun closing.
-TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownWithoutAMainWindowAndOnceItCloses) {
-    MainWindowLink link;
-    RuntimeApiServices program = DefaultRuntimeApiServices(link, brightness, ui, refuse, refuse);
+// Requests are answered only while the main window has not begun closing.
+TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownOnceTheMainWindowCloses) {
     ClosingMainWindow window;
+    RuntimeApiServices program = DefaultRuntimeApiServices(window, brightness, ui, refuse, refuse);
     auto ask = [&] {
         std::vector<json> answers;
         RuntimeApi::Dispatch(
@@ -69,14 +69,9 @@ TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownWithoutAMainWindowAndOnceI
         return answers.empty() ? json() : answers.front();
     };
     const json shuttingDown = {{"ok", false}, {"error", "shutting_down"}};
-    EXPECT_EQ(ask(), shuttingDown) << "no main window yet";
-    link.Set(&window);
     EXPECT_EQ(ask()["ok"], true);
     window.closing = true;
     EXPECT_EQ(ask(), shuttingDown) << "closing";
-    window.closing = false;
-    link.Set(nullptr);
-    EXPECT_EQ(ask(), shuttingDown) << "the stop order cleared the link";
 }
 
 TEST_F(RuntimeApiPlatformTest, RegionsEndAtTheVirtualScreensEdge) {

@@ -17,6 +17,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/utils_window_win.h"
 #include "capture/editor/image_editor_geometry.h"
@@ -26,7 +27,6 @@
 #include "capture/image_test_support_win.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
-#include "input/hooks/window_probes_win.h"
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
@@ -103,8 +103,15 @@ protected:
     Utils::ClipboardOwner clipboard_{ui_};
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_, config_,   FallbackTexts(), NoErrorReports(), tips_,
-                          ui_,        toolkit_,        clipboard_};
+    ImageEditors editors_{{.resources = resources_,
+                           .saves = refusingDialog_,
+                           .config = config_,
+                           .texts = FallbackTexts(),
+                           .reports = NoErrorReports(),
+                           .tips = tips_,
+                           .ui = ui_,
+                           .toolkit = toolkit_,
+                           .clipboard = clipboard_}};
     std::unique_ptr<ImageEditorController> controller_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;

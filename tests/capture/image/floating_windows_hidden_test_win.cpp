@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "app/runtime/window_role_win.h"
 #include "capture/image/image_codecs_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "overlays/message_pump_win.h"
 
 namespace quorv {

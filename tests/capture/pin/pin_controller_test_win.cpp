@@ -94,8 +94,15 @@ protected:
     ToolkitApplication toolkit_;  // makes the windows' lumo windows
     // The main window's part: the pins' and the menu's posted calls run from the pump.
     TestUiDispatchWindow dispatch_;
-    PinWindows pins_{resources_, saves_, config_,        FallbackTexts(), NoErrorReports(),
-                     clipboard_, tips_,  dispatch_.ui(), toolkit_};
+    PinWindows pins_{{.resources = resources_,
+                      .saves = saves_,
+                      .config = config_,
+                      .texts = FallbackTexts(),
+                      .reports = NoErrorReports(),
+                      .clipboard = clipboard_,
+                      .tips = tips_,
+                      .ui = dispatch_.ui(),
+                      .toolkit = toolkit_}};
 
 private:
     testing_support::StartupLogCapture log_;

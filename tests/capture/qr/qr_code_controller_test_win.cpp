@@ -10,10 +10,10 @@
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
+#include "app/runtime/window_role_win.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/qr/qr_codec.h"
 #include "capture/screenshot/screenshot_decisions.h"
-#include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"

@@ -200,8 +200,15 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     PointerMoveQueue otherMoves;
     HookLinkSlots otherSlots;
     RescueRecordKeeper otherRescue;
-    InputManager other{otherSelection, otherMoves,        config, actionTexts, FallbackTexts(), ui, otherSlots,
-                       otherRescue,    PostTo(background)};
+    InputManager other{{.selectionPending = otherSelection,
+                        .moves = otherMoves,
+                        .config = config,
+                        .actionTexts = actionTexts,
+                        .texts = FallbackTexts(),
+                        .ui = ui,
+                        .links = otherSlots,
+                        .rescue = otherRescue,
+                        .postToBackgroundPool = PostTo(background)}};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);

@@ -52,10 +52,11 @@ TEST(MouseWheelGesture, BoundShapeHandsTheActionWithTheStrokeContextToTheUi) {
     EXPECT_EQ(system.posted->window, system.window);
     EXPECT_EQ(system.posted->action, "next_tab");
     EXPECT_EQ(system.posted->script, "keys('ctrl+tab')");
-    const nlohmann::json expected = {
-        {"hwnd", 0x1234}, {"start_x", 300}, {"start_y", 200},
-        {"end_x", 280},   {"end_y", 260},   {"snapshot_rect", {{"x", 280}, {"y", 200}, {"w", 20}, {"h", 60}}}};
-    EXPECT_EQ(system.posted->context, expected);
+    const ActionContext& context = system.posted->context;
+    EXPECT_EQ(context.window, system.window);
+    EXPECT_EQ(context.pointerStart, (ScreenPoint{300, 200}));
+    EXPECT_EQ(context.pointerEnd, (ScreenPoint{280, 260}));
+    EXPECT_EQ(context.selectionRect, (ScreenRect{280, 200, 300, 260}));
 }
 
 TEST(MouseWheelGesture, NothingBoundOrNotPostableLeavesTheWheelToTheApplication) {
@@ -70,10 +71,11 @@ TEST(MouseWheelGesture, NothingBoundOrNotPostableLeavesTheWheelToTheApplication)
 }
 
 TEST(MouseWheelGesture, AStrokeWithoutAreaCarriesNoSelection) {
-    const nlohmann::json line = WheelGestureContext(nullptr, {10, 5}, {40, 5});
-    EXPECT_FALSE(line.contains("snapshot_rect"));
-    EXPECT_EQ(line.at("hwnd"), 0);
-    EXPECT_EQ(line.at("end_x"), 40);
+    const ActionContext line = WheelGestureContext(nullptr, {10, 5}, {40, 5});
+    EXPECT_FALSE(line.HasSelection());
+    EXPECT_EQ(line.selectionRect, ScreenRect{});
+    EXPECT_EQ(line.window, nullptr);
+    EXPECT_EQ(line.pointerEnd, (ScreenPoint{40, 5}));
 }
 
 }  // namespace

@@ -25,16 +25,17 @@ struct TestInputManager {
     enum class Clock { System, Manual };
 
     explicit TestInputManager(Clock which = Clock::System)
-        : manager{selectionPending,
-                  moves,
-                  config,
-                  actionTexts,
-                  FallbackTexts(),
-                  ui,
-                  slots,
-                  rescue,
-                  PostTo(background),
-                  which == Clock::Manual ? static_cast<const base::SteadyClock&>(clock) : base::SystemSteadyClock()} {}
+        : manager{{.selectionPending = selectionPending,
+                   .moves = moves,
+                   .config = config,
+                   .actionTexts = actionTexts,
+                   .texts = FallbackTexts(),
+                   .ui = ui,
+                   .links = slots,
+                   .rescue = rescue,
+                   .postToBackgroundPool = PostTo(background),
+                   .clock = which == Clock::Manual ? static_cast<const base::SteadyClock&>(clock)
+                                                   : base::SystemSteadyClock()}} {}
 
     std::atomic<bool> selectionPending{false};
     PointerMoveQueue moves;

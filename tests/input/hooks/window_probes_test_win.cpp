@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runtime/window_role_win.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_test_support_win.h"
 
@@ -36,29 +37,6 @@ struct Windows {
     }
     std::vector<HWND> made;
 };
-
-TEST(WindowProbesWine, RoleOfAChildComesFromItsRoot) {
-    Windows windows;
-    HWND top = windows.Add(MakeWindow(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200));
-    HWND child = windows.Add(MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top));
-    EXPECT_EQ(GetWindowRole(child), WindowRole::None);
-    ASSERT_TRUE(SetWindowRole(top, WindowRole::Pin));
-    EXPECT_EQ(GetWindowRole(top), WindowRole::Pin);
-    EXPECT_EQ(GetWindowRole(child), WindowRole::Pin);
-    ASSERT_TRUE(SetWindowRole(child, WindowRole::Settings));
-    EXPECT_EQ(GetWindowRole(child), WindowRole::Settings);  // its own wins
-    EXPECT_EQ(GetWindowRole(nullptr), WindowRole::None);
-}
-
-TEST(WindowProbesWine, WindowsOfOtherProcessesHaveNoRole) {
-    HWND desktop = GetDesktopWindow();
-    DWORD pid = 0;
-    GetWindowThreadProcessId(desktop, &pid);
-    ASSERT_NE(pid, GetCurrentProcessId());
-    EXPECT_FALSE(SetWindowRole(desktop, WindowRole::Service));
-    SetPropW(desktop, kWindowRoleProperty, reinterpret_cast<HANDLE>(INT_PTR{3}));  // refused or not: never read
-    EXPECT_EQ(GetWindowRole(desktop), WindowRole::None);
-}
 
 TEST(WindowProbesWine, MovableWindows) {
     Windows windows;

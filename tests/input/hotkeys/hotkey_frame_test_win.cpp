@@ -9,9 +9,10 @@
 
 #include "app/resources/resource_manager.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/window_role_win.h"
 #include "input/hooks/hook_test_support_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "tests/support/loaded_resources.h"
+#include "tests/support/stand_in_lua_runner.h"
 
 namespace quorv {
 namespace {
@@ -32,8 +33,6 @@ public:
 
 class HotkeyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { lua_.Set(&runner_); }
-
     void TearDown() override {
         if (frame_.IsWindow()) {
             frame_.DestroyWindow();
@@ -63,8 +62,8 @@ protected:
     json config_ = json::object();
     bool capturing_ = false;
     RecordingHotkeyRunner runner_;
-    LuaRunnerLink lua_;
-    CHotkeyFrame frame_{{[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, &lua_}};
+    CHotkeyFrame frame_{
+        {[this] { return std::make_shared<const json>(config_); }, [this] { return capturing_; }, runner_}};
 };
 
 TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
@@ -127,10 +126,6 @@ TEST_F(HotkeyFrameTest, WmHotkeyRunsTheCurrentScriptOfTheBoundAction) {
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 1", "return 2"}));
     EXPECT_FALSE(runner_.contextGiven) << "the runner captures the foreground itself";
-
-    lua_.Set(nullptr);
-    SendMessageW(window, WM_HOTKEY, 1000, 0);
-    EXPECT_EQ(runner_.scripts.size(), 2u);
 }
 
 TEST_F(HotkeyFrameTest, APressIsIgnoredOnlyWhileTheSettingsWindowIsInFrontAndCapturing) {
@@ -172,6 +167,41 @@ TEST_F(HotkeyFrameTest, APressedCombinationRunsItsAction) {
     ASSERT_EQ(SendInput(static_cast<UINT>(std::size(inputs)), inputs, sizeof(INPUT)), std::size(inputs));
     EXPECT_TRUE(testing::PumpUntil([this] { return !runner_.scripts.empty(); }, 3000));
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 8"}));
+}
+
+// The hotkey window's message map: the role check at creation, then the handle kept and the hotkeys
+// loaded, and each WM_HOTKEY handed on.
+using Calls = std::vector<std::string>;
+
+class FakeHotkeyFrame : public CHotkeyFrame {
+public:
+    // The runner runs nothing here: the fake replaces what a press does.
+    explicit FakeHotkeyFrame(LuaRunner& runner)
+        : CHotkeyFrame(HotkeyFrameLinks{.config = nullptr, .settingsCapturing = nullptr, .luaRunner = runner}) {}
+    bool roleSet = true;
+    Calls calls;
+
+    void ReloadHotkeys() override { calls.push_back(Registry().hwnd != nullptr ? "stored, reload" : "reload"); }
+
+protected:
+    bool SetRole(HWND, WindowRole role) override { return roleSet && role == WindowRole::Service; }
+    void OnHotKey(WPARAM id) override { calls.push_back("hotkey " + std::to_string(id)); }
+};
+
+TEST(HotkeyFrameMapTest, WithoutItsWindowRoleTheFrameIsNotCreated) {
+    test_support::StandInLuaRunner runner;
+    FakeHotkeyFrame hotkeys{runner};
+    hotkeys.roleSet = false;
+    EXPECT_EQ(hotkeys.Create(nullptr), nullptr);
+    EXPECT_TRUE(hotkeys.calls.empty());
+    EXPECT_EQ(hotkeys.Registry().hwnd, nullptr);
+    hotkeys.roleSet = true;
+    HWND window = hotkeys.Create(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(hotkeys.Registry().hwnd, window);
+    SendMessageW(window, WM_HOTKEY, 1003, 0);
+    EXPECT_EQ(hotkeys.calls, (Calls{"stored, reload", "hotkey 1003"}));
+    hotkeys.DestroyWindow();
 }
 
 }  // namespace

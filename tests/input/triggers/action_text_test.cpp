@@ -10,6 +10,7 @@
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -127,8 +128,8 @@ TEST(RunActionByName, FailsWithoutRunnerOrActionList) {
 }
 
 TEST(ActionText, ProgramEffectsRunBrightnessThroughTheRunnerTheyAreGiven) {
-    const MainWindowLink mainWindow;
-    const LuaRunnerLink luaRunner;
+    test_support::StandInMainWindow mainWindow;
+    RecordingRunner luaRunner;
     const ConfigManager config;
     std::vector<std::string> calls;
     const ActionTextEffects effects =

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "app/runtime/window_role_win.h"
 #include "app/telemetry/crash_dump_win.h"
 #include "app/util/utils_window_rescue_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "overlays/message_pump_win.h"
 

@@ -12,11 +12,11 @@
 
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/startup_log_capture.h"
 #include "base/steady_clock.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/window_probes_win.h"
 #include "overlays/hub/recording_stats_sink.h"
 #include "overlays/message_pump_win.h"
 
@@ -394,6 +394,59 @@ TEST(WindowRole, AnotherProcesssWindowIsNotTagged) {
     if (foreign == nullptr) {
         GTEST_SKIP() << "notepad showed no window";
     }
+}
+
+// The hub's message map: the role check at creation and which hook message reaches which handler.
+using HubMapCalls = std::vector<std::string>;
+
+class FakeHubMap : public CInteractionFrame {
+public:
+    explicit FakeHubMap(const ConfigManager& config) : CInteractionFrame(config) {}
+    bool roleSet = true;
+    HubMapCalls calls;
+
+protected:
+    bool SetRole(HWND, WindowRole) override { return roleSet; }
+    LRESULT OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override { return Record("mouse", wParam, lParam); }
+    LRESULT OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override {
+        return Record("key", wParam, lParam);
+    }
+    LRESULT OnTextSelected(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override {
+        return Record("selection", wParam, lParam);
+    }
+    LRESULT OnGesturePhase(UINT, WPARAM wParam, LPARAM lParam, BOOL&) override {
+        return Record("gesture", wParam, lParam);
+    }
+
+private:
+    LRESULT Record(const char* what, WPARAM wParam, LPARAM lParam) {
+        calls.push_back(std::string(what) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+        return 0;
+    }
+};
+
+TEST(InteractionFrameMapTest, FramesWithoutTheirWindowRoleAreNotCreated) {
+    ConfigManager config;
+    FakeHubMap hub{config};
+    hub.roleSet = false;
+    EXPECT_FALSE(hub.Create());
+    EXPECT_FALSE(hub.IsWindow());
+    EXPECT_TRUE(hub.calls.empty());
+}
+
+TEST(InteractionFrameMapTest, EachHookMessageReachesItsHandlerWithItsParameters) {
+    ConfigManager config;
+    FakeHubMap hub{config};
+    ASSERT_TRUE(hub.Create());
+    HWND window = hub.Handle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(hub.calls.empty()) << "creation hands nothing on";
+    SendMessageW(window, kHookMsgMouse, 0x201, 0x00200010);
+    SendMessageW(window, kHookMsgKey, 0x100, 0x41);
+    SendMessageW(window, kHookMsgTextSelected, 0x00200010, 0);
+    SendMessageW(window, kHookMsgGesturePhase, 2, 0x00200010);
+    EXPECT_EQ(hub.calls, (HubMapCalls{"mouse 513 2097168", "key 256 65", "selection 2097168 0", "gesture 2 2097168"}));
+    hub.DestroyWindow();
 }
 
 }  // namespace

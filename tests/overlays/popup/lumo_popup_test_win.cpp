@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "app/frames/window_impl_win.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/startup_log_capture.h"
-#include "input/hooks/window_probes_win.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/close_counting_window_win.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/hooks/window_probes_win.h"
+#include "app/runtime/window_role_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/shared/capture_exclusion_win.h"
 #include "overlays/shared/topmost_windows_win.h"

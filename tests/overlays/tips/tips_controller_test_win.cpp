@@ -13,8 +13,8 @@
 
 #include "app/config/config_manager.h"
 #include "app/runtime/tip_shower.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/startup_log_capture.h"
-#include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/platform/window_provider_win.h"
 #include "lumo/widgets/text_widget.h"

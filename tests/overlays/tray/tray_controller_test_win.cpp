@@ -20,16 +20,17 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/window_role_win.h"
 #include "app/util/rescue_record.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/tray_hidden_windows_win.h"
-#include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/close_counting_window_win.h"
 #include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
+#include "tests/support/stand_in_main_window.h"
 
 namespace quorv {
 namespace {
@@ -162,8 +163,6 @@ protected:
     void SetUp() override {
         ASSERT_NE(main.Create(nullptr), nullptr);
         host.main = main.Handle();
-        mainWindow.Set(&host);
-        frame.SetMainWindowLink(&mainWindow);
         frame.SetNotifyIcon(shell.Call());
         ASSERT_NE(frame.CreateTrayWindow(), nullptr);
     }
@@ -173,7 +172,6 @@ protected:
             DestroyWindowIfValid(w);
         main.DestroyWindow();
         PumpMessages();
-        mainWindow.Set(nullptr);
     }
     HWND NewTarget(const wchar_t* title = L"Target") {
         targets.emplace_back();
@@ -194,14 +192,13 @@ protected:
 
     RecordingShell shell;
     FakeMainWindow host;
-    MainWindowLink mainWindow;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
     ToolkitApplication toolkit;  // makes the windows' lumo windows
     TestUiDispatchWindow dispatch;
     ConfigManager config;
     RescueRecordKeeper rescue;
-    TrayController frame{FallbackTexts(), config, dispatch.ui(), toolkit, rescue};
+    TrayController frame{FallbackTexts(), config, dispatch.ui(), toolkit, rescue, host};
 };
 
 // The system timers under the tray window: the ids of what they were asked to arm.
@@ -614,11 +611,11 @@ TEST_F(MenuFrameTest, RowCommands) {
     EXPECT_EQ(main.closes, 1) << "exit posts WM_CLOSE to the main window";
 }
 
-// Before start-up links the main window and after the stop order clears the link, the icon and the
-// rows do nothing, and a shell restart brings back the running icon.
-TEST_F(MenuFrameTest, WithoutALinkedMainWindowNothingRuns) {
+// Before the main window is created and after its teardown, the icon and the rows do nothing, and a shell
+// restart brings back the running icon.
+TEST_F(MenuFrameTest, WithoutTheMainWindowsWindowNothingRuns) {
     host.paused = true;
-    mainWindow.Set(nullptr);
+    host.main = nullptr;
     Notify(kMainTrayIconId, WM_LBUTTONDBLCLK);
     for (int row : {0, 1, 2, 4})
         frame.RunCommand(row);
@@ -759,7 +756,8 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             ToolkitApplication toolkit;  // makes the windows' lumo windows
             TestUiDispatchWindow dispatch;
             RescueRecordKeeper rescue;
-            TrayController frame(FallbackTexts(), config, dispatch.ui(), toolkit, rescue);
+            test_support::StandInMainWindow noMainWindow;
+            TrayController frame(FallbackTexts(), config, dispatch.ui(), toolkit, rescue, noMainWindow);
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);

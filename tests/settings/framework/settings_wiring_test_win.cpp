@@ -19,6 +19,7 @@
 #include "settings/framework/settings_window_controller_win.h"
 #include "settings/framework/window_test_support_win.h"
 #include "tests/app/runtime/counted_settings_push.h"
+#include "tests/support/stand_in_lua_runner.h"
 
 namespace quorv {
 namespace {
@@ -65,7 +66,7 @@ protected:
     SettingsWindowOwner owner_;
     testing_support::CountedSettingsPush settingsPush_;
     StandInScheduleRuntime noScheduleRuntime_;
-    LuaRunnerLink luaRunner_;
+    test_support::StandInLuaRunner luaRunner_;
     int snapshotRequests_ = 0;
     int statsResets_ = 0;
     std::vector<std::string> unpaired_;
