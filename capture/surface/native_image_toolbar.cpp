@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <yoga/Yoga.h>
-
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
@@ -244,7 +242,7 @@ void NativeImageSurface::BuildToolbar() {
     // Everything is made: only now does the surface take the new bars.
     if (titleBar) {
         stack_->addChild(titleBar);
-        YGNodeStyleSetPosition(titleBar->yogaNode(), YGEdgeLeft, YGUndefined);
+        titleBar->layoutBox().setPosition(lumo::LayoutEdge::Left, lumo::kLayoutUndefined);
         titleBar->markNeedsLayout();
     }
     stack_->addChild(mainToolbar);

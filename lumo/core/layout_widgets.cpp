@@ -16,8 +16,8 @@ std::shared_ptr<Container> Container::create(std::shared_ptr<Widget> c) {
 
 Center::Center() {
     debugName = "Center";
-    YGNodeStyleSetJustifyContent(yogaNode(), YGJustifyCenter);
-    YGNodeStyleSetAlignItems(yogaNode(), YGAlignCenter);
+    layoutBox().setJustifyContent(LayoutJustify::Center);
+    layoutBox().setAlignItems(LayoutAlign::Center);
     setFlexGrow(1);
 }
 
@@ -41,8 +41,8 @@ Widget* Center::hitTest(float x, float y) {
 
 Expanded::Expanded(float flex) {
     debugName = "Expanded";
-    YGNodeStyleSetFlexGrow(yogaNode(), flex);
-    YGNodeStyleSetFlexShrink(yogaNode(), 1.0f);
+    layoutBox().setFlexGrow(flex);
+    layoutBox().setFlexShrink(1.0f);
 }
 
 std::shared_ptr<Expanded> Expanded::create(float flex, std::shared_ptr<Widget> c) {

@@ -104,7 +104,7 @@ void SingleChildScrollView::didLayout(float, float) {
     if (!child)
         return;
     // The child's own box is applied after this call, so its size is read from its layout node.
-    contentExtent = horizontal ? YGNodeLayoutGetWidth(child->yogaNode()) : YGNodeLayoutGetHeight(child->yogaNode());
+    contentExtent = horizontal ? child->layoutBox().frame().width : child->layoutBox().frame().height;
     maxOffset = std::max(contentExtent - viewportExtent(), 0.0f);
     offset = std::clamp(offset, 0.0f, maxOffset);
     updateThumb();

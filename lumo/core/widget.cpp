@@ -18,10 +18,6 @@ namespace {
 
 std::atomic<uint64_t> nextWidgetId{1};
 
-float yogaLength(float v) {
-    return std::isfinite(v) ? v : YGUndefined;
-}
-
 }  // namespace
 
 uint64_t hashWidgetKey(const std::string& text) {
@@ -32,9 +28,8 @@ uint64_t hashWidgetKey(const std::string& text) {
     return hash == 0 ? 1 : hash;
 }
 
-Widget::Widget() : layoutNode(std::make_unique<LayoutNode>()), id(nextWidgetId.fetch_add(1)) {
-    YGNodeSetContext(layoutNode->node, this);
-    YGNodeStyleSetFlexShrink(layoutNode->node, 0.0f);
+Widget::Widget() : id(nextWidgetId.fetch_add(1)), layoutBox_(std::make_unique<LayoutBox>(this)) {
+    layoutBox_->setFlexShrink(0.0f);
 }
 
 Widget::~Widget() = default;
@@ -42,111 +37,111 @@ Widget::~Widget() = default;
 // ---- layout style setters ----
 
 Widget* Widget::setSize(float w, float h) {
-    YGNodeStyleSetWidth(yogaNode(), yogaLength(w));
-    YGNodeStyleSetHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setWidth(w);
+    layoutBox_->setHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setWidth(float w) {
-    YGNodeStyleSetWidth(yogaNode(), yogaLength(w));
+    layoutBox_->setWidth(w);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setHeight(float h) {
-    YGNodeStyleSetHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setWidthPercent(float p) {
-    YGNodeStyleSetWidthPercent(yogaNode(), yogaLength(p));
+    layoutBox_->setWidthPercent(p);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setHeightPercent(float p) {
-    YGNodeStyleSetHeightPercent(yogaNode(), yogaLength(p));
+    layoutBox_->setHeightPercent(p);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setMinSize(float w, float h) {
-    YGNodeStyleSetMinWidth(yogaNode(), yogaLength(w));
-    YGNodeStyleSetMinHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setMinWidth(w);
+    layoutBox_->setMinHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setMaxSize(float w, float h) {
-    YGNodeStyleSetMaxWidth(yogaNode(), yogaLength(w));
-    YGNodeStyleSetMaxHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setMaxWidth(w);
+    layoutBox_->setMaxHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setFlex(float f) {
-    YGNodeStyleSetFlexGrow(yogaNode(), f);
-    YGNodeStyleSetFlexShrink(yogaNode(), 1.0f);
+    layoutBox_->setFlexGrow(f);
+    layoutBox_->setFlexShrink(1.0f);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setFlexGrow(float f) {
-    YGNodeStyleSetFlexGrow(yogaNode(), f);
+    layoutBox_->setFlexGrow(f);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPositionAbsolute() {
-    YGNodeStyleSetPositionType(yogaNode(), YGPositionTypeAbsolute);
+    layoutBox_->setPositionType(LayoutPosition::Absolute);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setTop(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeTop, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Top, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setLeft(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeLeft, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Left, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setRight(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeRight, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Right, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setBottom(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeBottom, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Bottom, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPadding(float p) {
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeAll, yogaLength(p));
+    layoutBox_->setPadding(LayoutEdge::All, p);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPaddingSymmetric(float horizontal, float vertical) {
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeHorizontal, yogaLength(horizontal));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeVertical, yogaLength(vertical));
+    layoutBox_->setPadding(LayoutEdge::Horizontal, horizontal);
+    layoutBox_->setPadding(LayoutEdge::Vertical, vertical);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPaddingLTRB(float l, float t, float r, float b) {
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeLeft, yogaLength(l));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeTop, yogaLength(t));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeRight, yogaLength(r));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeBottom, yogaLength(b));
+    layoutBox_->setPadding(LayoutEdge::Left, l);
+    layoutBox_->setPadding(LayoutEdge::Top, t);
+    layoutBox_->setPadding(LayoutEdge::Right, r);
+    layoutBox_->setPadding(LayoutEdge::Bottom, b);
     markNeedsLayout();
     return this;
 }
@@ -264,7 +259,7 @@ Widget* Widget::setClipsContent(bool clip) {
 // ---- visibility, enabled, focusable, callbacks ----
 
 Widget* Widget::setVisible(bool v) {
-    YGNodeStyleSetDisplay(yogaNode(), v ? YGDisplayFlex : YGDisplayNone);
+    layoutBox_->setDisplayed(v);
     setPaintVisible(v);
     markDirty(kDirtyPaint | kDirtyLayout | kDirtySemantics);
     return this;
@@ -359,7 +354,7 @@ void Widget::setChild(std::shared_ptr<Widget> c) {
     if (child) {
         child->parent_.reset();
         child->attach(nullptr);
-        layoutNode->removeChild(child->layoutNode.get());
+        layoutBox_->removeChild(child->layoutBox_.get());
     }
     child = std::move(c);
     if (child) {
@@ -367,7 +362,7 @@ void Widget::setChild(std::shared_ptr<Widget> c) {
         if (!self.expired())
             child->parent_ = self;
         child->attach(window);
-        layoutNode->addChild(child->layoutNode.get());
+        layoutBox_->addChild(child->layoutBox_.get());
     }
     markSemanticsDirty();
     markNeedsLayout();
@@ -517,8 +512,8 @@ void Widget::markDirty(int flags) {
 void Widget::markNeedsLayoutSubtree() {
     bumpRevision();
     needsLayout = true;
-    if (YGNodeHasMeasureFunc(yogaNode()))
-        YGNodeMarkDirty(yogaNode());
+    if (layoutBox_->hasMeasureFunc())
+        layoutBox_->markDirty();
     forEachChild([](const std::shared_ptr<Widget>& c) {
         if (c)
             c->markNeedsLayoutSubtree();
@@ -536,27 +531,24 @@ void Widget::markNeedsRepaintUpward(Widget* w) {
 // ---- layout ----
 
 void Widget::layout(float w, float h) {
-    if (!needsLayout && !YGNodeIsDirty(yogaNode()) && w == lastLayoutWidth && h == lastLayoutHeight)
+    if (!needsLayout && !layoutBox_->isDirty() && w == lastLayoutWidth && h == lastLayoutHeight)
         return;
     lastLayoutWidth = w;
     lastLayoutHeight = h;
     needsLayout = false;
     if (parent())
         return;
-    YGNodeCalculateLayout(yogaNode(), w, h, layoutDirection() == 1 ? YGDirectionRTL : YGDirectionLTR);
+    layoutBox_->calculate(w, h, layoutDirection() == 1);
     applyLayout();
 }
 
 void Widget::applyLayout() {
-    const float l = YGNodeLayoutGetLeft(yogaNode());
-    const float t = YGNodeLayoutGetTop(yogaNode());
-    const float w = YGNodeLayoutGetWidth(yogaNode());
-    const float h = YGNodeLayoutGetHeight(yogaNode());
-    if (l != left || t != top || w != width || h != height) {
-        left = l;
-        top = t;
-        width = w;
-        height = h;
+    const LayoutFrame f = layoutBox_->frame();
+    if (f.left != left || f.top != top || f.width != width || f.height != height) {
+        left = f.left;
+        top = f.top;
+        width = f.width;
+        height = f.height;
         bumpRevision();
     }
     didLayout(width, height);
@@ -568,14 +560,10 @@ void Widget::applyChildLayout() {
         child->applyLayout();
 }
 
-YGSize widgetMeasureFunc(YGNodeConstRef node, float w, YGMeasureMode widthMode, float h, YGMeasureMode heightMode) {
-    auto* widget = static_cast<Widget*>(YGNodeGetContext(node));
-    if (!widget)
-        return {0.0f, 0.0f};
-    const float mw = widthMode == YGMeasureModeUndefined ? 10000.0f : w;
-    const float mh = heightMode == YGMeasureModeUndefined ? 10000.0f : h;
-    const Size s = widget->intrinsicSize(mw, mh);
-    return {s.width, s.height};
+Size widgetMeasureFunc(Widget& widget, float w, MeasureMode widthMode, float h, MeasureMode heightMode) {
+    const float mw = widthMode == MeasureMode::Undefined ? 10000.0f : w;
+    const float mh = heightMode == MeasureMode::Undefined ? 10000.0f : h;
+    return widget.intrinsicSize(mw, mh);
 }
 
 // ---- transform, coordinates, debug ----

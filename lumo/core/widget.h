@@ -11,7 +11,7 @@
 #include "lumo/core/color.h"
 #include "lumo/core/cursor_kind.h"
 #include "lumo/core/geometry.h"
-#include "lumo/core/layout_node.h"
+#include "lumo/core/layout_box.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/semantics.h"
 #include "lumo/core/text_snapshot.h"
@@ -241,7 +241,6 @@ protected:
 
 public:
     std::shared_ptr<Widget> child;
-    std::unique_ptr<LayoutNode> layoutNode;
     float left = 0.0f;
     float top = 0.0f;
     float width = 0.0f;
@@ -287,15 +286,19 @@ public:
     uint64_t semanticsRevision = 1;
     uint64_t paintVersion = 1;
 
-    YGNodeRef yogaNode() const { return layoutNode->node; }
+    // The widget's layout: its flex style and computed frame.
+    LayoutBox& layoutBox() { return *layoutBox_; }
+    const LayoutBox& layoutBox() const { return *layoutBox_; }
     // The largest of the four corner radii: the radius painting uses.
     float effectiveRadius() const;
+
+private:
+    std::unique_ptr<LayoutBox> layoutBox_;
 };
 
 // The shared measure function of widgets that measure their content: asks the widget's intrinsicSize with the
 // given size (10000 along an undefined axis).
-YGSize widgetMeasureFunc(YGNodeConstRef node, float width, YGMeasureMode widthMode, float height,
-                         YGMeasureMode heightMode);
+Size widgetMeasureFunc(Widget& widget, float width, MeasureMode widthMode, float height, MeasureMode heightMode);
 
 // True when `ancestor` is a parent of `widget` at any depth.
 bool isAncestorWidget(const Widget* ancestor, const Widget* widget);

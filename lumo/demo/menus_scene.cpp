@@ -67,7 +67,7 @@ MenusScene makeMenusScene(std::function<void(std::vector<ContextMenuItem>, std::
 
     auto page = Stack::create(
         {place(area, 24, 72), place(dropdown, 300, 72), place(tooltipTop, 24, 0), place(tooltipRight, 0, 300)});
-    tooltipRight->setLeft(YGUndefined)->setRight(0);
+    tooltipRight->setLeft(kLayoutUndefined)->setRight(0);
     page->setWidthPercent(100)->setHeightPercent(100);
     page->setBackgroundColor(Color::fromRgb(0xF4F6FA));
     scene.root = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});

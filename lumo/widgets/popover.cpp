@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/event.h"
 #include "lumo/core/focus_scope.h"
 #include "lumo/core/layout_widgets.h"
@@ -71,7 +69,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     card->setBorderRole(1.0f, kRoleTrack);
     card->setCornerRadius(kCardRadius);
     card->addShadow({Color{0, 0, 0, 0.156f}, 7.4f, 0.45f, 0.0f, 2.15f});
-    card->layout(w, YGUndefined);
+    card->layout(w, kLayoutUndefined);
     const float measured = card->height;
     const float h = std::min(H - 2 * kEdge, measured);
     card->setHeight(h);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/paint.h"
@@ -27,7 +25,7 @@ lumo::Color Scaled(const lumo::Color& c, float factor, float add) {
 }
 
 void SetFlexShrink(lumo::Widget& widget, float shrink) {
-    YGNodeStyleSetFlexShrink(widget.yogaNode(), shrink);
+    widget.layoutBox().setFlexShrink(shrink);
 }
 
 bool MaximizedIn(const nlohmann::json& message) {

@@ -97,7 +97,7 @@ TEST(WindowResize, BurstFromAnotherThreadBecomesOneTask) {
 TEST(WindowMetrics, DisplayScaleChangeRelaysOutTheTree) {
     HeadlessWindow window(sized(100, 100));
     struct Measured : Widget {
-        Measured() { YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc); }
+        Measured() { layoutBox().setMeasureFunc(widgetMeasureFunc); }
         Size intrinsicSize(float, float) override {
             ++measures;
             return {10, 10};

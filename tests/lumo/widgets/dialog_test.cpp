@@ -71,7 +71,7 @@ TEST(DialogTest, DialogsStackOverADimmingBarrierAndTheBarrierClosesThem) {
     EXPECT_EQ(c.x, 150.0f);
     EXPECT_EQ(c.y, 120.0f);
     EXPECT_EQ(card->decoration.cornerRadii[0], 4.0f);
-    EXPECT_EQ(YGNodeStyleGetPadding(card->yogaNode(), YGEdgeAll).value, 24.0f);
+    EXPECT_EQ(card->layoutBox().padding(LayoutEdge::All).value, 24.0f);
 
     // A second dialog blurs everything below it, the first dialog included.
     auto second = showDialog(button.get(), [] {

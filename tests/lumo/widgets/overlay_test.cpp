@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
@@ -233,7 +232,7 @@ TEST(OverlayTest, InsertOrderContentAndRebuilds) {
     // Children follow the entries; an entry without content adds none.
     ASSERT_EQ(overlay->children.size(), 3u);
     EXPECT_EQ(overlay->children[1], c->content);
-    EXPECT_EQ(YGNodeGetChild(overlay->yogaNode(), 2), b->content->yogaNode());
+    EXPECT_EQ(overlay->layoutBox().childAt(2), &b->content->layoutBox());
 
     // Absolute content keeps its offsets; other content fills the overlay.
     overlay->setSize(100, 80);

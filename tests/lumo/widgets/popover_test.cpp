@@ -140,8 +140,8 @@ TEST(PopoverTest, ATinyOverlayCountsAsThirtyTwoSquare) {
     ASSERT_NE(entry, nullptr);
     auto card = w.card(*entry);
     // First placement in a 32 x 32 area: width clamped to 16, left 8.
-    EXPECT_EQ(YGNodeStyleGetWidth(card->yogaNode()).value, 16.0f);
-    EXPECT_EQ(YGNodeStyleGetPosition(card->yogaNode(), YGEdgeLeft).value, 8.0f);
+    EXPECT_EQ(card->layoutBox().width().value, 16.0f);
+    EXPECT_EQ(card->layoutBox().position(LayoutEdge::Left).value, 8.0f);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/dropdown_button.h"
@@ -76,8 +75,8 @@ TEST(AppRules, FieldWidthFollowsTheValueWithinItsBounds) {
     f.Config()["global"]["exclude"] = json::array({{{"type", "process"}, {"value", std::string(40, 'x')}}});
     f.Config()["global"]["exclude"].push_back({{"type", "process"}, {"value", ""}});
     const auto fields = All<lumo::TextField>(Rules(f));
-    EXPECT_EQ(YGNodeStyleGetWidth(fields[0]->yogaNode()).value, 190.0f);
-    EXPECT_EQ(YGNodeStyleGetWidth(fields[1]->yogaNode()).value, 110.0f);
+    EXPECT_EQ(fields[0]->layoutBox().width().value, 190.0f);
+    EXPECT_EQ(fields[1]->layoutBox().width().value, 110.0f);
 }
 
 // A value that is no list shows no rules, and the plus starts a list; a rule lacking a text shows it empty.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/code_editor.h"
@@ -123,7 +122,7 @@ TEST(AutoFields, SwitchesScriptsAndTypedTextsSurviveARebuild) {
     const auto editors = All<lumo::CodeEditor>(col);
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0]->text, "local x = 1");
-    EXPECT_EQ(YGNodeStyleGetHeight(editors[0]->yogaNode()).value, 360.0f);
+    EXPECT_EQ(editors[0]->layoutBox().height().value, 360.0f);
     test::TypeInto(*All<lumo::TextField>(col).back(), "x");
     col = Build(f, "/extra");
     EXPECT_EQ(All<lumo::TextField>(col).back()->text, "x");

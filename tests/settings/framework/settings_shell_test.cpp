@@ -231,9 +231,9 @@ TEST(WithTitleBar, WindowStateDropsAndRestoresTheFrame) {
     EXPECT_TRUE(maximize->maximized);
     ApplyUpdate(*f.page.draft, WindowStateChanged{false});
     EXPECT_FALSE(frame->maximized);
-    EXPECT_EQ(YGNodeLayoutGetPadding(frame->yogaNode(), YGEdgeLeft), 0.0f);  // before layout
+    EXPECT_EQ(frame->layoutBox().computedPadding(lumo::LayoutEdge::Left), 0.0f);  // before layout
     frame->layout(1240, 860);
-    EXPECT_EQ(YGNodeLayoutGetPadding(frame->yogaNode(), YGEdgeLeft), 16.0f);
+    EXPECT_EQ(frame->layoutBox().computedPadding(lumo::LayoutEdge::Left), 16.0f);
     EXPECT_EQ(panel->effectiveRadius(), 12.0f);
     EXPECT_FALSE(maximize->maximized);
     EXPECT_EQ(Texts(root).front(), "Quorv \xE2\x80\x94 Settings");

@@ -1,7 +1,6 @@
 #include "settings/pages/actions_page.h"
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
@@ -89,7 +88,7 @@ TEST(ActionsPage, TheCustomGroupAlwaysExistsAndAnEmptyGroupHasAFullWidthAddButto
     p.Build();
     ASSERT_EQ(p.Groups().back(), "Custom");
     const auto add = p.AddButtons().back();
-    EXPECT_EQ(YGNodeStyleGetHeight(add->yogaNode()).value, 56.0f);
+    EXPECT_EQ(add->layoutBox().height().value, 56.0f);
     const auto grid = All<ActionDropGrid>(p.column).back();
     EXPECT_TRUE(grid->entries.empty());
     EXPECT_EQ(grid->endIndex, actions.size());
@@ -223,7 +222,7 @@ TEST(ActionsPage, AnEditorPathShowsOnlyTheEditorOfAnExistingAction) {
     const Draft& draft = *p.f.page.draft;
     EXPECT_EQ(draft.editIndex, 3);
     EXPECT_EQ(draft.editAction, p.f.Config()["actions"][3]);
-    EXPECT_EQ(YGNodeStyleGetHeight(p.column->children[0]->yogaNode()).value, 640.0f);
+    EXPECT_EQ(p.column->children[0]->layoutBox().height().value, 640.0f);
     EXPECT_TRUE(All<ActionDropGrid>(p.column).empty());
     const auto serial = draft.editorSerial;
     p.f.page.draft->editAction["script"] = "typed()";

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "app/util/debug_log.h"
 #include "app/util/startup_log_capture.h"
@@ -90,7 +89,7 @@ struct ToolbarPageFixture {
 };
 
 float ToolbarStyleWidth(const std::shared_ptr<lumo::Widget>& widget) {
-    return YGNodeStyleGetWidth(widget->yogaNode()).value;
+    return widget->layoutBox().width().value;
 }
 
 bool ToolbarDrawsAnImage(const std::shared_ptr<lumo::Widget>& icon) {
