@@ -29,7 +29,8 @@ std::shared_ptr<Center> Center::create(std::shared_ptr<Widget> c) {
 }
 
 bool Center::isHitTarget() const {
-    return onTap || onSecondaryTap || onHover || onPressChanged || focusable;
+    const Interaction& in = interaction();
+    return in.onTap || in.onSecondaryTap || in.onHover || in.onPressChanged || in.focusable;
 }
 
 Widget* Center::hitTest(float x, float y) {

@@ -14,8 +14,9 @@ namespace {
 constexpr float kTransformEpsilon = 1e-4f;
 
 bool untransformed(const Widget& w) {
-    return std::fabs(w.rotation) <= kTransformEpsilon && std::fabs(w.scaleX - 1.0f) <= kTransformEpsilon &&
-           std::fabs(w.scaleY - 1.0f) <= kTransformEpsilon;
+    const Transform2D& t = w.transform();
+    return std::fabs(t.rotation) <= kTransformEpsilon && std::fabs(t.scaleX - 1.0f) <= kTransformEpsilon &&
+           std::fabs(t.scaleY - 1.0f) <= kTransformEpsilon;
 }
 
 bool painted(const Widget* w) {
@@ -193,8 +194,8 @@ void RenderObject::paint(const PaintContext& ctx) {
     Canvas* canvas = ctx.canvas;
     const bool plain = untransformed(w);
     if (ctx.cullEnabled && ctx.translationOnly && plain && hasBounds) {
-        const float x0 = w.translationX + w.left + ctx.cullOffsetX;
-        const float y0 = w.translationY + w.top + ctx.cullOffsetY;
+        const float x0 = w.transform().translationX + w.left + ctx.cullOffsetX;
+        const float y0 = w.transform().translationY + w.top + ctx.cullOffsetY;
         const Rect r = bounds.translated(x0, y0);
         const Rect& c = ctx.cullRect;
         if (r.isEmpty() || !(r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top))
@@ -206,8 +207,8 @@ void RenderObject::paint(const PaintContext& ctx) {
     }
     if (!painted(&w))
         return;
-    const float dx = w.translationX + w.left;
-    const float dy = w.translationY + w.top;
+    const float dx = w.transform().translationX + w.left;
+    const float dy = w.transform().translationY + w.top;
     canvas->save();
     if (!plain) {
         canvas->concat(w.localTransform());

@@ -231,21 +231,21 @@ Widget* Widget::setOpacity(float o) {
 }
 
 Widget* Widget::setRotation(float degrees) {
-    rotation = degrees;
+    transform_.rotation = degrees;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setScale(float s) {
-    scaleX = s;
-    scaleY = s;
+    transform_.scaleX = s;
+    transform_.scaleY = s;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setTranslation(float x, float y) {
-    translationX = x;
-    translationY = y;
+    transform_.translationX = x;
+    transform_.translationY = y;
     markNeedsRepaint();
     return this;
 }
@@ -288,33 +288,74 @@ Widget* Widget::setEnabled(bool e) {
     return this;
 }
 
+const Interaction& Widget::interaction() const {
+    static const Interaction none;
+    return interaction_ ? *interaction_ : none;
+}
+
+Interaction& Widget::editInteraction() {
+    if (!interaction_)
+        interaction_ = std::make_unique<Interaction>();
+    return *interaction_;
+}
+
 Widget* Widget::setFocusable(bool f) {
-    if (f == focusable)
+    if (f == interaction().focusable)
         return this;
-    focusable = f;
+    editInteraction().focusable = f;
     if (!f)
         unfocus();
     markSemanticsDirty();
     return this;
 }
 
+// A handler is stored only when there is one or an earlier one is replaced, so a widget never given one
+// carries no interaction.
 Widget* Widget::setOnTap(std::function<void()> f) {
-    onTap = std::move(f);
+    if (f || interaction_)
+        editInteraction().onTap = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnSecondaryTap(std::function<void()> f) {
+    if (f || interaction_)
+        editInteraction().onSecondaryTap = std::move(f);
     return this;
 }
 
 Widget* Widget::setOnHover(std::function<void(bool)> f) {
-    onHover = std::move(f);
+    if (f || interaction_)
+        editInteraction().onHover = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnPressChanged(std::function<void(bool)> f) {
+    if (f || interaction_)
+        editInteraction().onPressChanged = std::move(f);
     return this;
 }
 
 Widget* Widget::setOnFocusChange(std::function<void(bool)> f) {
-    onFocusChange = std::move(f);
+    if (f || interaction_)
+        editInteraction().onFocusChange = std::move(f);
     return this;
 }
 
 Widget* Widget::setOnKey(std::function<void(KeyEvent&)> f) {
-    onKey = std::move(f);
+    if (f || interaction_)
+        editInteraction().onKey = std::move(f);
+    return this;
+}
+
+Widget* Widget::setCursor(Cursor c) {
+    if (c != interaction().cursor)
+        editInteraction().cursor = c;
+    return this;
+}
+
+Widget* Widget::setTabIndex(int32_t index) {
+    if (index != interaction().tabIndex)
+        editInteraction().tabIndex = index;
     return this;
 }
 
@@ -426,8 +467,8 @@ void Widget::cancelAnimations(bool recursive) {
 }
 
 Cursor Widget::cursorKind() const {
-    if (cursor != Cursor::arrow)
-        return cursor;
+    if (interaction().cursor != Cursor::arrow)
+        return interaction().cursor;
     if (auto p = parent())
         return p->cursorKind();
     return Cursor::arrow;
@@ -569,15 +610,15 @@ Size widgetMeasureFunc(Widget& widget, float w, MeasureMode widthMode, float h, 
 // ---- transform, coordinates, debug ----
 
 Matrix Widget::localTransform() const {
-    Matrix m = Matrix::translation(left + translationX, top + translationY);
+    Matrix m = Matrix::translation(left + transform_.translationX, top + transform_.translationY);
     const float cx = width / 2.0f;
     const float cy = height / 2.0f;
-    if (rotation != 0.0f) {
-        const float radians = rotation * 3.14159f / 180.0f;
+    if (transform_.rotation != 0.0f) {
+        const float radians = transform_.rotation * 3.14159f / 180.0f;
         m = m * Matrix::translation(cx, cy) * Matrix::rotationRadians(radians) * Matrix::translation(-cx, -cy);
     }
-    if (scaleX != 1.0f || scaleY != 1.0f) {
-        m = m * Matrix::translation(cx, cy) * Matrix::scaling(scaleX, scaleY) * Matrix::translation(-cx, -cy);
+    if (transform_.scaleX != 1.0f || transform_.scaleY != 1.0f) {
+        m = m * Matrix::translation(cx, cy) * Matrix::scaling(transform_.scaleX, transform_.scaleY) * Matrix::translation(-cx, -cy);
     }
     return m;
 }

@@ -11,10 +11,12 @@
 #include "lumo/core/color.h"
 #include "lumo/core/cursor_kind.h"
 #include "lumo/core/geometry.h"
+#include "lumo/core/interaction.h"
 #include "lumo/core/layout_box.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/semantics.h"
 #include "lumo/core/text_snapshot.h"
+#include "lumo/core/transform_2d.h"
 
 namespace lumo {
 
@@ -181,13 +183,20 @@ public:
     Widget* setEnabled(bool e);
     Widget* setFocusable(bool f);
     Widget* setOnTap(std::function<void()> f);
+    Widget* setOnSecondaryTap(std::function<void()> f);
     Widget* setOnHover(std::function<void(bool)> f);
+    Widget* setOnPressChanged(std::function<void(bool)> f);
     Widget* setOnFocusChange(std::function<void(bool)> f);
     Widget* setOnKey(std::function<void(KeyEvent&)> f);
+    Widget* setCursor(Cursor c);
+    Widget* setTabIndex(int32_t index);
     Widget* setSemanticsLabel(const std::string& label);
     Widget* setButtonRole();
     Widget* setKey(const std::string& text);
     Widget* setFocusNode(std::shared_ptr<FocusNode> node);
+
+    // The input handlers and focus settings (the defaults while none was set).
+    const Interaction& interaction() const;
 
     // Identity and tree.
     std::shared_ptr<Widget> parent() const { return parent_.lock(); }
@@ -217,6 +226,7 @@ public:
     static void markNeedsRepaintUpward(Widget* w);
 
     // Transform and coordinates.
+    const Transform2D& transform() const { return transform_; }
     Matrix localTransform() const;
     Point localToGlobal(Point p) const;
     Point globalToLocal(Point p) const;
@@ -252,31 +262,17 @@ public:
     std::optional<PaletteRole> borderColorRole;
     BoxDecoration decoration;
     float opacity = 1.0f;
-    float rotation = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float translationX = 0.0f;
-    float translationY = 0.0f;
-    std::function<void()> onTap;
-    std::function<void()> onSecondaryTap;
     bool visible = true;
     bool enabled = true;
-    std::function<void(bool)> onHover;
-    std::function<void(bool)> onPressChanged;
-    std::function<void(bool)> onFocusChange;
     std::vector<std::function<void()>> animationCancellers;
     // Make the window the widget is attached to the owner of the bound controllers that have none yet.
     std::vector<std::function<void(const Window&)>> animationFrameBinders;
     std::shared_ptr<FocusNode> focusNode;
     bool mounted = false;
-    std::function<void(KeyEvent&)> onKey;
     bool hovered = false;
     bool pressed = false;
     bool secondaryPressed = false;
-    Cursor cursor = Cursor::arrow;  // arrow uses the parent's
     bool clipsContent = false;
-    bool focusable = false;
-    int32_t tabIndex = 0;
     std::optional<int> direction;
     Semantics semanticsRecord;
     const uint64_t id;
@@ -293,7 +289,12 @@ public:
     float effectiveRadius() const;
 
 private:
+    // The interaction, made on first use.
+    Interaction& editInteraction();
+
     std::unique_ptr<LayoutBox> layoutBox_;
+    std::unique_ptr<Interaction> interaction_;
+    Transform2D transform_;
 };
 
 // The shared measure function of widgets that measure their content: asks the widget's intrinsicSize with the

@@ -176,7 +176,7 @@ std::optional<Rect> Widget::paintBounds() const {
     if (width <= 0.0f || height <= 0.0f)
         return Rect{0, 0, 0, 0};
     Rect bounds{-2, -2, width + 2, height + 2};
-    if (focusable)
+    if (interaction().focusable)
         bounds = bounds.united(clipShape().rect.inflated(4));
     for (const BoxShadow& s : decoration.shadows) {
         if (s.color.a <= 0.0f)

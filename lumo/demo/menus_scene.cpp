@@ -44,13 +44,13 @@ MenusScene makeMenusScene(std::function<void(std::vector<ContextMenuItem>, std::
     area->setCornerRadius(10);
     area->setBackgroundColor(Color::fromRgb(0xE3EAF6));
     area->setBorder(1, Color::fromRgb(0xB8C4DA));
-    area->onSecondaryTap = [openMenu] {
+    area->setOnSecondaryTap([openMenu] {
         std::vector<ContextMenuItem> items = {{"Copy", "Ctrl+C", kCopyIcon, true},
                                               {"Paste", "Ctrl+V", kPasteIcon, true},
                                               {"Delete", "Del", "", false},
                                               {"Select all", "Ctrl+A", "", true}};
         openMenu(std::move(items), [](uint64_t index) { logDemoLine("menu choice=" + std::to_string(index)); });
-    };
+    });
 
     auto dropdown = DropdownButton::create();
     std::vector<DropdownOption> options;

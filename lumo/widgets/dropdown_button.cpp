@@ -117,7 +117,7 @@ bool DropdownButton::focusMenuRow(int index) {
         return false;
     index = std::clamp(index, 0, static_cast<int>(menuRows.size()) - 1);
     auto row = menuRows[static_cast<size_t>(index)].lock();
-    if (!row || !row->focusable)
+    if (!row || !row->interaction().focusable)
         return false;
     window->focusManager.requestFocus(row.get());
     return true;

@@ -542,7 +542,7 @@ void ListView::repositionRows() {
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
         const auto y = static_cast<float>(offsetOfItem(i) - offset);
         Widget& row = *rows[k];
-        if (row.translationX != x || row.translationY != y)
+        if (row.transform().translationX != x || row.transform().translationY != y)
             row.setTranslation(x, y);
     }
 }
@@ -681,7 +681,7 @@ void ListView::layoutRows(float w, float h) {
         }
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
         const auto y = static_cast<float>(offsetOfItem(i) - offset);
-        if (row->translationX != x || row->translationY != y)
+        if (row->transform().translationX != x || row->transform().translationY != y)
             row->setTranslation(x, y);
     }
 

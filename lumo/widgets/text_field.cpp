@@ -40,7 +40,7 @@ TextField::TextField() {
     semanticsRecord.role = kRoleEdit;
     semanticsRecord.actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::SetValue);
-    cursor = Cursor::iBeam;
+    setCursor(Cursor::iBeam);
     layoutBox().setMeasureFunc(widgetMeasureFunc);
 }
 

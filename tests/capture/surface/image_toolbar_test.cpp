@@ -252,11 +252,11 @@ TEST_F(ToolbarTest, MosaicSwitchesBlurToPixelThenOff) {
     surface->RunToolbarEntry(mosaic);
     EXPECT_EQ(surface->Tool(), ImageTool::None);
     // The mode buttons always switch their mode on.
-    Button("blur")->onTap();
+    Button("blur")->interaction().onTap();
     EXPECT_EQ(surface->Tool(), ImageTool::MosaicBlur);
-    Button("blur")->onTap();
+    Button("blur")->interaction().onTap();
     EXPECT_EQ(surface->Tool(), ImageTool::MosaicBlur);
-    Button("pixel")->onTap();
+    Button("pixel")->interaction().onTap();
     EXPECT_EQ(surface->Tool(), ImageTool::MosaicPixel);
 }
 
@@ -264,9 +264,9 @@ TEST_F(ToolbarTest, OptionsSetStrokeAndColourAndMarkTheChosenOne) {
     Make(false);
     surface->SetSelection({300, 100, 700, 400});
     surface->SelectTool(ImageTool::Brush);
-    Button("stroke_large")->onTap();
+    Button("stroke_large")->interaction().onTap();
     EXPECT_FLOAT_EQ(surface->StrokeWidth(), 8.0f);
-    Button("blue")->onTap();
+    Button("blue")->interaction().onTap();
     EXPECT_EQ(PackColorArgb(surface->CurrentColor().r, surface->CurrentColor().g, surface->CurrentColor().b,
                             surface->CurrentColor().a),
               0xFF0000FFu);
@@ -274,7 +274,7 @@ TEST_F(ToolbarTest, OptionsSetStrokeAndColourAndMarkTheChosenOne) {
     EXPECT_FLOAT_EQ(Button("stroke_small")->decoration.borderWidth, 0.0f);
     EXPECT_FLOAT_EQ(Button("blue")->decoration.borderWidth, 2.0f);
     EXPECT_FLOAT_EQ(Button("red")->decoration.borderWidth, 0.0f);
-    Button("stroke_small")->onTap();
+    Button("stroke_small")->interaction().onTap();
     EXPECT_FLOAT_EQ(surface->StrokeWidth(), 2.0f);
 }
 
@@ -294,7 +294,7 @@ TEST_F(ToolbarTest, EnterOrSpaceOnAFocusedButtonActsLikeATap) {
     Button("done-copy")->requestFocus();
     window.dispatchKey(lumo::kKeySpace, 0, true);
     EXPECT_EQ(Finished(), (std::vector<ImageResultKind>{ImageResultKind::Done}));
-    Button("cancel")->onTap();
+    Button("cancel")->interaction().onTap();
     EXPECT_EQ(Finished().back(), ImageResultKind::Cancel);
 }
 
@@ -313,7 +313,7 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheirStacks) {
     ASSERT_TRUE(surface->Document().CanUndo());
     EXPECT_TRUE(undo->enabled);
     EXPECT_FLOAT_EQ(undo->opacity, 1.0f);
-    undo->onTap();
+    undo->interaction().onTap();
     EXPECT_FALSE(surface->Document().CanUndo());
     EXPECT_FALSE(undo->enabled);
     EXPECT_TRUE(redo->enabled);

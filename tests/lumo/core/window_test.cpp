@@ -167,7 +167,7 @@ TEST(WindowHover, ThePointersLeaveMattersOverWidgetsThatAnswerIt) {
         {"tappable", [](Widget& w) { w.setOnTap([] {}); }, true},
         {"hover callback", [](Widget& w) { w.setOnHover([](bool) {}); }, true},
         {"focusable", [](Widget& w) { w.setFocusable(true); }, true},
-        {"press callback", [](Widget& w) { w.onPressChanged = [](bool) {}; }, true},
+        {"press callback", [](Widget& w) { w.setOnPressChanged([](bool) {}); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,7 +63,7 @@ TEST_F(ButtonTest, StartsAsAFocusableFilledButton) {
     bool pressed = false;
     Button b("OK", [&] { pressed = true; });
     EXPECT_EQ(b.debugName, "Button");
-    EXPECT_TRUE(b.focusable);
+    EXPECT_TRUE(b.interaction().focusable);
     EXPECT_EQ(b.variant, kButtonFilled);
     EXPECT_EQ(b.fontFamily, "default");
     EXPECT_EQ(b.fontSize, 14.0f);

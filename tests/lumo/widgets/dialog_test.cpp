@@ -115,9 +115,9 @@ TEST(DialogTest, AnEmptyDialogStillPaintsItsCard) {
 
     int dismissed = 0;
     auto quiet = ModalBarrier::create({0, 0, 0, 1}, false, [&] { ++dismissed; });
-    quiet->onTap();
+    quiet->interaction().onTap();
     auto loud = ModalBarrier::create({0, 0, 0, 1}, true, [&] { ++dismissed; });
-    loud->onTap();
+    loud->interaction().onTap();
     EXPECT_EQ(dismissed, 1);
 }
 

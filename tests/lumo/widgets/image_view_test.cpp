@@ -69,7 +69,7 @@ TEST(ImageViewTest, MarkupAnywhereInTheSourceIsDecodedInline) {
     auto view = ImageView::create(kWideSvg);
     EXPECT_EQ(view->debugName, "ImageView");
     EXPECT_EQ(view->semantics().role, kSemanticImage);
-    EXPECT_FALSE(view->focusable);
+    EXPECT_FALSE(view->interaction().focusable);
     EXPECT_EQ(ImageView::create("")->status, kImageNone);
 }
 

@@ -162,13 +162,13 @@ TEST(OverlayTest, ADismissDuringTheInTransitionReversesFromWhereItIs) {
     w.clock.advanceMs(75);
     w.frame();
     EXPECT_NEAR(content->opacity, 0.5f, 1e-4f);
-    EXPECT_NEAR(content->scaleX, 0.975f, 1e-4f);
+    EXPECT_NEAR(content->transform().scaleX, 0.975f, 1e-4f);
     entry->dismiss();
     EXPECT_NEAR(entry->startProgress, 0.5f, 1e-4f);
     w.clock.advanceMs(75);  // half of the full duration
     w.frame();
     EXPECT_NEAR(content->opacity, 0.25f, 1e-4f);
-    EXPECT_NEAR(content->scaleX, 0.9625f, 1e-4f);
+    EXPECT_NEAR(content->transform().scaleX, 0.9625f, 1e-4f);
 }
 
 TEST(OverlayTest, TransitionKindsMoveAndScaleTheTarget) {
@@ -195,9 +195,9 @@ TEST(OverlayTest, TransitionKindsMoveAndScaleTheTarget) {
         entry.applyTransition();
         EXPECT_FLOAT_EQ(target->opacity, 0.25f) << c.kind;
         EXPECT_FLOAT_EQ(barrier->opacity, 0.25f) << c.kind;
-        EXPECT_FLOAT_EQ(target->translationX, c.tx) << c.kind;
-        EXPECT_FLOAT_EQ(target->translationY, c.ty) << c.kind;
-        EXPECT_FLOAT_EQ(target->scaleX, c.scale) << c.kind;
+        EXPECT_FLOAT_EQ(target->transform().translationX, c.tx) << c.kind;
+        EXPECT_FLOAT_EQ(target->transform().translationY, c.ty) << c.kind;
+        EXPECT_FLOAT_EQ(target->transform().scaleX, c.scale) << c.kind;
     }
 }
 

@@ -218,8 +218,8 @@ TEST(LumoActionButton, EachButtonPostsThroughThePosterItWasHanded) {
     auto other = LumoActionButton::create();
     one->Bind(first.To(kWindow), 0x8426, 1, 0);
     other->Bind(second.To(kWindow), 0x8426, 2, 0);
-    one->onTap();
-    other->onTap();
+    one->interaction().onTap();
+    other->interaction().onTap();
     EXPECT_EQ(first.posts, std::vector<Post>{(Post{kWindow, 0x8426, 1, 0})});
     EXPECT_EQ(second.posts, std::vector<Post>{(Post{kWindow, 0x8426, 2, 0})});
 }
@@ -231,8 +231,8 @@ TEST(LumoActionButton, TintsAndBinding) {
 
     PostRecorder recorder;
     button->Bind(recorder.To(kWindow), 0x8426, 3, 77);
-    EXPECT_TRUE(button->focusable);
-    button->onTap();
+    EXPECT_TRUE(button->interaction().focusable);
+    button->interaction().onTap();
     struct KeyCase {
         int type;
         int key;
@@ -252,7 +252,7 @@ TEST(LumoActionButton, TintsAndBinding) {
     for (const KeyCase& k : keys) {
         recorder.posts.clear();
         lumo::KeyEvent event(k.type, k.key);
-        button->onKey(event);
+        button->interaction().onKey(event);
         EXPECT_EQ(recorder.posts, k.expected) << "key " << k.key << " type " << k.type;
     }
 }
