@@ -110,7 +110,7 @@ void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
     controller.stop();
     for (auto& e : entries) {
         Container& w = *e.wrapper;
-        e.startOpacity = w.opacity;
+        e.startOpacity = w.boxStyle().opacity;
         w.setPositionAbsolute()->setLeft(0)->setTop(0)->setRight(0);
         if (w.enabled) {
             w.enabled = false;

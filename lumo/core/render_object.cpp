@@ -20,7 +20,7 @@ bool untransformed(const Widget& w) {
 }
 
 bool painted(const Widget* w) {
-    return w && w->visible && w->opacity > 0.0f;
+    return w && w->visible && w->boxStyle().opacity > 0.0f;
 }
 
 std::vector<Widget*> childEntries(Widget& w) {
@@ -140,7 +140,7 @@ void RenderObject::computeBounds() {
             if (!isFiniteRect(r))
                 childHas = false;
         }
-        if (widget->clipsContent) {
+        if (widget->boxStyle().clipsContent) {
             if (childHas) {
                 r.left = std::max(r.left, 0.0f);
                 r.top = std::max(r.top, 0.0f);
@@ -215,12 +215,12 @@ void RenderObject::paint(const PaintContext& ctx) {
     } else if (std::fabs(dx) > kTransformEpsilon || std::fabs(dy) > kTransformEpsilon) {
         canvas->translate(dx, dy);
     }
-    const bool layered = w.opacity < 0.99f;
+    const bool layered = w.boxStyle().opacity < 0.99f;
     if (layered)
-        canvas->saveLayerAlpha(nullptr, w.opacity);
+        canvas->saveLayerAlpha(nullptr, w.boxStyle().opacity);
     w.paintDecoration(canvas);
     canvas->save();
-    if (w.clipsContent) {
+    if (w.boxStyle().clipsContent) {
         w.clipToShape(canvas);
         canvas->saveClipLayer();
     }
@@ -238,7 +238,7 @@ void RenderObject::paint(const PaintContext& ctx) {
     }
     for (auto& c : children)
         c->paint(childCtx);
-    if (w.clipsContent)
+    if (w.boxStyle().clipsContent)
         canvas->restore();
     canvas->restore();
     w.paintFocusRing(canvas);

@@ -21,7 +21,7 @@ ThumbGeometry thumbGeometry(float viewport, float content, float offset, float m
 
 SingleChildScrollView::SingleChildScrollView() {
     debugName = "SingleChildScrollView";
-    clipsContent = true;
+    editBoxStyle().clipsContent = true;
 }
 
 SingleChildScrollView::~SingleChildScrollView() = default;
@@ -111,6 +111,7 @@ void SingleChildScrollView::didLayout(float, float) {
 }
 
 void SingleChildScrollView::paint(Canvas* canvas) {
+    const float opacity = boxStyle().opacity;
     if (!visible || opacity <= 0.0f)
         return;
     const bool layered = opacity < 0.99f;

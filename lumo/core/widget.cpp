@@ -153,64 +153,64 @@ Widget* Widget::setPaddingInsets(const EdgeInsets& e) {
 // ---- appearance setters ----
 
 Widget* Widget::setBackground(Color c, Shape shape) {
-    backgroundRole.reset();
-    decoration.background = c;
-    decoration.shape = shape;
+    boxStyle_.backgroundRole.reset();
+    boxStyle_.decoration.background = c;
+    boxStyle_.decoration.shape = shape;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setDecoration(const BoxDecoration& d) {
-    backgroundRole.reset();
-    borderColorRole.reset();
-    decoration = d;
+    boxStyle_.backgroundRole.reset();
+    boxStyle_.borderColorRole.reset();
+    boxStyle_.decoration = d;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBackgroundRole(PaletteRole role) {
-    backgroundRole = role;
+    boxStyle_.backgroundRole = role;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBackgroundColor(Color c) {
-    backgroundRole.reset();
-    decoration.background = c;
+    boxStyle_.backgroundRole.reset();
+    boxStyle_.decoration.background = c;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadii(const float radii[4]) {
-    std::copy(radii, radii + 4, decoration.cornerRadii);
+    std::copy(radii, radii + 4, boxStyle_.decoration.cornerRadii);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadius(float r) {
-    std::fill(decoration.cornerRadii, decoration.cornerRadii + 4, r);
+    std::fill(boxStyle_.decoration.cornerRadii, boxStyle_.decoration.cornerRadii + 4, r);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadiiLTRB(float a, float b, float c, float d) {
     const float radii[4] = {a, b, c, d};
-    std::copy(radii, radii + 4, decoration.cornerRadii);
+    std::copy(radii, radii + 4, boxStyle_.decoration.cornerRadii);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBorder(float w, Color c) {
-    borderColorRole.reset();
-    decoration.borderWidth = w;
-    decoration.borderColor = c;
+    boxStyle_.borderColorRole.reset();
+    boxStyle_.decoration.borderWidth = w;
+    boxStyle_.decoration.borderColor = c;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBorderRole(float w, PaletteRole role) {
-    decoration.borderWidth = w;
-    borderColorRole = role;
+    boxStyle_.decoration.borderWidth = w;
+    boxStyle_.borderColorRole = role;
     markNeedsRepaint();
     return this;
 }
@@ -219,13 +219,13 @@ Widget* Widget::addShadow(const BoxShadow& s) {
     if (s.color.a <= 0.0f && s.blur == 0.0f && s.spread == 0.0f && s.offsetX == 0.0f && s.offsetY == 0.0f) {
         return this;
     }
-    decoration.shadows.push_back(s);
+    boxStyle_.decoration.shadows.push_back(s);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setOpacity(float o) {
-    opacity = o;
+    boxStyle_.opacity = o;
     markNeedsRepaint();
     return this;
 }
@@ -251,7 +251,7 @@ Widget* Widget::setTranslation(float x, float y) {
 }
 
 Widget* Widget::setClipsContent(bool clip) {
-    clipsContent = clip;
+    boxStyle_.clipsContent = clip;
     markNeedsRepaint();
     return this;
 }
@@ -660,7 +660,7 @@ std::string Widget::debugDescription(int depth) const {
 
 float Widget::effectiveRadius() const {
     return std::max(
-        {decoration.cornerRadii[0], decoration.cornerRadii[1], decoration.cornerRadii[2], decoration.cornerRadii[3]});
+        {boxStyle_.decoration.cornerRadii[0], boxStyle_.decoration.cornerRadii[1], boxStyle_.decoration.cornerRadii[2], boxStyle_.decoration.cornerRadii[3]});
 }
 
 bool isAncestorWidget(const Widget* ancestor, const Widget* widget) {

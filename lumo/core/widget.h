@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "lumo/core/box_style.h"
 #include "lumo/core/color.h"
 #include "lumo/core/cursor_kind.h"
 #include "lumo/core/geometry.h"
@@ -29,16 +30,6 @@ class Theme;
 class Window;
 enum class PaletteRole : int;  // lumo/core/theme.h
 
-struct BoxShadow {
-    Color color{0, 0, 0, 1};
-    float blur = 0.0f;
-    float spread = 0.0f;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-
-    friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
-};
-
 struct EdgeInsets {
     float left = 0.0f;
     float top = 0.0f;
@@ -46,25 +37,6 @@ struct EdgeInsets {
     float bottom = 0.0f;
 
     friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
-};
-
-// The shape of a widget's box.
-enum class Shape : int {
-    Box = 0,
-    Circle = 1,  // the circle inscribed in the box
-};
-inline constexpr Shape kShapeBox = Shape::Box;
-inline constexpr Shape kShapeCircle = Shape::Circle;
-
-// How a widget's box is drawn. Gradient points are fractions of the box.
-struct BoxDecoration {
-    Color background{0, 0, 0, 0};
-    float cornerRadii[4] = {0, 0, 0, 0};
-    float borderWidth = 0.0f;
-    Color borderColor{0, 0, 0, 1};
-    Shape shape = Shape::Box;
-    std::vector<BoxShadow> shadows;
-    std::variant<std::monostate, LinearGradient, RadialGradient> gradient;
 };
 
 // Identity key of a widget: text and its djb2 hash; hash 0 means no key.
@@ -225,6 +197,9 @@ public:
     void markNeedsLayoutSubtree();
     static void markNeedsRepaintUpward(Widget* w);
 
+    // How the widget's own box looks.
+    const BoxStyle& boxStyle() const { return boxStyle_; }
+
     // Transform and coordinates.
     const Transform2D& transform() const { return transform_; }
     Matrix localTransform() const;
@@ -249,6 +224,9 @@ public:
 protected:
     std::weak_ptr<Widget> parent_;
 
+    // The box style changed without marking anything (a subclass's starting look, or a change within its paint).
+    BoxStyle& editBoxStyle() { return boxStyle_; }
+
 public:
     std::shared_ptr<Widget> child;
     float left = 0.0f;
@@ -258,10 +236,6 @@ public:
     float lastLayoutWidth = -1.0f;
     float lastLayoutHeight = -1.0f;
     bool needsLayout = true;
-    std::optional<PaletteRole> backgroundRole;
-    std::optional<PaletteRole> borderColorRole;
-    BoxDecoration decoration;
-    float opacity = 1.0f;
     bool visible = true;
     bool enabled = true;
     std::vector<std::function<void()>> animationCancellers;
@@ -272,7 +246,6 @@ public:
     bool hovered = false;
     bool pressed = false;
     bool secondaryPressed = false;
-    bool clipsContent = false;
     std::optional<int> direction;
     Semantics semanticsRecord;
     const uint64_t id;
@@ -295,6 +268,7 @@ private:
     std::unique_ptr<LayoutBox> layoutBox_;
     std::unique_ptr<Interaction> interaction_;
     Transform2D transform_;
+    BoxStyle boxStyle_;
 };
 
 // The shared measure function of widgets that measure their content: asks the widget's intrinsicSize with the

@@ -23,7 +23,7 @@ constexpr char kItemKeyPrefix[] = "lumo.list.key.";
 
 ListView::ListView(int count, ItemBuilder builder) : itemCount(std::max(count, 0)), itemBuilder(std::move(builder)) {
     debugName = "ListView";
-    clipsContent = true;
+    editBoxStyle().clipsContent = true;
     markNeedsRepaint();
 }
 

@@ -60,11 +60,11 @@ SettingsPanel::~SettingsPanel() = default;
 
 void SettingsPanel::paint(lumo::Canvas* canvas) {
     const auto overlay = content.lock();
-    const bool formerClip = clipsContent;
+    const bool formerClip = boxStyle().clipsContent;
     if (overlay && overlay->hasOwnLayer())
-        clipsContent = true;
+        editBoxStyle().clipsContent = true;
     lumo::Container::paint(canvas);
-    clipsContent = formerClip;
+    editBoxStyle().clipsContent = formerClip;
 }
 
 MaximizeButton::MaximizeButton(const Page& page) : lumo::Button(std::string()), glyphColour(page.textColor) {

@@ -209,7 +209,7 @@ TEST_F(ToolbarTest, BarsAppearWithASelectionAndFollowIt) {
         if (child->visible)
             shown.push_back(Unwrapped(child)->semanticsRecord.label);
     EXPECT_EQ(shown, (std::vector<std::string>{"stroke_small", "stroke_medium", "stroke_large", "pixel", "blur"}));
-    EXPECT_GT(Button("edit-mosaic")->decoration.borderWidth, 0.0f) << "the mosaic button shows blur as selected";
+    EXPECT_GT(Button("edit-mosaic")->boxStyle().decoration.borderWidth, 0.0f) << "the mosaic button shows blur as selected";
 
     // A selection drag hides both bars.
     surface->SelectTool(ImageTool::MosaicBlur);
@@ -270,10 +270,10 @@ TEST_F(ToolbarTest, OptionsSetStrokeAndColourAndMarkTheChosenOne) {
     EXPECT_EQ(PackColorArgb(surface->CurrentColor().r, surface->CurrentColor().g, surface->CurrentColor().b,
                             surface->CurrentColor().a),
               0xFF0000FFu);
-    EXPECT_FLOAT_EQ(Button("stroke_large")->decoration.borderWidth, 2.0f);
-    EXPECT_FLOAT_EQ(Button("stroke_small")->decoration.borderWidth, 0.0f);
-    EXPECT_FLOAT_EQ(Button("blue")->decoration.borderWidth, 2.0f);
-    EXPECT_FLOAT_EQ(Button("red")->decoration.borderWidth, 0.0f);
+    EXPECT_FLOAT_EQ(Button("stroke_large")->boxStyle().decoration.borderWidth, 2.0f);
+    EXPECT_FLOAT_EQ(Button("stroke_small")->boxStyle().decoration.borderWidth, 0.0f);
+    EXPECT_FLOAT_EQ(Button("blue")->boxStyle().decoration.borderWidth, 2.0f);
+    EXPECT_FLOAT_EQ(Button("red")->boxStyle().decoration.borderWidth, 0.0f);
     Button("stroke_small")->interaction().onTap();
     EXPECT_FLOAT_EQ(surface->StrokeWidth(), 2.0f);
 }
@@ -304,7 +304,7 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheirStacks) {
     const auto undo = surface->UndoButton();
     const auto redo = surface->RedoButton();
     EXPECT_FALSE(undo->enabled);
-    EXPECT_FLOAT_EQ(undo->opacity, 0.38f);
+    EXPECT_FLOAT_EQ(undo->boxStyle().opacity, 0.38f);
     EXPECT_FALSE(redo->enabled);
     surface->SelectTool(ImageTool::Rectangle);
     window.dispatchMouseDown(200, 200, lumo::kButtonPrimary, 0);
@@ -312,12 +312,12 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheirStacks) {
     window.dispatchMouseUp(260, 260, lumo::kButtonPrimary, 0);
     ASSERT_TRUE(surface->Document().CanUndo());
     EXPECT_TRUE(undo->enabled);
-    EXPECT_FLOAT_EQ(undo->opacity, 1.0f);
+    EXPECT_FLOAT_EQ(undo->boxStyle().opacity, 1.0f);
     undo->interaction().onTap();
     EXPECT_FALSE(surface->Document().CanUndo());
     EXPECT_FALSE(undo->enabled);
     EXPECT_TRUE(redo->enabled);
-    EXPECT_FLOAT_EQ(redo->opacity, 1.0f);
+    EXPECT_FLOAT_EQ(redo->boxStyle().opacity, 1.0f);
 }
 
 TEST_F(ToolbarTest, TheEditorCentresItsBarsAndTitleButtonsFinish) {

@@ -18,7 +18,7 @@ namespace {
 // Ceiling of sizeof(Widget) in bytes; lower it when the widget shrinks.
 constexpr size_t kWidgetSizeCeiling = 736;
 // Ceiling of the data members Widget declares public; lower it when fields go private.
-constexpr size_t kPublicFieldCeiling = 31;
+constexpr size_t kPublicFieldCeiling = 26;
 
 std::string widgetHeaderPath() {
     std::string dir;

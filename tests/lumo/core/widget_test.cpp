@@ -84,21 +84,21 @@ TEST(WidgetStyle, TransparentShadowWithoutGeometryIsIgnored) {
     const uint64_t paint = w->paintVersion;
     const uint64_t rev = w->subtreeRevision;
     w->addShadow({{0, 0, 0, 0}, 0, 0, 0, 0});
-    EXPECT_TRUE(w->decoration.shadows.empty());
+    EXPECT_TRUE(w->boxStyle().decoration.shadows.empty());
     EXPECT_EQ(w->paintVersion, paint);
     EXPECT_EQ(w->subtreeRevision, rev);
 
     w->addShadow({{0, 0, 0, 0}, 4, 0, 0, 0});
-    EXPECT_EQ(w->decoration.shadows.size(), 1u);
+    EXPECT_EQ(w->boxStyle().decoration.shadows.size(), 1u);
     EXPECT_EQ(w->paintVersion, paint + 1);
 }
 
 TEST(WidgetStyle, ExplicitColourClearsBackgroundRole) {
     auto w = std::make_shared<Widget>();
     w->setBackgroundRole(kRoleSurface)->setBackgroundColor({1, 0, 0, 1});
-    EXPECT_FALSE(w->backgroundRole.has_value());
+    EXPECT_FALSE(w->boxStyle().backgroundRole.has_value());
     w->setBackgroundRole(kRoleSurface);
-    EXPECT_EQ(w->backgroundRole, kRoleSurface);
+    EXPECT_EQ(w->boxStyle().backgroundRole, kRoleSurface);
 }
 
 TEST(WidgetTree, SetChildLinksParentYogaAndWindow) {

@@ -81,7 +81,7 @@ TEST(PopoverTest, CardWidthPlacementAndHeight) {
         EXPECT_EQ(card->height, c.cardH) << c.name;
         EXPECT_EQ(card->left, c.left) << c.name;
         EXPECT_EQ(card->top, c.top) << c.name;
-        EXPECT_EQ(card->decoration.cornerRadii[0], 8.0f) << c.name;
+        EXPECT_EQ(card->boxStyle().decoration.cornerRadii[0], 8.0f) << c.name;
     }
 }
 

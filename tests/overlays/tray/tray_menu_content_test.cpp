@@ -97,9 +97,9 @@ TEST_F(TrayMenuFixture, ThemeColours) {
     EXPECT_EQ(tree.rows[0]->hoverColor, dark.hoverTint);
     EXPECT_EQ(tree.rows[4]->hoverColor.a, 0.1f) << "exit highlights in the danger colour";
     EXPECT_EQ(tree.rows[4]->pressedColor.r, dark.danger.r);
-    ASSERT_EQ(tree.card->decoration.shadows.size(), 2u);
-    EXPECT_EQ(tree.card->decoration.shadows[0].color.a, 0.28f);
-    EXPECT_EQ(tree.card->decoration.shadows[1].blur, 3.0f);
+    ASSERT_EQ(tree.card->boxStyle().decoration.shadows.size(), 2u);
+    EXPECT_EQ(tree.card->boxStyle().decoration.shadows[0].color.a, 0.28f);
+    EXPECT_EQ(tree.card->boxStyle().decoration.shadows[1].blur, 3.0f);
 }
 
 TEST_F(TrayMenuFixture, ClicksChooseTheRowOrClose) {

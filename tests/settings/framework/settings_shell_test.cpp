@@ -114,7 +114,7 @@ TEST(BuildShell, HeaderResetBackAndSaveByPath) {
         ASSERT_EQ(items.size(), 16u) << c.path;
         int selected = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i]->decoration.borderWidth > 0) {
+            if (items[i]->boxStyle().decoration.borderWidth > 0) {
                 ++selected;
                 EXPECT_EQ(items[i]->semanticsRecord.label, c.selected) << c.path;
             }
@@ -253,17 +253,17 @@ TEST(PageEntrance, ChildrenFollowThirtyMillisecondsApart) {
         column->addChild(lumo::Container::create());
     PageEntrance entrance(true, column, 2);
     entrance.Apply(0);
-    EXPECT_EQ(column->children[0]->opacity, 0.0f);
+    EXPECT_EQ(column->children[0]->boxStyle().opacity, 0.0f);
     entrance.Apply(220);
-    EXPECT_EQ(column->children[0]->opacity, 1.0f) << "the header comes at once";
+    EXPECT_EQ(column->children[0]->boxStyle().opacity, 1.0f) << "the header comes at once";
     EXPECT_EQ(column->children[1]->transform().translationY, 0.0f);
-    EXPECT_LT(column->children[2]->opacity, 1.0f);
+    EXPECT_LT(column->children[2]->boxStyle().opacity, 1.0f);
     entrance.Apply(20 + 30 * 7);
-    EXPECT_EQ(column->children[9]->opacity, 0.0f) << "the eighth page child starts at 230 ms";
-    EXPECT_EQ(column->children[13]->opacity, 0.0f) << "and so do all after it";
+    EXPECT_EQ(column->children[9]->boxStyle().opacity, 0.0f) << "the eighth page child starts at 230 ms";
+    EXPECT_EQ(column->children[13]->boxStyle().opacity, 0.0f) << "and so do all after it";
     entrance.Apply(450);
     for (const auto& child : column->children) {
-        EXPECT_EQ(child->opacity, 1.0f);
+        EXPECT_EQ(child->boxStyle().opacity, 1.0f);
         EXPECT_EQ(child->transform().scaleX, 1.0f);
     }
 }

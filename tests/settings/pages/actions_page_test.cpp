@@ -167,17 +167,17 @@ TEST(ActionsPage, TheDeleteButtonShowsWhileTheCardIsHoveredOrFocused) {
     p.Build();
     const auto card = p.Card("Copy");
     const auto remove = All<IconButton>(card).at(0);
-    EXPECT_EQ(remove->opacity, 0.0f);
+    EXPECT_EQ(remove->boxStyle().opacity, 0.0f);
     card->interaction().onHover(true);
-    EXPECT_EQ(remove->opacity, 1.0f);
+    EXPECT_EQ(remove->boxStyle().opacity, 1.0f);
     card->interaction().onFocusChange(true);
     card->interaction().onHover(false);
-    EXPECT_EQ(remove->opacity, 1.0f);
+    EXPECT_EQ(remove->boxStyle().opacity, 1.0f);
     remove->interaction().onFocusChange(true);
     card->interaction().onFocusChange(false);
-    EXPECT_EQ(remove->opacity, 1.0f) << "the focus moved from the card to its button";
+    EXPECT_EQ(remove->boxStyle().opacity, 1.0f) << "the focus moved from the card to its button";
     remove->interaction().onFocusChange(false);
-    EXPECT_EQ(remove->opacity, 0.0f);
+    EXPECT_EQ(remove->boxStyle().opacity, 0.0f);
 }
 
 TEST(ActionsPage, DeleteAsksFirstAndPostsTheIndexOnlyWhenConfirmed) {

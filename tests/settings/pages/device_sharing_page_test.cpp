@@ -168,12 +168,12 @@ TEST(DeviceSharingPage, ClipboardRowIsFadedWhileTheFeatureIsOff) {
     SharingPage p(false);
     const auto clipboard = All<lumo::Switch>(p.column).at(1);
     std::shared_ptr<lumo::Widget> column = clipboard;
-    while (column && column->opacity == 1.0f)
+    while (column && column->boxStyle().opacity == 1.0f)
         column = column->parent();
     ASSERT_TRUE(column);
-    EXPECT_EQ(column->opacity, 0.52f);
+    EXPECT_EQ(column->boxStyle().opacity, 0.52f);
     All<lumo::Switch>(p.column).at(0)->onChanged(true);
-    EXPECT_EQ(column->opacity, 1.0f);
+    EXPECT_EQ(column->boxStyle().opacity, 1.0f);
 }
 
 TEST(DeviceSharingPage, NameFieldHasRoomForAComputersWholeName) {

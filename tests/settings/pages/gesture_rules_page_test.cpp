@@ -196,7 +196,7 @@ TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
     f.window.focusManager.releasePointerCapture();
     EXPECT_FALSE(handle->dragging);
     const auto row = handle->parent()->parent();
-    EXPECT_EQ(row->opacity, 1.0f) << "the dragged row is shown again";
+    EXPECT_EQ(row->boxStyle().opacity, 1.0f) << "the dragged row is shown again";
     EXPECT_TRUE(f.posted->empty()) << "nothing moved";
 }
 

@@ -84,8 +84,8 @@ TEST(ScreenEdgePage, AFirstVisitPicksTheTopEdge) {
         EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "top") << stored;
         const auto chips = e.Chips();
         ASSERT_EQ(chips.size(), 8u);
-        EXPECT_EQ(chips[0]->decoration.background, (lumo::Color{kEdgeAccent.r, kEdgeAccent.g, kEdgeAccent.b, 0.1f}));
-        EXPECT_EQ(chips[1]->decoration.background.a, 0.0f);
+        EXPECT_EQ(chips[0]->boxStyle().decoration.background, (lumo::Color{kEdgeAccent.r, kEdgeAccent.g, kEdgeAccent.b, 0.1f}));
+        EXPECT_EQ(chips[1]->boxStyle().decoration.background.a, 0.0f);
         EXPECT_EQ(e.Count("Top Edge"), 2u) << "the chip and the pane's title";
         EXPECT_EQ(e.Pickers().size(), 3u);
         EXPECT_EQ(e.Count("Scroll Up"), 1u);
@@ -100,8 +100,8 @@ TEST(ScreenEdgePage, ChipSummariesOfTheDefaults) {
     EXPECT_EQ(e.Summary(3), "Volume Up / Volume Down / Mute");
     for (std::size_t zone : {1u, 2u, 4u, 5u, 6u, 7u})
         EXPECT_EQ(e.Summary(zone), "None") << kEdgeZoneNames[zone] << " is off";
-    EXPECT_EQ(e.Dot(0)->decoration.background, kEdgeAccent);
-    EXPECT_EQ(e.Dot(1)->decoration.background,
+    EXPECT_EQ(e.Dot(0)->boxStyle().decoration.background, kEdgeAccent);
+    EXPECT_EQ(e.Dot(1)->boxStyle().decoration.background,
               (lumo::Color{e.f.page.mutedColor.r, e.f.page.mutedColor.g, e.f.page.mutedColor.b, 0.36f}));
 }
 
@@ -123,7 +123,7 @@ TEST(ScreenEdgePage, TurningAZoneOffUpdatesChipPickersAndMonitorInPlace) {
     zoneSwitch->onChanged(false);
     EXPECT_EQ(e.f.Config()["screen_edge"]["edges"]["left"]["enabled"], false);
     EXPECT_EQ(e.Summary(3), "None");
-    EXPECT_EQ(e.Dot(3)->decoration.background.a, 0.36f);
+    EXPECT_EQ(e.Dot(3)->boxStyle().decoration.background.a, 0.36f);
     for (const auto& picker : e.Pickers())
         EXPECT_FALSE(picker->enabled);
     EXPECT_EQ(e.f.Actions(), std::vector<std::string>{"draft_changed"}) << "no rebuild";

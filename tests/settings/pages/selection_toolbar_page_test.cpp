@@ -240,7 +240,7 @@ TEST(SelectionToolbarPage, TheChooserMarksThePickedIconAndAPickUpdatesInPlace) {
     ASSERT_EQ(choices.size(), 65u);
     std::vector<std::string> marked;
     for (const auto& choice : choices)
-        if (choice->decoration.background.a > 0)
+        if (choice->boxStyle().decoration.background.a > 0)
             marked.push_back(choice->semanticsRecord.label);
     EXPECT_EQ(marked, std::vector<std::string>{"copy"});
 
