@@ -127,7 +127,8 @@ void FocusManager::focusStop(Widget* stop, bool forward) {
 }
 
 static void sortByTabIndex(std::vector<Widget*>& list) {
-    std::stable_sort(list.begin(), list.end(), [](Widget* a, Widget* b) { return a->interaction().tabIndex < b->interaction().tabIndex; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Widget* a, Widget* b) { return a->interaction().tabIndex < b->interaction().tabIndex; });
 }
 
 static Widget* neighbour(const std::vector<Widget*>& list, Widget* current, bool forward) {

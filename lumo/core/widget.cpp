@@ -618,7 +618,8 @@ Matrix Widget::localTransform() const {
         m = m * Matrix::translation(cx, cy) * Matrix::rotationRadians(radians) * Matrix::translation(-cx, -cy);
     }
     if (transform_.scaleX != 1.0f || transform_.scaleY != 1.0f) {
-        m = m * Matrix::translation(cx, cy) * Matrix::scaling(transform_.scaleX, transform_.scaleY) * Matrix::translation(-cx, -cy);
+        m = m * Matrix::translation(cx, cy) * Matrix::scaling(transform_.scaleX, transform_.scaleY) *
+            Matrix::translation(-cx, -cy);
     }
     return m;
 }
@@ -659,8 +660,8 @@ std::string Widget::debugDescription(int depth) const {
 }
 
 float Widget::effectiveRadius() const {
-    return std::max(
-        {boxStyle_.decoration.cornerRadii[0], boxStyle_.decoration.cornerRadii[1], boxStyle_.decoration.cornerRadii[2], boxStyle_.decoration.cornerRadii[3]});
+    return std::max({boxStyle_.decoration.cornerRadii[0], boxStyle_.decoration.cornerRadii[1],
+                     boxStyle_.decoration.cornerRadii[2], boxStyle_.decoration.cornerRadii[3]});
 }
 
 bool isAncestorWidget(const Widget* ancestor, const Widget* widget) {

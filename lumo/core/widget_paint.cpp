@@ -93,8 +93,8 @@ void Widget::paintDecoration(Canvas* canvas) {
     Paint fill;
     if (crisp)
         fill.antiAlias = false;
-    const Color background =
-        boxStyle_.backgroundRole ? ColorSpec::fromRole(*boxStyle_.backgroundRole).resolve(theme()) : boxStyle_.decoration.background;
+    const Color background = boxStyle_.backgroundRole ? ColorSpec::fromRole(*boxStyle_.backgroundRole).resolve(theme())
+                                                      : boxStyle_.decoration.background;
     if (background.a > 0.0f) {
         fill.color = background;
         fillBoxShape(canvas, shape, w, h, radius, fill);
@@ -117,8 +117,9 @@ void Widget::paintDecoration(Canvas* canvas) {
         fillBoxShape(canvas, shape, w, h, radius, fill);
     }
 
-    const Color borderColor =
-        boxStyle_.borderColorRole ? ColorSpec::fromRole(*boxStyle_.borderColorRole).resolve(theme()) : boxStyle_.decoration.borderColor;
+    const Color borderColor = boxStyle_.borderColorRole
+                                  ? ColorSpec::fromRole(*boxStyle_.borderColorRole).resolve(theme())
+                                  : boxStyle_.decoration.borderColor;
     const float b = boxStyle_.decoration.borderWidth;
     if (b <= 0.0f || borderColor.a <= 0.0f)
         return;

@@ -35,7 +35,8 @@ void collectFocusable(Widget* w, std::vector<Widget*>& out) {
 std::vector<Widget*> ListView::focusableWidgetsOf(Widget* row) const {
     std::vector<Widget*> out;
     collectFocusable(row, out);
-    std::stable_sort(out.begin(), out.end(), [](Widget* a, Widget* b) { return a->interaction().tabIndex < b->interaction().tabIndex; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Widget* a, Widget* b) { return a->interaction().tabIndex < b->interaction().tabIndex; });
     return out;
 }
 

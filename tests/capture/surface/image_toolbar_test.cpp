@@ -209,7 +209,8 @@ TEST_F(ToolbarTest, BarsAppearWithASelectionAndFollowIt) {
         if (child->visible)
             shown.push_back(Unwrapped(child)->semanticsRecord.label);
     EXPECT_EQ(shown, (std::vector<std::string>{"stroke_small", "stroke_medium", "stroke_large", "pixel", "blur"}));
-    EXPECT_GT(Button("edit-mosaic")->boxStyle().decoration.borderWidth, 0.0f) << "the mosaic button shows blur as selected";
+    EXPECT_GT(Button("edit-mosaic")->boxStyle().decoration.borderWidth, 0.0f)
+        << "the mosaic button shows blur as selected";
 
     // A selection drag hides both bars.
     surface->SelectTool(ImageTool::MosaicBlur);

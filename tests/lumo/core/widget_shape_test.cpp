@@ -131,8 +131,8 @@ ClassShape widgetShape(const std::string& header) {
             break;  // the class's end
         if (c == '{') {
             // A member function body, a nested type or a braced initialiser: skip to its matching brace.
-            const bool initialiser = trimmed(statement).empty() ? false
-                                     : withoutTemplateArguments(statement).find('(') == std::string::npos;
+            const bool initialiser =
+                trimmed(statement).empty() ? false : withoutTemplateArguments(statement).find('(') == std::string::npos;
             int depth = 1;
             while (depth > 0 && ++i < text.size())
                 depth += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
@@ -204,8 +204,9 @@ TEST(WidgetShape, CounterFindsPublicDataMembersOnly) {
          "class Widget : public B {\npublic:\n static int s;\n using T = int;\n struct P { int x; };\n"
          " enum class E { A, B };\n};",
          0},
-        {"sections switch", "class Widget : public B {\npublic:\n int a;\nprotected:\n int b;\npublic:\n int c;\n"
-                            "private:\n int d;\n};",
+        {"sections switch",
+         "class Widget : public B {\npublic:\n int a;\nprotected:\n int b;\npublic:\n int c;\n"
+         "private:\n int d;\n};",
          2},
         {"initialisers and qualified names",
          "class Widget : public B {\npublic:\n std::string name = \"a;b{\";\n Cursor c = Cursor::arrow;\n"

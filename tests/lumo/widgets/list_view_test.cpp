@@ -487,7 +487,8 @@ TEST(ListView, TheLastOfAMillionRowsSitsAtItsExactOffset) {
         EXPECT_EQ(f.list->offset, 32999900.0) << c.name;
         EXPECT_EQ(f.list->lastIndex, kCount - 1) << c.name;
         ASSERT_FALSE(f.list->rows.empty()) << c.name;
-        EXPECT_EQ(f.list->rows.back()->transform().translationY, 67.0f) << c.name << ": its bottom at the list's bottom";
+        EXPECT_EQ(f.list->rows.back()->transform().translationY, 67.0f)
+            << c.name << ": its bottom at the list's bottom";
         EXPECT_EQ(f.list->rows.front()->transform().translationY, -32.0f) << c.name;  // row 999996 at 32999868
 
         f.list->setScrollOffset(f.list->alignedOffsetForItem(kCount / 2, ListAlignment::Start));

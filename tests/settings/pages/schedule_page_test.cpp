@@ -155,7 +155,9 @@ TEST(SchedulePage, TriggerDialogWritesOnConfirmOnly) {
     const auto overlay = std::dynamic_pointer_cast<lumo::Overlay>(f.window.root);
     ASSERT_TRUE(overlay);
     auto open = [&] {
-        ScheduleButton(f.root, "Edit Trigger \xE5\x96\x9D\xE6\xB0\xB4\xE5\xB0\x8F\xE5\x8A\xA9\xE6\x89\x8B")->interaction().onTap();
+        ScheduleButton(f.root, "Edit Trigger \xE5\x96\x9D\xE6\xB0\xB4\xE5\xB0\x8F\xE5\x8A\xA9\xE6\x89\x8B")
+            ->interaction()
+            .onTap();
         return overlay->entries.back()->content;
     };
     auto press = [&](const std::shared_ptr<lumo::Widget>& dialog, const std::string& label) {

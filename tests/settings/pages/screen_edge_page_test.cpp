@@ -84,7 +84,8 @@ TEST(ScreenEdgePage, AFirstVisitPicksTheTopEdge) {
         EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "top") << stored;
         const auto chips = e.Chips();
         ASSERT_EQ(chips.size(), 8u);
-        EXPECT_EQ(chips[0]->boxStyle().decoration.background, (lumo::Color{kEdgeAccent.r, kEdgeAccent.g, kEdgeAccent.b, 0.1f}));
+        EXPECT_EQ(chips[0]->boxStyle().decoration.background,
+                  (lumo::Color{kEdgeAccent.r, kEdgeAccent.g, kEdgeAccent.b, 0.1f}));
         EXPECT_EQ(chips[1]->boxStyle().decoration.background.a, 0.0f);
         EXPECT_EQ(e.Count("Top Edge"), 2u) << "the chip and the pane's title";
         EXPECT_EQ(e.Pickers().size(), 3u);
