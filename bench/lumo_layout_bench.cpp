@@ -6,7 +6,6 @@
 
 #include <yoga/Yoga.h>
 
-#include "lumo/core/layout_node.h"
 #include "lumo/core/multi_child_widget.h"
 
 namespace {
@@ -109,11 +108,13 @@ void BM_WidgetLayoutAfterLeafChange(benchmark::State& state) {
 BENCHMARK(BM_WidgetLayoutAfterLeafChange)->Unit(benchmark::kMicrosecond);
 
 void BM_YogaDirectFromScratch(benchmark::State& state) {
-    auto config = lumo::sharedYogaConfig();
+    // Configured as the toolkit configures its nodes: no snapping to pixels.
+    YGConfigRef config = YGConfigNew();
+    YGConfigSetPointScaleFactor(config, 0.0f);
     float sink = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        YGNodeRef root = buildYogaTree(config.get());
+        YGNodeRef root = buildYogaTree(config);
         state.ResumeTiming();
         YGNodeCalculateLayout(root, 1280, 800, YGDirectionLTR);
         readBack(root, sink);
@@ -122,6 +123,7 @@ void BM_YogaDirectFromScratch(benchmark::State& state) {
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(sink);
+    YGConfigFree(config);
 }
 BENCHMARK(BM_YogaDirectFromScratch)->Unit(benchmark::kMicrosecond);
 

@@ -11,8 +11,13 @@ the including file to the included one. Two rules:
 - Cycles. The edges cut to two-level folders ("overlays/hub", "app/config"; a file directly under
   "capture/" counts as "capture") form no loop, direct or round a longer path.
 
-Prints each upward include and each group of folders that include each other, and exits 1 when there
-is one. Run from anywhere inside the repository: python3 scripts/folder-cycles.py
+A third rule keeps the flex layout engine behind the toolkit's layout box: no tracked .cpp/.h file but
+YOGA_HOME includes its headers or names its API (YOGA_HOME_HEADER may name the engine's opaque node type,
+never include the engine; bench/ keeps a row of the engine used directly, the yardstick of the widget
+layer's layout cost).
+
+Prints each upward include, each group of folders that include each other and each use of the layout
+engine outside its home, and exits 1 when there is one. Run from anywhere inside the repository: python3 scripts/folder-cycles.py
 """
 import collections
 import os
@@ -45,6 +50,12 @@ SPLIT = ("lumo", "settings")
 # The subfolders through which other parts below the roof may use a part (its own windows stay inside).
 PUBLIC = {"overlays": ("overlays/shared/", "overlays/popup/", "overlays/hub/", "overlays/host/")}
 ROOF = "shell"
+# The one file that uses the flex layout engine, and the folders allowed to measure it directly.
+YOGA_HOME = "lumo/core/layout_box.cpp"
+YOGA_HOME_HEADER = "lumo/core/layout_box.h"
+YOGA_ALLOWED = ("bench/",)
+YOGA_INCLUDE = re.compile(r'#\s*include\s*[<"]yoga/')
+YOGA_USE = re.compile(r'#\s*include\s*[<"]yoga/|\bYG[A-Z]\w*')
 
 
 def part(path):
@@ -58,10 +69,39 @@ def folder(path):
     return "/".join(os.path.dirname(path).split("/")[:2])
 
 
-def includes(root):
+def tracked_sources(root):
+    return subprocess.run(["git", "ls-files", "--", "*.cpp", "*.h"], cwd=root, check=True, capture_output=True,
+                          text=True).stdout.split()
+
+
+def layout_engine_problems(sources):
+    """One line per file outside YOGA_HOME that includes the layout engine or names its API.
+    sources: (path, text) pairs."""
+    problems = []
+    for path, text in sources:
+        if path == YOGA_HOME or path.startswith(YOGA_ALLOWED):
+            continue
+        pattern = YOGA_INCLUDE if path == YOGA_HOME_HEADER else YOGA_USE
+        for number, line in enumerate(text.splitlines(), 1):
+            code = line.split("//", 1)[0]
+            found = pattern.search(code)
+            if found:
+                problems.append(f"layout engine outside {YOGA_HOME}: {path}:{number}: {found.group(0)}")
+                break
+    return problems
+
+
+def read_sources(root, files):
+    for path in files:
+        full = os.path.join(root, path)
+        if os.path.exists(full):
+            with open(full, encoding="utf-8", errors="replace") as source:
+                yield path, source.read()
+
+
+def includes(root, files=None):
     """(including file, included file) for every quoted include of a tracked file that names a file."""
-    files = subprocess.run(["git", "ls-files", "--", "*.cpp", "*.h"], cwd=root, check=True, capture_output=True,
-                           text=True).stdout.split()
+    files = tracked_sources(root) if files is None else files
     found = []
     for path in files:
         if path.startswith(SKIPPED) or not os.path.exists(os.path.join(root, path)):
@@ -142,8 +182,9 @@ def cycles(graph):
 def main():
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True, capture_output=True,
                           text=True).stdout.strip()
-    edges = includes(root)
-    problems = layer_problems(edges)
+    files = tracked_sources(root)
+    edges = includes(root, files)
+    problems = layer_problems(edges) + layout_engine_problems(read_sources(root, files))
     for problem in problems:
         print(problem)
     found = cycles(folder_graph(edges))

@@ -473,7 +473,7 @@ void NativeImageSurface::UpdateCursor() {
     if (kind == cursorKind_)
         return;
     cursorKind_ = kind;
-    cursor = kind;
+    setCursor(kind);
     if (window != nullptr)
         window->setCursor(kind);
 }

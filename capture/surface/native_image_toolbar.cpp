@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <yoga/Yoga.h>
-
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
@@ -36,7 +34,7 @@ public:
     ImageToolButton(std::shared_ptr<lumo::Image> icon, bool primary, std::function<void()> action)
         : icon_(std::move(icon)), primary_(primary), action_(std::move(action)) {
         debugName = "ImageToolButton";
-        cursor = lumo::Cursor::hand;
+        setCursor(lumo::Cursor::hand);
         setFocusable(true);
         setButtonRole();
         setOnTap([this] { action_(); });
@@ -97,7 +95,7 @@ std::shared_ptr<lumo::Widget> MakeBar(const std::shared_ptr<lumo::Row>& row, con
     scroll->setHorizontal();
     scroll->setScrollbarColors(kTransparent, kTransparent);
     auto bar = lumo::Container::create(scroll);
-    bar->cursor = lumo::Cursor::hand;
+    bar->setCursor(lumo::Cursor::hand);
     bar->setHeight(height);
     bar->setCornerRadius(12.0f);
     bar->setBackgroundColor(model.panelColor);
@@ -142,7 +140,7 @@ void NativeImageSurface::BuildToolbar() {
             row->addChild(lumo::Tooltip::create(tooltip, button));
         }
         titleBar = lumo::Container::create(row);
-        titleBar->cursor = lumo::Cursor::hand;
+        titleBar->setCursor(lumo::Cursor::hand);
         titleBar->setSize(104.0f, kTitleButtonSize);
         titleBar->setCornerRadius(8.0f);
         titleBar->setRight(24.0f);
@@ -244,7 +242,7 @@ void NativeImageSurface::BuildToolbar() {
     // Everything is made: only now does the surface take the new bars.
     if (titleBar) {
         stack_->addChild(titleBar);
-        YGNodeStyleSetPosition(titleBar->yogaNode(), YGEdgeLeft, YGUndefined);
+        titleBar->layoutBox().setPosition(lumo::LayoutEdge::Left, lumo::kLayoutUndefined);
         titleBar->markNeedsLayout();
     }
     stack_->addChild(mainToolbar);

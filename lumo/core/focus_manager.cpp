@@ -113,7 +113,7 @@ void FocusManager::collect(Widget* widget, std::vector<Widget*>& list, Widget* f
             list.push_back(widget);
         return;
     }
-    if (widget->focusable && widget->tabIndex >= 0)
+    if (widget->interaction().focusable && widget->interaction().tabIndex >= 0)
         list.push_back(widget);
     widget->forEachChild([&](const std::shared_ptr<Widget>& c) { collect(c.get(), list, from); });
 }
@@ -127,7 +127,8 @@ void FocusManager::focusStop(Widget* stop, bool forward) {
 }
 
 static void sortByTabIndex(std::vector<Widget*>& list) {
-    std::stable_sort(list.begin(), list.end(), [](Widget* a, Widget* b) { return a->tabIndex < b->tabIndex; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Widget* a, Widget* b) { return a->interaction().tabIndex < b->interaction().tabIndex; });
 }
 
 static Widget* neighbour(const std::vector<Widget*>& list, Widget* current, bool forward) {

@@ -14,7 +14,7 @@ void FocusNode::attach(const std::shared_ptr<Widget>& w) {
     widget = w;
     if (restorePending && w && w->window) {
         restorePending = false;
-        if (w->focusable)
+        if (w->interaction().focusable)
             w->window->focusManager.requestFocus(w.get());
     }
 }

@@ -16,8 +16,8 @@ std::shared_ptr<Container> Container::create(std::shared_ptr<Widget> c) {
 
 Center::Center() {
     debugName = "Center";
-    YGNodeStyleSetJustifyContent(yogaNode(), YGJustifyCenter);
-    YGNodeStyleSetAlignItems(yogaNode(), YGAlignCenter);
+    layoutBox().setJustifyContent(LayoutJustify::Center);
+    layoutBox().setAlignItems(LayoutAlign::Center);
     setFlexGrow(1);
 }
 
@@ -29,7 +29,8 @@ std::shared_ptr<Center> Center::create(std::shared_ptr<Widget> c) {
 }
 
 bool Center::isHitTarget() const {
-    return onTap || onSecondaryTap || onHover || onPressChanged || focusable;
+    const Interaction& in = interaction();
+    return in.onTap || in.onSecondaryTap || in.onHover || in.onPressChanged || in.focusable;
 }
 
 Widget* Center::hitTest(float x, float y) {
@@ -41,8 +42,8 @@ Widget* Center::hitTest(float x, float y) {
 
 Expanded::Expanded(float flex) {
     debugName = "Expanded";
-    YGNodeStyleSetFlexGrow(yogaNode(), flex);
-    YGNodeStyleSetFlexShrink(yogaNode(), 1.0f);
+    layoutBox().setFlexGrow(flex);
+    layoutBox().setFlexShrink(1.0f);
 }
 
 std::shared_ptr<Expanded> Expanded::create(float flex, std::shared_ptr<Widget> c) {
@@ -109,7 +110,7 @@ void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
     controller.stop();
     for (auto& e : entries) {
         Container& w = *e.wrapper;
-        e.startOpacity = w.opacity;
+        e.startOpacity = w.boxStyle().opacity;
         w.setPositionAbsolute()->setLeft(0)->setTop(0)->setRight(0);
         if (w.enabled) {
             w.enabled = false;

@@ -33,9 +33,9 @@ void MultiChildWidget::adopt(const std::shared_ptr<Widget>& c, bool atFront) {
         c->setParentInternal(self);
     c->attach(window);
     if (atFront) {
-        layoutNode->insertChildAtFront(c->layoutNode.get());
+        layoutBox().insertChildAtFront(&c->layoutBox());
     } else {
-        layoutNode->addChild(c->layoutNode.get());
+        layoutBox().addChild(&c->layoutBox());
     }
     markSemanticsDirty();
     markNeedsLayout();
@@ -56,7 +56,7 @@ void MultiChildWidget::removeChild(const std::shared_ptr<Widget>& c) {
     std::shared_ptr<Widget> keep = *it;
     keep->setParentInternal({});
     keep->attach(nullptr);
-    layoutNode->removeChild(keep->layoutNode.get());
+    layoutBox().removeChild(&keep->layoutBox());
     children.erase(std::find(children.begin(), children.end(), keep));
     markSemanticsDirty();
     markNeedsLayout();
@@ -67,7 +67,7 @@ void MultiChildWidget::removeAllChildren() {
     for (const auto& c : old) {
         c->setParentInternal({});
         c->attach(nullptr);
-        layoutNode->removeChild(c->layoutNode.get());
+        layoutBox().removeChild(&c->layoutBox());
     }
     children.clear();
     markSemanticsDirty();
@@ -128,26 +128,26 @@ std::string MultiChildWidget::debugDescription(int depth) const {
 
 namespace {
 
-YGAlign alignFor(int alignment) {
+LayoutAlign alignFor(int alignment) {
     switch (alignment) {
         case kCrossEnd:
-            return YGAlignFlexEnd;
+            return LayoutAlign::FlexEnd;
         case kCrossCenter:
-            return YGAlignCenter;
+            return LayoutAlign::Center;
         case kCrossStretch:
-            return YGAlignStretch;
+            return LayoutAlign::Stretch;
         case kCrossBaseline:
-            return YGAlignBaseline;
+            return LayoutAlign::Baseline;
         default:
-            return YGAlignFlexStart;
+            return LayoutAlign::FlexStart;
     }
 }
 
 }  // namespace
 
 Row::Row() {
-    YGNodeStyleSetFlexDirection(yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetAlignItems(yogaNode(), YGAlignCenter);
+    layoutBox().setFlexDirection(kFlexRow);
+    layoutBox().setAlignItems(LayoutAlign::Center);
     debugName = "Row";
 }
 
@@ -162,26 +162,26 @@ std::shared_ptr<Row> Row::create(std::initializer_list<std::shared_ptr<Widget>> 
 // (otherwise a window would not know a frame is needed).
 Row* Row::setSpacing(float s) {
     spacing = s;
-    YGNodeStyleSetGap(yogaNode(), YGGutterColumn, s);
+    layoutBox().setGap(LayoutGutter::Column, s);
     markNeedsLayout();
     return this;
 }
 
 Row* Row::setCrossAxisAlignment(int alignment) {
-    YGNodeStyleSetAlignItems(yogaNode(), alignFor(alignment));
+    layoutBox().setAlignItems(alignFor(alignment));
     markNeedsLayout();
     return this;
 }
 
 Row* Row::setFlexDirection(int direction) {
-    layoutNode->setFlexDirection(direction);
+    layoutBox().setFlexDirection(direction);
     markNeedsLayout();
     return this;
 }
 
 Column::Column() {
-    YGNodeStyleSetFlexDirection(yogaNode(), YGFlexDirectionColumn);
-    YGNodeStyleSetAlignItems(yogaNode(), YGAlignStretch);
+    layoutBox().setFlexDirection(kFlexColumn);
+    layoutBox().setAlignItems(LayoutAlign::Stretch);
     debugName = "Column";
 }
 
@@ -194,19 +194,19 @@ std::shared_ptr<Column> Column::create(std::initializer_list<std::shared_ptr<Wid
 
 Column* Column::setSpacing(float s) {
     spacing = s;
-    YGNodeStyleSetGap(yogaNode(), YGGutterRow, s);
+    layoutBox().setGap(LayoutGutter::Row, s);
     markNeedsLayout();
     return this;
 }
 
 Column* Column::setCrossAxisAlignment() {
-    YGNodeStyleSetAlignItems(yogaNode(), YGAlignStretch);
+    layoutBox().setAlignItems(LayoutAlign::Stretch);
     markNeedsLayout();
     return this;
 }
 
 Column* Column::setFlexDirection(int direction) {
-    layoutNode->setFlexDirection(direction);
+    layoutBox().setFlexDirection(direction);
     markNeedsLayout();
     return this;
 }

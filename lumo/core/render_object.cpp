@@ -14,12 +14,13 @@ namespace {
 constexpr float kTransformEpsilon = 1e-4f;
 
 bool untransformed(const Widget& w) {
-    return std::fabs(w.rotation) <= kTransformEpsilon && std::fabs(w.scaleX - 1.0f) <= kTransformEpsilon &&
-           std::fabs(w.scaleY - 1.0f) <= kTransformEpsilon;
+    const Transform2D& t = w.transform();
+    return std::fabs(t.rotation) <= kTransformEpsilon && std::fabs(t.scaleX - 1.0f) <= kTransformEpsilon &&
+           std::fabs(t.scaleY - 1.0f) <= kTransformEpsilon;
 }
 
 bool painted(const Widget* w) {
-    return w && w->visible && w->opacity > 0.0f;
+    return w && w->visible && w->boxStyle().opacity > 0.0f;
 }
 
 std::vector<Widget*> childEntries(Widget& w) {
@@ -139,7 +140,7 @@ void RenderObject::computeBounds() {
             if (!isFiniteRect(r))
                 childHas = false;
         }
-        if (widget->clipsContent) {
+        if (widget->boxStyle().clipsContent) {
             if (childHas) {
                 r.left = std::max(r.left, 0.0f);
                 r.top = std::max(r.top, 0.0f);
@@ -193,8 +194,8 @@ void RenderObject::paint(const PaintContext& ctx) {
     Canvas* canvas = ctx.canvas;
     const bool plain = untransformed(w);
     if (ctx.cullEnabled && ctx.translationOnly && plain && hasBounds) {
-        const float x0 = w.translationX + w.left + ctx.cullOffsetX;
-        const float y0 = w.translationY + w.top + ctx.cullOffsetY;
+        const float x0 = w.transform().translationX + w.left + ctx.cullOffsetX;
+        const float y0 = w.transform().translationY + w.top + ctx.cullOffsetY;
         const Rect r = bounds.translated(x0, y0);
         const Rect& c = ctx.cullRect;
         if (r.isEmpty() || !(r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top))
@@ -206,20 +207,20 @@ void RenderObject::paint(const PaintContext& ctx) {
     }
     if (!painted(&w))
         return;
-    const float dx = w.translationX + w.left;
-    const float dy = w.translationY + w.top;
+    const float dx = w.transform().translationX + w.left;
+    const float dy = w.transform().translationY + w.top;
     canvas->save();
     if (!plain) {
         canvas->concat(w.localTransform());
     } else if (std::fabs(dx) > kTransformEpsilon || std::fabs(dy) > kTransformEpsilon) {
         canvas->translate(dx, dy);
     }
-    const bool layered = w.opacity < 0.99f;
+    const bool layered = w.boxStyle().opacity < 0.99f;
     if (layered)
-        canvas->saveLayerAlpha(nullptr, w.opacity);
+        canvas->saveLayerAlpha(nullptr, w.boxStyle().opacity);
     w.paintDecoration(canvas);
     canvas->save();
-    if (w.clipsContent) {
+    if (w.boxStyle().clipsContent) {
         w.clipToShape(canvas);
         canvas->saveClipLayer();
     }
@@ -237,7 +238,7 @@ void RenderObject::paint(const PaintContext& ctx) {
     }
     for (auto& c : children)
         c->paint(childCtx);
-    if (w.clipsContent)
+    if (w.boxStyle().clipsContent)
         canvas->restore();
     canvas->restore();
     w.paintFocusRing(canvas);

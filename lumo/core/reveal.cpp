@@ -185,7 +185,7 @@ TextLayoutSnapshot makeTextLayoutSnapshot(const Widget& widget, TextLayoutSnapsh
     s.yAxis = {y1.x - s.origin.x, y1.y - s.origin.y};
     s.visibleBounds = windowBox(widget);
     for (std::shared_ptr<Widget> anc = widget.parent(); anc; anc = anc->parent()) {
-        if (anc->clipsContent || dynamic_cast<ScrollContainer*>(anc.get())) {
+        if (anc->boxStyle().clipsContent || dynamic_cast<ScrollContainer*>(anc.get())) {
             s.visibleBounds = s.visibleBounds.intersected(windowBox(*anc));
         }
     }

@@ -21,7 +21,7 @@ ThumbGeometry thumbGeometry(float viewport, float content, float offset, float m
 
 SingleChildScrollView::SingleChildScrollView() {
     debugName = "SingleChildScrollView";
-    clipsContent = true;
+    editBoxStyle().clipsContent = true;
 }
 
 SingleChildScrollView::~SingleChildScrollView() = default;
@@ -104,13 +104,14 @@ void SingleChildScrollView::didLayout(float, float) {
     if (!child)
         return;
     // The child's own box is applied after this call, so its size is read from its layout node.
-    contentExtent = horizontal ? YGNodeLayoutGetWidth(child->yogaNode()) : YGNodeLayoutGetHeight(child->yogaNode());
+    contentExtent = horizontal ? child->layoutBox().frame().width : child->layoutBox().frame().height;
     maxOffset = std::max(contentExtent - viewportExtent(), 0.0f);
     offset = std::clamp(offset, 0.0f, maxOffset);
     updateThumb();
 }
 
 void SingleChildScrollView::paint(Canvas* canvas) {
+    const float opacity = boxStyle().opacity;
     if (!visible || opacity <= 0.0f)
         return;
     const bool layered = opacity < 0.99f;

@@ -18,10 +18,6 @@ namespace {
 
 std::atomic<uint64_t> nextWidgetId{1};
 
-float yogaLength(float v) {
-    return std::isfinite(v) ? v : YGUndefined;
-}
-
 }  // namespace
 
 uint64_t hashWidgetKey(const std::string& text) {
@@ -32,9 +28,8 @@ uint64_t hashWidgetKey(const std::string& text) {
     return hash == 0 ? 1 : hash;
 }
 
-Widget::Widget() : layoutNode(std::make_unique<LayoutNode>()), id(nextWidgetId.fetch_add(1)) {
-    YGNodeSetContext(layoutNode->node, this);
-    YGNodeStyleSetFlexShrink(layoutNode->node, 0.0f);
+Widget::Widget() : id(nextWidgetId.fetch_add(1)), layoutBox_(std::make_unique<LayoutBox>(this)) {
+    layoutBox_->setFlexShrink(0.0f);
 }
 
 Widget::~Widget() = default;
@@ -42,111 +37,111 @@ Widget::~Widget() = default;
 // ---- layout style setters ----
 
 Widget* Widget::setSize(float w, float h) {
-    YGNodeStyleSetWidth(yogaNode(), yogaLength(w));
-    YGNodeStyleSetHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setWidth(w);
+    layoutBox_->setHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setWidth(float w) {
-    YGNodeStyleSetWidth(yogaNode(), yogaLength(w));
+    layoutBox_->setWidth(w);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setHeight(float h) {
-    YGNodeStyleSetHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setWidthPercent(float p) {
-    YGNodeStyleSetWidthPercent(yogaNode(), yogaLength(p));
+    layoutBox_->setWidthPercent(p);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setHeightPercent(float p) {
-    YGNodeStyleSetHeightPercent(yogaNode(), yogaLength(p));
+    layoutBox_->setHeightPercent(p);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setMinSize(float w, float h) {
-    YGNodeStyleSetMinWidth(yogaNode(), yogaLength(w));
-    YGNodeStyleSetMinHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setMinWidth(w);
+    layoutBox_->setMinHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setMaxSize(float w, float h) {
-    YGNodeStyleSetMaxWidth(yogaNode(), yogaLength(w));
-    YGNodeStyleSetMaxHeight(yogaNode(), yogaLength(h));
+    layoutBox_->setMaxWidth(w);
+    layoutBox_->setMaxHeight(h);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setFlex(float f) {
-    YGNodeStyleSetFlexGrow(yogaNode(), f);
-    YGNodeStyleSetFlexShrink(yogaNode(), 1.0f);
+    layoutBox_->setFlexGrow(f);
+    layoutBox_->setFlexShrink(1.0f);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setFlexGrow(float f) {
-    YGNodeStyleSetFlexGrow(yogaNode(), f);
+    layoutBox_->setFlexGrow(f);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPositionAbsolute() {
-    YGNodeStyleSetPositionType(yogaNode(), YGPositionTypeAbsolute);
+    layoutBox_->setPositionType(LayoutPosition::Absolute);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setTop(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeTop, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Top, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setLeft(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeLeft, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Left, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setRight(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeRight, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Right, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setBottom(float v) {
-    YGNodeStyleSetPosition(yogaNode(), YGEdgeBottom, yogaLength(v));
+    layoutBox_->setPosition(LayoutEdge::Bottom, v);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPadding(float p) {
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeAll, yogaLength(p));
+    layoutBox_->setPadding(LayoutEdge::All, p);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPaddingSymmetric(float horizontal, float vertical) {
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeHorizontal, yogaLength(horizontal));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeVertical, yogaLength(vertical));
+    layoutBox_->setPadding(LayoutEdge::Horizontal, horizontal);
+    layoutBox_->setPadding(LayoutEdge::Vertical, vertical);
     markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPaddingLTRB(float l, float t, float r, float b) {
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeLeft, yogaLength(l));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeTop, yogaLength(t));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeRight, yogaLength(r));
-    YGNodeStyleSetPadding(yogaNode(), YGEdgeBottom, yogaLength(b));
+    layoutBox_->setPadding(LayoutEdge::Left, l);
+    layoutBox_->setPadding(LayoutEdge::Top, t);
+    layoutBox_->setPadding(LayoutEdge::Right, r);
+    layoutBox_->setPadding(LayoutEdge::Bottom, b);
     markNeedsLayout();
     return this;
 }
@@ -158,64 +153,64 @@ Widget* Widget::setPaddingInsets(const EdgeInsets& e) {
 // ---- appearance setters ----
 
 Widget* Widget::setBackground(Color c, Shape shape) {
-    backgroundRole.reset();
-    decoration.background = c;
-    decoration.shape = shape;
+    boxStyle_.backgroundRole.reset();
+    boxStyle_.decoration.background = c;
+    boxStyle_.decoration.shape = shape;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setDecoration(const BoxDecoration& d) {
-    backgroundRole.reset();
-    borderColorRole.reset();
-    decoration = d;
+    boxStyle_.backgroundRole.reset();
+    boxStyle_.borderColorRole.reset();
+    boxStyle_.decoration = d;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBackgroundRole(PaletteRole role) {
-    backgroundRole = role;
+    boxStyle_.backgroundRole = role;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBackgroundColor(Color c) {
-    backgroundRole.reset();
-    decoration.background = c;
+    boxStyle_.backgroundRole.reset();
+    boxStyle_.decoration.background = c;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadii(const float radii[4]) {
-    std::copy(radii, radii + 4, decoration.cornerRadii);
+    std::copy(radii, radii + 4, boxStyle_.decoration.cornerRadii);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadius(float r) {
-    std::fill(decoration.cornerRadii, decoration.cornerRadii + 4, r);
+    std::fill(boxStyle_.decoration.cornerRadii, boxStyle_.decoration.cornerRadii + 4, r);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadiiLTRB(float a, float b, float c, float d) {
     const float radii[4] = {a, b, c, d};
-    std::copy(radii, radii + 4, decoration.cornerRadii);
+    std::copy(radii, radii + 4, boxStyle_.decoration.cornerRadii);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBorder(float w, Color c) {
-    borderColorRole.reset();
-    decoration.borderWidth = w;
-    decoration.borderColor = c;
+    boxStyle_.borderColorRole.reset();
+    boxStyle_.decoration.borderWidth = w;
+    boxStyle_.decoration.borderColor = c;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBorderRole(float w, PaletteRole role) {
-    decoration.borderWidth = w;
-    borderColorRole = role;
+    boxStyle_.decoration.borderWidth = w;
+    boxStyle_.borderColorRole = role;
     markNeedsRepaint();
     return this;
 }
@@ -224,39 +219,39 @@ Widget* Widget::addShadow(const BoxShadow& s) {
     if (s.color.a <= 0.0f && s.blur == 0.0f && s.spread == 0.0f && s.offsetX == 0.0f && s.offsetY == 0.0f) {
         return this;
     }
-    decoration.shadows.push_back(s);
+    boxStyle_.decoration.shadows.push_back(s);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setOpacity(float o) {
-    opacity = o;
+    boxStyle_.opacity = o;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setRotation(float degrees) {
-    rotation = degrees;
+    transform_.rotation = degrees;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setScale(float s) {
-    scaleX = s;
-    scaleY = s;
+    transform_.scaleX = s;
+    transform_.scaleY = s;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setTranslation(float x, float y) {
-    translationX = x;
-    translationY = y;
+    transform_.translationX = x;
+    transform_.translationY = y;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setClipsContent(bool clip) {
-    clipsContent = clip;
+    boxStyle_.clipsContent = clip;
     markNeedsRepaint();
     return this;
 }
@@ -264,7 +259,7 @@ Widget* Widget::setClipsContent(bool clip) {
 // ---- visibility, enabled, focusable, callbacks ----
 
 Widget* Widget::setVisible(bool v) {
-    YGNodeStyleSetDisplay(yogaNode(), v ? YGDisplayFlex : YGDisplayNone);
+    layoutBox_->setDisplayed(v);
     setPaintVisible(v);
     markDirty(kDirtyPaint | kDirtyLayout | kDirtySemantics);
     return this;
@@ -293,33 +288,74 @@ Widget* Widget::setEnabled(bool e) {
     return this;
 }
 
+const Interaction& Widget::interaction() const {
+    static const Interaction none;
+    return interaction_ ? *interaction_ : none;
+}
+
+Interaction& Widget::editInteraction() {
+    if (!interaction_)
+        interaction_ = std::make_unique<Interaction>();
+    return *interaction_;
+}
+
 Widget* Widget::setFocusable(bool f) {
-    if (f == focusable)
+    if (f == interaction().focusable)
         return this;
-    focusable = f;
+    editInteraction().focusable = f;
     if (!f)
         unfocus();
     markSemanticsDirty();
     return this;
 }
 
+// A handler is stored only when there is one or an earlier one is replaced, so a widget never given one
+// carries no interaction.
 Widget* Widget::setOnTap(std::function<void()> f) {
-    onTap = std::move(f);
+    if (f || interaction_)
+        editInteraction().onTap = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnSecondaryTap(std::function<void()> f) {
+    if (f || interaction_)
+        editInteraction().onSecondaryTap = std::move(f);
     return this;
 }
 
 Widget* Widget::setOnHover(std::function<void(bool)> f) {
-    onHover = std::move(f);
+    if (f || interaction_)
+        editInteraction().onHover = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnPressChanged(std::function<void(bool)> f) {
+    if (f || interaction_)
+        editInteraction().onPressChanged = std::move(f);
     return this;
 }
 
 Widget* Widget::setOnFocusChange(std::function<void(bool)> f) {
-    onFocusChange = std::move(f);
+    if (f || interaction_)
+        editInteraction().onFocusChange = std::move(f);
     return this;
 }
 
 Widget* Widget::setOnKey(std::function<void(KeyEvent&)> f) {
-    onKey = std::move(f);
+    if (f || interaction_)
+        editInteraction().onKey = std::move(f);
+    return this;
+}
+
+Widget* Widget::setCursor(Cursor c) {
+    if (c != interaction().cursor)
+        editInteraction().cursor = c;
+    return this;
+}
+
+Widget* Widget::setTabIndex(int32_t index) {
+    if (index != interaction().tabIndex)
+        editInteraction().tabIndex = index;
     return this;
 }
 
@@ -359,7 +395,7 @@ void Widget::setChild(std::shared_ptr<Widget> c) {
     if (child) {
         child->parent_.reset();
         child->attach(nullptr);
-        layoutNode->removeChild(child->layoutNode.get());
+        layoutBox_->removeChild(child->layoutBox_.get());
     }
     child = std::move(c);
     if (child) {
@@ -367,7 +403,7 @@ void Widget::setChild(std::shared_ptr<Widget> c) {
         if (!self.expired())
             child->parent_ = self;
         child->attach(window);
-        layoutNode->addChild(child->layoutNode.get());
+        layoutBox_->addChild(child->layoutBox_.get());
     }
     markSemanticsDirty();
     markNeedsLayout();
@@ -431,8 +467,8 @@ void Widget::cancelAnimations(bool recursive) {
 }
 
 Cursor Widget::cursorKind() const {
-    if (cursor != Cursor::arrow)
-        return cursor;
+    if (interaction().cursor != Cursor::arrow)
+        return interaction().cursor;
     if (auto p = parent())
         return p->cursorKind();
     return Cursor::arrow;
@@ -517,8 +553,8 @@ void Widget::markDirty(int flags) {
 void Widget::markNeedsLayoutSubtree() {
     bumpRevision();
     needsLayout = true;
-    if (YGNodeHasMeasureFunc(yogaNode()))
-        YGNodeMarkDirty(yogaNode());
+    if (layoutBox_->hasMeasureFunc())
+        layoutBox_->markDirty();
     forEachChild([](const std::shared_ptr<Widget>& c) {
         if (c)
             c->markNeedsLayoutSubtree();
@@ -536,27 +572,24 @@ void Widget::markNeedsRepaintUpward(Widget* w) {
 // ---- layout ----
 
 void Widget::layout(float w, float h) {
-    if (!needsLayout && !YGNodeIsDirty(yogaNode()) && w == lastLayoutWidth && h == lastLayoutHeight)
+    if (!needsLayout && !layoutBox_->isDirty() && w == lastLayoutWidth && h == lastLayoutHeight)
         return;
     lastLayoutWidth = w;
     lastLayoutHeight = h;
     needsLayout = false;
     if (parent())
         return;
-    YGNodeCalculateLayout(yogaNode(), w, h, layoutDirection() == 1 ? YGDirectionRTL : YGDirectionLTR);
+    layoutBox_->calculate(w, h, layoutDirection() == 1);
     applyLayout();
 }
 
 void Widget::applyLayout() {
-    const float l = YGNodeLayoutGetLeft(yogaNode());
-    const float t = YGNodeLayoutGetTop(yogaNode());
-    const float w = YGNodeLayoutGetWidth(yogaNode());
-    const float h = YGNodeLayoutGetHeight(yogaNode());
-    if (l != left || t != top || w != width || h != height) {
-        left = l;
-        top = t;
-        width = w;
-        height = h;
+    const LayoutFrame f = layoutBox_->frame();
+    if (f.left != left || f.top != top || f.width != width || f.height != height) {
+        left = f.left;
+        top = f.top;
+        width = f.width;
+        height = f.height;
         bumpRevision();
     }
     didLayout(width, height);
@@ -568,28 +601,25 @@ void Widget::applyChildLayout() {
         child->applyLayout();
 }
 
-YGSize widgetMeasureFunc(YGNodeConstRef node, float w, YGMeasureMode widthMode, float h, YGMeasureMode heightMode) {
-    auto* widget = static_cast<Widget*>(YGNodeGetContext(node));
-    if (!widget)
-        return {0.0f, 0.0f};
-    const float mw = widthMode == YGMeasureModeUndefined ? 10000.0f : w;
-    const float mh = heightMode == YGMeasureModeUndefined ? 10000.0f : h;
-    const Size s = widget->intrinsicSize(mw, mh);
-    return {s.width, s.height};
+Size widgetMeasureFunc(Widget& widget, float w, MeasureMode widthMode, float h, MeasureMode heightMode) {
+    const float mw = widthMode == MeasureMode::Undefined ? 10000.0f : w;
+    const float mh = heightMode == MeasureMode::Undefined ? 10000.0f : h;
+    return widget.intrinsicSize(mw, mh);
 }
 
 // ---- transform, coordinates, debug ----
 
 Matrix Widget::localTransform() const {
-    Matrix m = Matrix::translation(left + translationX, top + translationY);
+    Matrix m = Matrix::translation(left + transform_.translationX, top + transform_.translationY);
     const float cx = width / 2.0f;
     const float cy = height / 2.0f;
-    if (rotation != 0.0f) {
-        const float radians = rotation * 3.14159f / 180.0f;
+    if (transform_.rotation != 0.0f) {
+        const float radians = transform_.rotation * 3.14159f / 180.0f;
         m = m * Matrix::translation(cx, cy) * Matrix::rotationRadians(radians) * Matrix::translation(-cx, -cy);
     }
-    if (scaleX != 1.0f || scaleY != 1.0f) {
-        m = m * Matrix::translation(cx, cy) * Matrix::scaling(scaleX, scaleY) * Matrix::translation(-cx, -cy);
+    if (transform_.scaleX != 1.0f || transform_.scaleY != 1.0f) {
+        m = m * Matrix::translation(cx, cy) * Matrix::scaling(transform_.scaleX, transform_.scaleY) *
+            Matrix::translation(-cx, -cy);
     }
     return m;
 }
@@ -630,8 +660,8 @@ std::string Widget::debugDescription(int depth) const {
 }
 
 float Widget::effectiveRadius() const {
-    return std::max(
-        {decoration.cornerRadii[0], decoration.cornerRadii[1], decoration.cornerRadii[2], decoration.cornerRadii[3]});
+    return std::max({boxStyle_.decoration.cornerRadii[0], boxStyle_.decoration.cornerRadii[1],
+                     boxStyle_.decoration.cornerRadii[2], boxStyle_.decoration.cornerRadii[3]});
 }
 
 bool isAncestorWidget(const Widget* ancestor, const Widget* widget) {

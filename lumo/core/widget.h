@@ -8,13 +8,16 @@
 #include <variant>
 #include <vector>
 
+#include "lumo/core/box_style.h"
 #include "lumo/core/color.h"
 #include "lumo/core/cursor_kind.h"
 #include "lumo/core/geometry.h"
-#include "lumo/core/layout_node.h"
+#include "lumo/core/interaction.h"
+#include "lumo/core/layout_box.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/semantics.h"
 #include "lumo/core/text_snapshot.h"
+#include "lumo/core/transform_2d.h"
 
 namespace lumo {
 
@@ -27,16 +30,6 @@ class Theme;
 class Window;
 enum class PaletteRole : int;  // lumo/core/theme.h
 
-struct BoxShadow {
-    Color color{0, 0, 0, 1};
-    float blur = 0.0f;
-    float spread = 0.0f;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-
-    friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
-};
-
 struct EdgeInsets {
     float left = 0.0f;
     float top = 0.0f;
@@ -44,25 +37,6 @@ struct EdgeInsets {
     float bottom = 0.0f;
 
     friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
-};
-
-// The shape of a widget's box.
-enum class Shape : int {
-    Box = 0,
-    Circle = 1,  // the circle inscribed in the box
-};
-inline constexpr Shape kShapeBox = Shape::Box;
-inline constexpr Shape kShapeCircle = Shape::Circle;
-
-// How a widget's box is drawn. Gradient points are fractions of the box.
-struct BoxDecoration {
-    Color background{0, 0, 0, 0};
-    float cornerRadii[4] = {0, 0, 0, 0};
-    float borderWidth = 0.0f;
-    Color borderColor{0, 0, 0, 1};
-    Shape shape = Shape::Box;
-    std::vector<BoxShadow> shadows;
-    std::variant<std::monostate, LinearGradient, RadialGradient> gradient;
 };
 
 // Identity key of a widget: text and its djb2 hash; hash 0 means no key.
@@ -181,13 +155,20 @@ public:
     Widget* setEnabled(bool e);
     Widget* setFocusable(bool f);
     Widget* setOnTap(std::function<void()> f);
+    Widget* setOnSecondaryTap(std::function<void()> f);
     Widget* setOnHover(std::function<void(bool)> f);
+    Widget* setOnPressChanged(std::function<void(bool)> f);
     Widget* setOnFocusChange(std::function<void(bool)> f);
     Widget* setOnKey(std::function<void(KeyEvent&)> f);
+    Widget* setCursor(Cursor c);
+    Widget* setTabIndex(int32_t index);
     Widget* setSemanticsLabel(const std::string& label);
     Widget* setButtonRole();
     Widget* setKey(const std::string& text);
     Widget* setFocusNode(std::shared_ptr<FocusNode> node);
+
+    // The input handlers and focus settings (the defaults while none was set).
+    const Interaction& interaction() const;
 
     // Identity and tree.
     std::shared_ptr<Widget> parent() const { return parent_.lock(); }
@@ -216,7 +197,11 @@ public:
     void markNeedsLayoutSubtree();
     static void markNeedsRepaintUpward(Widget* w);
 
+    // How the widget's own box looks.
+    const BoxStyle& boxStyle() const { return boxStyle_; }
+
     // Transform and coordinates.
+    const Transform2D& transform() const { return transform_; }
     Matrix localTransform() const;
     Point localToGlobal(Point p) const;
     Point globalToLocal(Point p) const;
@@ -239,9 +224,11 @@ public:
 protected:
     std::weak_ptr<Widget> parent_;
 
+    // The box style changed without marking anything (a subclass's starting look, or a change within its paint).
+    BoxStyle& editBoxStyle() { return boxStyle_; }
+
 public:
     std::shared_ptr<Widget> child;
-    std::unique_ptr<LayoutNode> layoutNode;
     float left = 0.0f;
     float top = 0.0f;
     float width = 0.0f;
@@ -249,35 +236,16 @@ public:
     float lastLayoutWidth = -1.0f;
     float lastLayoutHeight = -1.0f;
     bool needsLayout = true;
-    std::optional<PaletteRole> backgroundRole;
-    std::optional<PaletteRole> borderColorRole;
-    BoxDecoration decoration;
-    float opacity = 1.0f;
-    float rotation = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float translationX = 0.0f;
-    float translationY = 0.0f;
-    std::function<void()> onTap;
-    std::function<void()> onSecondaryTap;
     bool visible = true;
     bool enabled = true;
-    std::function<void(bool)> onHover;
-    std::function<void(bool)> onPressChanged;
-    std::function<void(bool)> onFocusChange;
     std::vector<std::function<void()>> animationCancellers;
     // Make the window the widget is attached to the owner of the bound controllers that have none yet.
     std::vector<std::function<void(const Window&)>> animationFrameBinders;
     std::shared_ptr<FocusNode> focusNode;
     bool mounted = false;
-    std::function<void(KeyEvent&)> onKey;
     bool hovered = false;
     bool pressed = false;
     bool secondaryPressed = false;
-    Cursor cursor = Cursor::arrow;  // arrow uses the parent's
-    bool clipsContent = false;
-    bool focusable = false;
-    int32_t tabIndex = 0;
     std::optional<int> direction;
     Semantics semanticsRecord;
     const uint64_t id;
@@ -287,15 +255,25 @@ public:
     uint64_t semanticsRevision = 1;
     uint64_t paintVersion = 1;
 
-    YGNodeRef yogaNode() const { return layoutNode->node; }
+    // The widget's layout: its flex style and computed frame.
+    LayoutBox& layoutBox() { return *layoutBox_; }
+    const LayoutBox& layoutBox() const { return *layoutBox_; }
     // The largest of the four corner radii: the radius painting uses.
     float effectiveRadius() const;
+
+private:
+    // The interaction, made on first use.
+    Interaction& editInteraction();
+
+    std::unique_ptr<LayoutBox> layoutBox_;
+    std::unique_ptr<Interaction> interaction_;
+    Transform2D transform_;
+    BoxStyle boxStyle_;
 };
 
 // The shared measure function of widgets that measure their content: asks the widget's intrinsicSize with the
 // given size (10000 along an undefined axis).
-YGSize widgetMeasureFunc(YGNodeConstRef node, float width, YGMeasureMode widthMode, float height,
-                         YGMeasureMode heightMode);
+Size widgetMeasureFunc(Widget& widget, float width, MeasureMode widthMode, float height, MeasureMode heightMode);
 
 // True when `ancestor` is a parent of `widget` at any depth.
 bool isAncestorWidget(const Widget* ancestor, const Widget* widget);

@@ -75,7 +75,8 @@ Widget* Widget::hitTestChildren(float x, float y) {
 }
 
 bool Widget::answersPointerLeave() const {
-    return onHover || onTap || onSecondaryTap || onPressChanged || focusable || pressed;
+    const Interaction& in = interaction();
+    return in.onHover || in.onTap || in.onSecondaryTap || in.onPressChanged || in.focusable || pressed;
 }
 
 void Widget::onEvent(Event& e) {
@@ -86,8 +87,8 @@ void Widget::onEvent(Event& e) {
             const bool wasPressed = pressed;
             pressed = false;
             secondaryPressed = false;
-            if (wasPressed && onPressChanged)
-                onPressChanged(false);
+            if (wasPressed && interaction().onPressChanged)
+                interaction().onPressChanged(false);
             markNeedsRepaint();
             break;
         }
@@ -96,8 +97,8 @@ void Widget::onEvent(Event& e) {
                 hovered = true;
                 markNeedsRepaint();
             }
-            if (onHover)
-                onHover(true);
+            if (interaction().onHover)
+                interaction().onHover(true);
             e.stopPropagation = true;
             break;
         case kEventMouseLeave:
@@ -105,8 +106,8 @@ void Widget::onEvent(Event& e) {
                 hovered = false;
                 markNeedsRepaint();
             }
-            if (onHover)
-                onHover(false);
+            if (interaction().onHover)
+                interaction().onHover(false);
             e.stopPropagation = true;
             break;
         case kEventMouseDown: {
@@ -118,8 +119,8 @@ void Widget::onEvent(Event& e) {
                     markNeedsRepaint();
                 }
                 markNeedsRepaint();
-                if (onPressChanged)
-                    onPressChanged(true);
+                if (interaction().onPressChanged)
+                    interaction().onPressChanged(true);
             } else if (m.button == kButtonSecondary) {
                 secondaryPressed = true;
                 markNeedsRepaint();
@@ -134,12 +135,12 @@ void Widget::onEvent(Event& e) {
                 pressed = false;
                 if (wasPressed)
                     markNeedsRepaint();
-                if (onPressChanged)
-                    onPressChanged(false);
-                if (wasPressed && hovered && onTap) {
+                if (interaction().onPressChanged)
+                    interaction().onPressChanged(false);
+                if (wasPressed && hovered && interaction().onTap) {
                     e.handled = true;
                     e.stopPropagation = true;
-                    onTap();
+                    interaction().onTap();
                 }
             } else if (m.button == kButtonSecondary) {
                 const bool wasPressed = secondaryPressed;
@@ -147,34 +148,34 @@ void Widget::onEvent(Event& e) {
                 markNeedsRepaint();
                 const Point local = globalToLocal({m.x, m.y});
                 const bool inside = local.x >= 0 && local.x < width && local.y >= 0 && local.y < height;
-                if (wasPressed && inside && onSecondaryTap) {
+                if (wasPressed && inside && interaction().onSecondaryTap) {
                     e.handled = true;
                     e.stopPropagation = true;
-                    onSecondaryTap();
+                    interaction().onSecondaryTap();
                 }
             }
             break;
         }
         case kEventKeyDown:
         case kEventKeyUp:
-            if (onKey) {
+            if (interaction().onKey) {
                 auto& key = static_cast<KeyEvent&>(e);
                 key.passedOn = false;
-                onKey(key);
+                interaction().onKey(key);
                 if (!key.passedOn)
                     e.handled = true;
             }
             break;
         case kEventFocusGained:
-            if (onFocusChange)
-                onFocusChange(true);
+            if (interaction().onFocusChange)
+                interaction().onFocusChange(true);
             if (hasFocus())
                 revealInScrollContainers(this);
             markNeedsRepaint();
             break;
         case kEventFocusLost:
-            if (onFocusChange)
-                onFocusChange(false);
+            if (interaction().onFocusChange)
+                interaction().onFocusChange(false);
             markNeedsRepaint();
             break;
         default:
@@ -202,7 +203,7 @@ bool Widget::containsFocus() const {
 }
 
 void Widget::requestFocus() {
-    if (focusable && window)
+    if (interaction().focusable && window)
         window->focusManager.requestFocus(this);
 }
 
@@ -236,15 +237,15 @@ bool Widget::handleSemanticAction(SemanticAction action, const std::string& argu
             return scrollTextRangeIntoView(static_cast<size_t>(start), static_cast<size_t>(end), alignToStart);
         }
         case SemanticAction::Focus:
-            if (!focusable)
+            if (!interaction().focusable)
                 return false;
             if (window)
                 window->focusManager.requestFocus(this);
             return hasFocus();
         case SemanticAction::Invoke:
-            if (!onTap)
+            if (!interaction().onTap)
                 return false;
-            onTap();
+            interaction().onTap();
             return true;
         default:
             return false;

@@ -30,7 +30,7 @@ void fillBoxShape(Canvas* canvas, Shape shape, float w, float h, float radius, c
 }  // namespace
 
 ClipShape Widget::clipShape() const {
-    if (decoration.shape == kShapeCircle) {
+    if (boxStyle_.decoration.shape == kShapeCircle) {
         const float s = std::min(width, height);
         const float x = (width - s) / 2.0f;
         const float y = (height - s) / 2.0f;
@@ -45,23 +45,23 @@ Color Widget::focusRingColor() const {
 }
 
 void Widget::paint(Canvas* canvas) {
-    if (!visible || opacity <= 0.0f)
+    if (!visible || boxStyle_.opacity <= 0.0f)
         return;
-    const bool layered = opacity < kOpacityLayerThreshold;
+    const bool layered = boxStyle_.opacity < kOpacityLayerThreshold;
     canvas->save();
     canvas->concat(localTransform());
     if (layered)
-        canvas->saveLayerAlpha(nullptr, opacity);
+        canvas->saveLayerAlpha(nullptr, boxStyle_.opacity);
     paintDecoration(canvas);
     canvas->save();
-    if (clipsContent) {
+    if (boxStyle_.clipsContent) {
         clipToShape(canvas);
         canvas->saveClipLayer();
     }
     onPaint(canvas);
     if (child)
         child->paint(canvas);
-    if (clipsContent)
+    if (boxStyle_.clipsContent)
         canvas->restore();
     canvas->restore();
     paintFocusRing(canvas);
@@ -75,9 +75,9 @@ void Widget::paintDecoration(Canvas* canvas) {
     const float h = height;
     const float radius = effectiveRadius();
     const Rect box{0, 0, w, h};
-    const Shape shape = decoration.shape;
+    const Shape shape = boxStyle_.decoration.shape;
 
-    for (const BoxShadow& s : decoration.shadows) {
+    for (const BoxShadow& s : boxStyle_.decoration.shadows) {
         if (s.color.a <= 0.0f)
             continue;
         const Shadow shadow{s.offsetX, s.offsetY, s.blur, s.spread, s.color};
@@ -93,14 +93,14 @@ void Widget::paintDecoration(Canvas* canvas) {
     Paint fill;
     if (crisp)
         fill.antiAlias = false;
-    const Color background =
-        backgroundRole ? ColorSpec::fromRole(*backgroundRole).resolve(theme()) : decoration.background;
+    const Color background = boxStyle_.backgroundRole ? ColorSpec::fromRole(*boxStyle_.backgroundRole).resolve(theme())
+                                                      : boxStyle_.decoration.background;
     if (background.a > 0.0f) {
         fill.color = background;
         fillBoxShape(canvas, shape, w, h, radius, fill);
     }
 
-    if (const auto* linear = std::get_if<LinearGradient>(&decoration.gradient)) {
+    if (const auto* linear = std::get_if<LinearGradient>(&boxStyle_.decoration.gradient)) {
         LinearGradient g = *linear;
         g.startX = linear->startX * w;
         g.startY = linear->startY * h;
@@ -108,7 +108,7 @@ void Widget::paintDecoration(Canvas* canvas) {
         g.endY = linear->endY * h;
         fill.setLinearGradient(g);
         fillBoxShape(canvas, shape, w, h, radius, fill);
-    } else if (const auto* radial = std::get_if<RadialGradient>(&decoration.gradient)) {
+    } else if (const auto* radial = std::get_if<RadialGradient>(&boxStyle_.decoration.gradient)) {
         RadialGradient g = *radial;
         g.centerX = radial->centerX * w;
         g.centerY = radial->centerY * h;
@@ -117,9 +117,10 @@ void Widget::paintDecoration(Canvas* canvas) {
         fillBoxShape(canvas, shape, w, h, radius, fill);
     }
 
-    const Color borderColor =
-        borderColorRole ? ColorSpec::fromRole(*borderColorRole).resolve(theme()) : decoration.borderColor;
-    const float b = decoration.borderWidth;
+    const Color borderColor = boxStyle_.borderColorRole
+                                  ? ColorSpec::fromRole(*boxStyle_.borderColorRole).resolve(theme())
+                                  : boxStyle_.decoration.borderColor;
+    const float b = boxStyle_.decoration.borderWidth;
     if (b <= 0.0f || borderColor.a <= 0.0f)
         return;
     Paint stroke;
@@ -143,7 +144,7 @@ void Widget::paintDecoration(Canvas* canvas) {
 
 void Widget::clipToShape(Canvas* canvas) {
     const Rect box{0, 0, width, height};
-    if (decoration.shape == kShapeCircle) {
+    if (boxStyle_.decoration.shape == kShapeCircle) {
         Path path;
         path.addCircle(width / 2.0f, height / 2.0f, std::min(width, height) / 2.0f);
         canvas->clipPath(path, FillRule::NonZero);
@@ -176,9 +177,9 @@ std::optional<Rect> Widget::paintBounds() const {
     if (width <= 0.0f || height <= 0.0f)
         return Rect{0, 0, 0, 0};
     Rect bounds{-2, -2, width + 2, height + 2};
-    if (focusable)
+    if (interaction().focusable)
         bounds = bounds.united(clipShape().rect.inflated(4));
-    for (const BoxShadow& s : decoration.shadows) {
+    for (const BoxShadow& s : boxStyle_.decoration.shadows) {
         if (s.color.a <= 0.0f)
             continue;
         const float e = std::max(s.blur, 0.0f) * 1.5f + std::max(s.spread, 0.0f) + 2.0f;

@@ -102,7 +102,7 @@ void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
             std::shared_ptr<Widget> focused = fm.focused.lock();
             if (!focused || focused->key.hash != fm.focusKey.hash || !insideRoot(focused.get())) {
                 Widget* candidate = findWidgetByKey(root.get(), fm.focusKey.hash);
-                if (candidate && !(candidate->focusable && chainUsable(candidate)))
+                if (candidate && !(candidate->interaction().focusable && chainUsable(candidate)))
                     candidate = nullptr;
                 fm.requestFocus(candidate);
             }
@@ -328,7 +328,7 @@ void Window::dispatchMouseDown(float x, float y, int button, uint32_t modifiers,
     if (button == kButtonPrimary) {
         Widget* target = nullptr;
         for (std::shared_ptr<Widget> cur = hit; cur; cur = cur->parent()) {
-            if (cur->focusable) {
+            if (cur->interaction().focusable) {
                 target = cur.get();
                 break;
             }

@@ -44,13 +44,13 @@ MenusScene makeMenusScene(std::function<void(std::vector<ContextMenuItem>, std::
     area->setCornerRadius(10);
     area->setBackgroundColor(Color::fromRgb(0xE3EAF6));
     area->setBorder(1, Color::fromRgb(0xB8C4DA));
-    area->onSecondaryTap = [openMenu] {
+    area->setOnSecondaryTap([openMenu] {
         std::vector<ContextMenuItem> items = {{"Copy", "Ctrl+C", kCopyIcon, true},
                                               {"Paste", "Ctrl+V", kPasteIcon, true},
                                               {"Delete", "Del", "", false},
                                               {"Select all", "Ctrl+A", "", true}};
         openMenu(std::move(items), [](uint64_t index) { logDemoLine("menu choice=" + std::to_string(index)); });
-    };
+    });
 
     auto dropdown = DropdownButton::create();
     std::vector<DropdownOption> options;
@@ -67,7 +67,7 @@ MenusScene makeMenusScene(std::function<void(std::vector<ContextMenuItem>, std::
 
     auto page = Stack::create(
         {place(area, 24, 72), place(dropdown, 300, 72), place(tooltipTop, 24, 0), place(tooltipRight, 0, 300)});
-    tooltipRight->setLeft(YGUndefined)->setRight(0);
+    tooltipRight->setLeft(kLayoutUndefined)->setRight(0);
     page->setWidthPercent(100)->setHeightPercent(100);
     page->setBackgroundColor(Color::fromRgb(0xF4F6FA));
     scene.root = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/window.h"
@@ -21,22 +19,19 @@ constexpr float kHoverBlend = 0.1f;
 constexpr int kSetFontWeight = 500;
 
 // The point padding of an edge, set on the edge itself, on its axis or on all edges; else the fallback.
-float paddingOr(YGNodeConstRef node, YGEdge edge, float fallback) {
-    const YGEdge axis = edge == YGEdgeLeft || edge == YGEdgeRight ? YGEdgeHorizontal : YGEdgeVertical;
-    for (const YGEdge e : {edge, axis, YGEdgeAll}) {
-        const YGValue v = YGNodeStyleGetPadding(node, e);
-        if (v.unit != YGUnitUndefined)
-            return v.unit == YGUnitPoint ? v.value : fallback;
+float paddingOr(const LayoutBox& box, LayoutEdge edge, float fallback) {
+    const LayoutEdge axis =
+        edge == LayoutEdge::Left || edge == LayoutEdge::Right ? LayoutEdge::Horizontal : LayoutEdge::Vertical;
+    for (const LayoutEdge e : {edge, axis, LayoutEdge::All}) {
+        const LayoutLength v = box.padding(e);
+        if (v.unit != LayoutUnit::Undefined)
+            return v.unit == LayoutUnit::Point ? v.value : fallback;
     }
     return fallback;
 }
 
-YGSize measureButton(YGNodeConstRef node, float, YGMeasureMode, float, YGMeasureMode) {
-    auto* widget = static_cast<Widget*>(YGNodeGetContext(node));
-    if (!widget)
-        return {0.0f, 0.0f};
-    const Size s = widget->intrinsicSize(0.0f, 0.0f);
-    return {s.width, s.height};
+Size measureButton(Widget& widget, float, MeasureMode, float, MeasureMode) {
+    return widget.intrinsicSize(0.0f, 0.0f);
 }
 
 }  // namespace
@@ -55,7 +50,7 @@ Button::Button(std::string text) : label(std::move(text)) {
     semanticsRecord.role = kSemanticButton;
     semanticsRecord.actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Invoke);
-    YGNodeSetMeasureFunc(yogaNode(), measureButton);
+    layoutBox().setMeasureFunc(measureButton);
     setOnHover([this](bool isHovered) {
         hovered = isHovered;
         markNeedsLayout();
@@ -81,7 +76,7 @@ void Button::repaintHover() {
 }
 
 void Button::relayoutLabel() {
-    YGNodeMarkDirty(yogaNode());
+    layoutBox().markDirty();
     markNeedsLayout();
 }
 
@@ -151,11 +146,11 @@ Font Button::labelFont() const {
 
 Size Button::intrinsicSize(float, float) {
     const TextLayout layout = layoutText(label, labelFont(), TextLayoutParams{});
-    const YGNodeConstRef node = yogaNode();
-    const float w =
-        layout.width + paddingOr(node, YGEdgeLeft, kDefaultPaddingX) + paddingOr(node, YGEdgeRight, kDefaultPaddingX);
-    const float h =
-        layout.height + paddingOr(node, YGEdgeTop, kDefaultPaddingY) + paddingOr(node, YGEdgeBottom, kDefaultPaddingY);
+    const LayoutBox& box = layoutBox();
+    const float w = layout.width + paddingOr(box, LayoutEdge::Left, kDefaultPaddingX) +
+                    paddingOr(box, LayoutEdge::Right, kDefaultPaddingX);
+    const float h = layout.height + paddingOr(box, LayoutEdge::Top, kDefaultPaddingY) +
+                    paddingOr(box, LayoutEdge::Bottom, kDefaultPaddingY);
     return {w, h};
 }
 

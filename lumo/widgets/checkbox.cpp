@@ -1,7 +1,5 @@
 #include "lumo/widgets/checkbox.h"
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/platform/fonts.h"
 
@@ -17,18 +15,14 @@ Font labelFont() {
     return Font("default", kLabelFontSize);
 }
 
-YGSize measureCheckbox(YGNodeConstRef node, float, YGMeasureMode, float, YGMeasureMode) {
-    auto* widget = static_cast<Widget*>(YGNodeGetContext(node));
-    if (!widget)
-        return {kCheckboxSize, kCheckboxSize};
-    const Size s = widget->intrinsicSize(0.0f, 0.0f);
-    return {s.width, s.height};
+Size measureCheckbox(Widget& widget, float, MeasureMode, float, MeasureMode) {
+    return widget.intrinsicSize(0.0f, 0.0f);
 }
 
 }  // namespace
 
 Checkbox::Checkbox(bool initial) : ToggleWidget(initial, "Checkbox", kSemanticCheckBox) {
-    YGNodeSetMeasureFunc(yogaNode(), measureCheckbox);
+    layoutBox().setMeasureFunc(measureCheckbox);
 }
 
 Checkbox::~Checkbox() = default;
@@ -50,7 +44,7 @@ Checkbox* Checkbox::setActiveColor(const Color& color) {
 
 Checkbox* Checkbox::setLabel(const std::string& text) {
     label = text;
-    YGNodeMarkDirty(yogaNode());
+    layoutBox().markDirty();
     markNeedsLayout();
     return this;
 }

@@ -276,7 +276,7 @@ void Draggable::endDrag(bool cancelled) {
         feedbackBox.reset();
     }
     if (const auto before = focusBeforeDrag.lock();
-        before && window && window->insideRoot(before.get()) && before->focusable)
+        before && window && window->insideRoot(before.get()) && before->interaction().focusable)
         window->focusManager.requestFocus(before.get());
     focusBeforeDrag.reset();
     leaveTarget(target.get());

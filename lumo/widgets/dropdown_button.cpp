@@ -43,7 +43,7 @@ DropdownButton::DropdownButton() {
     setPaddingSymmetric(12, 8);
     setCornerRadius(4);
     setBorderRole(1, kRoleBorder);
-    YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
+    layoutBox().setMeasureFunc(widgetMeasureFunc);
 }
 
 DropdownButton::~DropdownButton() {
@@ -62,7 +62,7 @@ DropdownButton* DropdownButton::setOptions(std::vector<DropdownOption> list) {
 
 DropdownButton* DropdownButton::setValue(const std::string& v) {
     value = v;
-    YGNodeMarkDirty(yogaNode());
+    layoutBox().markDirty();
     markNeedsLayout();
     return this;
 }
@@ -117,7 +117,7 @@ bool DropdownButton::focusMenuRow(int index) {
         return false;
     index = std::clamp(index, 0, static_cast<int>(menuRows.size()) - 1);
     auto row = menuRows[static_cast<size_t>(index)].lock();
-    if (!row || !row->focusable)
+    if (!row || !row->interaction().focusable)
         return false;
     window->focusManager.requestFocus(row.get());
     return true;
@@ -253,7 +253,7 @@ void DropdownButton::chooseOption(const DropdownOption& option) {
     if (!option.enabled)
         return;
     value = option.value;
-    YGNodeMarkDirty(yogaNode());
+    layoutBox().markDirty();
     markNeedsLayout();
     closeMenu();
     requestFocus();

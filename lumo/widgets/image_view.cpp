@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/platform/image.h"
 
@@ -74,8 +72,8 @@ ImagePlacement placeImage(float iw, float ih, float bw, float bh, int fit, float
 ImageView::ImageView(const std::string& source) {
     debugName = "ImageView";
     semanticsRecord.role = kSemanticImage;
-    YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
-    YGNodeStyleSetFlexShrink(yogaNode(), 0.0f);
+    layoutBox().setMeasureFunc(widgetMeasureFunc);
+    layoutBox().setFlexShrink(0.0f);
     if (source.empty())
         return;
     if (isMarkup(source)) {
@@ -101,10 +99,10 @@ void ImageView::setImage(std::shared_ptr<Image> picture) {
 
 void ImageView::showStatusChild() {
     // A Yoga node with children must not have a measure function.
-    YGNodeSetMeasureFunc(yogaNode(), nullptr);
+    layoutBox().setMeasureFunc(nullptr);
     setChild(status == kImageFailed ? errorWidget : nullptr);
     if (!child)
-        YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
+        layoutBox().setMeasureFunc(widgetMeasureFunc);
 }
 
 ImageView* ImageView::setFit(int value) {

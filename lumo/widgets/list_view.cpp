@@ -23,7 +23,7 @@ constexpr char kItemKeyPrefix[] = "lumo.list.key.";
 
 ListView::ListView(int count, ItemBuilder builder) : itemCount(std::max(count, 0)), itemBuilder(std::move(builder)) {
     debugName = "ListView";
-    clipsContent = true;
+    editBoxStyle().clipsContent = true;
     markNeedsRepaint();
 }
 
@@ -542,7 +542,7 @@ void ListView::repositionRows() {
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
         const auto y = static_cast<float>(offsetOfItem(i) - offset);
         Widget& row = *rows[k];
-        if (row.translationX != x || row.translationY != y)
+        if (row.transform().translationX != x || row.transform().translationY != y)
             row.setTranslation(x, y);
     }
 }
@@ -607,7 +607,7 @@ void ListView::layoutRows(float w, float h) {
     // Build or reuse every row of the range.
     const float spacing = gridSpacing();
     const float cellWidth = std::max((w - spacing * static_cast<float>(columns - 1)) / columns, 0.0f);
-    const YGDirection direction = layoutDirection() == 1 ? YGDirectionRTL : YGDirectionLTR;
+    const bool rightToLeft = layoutDirection() == 1;
     bool measuredChanged = false;
     int firstChanged = itemCount;
     const double averageBefore = measuredAverage();
@@ -649,17 +649,17 @@ void ListView::layoutRows(float w, float h) {
             row->setPositionAbsolute();
             addChild(row);
         }
-        YGNodeRef node = row->yogaNode();
+        LayoutBox& box = row->layoutBox();
         const auto extent = static_cast<float>(itemHeight(i));
         if (!measuredMode) {
-            const YGValue current = YGNodeStyleGetHeight(node);
-            if (fresh || current.unit != YGUnitPoint || current.value != extent)
-                YGNodeStyleSetHeight(node, extent);
+            const LayoutLength current = box.height();
+            if (fresh || current.unit != LayoutUnit::Point || current.value != extent)
+                box.setHeight(extent);
         }
-        const YGValue currentWidth = YGNodeStyleGetWidth(node);
-        if (fresh || currentWidth.unit != YGUnitPoint || currentWidth.value != cellWidth)
-            YGNodeStyleSetWidth(node, cellWidth);
-        YGNodeCalculateLayout(node, cellWidth, measuredMode ? YGUndefined : extent, direction);
+        const LayoutLength currentWidth = box.width();
+        if (fresh || currentWidth.unit != LayoutUnit::Point || currentWidth.value != cellWidth)
+            box.setWidth(cellWidth);
+        box.calculate(cellWidth, measuredMode ? kLayoutUndefined : extent, rightToLeft);
         row->applyLayout();
         if (measuredMode && !rowHasUnbuiltComponent(row.get()) && std::isfinite(row->height) && row->height > 0.0f) {
             const auto at = static_cast<size_t>(i);
@@ -681,7 +681,7 @@ void ListView::layoutRows(float w, float h) {
         }
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
         const auto y = static_cast<float>(offsetOfItem(i) - offset);
-        if (row->translationX != x || row->translationY != y)
+        if (row->transform().translationX != x || row->transform().translationY != y)
             row->setTranslation(x, y);
     }
 
@@ -706,9 +706,9 @@ void ListView::layoutRows(float w, float h) {
     // Children in index order, so that later items paint and hit-test on top.
     if (children != rows) {
         for (const auto& row : rows)
-            layoutNode->removeChild(row->layoutNode.get());
+            layoutBox().removeChild(&row->layoutBox());
         for (const auto& row : rows)
-            layoutNode->addChild(row->layoutNode.get());
+            layoutBox().addChild(&row->layoutBox());
         children = rows;
         markSemanticsDirty();
     }

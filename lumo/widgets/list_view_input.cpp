@@ -23,7 +23,7 @@ constexpr float kThumbRadius = 3.0f;
 void collectFocusable(Widget* w, std::vector<Widget*>& out) {
     if (!w || !w->visible || !w->enabled)
         return;
-    if (w->focusable && w->tabIndex >= 0)
+    if (w->interaction().focusable && w->interaction().tabIndex >= 0)
         out.push_back(w);
     w->forEachChild([&](const std::shared_ptr<Widget>& c) { collectFocusable(c.get(), out); });
 }
@@ -35,7 +35,8 @@ void collectFocusable(Widget* w, std::vector<Widget*>& out) {
 std::vector<Widget*> ListView::focusableWidgetsOf(Widget* row) const {
     std::vector<Widget*> out;
     collectFocusable(row, out);
-    std::stable_sort(out.begin(), out.end(), [](Widget* a, Widget* b) { return a->tabIndex < b->tabIndex; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Widget* a, Widget* b) { return a->interaction().tabIndex < b->interaction().tabIndex; });
     return out;
 }
 

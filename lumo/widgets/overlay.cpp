@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/window.h"
@@ -274,8 +272,7 @@ void Overlay::syncChildren() {
         if (!c)
             continue;
         if (std::find(children.begin(), children.end(), c) == children.end()) {
-            YGNodeRef node = c->yogaNode();
-            if (YGNodeStyleGetPositionType(node) != YGPositionTypeAbsolute) {
+            if (c->layoutBox().positionType() != LayoutPosition::Absolute) {
                 c->setPositionAbsolute();
                 c->setTop(0)->setLeft(0)->setRight(0)->setBottom(0);
             }
@@ -286,9 +283,9 @@ void Overlay::syncChildren() {
     if (ordered != children) {
         // Rebuild the child list (and the Yoga child list with it) in entry order.
         for (const auto& c : ordered)
-            layoutNode->removeChild(c->layoutNode.get());
+            layoutBox().removeChild(&c->layoutBox());
         for (const auto& c : ordered)
-            layoutNode->addChild(c->layoutNode.get());
+            layoutBox().addChild(&c->layoutBox());
         children = ordered;
     }
     markSemanticsDirty();

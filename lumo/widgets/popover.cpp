@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/event.h"
 #include "lumo/core/focus_scope.h"
 #include "lumo/core/layout_widgets.h"
@@ -27,7 +25,7 @@ constexpr float kCardRadius = 8.0f;
 Widget* firstFocusable(Widget* w) {
     if (!w || !w->enabled || !w->visible)
         return nullptr;
-    if (w->focusable && w->tabIndex >= 0)
+    if (w->interaction().focusable && w->interaction().tabIndex >= 0)
         return w;
     if (auto* multi = dynamic_cast<MultiChildWidget*>(w)) {
         for (const auto& c : multi->children) {
@@ -48,7 +46,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     Overlay* overlay = findAncestorOverlay(anchor.get());
     if (!overlay)
         return nullptr;
-    if (anchor->focusable && anchor->window)
+    if (anchor->interaction().focusable && anchor->window)
         anchor->requestFocus();
 
     auto holder = std::make_shared<EntryWrapper>();
@@ -56,7 +54,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     auto close = [holder, weakAnchor] {
         if (auto entry = holder->entry.lock())
             entry->dismiss();
-        if (auto a = weakAnchor.lock(); a && a->focusable && a->window)
+        if (auto a = weakAnchor.lock(); a && a->interaction().focusable && a->window)
             a->requestFocus();
     };
 
@@ -71,7 +69,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     card->setBorderRole(1.0f, kRoleTrack);
     card->setCornerRadius(kCardRadius);
     card->addShadow({Color{0, 0, 0, 0.156f}, 7.4f, 0.45f, 0.0f, 2.15f});
-    card->layout(w, YGUndefined);
+    card->layout(w, kLayoutUndefined);
     const float measured = card->height;
     const float h = std::min(H - 2 * kEdge, measured);
     card->setHeight(h);
@@ -117,7 +115,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     entry->setTransition(card, kind, nullptr, options.durationMs, options.easing);
     overlay->insert(entry);
 
-    if (Widget* target = firstFocusable(content.get()); target && target->focusable && target->window)
+    if (Widget* target = firstFocusable(content.get()); target && target->interaction().focusable && target->window)
         target->requestFocus();
     return entry;
 }

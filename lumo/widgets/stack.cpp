@@ -1,12 +1,10 @@
 #include "lumo/widgets/stack.h"
 
-#include <yoga/Yoga.h>
-
 namespace lumo {
 
 Stack::Stack() {
     debugName = "Stack";
-    YGNodeStyleSetPositionType(yogaNode(), YGPositionTypeRelative);
+    layoutBox().setPositionType(LayoutPosition::Relative);
 }
 
 Stack::~Stack() = default;
@@ -25,12 +23,12 @@ std::shared_ptr<Stack> Stack::create(const std::vector<std::shared_ptr<Widget>>&
 void Stack::addChild(std::shared_ptr<Widget> c) {
     if (!c)
         return;
-    YGNodeRef node = c->yogaNode();
-    YGNodeStyleSetPositionType(node, YGPositionTypeAbsolute);
-    if (YGNodeStyleGetPosition(node, YGEdgeTop).unit == YGUnitUndefined)
-        YGNodeStyleSetPosition(node, YGEdgeTop, 0.0f);
-    if (YGNodeStyleGetPosition(node, YGEdgeLeft).unit == YGUnitUndefined)
-        YGNodeStyleSetPosition(node, YGEdgeLeft, 0.0f);
+    LayoutBox& box = c->layoutBox();
+    box.setPositionType(LayoutPosition::Absolute);
+    if (box.position(LayoutEdge::Top).unit == LayoutUnit::Undefined)
+        box.setPosition(LayoutEdge::Top, 0.0f);
+    if (box.position(LayoutEdge::Left).unit == LayoutUnit::Undefined)
+        box.setPosition(LayoutEdge::Left, 0.0f);
     MultiChildWidget::addChild(std::move(c));
 }
 

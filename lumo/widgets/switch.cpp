@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/toggle_widget.h"
@@ -12,7 +10,7 @@ namespace lumo {
 
 namespace {
 
-YGSize measureSwitch(YGNodeConstRef, float, YGMeasureMode, float, YGMeasureMode) {
+Size measureSwitch(Widget&, float, MeasureMode, float, MeasureMode) {
     return {kSwitchWidth, kSwitchHeight};
 }
 
@@ -28,7 +26,7 @@ Switch::Switch(bool initial) : on(initial), position(endOf(initial)), thumb(endO
     semanticsRecord.role = kSemanticSwitch;
     semanticsRecord.actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Toggle);
-    YGNodeSetMeasureFunc(yogaNode(), measureSwitch);
+    layoutBox().setMeasureFunc(measureSwitch);
     thumb.setImmediately(position);
     thumb.controller.setEasing(Easing(Curve::easeOutCubic));
     thumb.setListener([this](const float& value) {

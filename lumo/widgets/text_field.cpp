@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include <yoga/Yoga.h>
-
 #include "base/utf_conversion.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/reveal.h"
@@ -42,8 +40,8 @@ TextField::TextField() {
     semanticsRecord.role = kRoleEdit;
     semanticsRecord.actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::SetValue);
-    cursor = Cursor::iBeam;
-    YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
+    setCursor(Cursor::iBeam);
+    layoutBox().setMeasureFunc(widgetMeasureFunc);
 }
 
 TextField::TextField(std::string placeholderText) : TextField() {

@@ -95,7 +95,7 @@ void TextField::runContextMenuChoice(const std::weak_ptr<Widget>& weak, Window* 
     if (!field || field->window != openedFrom || !openedFrom || !field->enabled || field->composing ||
         index >= std::size(kMenuKeys))
         return;
-    if (field->focusable)
+    if (field->interaction().focusable)
         openedFrom->focusManager.requestFocus(field);
     KeyEvent key(kEventKeyDown, kMenuKeys[index], kModCtrl);
     field->onEvent(key);

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/reveal.h"
@@ -27,7 +25,7 @@ float orZero(float v) {
 Text::Text(std::string text, float fontSize, ColorSpec color)
     : text_(std::move(text)), fontSize_(fontSize), color_(color) {
     debugName = "Text";
-    YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
+    layoutBox().setMeasureFunc(widgetMeasureFunc);
     semanticsRecord.role = kSemanticText;
 }
 
@@ -38,7 +36,7 @@ std::shared_ptr<Text> Text::create(std::string text, float fontSize, ColorSpec c
 }
 
 void Text::relayout() {
-    YGNodeMarkDirty(yogaNode());
+    layoutBox().markDirty();
     markNeedsLayout();
 }
 

@@ -40,7 +40,7 @@ std::shared_ptr<Tooltip> Tooltip::create(std::string tip, std::shared_ptr<Widget
         // the child is still its own.
         std::weak_ptr<Tooltip> weak = tooltip;
         const Widget* wrapped = c.get();
-        c->setOnHover([previous = c->onHover, weak, wrapped](bool inside) {
+        c->setOnHover([previous = c->interaction().onHover, weak, wrapped](bool inside) {
             if (previous)
                 previous(inside);
             auto self = weak.lock();

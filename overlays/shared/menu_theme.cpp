@@ -58,7 +58,7 @@ std::shared_ptr<LumoMenuRow> MenuTheme::MakeMenuRow(std::shared_ptr<lumo::Widget
     card->setBackgroundColor(background);
     card->setBorder(1, border);
     card->setFocusable(true);
-    card->tabIndex = -1;
+    card->setTabIndex(-1);
     if (highContrast)
         return card;  // no soft shadows under the high-contrast theme
     const lumo::Color shade = dark ? lumo::Color{0, 0, 0, 1} : text;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/widgets/button.h"
@@ -52,10 +50,10 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
     const auto rules = ReadAs<nlohmann::json::array_t>(draft->config, path, {});
     const std::size_t count = rules.size();
     auto flow = MakeColumn();
-    YGNodeStyleSetFlexDirection(flow->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(flow->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(flow->yogaNode(), YGGutterAll, 8);
-    YGNodeStyleSetGap(flow->yogaNode(), YGGutterRow, 8);
+    flow->layoutBox().setFlexDirection(lumo::kFlexRow);
+    flow->layoutBox().setFlexWrap(true);
+    flow->layoutBox().setGap(lumo::LayoutGutter::All, 8);
+    flow->layoutBox().setGap(lumo::LayoutGutter::Row, 8);
     col->addChild(flow);
     const Palette palette = MakePalette(dark);
 

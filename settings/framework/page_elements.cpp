@@ -1,8 +1,6 @@
 // The element builders of the settings pages: labels, buttons, fields, drop-downs, columns, cards, hint
 // boxes, wrapping grids and the two layout utilities.
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
@@ -158,15 +156,15 @@ std::shared_ptr<lumo::Widget> Page::InfoNote(const std::string& text, bool showI
 
 void Page::WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t first, float basis) const {
     auto grid = MakeColumn();
-    YGNodeStyleSetFlexDirection(grid->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(grid->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(grid->yogaNode(), YGGutterAll, 12.8f);
+    grid->layoutBox().setFlexDirection(lumo::kFlexRow);
+    grid->layoutBox().setFlexWrap(true);
+    grid->layoutBox().setGap(lumo::LayoutGutter::All, 12.8f);
     while (column->children.size() > first) {
         auto moved = column->children[first];
         column->removeChild(moved);
-        YGNodeStyleSetFlexBasis(moved->yogaNode(), basis);
-        YGNodeStyleSetFlexGrow(moved->yogaNode(), 1);
-        YGNodeStyleSetFlexShrink(moved->yogaNode(), 1);
+        moved->layoutBox().setFlexBasis(basis);
+        moved->layoutBox().setFlexGrow(1);
+        moved->layoutBox().setFlexShrink(1);
         grid->addChild(moved);
     }
     column->addChild(grid);
@@ -194,9 +192,9 @@ std::shared_ptr<lumo::Widget> Page::DragChip(const std::string& title) const {
 
 std::shared_ptr<lumo::Widget> Expand(float flex, std::shared_ptr<lumo::Widget> child) {
     auto expanded = lumo::Expanded::create(flex, std::move(child));
-    YGNodeStyleSetFlexBasis(expanded->yogaNode(), 0);
-    YGNodeStyleSetMinWidth(expanded->yogaNode(), 0);
-    YGNodeStyleSetMinHeight(expanded->yogaNode(), 0);
+    expanded->layoutBox().setFlexBasis(0);
+    expanded->layoutBox().setMinWidth(0);
+    expanded->layoutBox().setMinHeight(0);
     return expanded;
 }
 

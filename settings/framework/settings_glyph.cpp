@@ -1,7 +1,5 @@
 #include "settings/framework/settings_glyph.h"
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 
 namespace quorv::settings {
@@ -10,7 +8,7 @@ SettingsGlyph::SettingsGlyph(lumo::Color c, int k) : color(c), kind(k) {
     debugName = "SettingsGlyph";
     setWidth(16);
     setHeight(16);
-    YGNodeStyleSetFlexShrink(yogaNode(), 0);
+    layoutBox().setFlexShrink(0);
     semanticsRecord.hidden = true;
     markDirty(8);
 }

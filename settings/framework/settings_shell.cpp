@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include <yoga/Yoga.h>
-
 #include "app/util/debug_log.h"
 #include "lumo/core/event.h"
 #include "lumo/core/focus_scope.h"
@@ -116,7 +114,7 @@ std::shared_ptr<lumo::Button> ResetButton(const Page& page, const std::string& p
     button->setColors(lumo::ColorSpec::fromColor({0, 0, 0, 0}), lumo::ColorSpec::fromColor(page.textColor));
     button->setFont("Segoe UI", 13, 500);
     button->setHeight(32);
-    YGNodeStyleSetFlexShrink(button->yogaNode(), 0);
+    button->layoutBox().setFlexShrink(0);
     return button;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/paint.h"
@@ -27,7 +25,7 @@ lumo::Color Scaled(const lumo::Color& c, float factor, float add) {
 }
 
 void SetFlexShrink(lumo::Widget& widget, float shrink) {
-    YGNodeStyleSetFlexShrink(widget.yogaNode(), shrink);
+    widget.layoutBox().setFlexShrink(shrink);
 }
 
 bool MaximizedIn(const nlohmann::json& message) {
@@ -62,11 +60,11 @@ SettingsPanel::~SettingsPanel() = default;
 
 void SettingsPanel::paint(lumo::Canvas* canvas) {
     const auto overlay = content.lock();
-    const bool formerClip = clipsContent;
+    const bool formerClip = boxStyle().clipsContent;
     if (overlay && overlay->hasOwnLayer())
-        clipsContent = true;
+        editBoxStyle().clipsContent = true;
     lumo::Container::paint(canvas);
-    clipsContent = formerClip;
+    editBoxStyle().clipsContent = formerClip;
 }
 
 MaximizeButton::MaximizeButton(const Page& page) : lumo::Button(std::string()), glyphColour(page.textColor) {

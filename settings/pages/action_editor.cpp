@@ -1,7 +1,5 @@
 #include "settings/pages/action_editor.h"
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <yoga/Yoga.h>
-
 #include "app/config/window_rules.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -133,8 +131,8 @@ void OpenPickerList(const PickerState& picker) {
         const std::string groupTitle = ActionGroupLabel(page, group.name);
         auto header = page.Label(groupTitle, 11);
         header->setTextColor(page.mutedColor);
-        YGNodeStyleSetMargin(header->yogaNode(), YGEdgeHorizontal, 8);
-        YGNodeStyleSetMargin(header->yogaNode(), YGEdgeVertical, 6);
+        header->layoutBox().setMargin(lumo::LayoutEdge::Horizontal, 8);
+        header->layoutBox().setMargin(lumo::LayoutEdge::Vertical, 6);
         list->addChild(header);
         std::string headerText = groupTitle + " ";
         for (const std::size_t i : group.indices) {

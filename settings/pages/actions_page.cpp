@@ -5,8 +5,6 @@
 #include <charconv>
 #include <optional>
 
-#include <yoga/Yoga.h>
-
 #include "app/config/window_rules.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
@@ -164,7 +162,7 @@ std::shared_ptr<lumo::Widget> ActionCard(const std::shared_ptr<const Page>& shar
     auto draggable = lumo::Draggable::create(ActionDrag{i}, card);
     draggable->setFocusable(false);
     draggable->setWidthPercent(49.2f);
-    YGNodeStyleSetFlexShrink(draggable->yogaNode(), 0);
+    draggable->layoutBox().setFlexShrink(0);
     std::weak_ptr<lumo::Draggable> weakDrag = draggable;
     std::weak_ptr<lumo::Widget> weakCard = card;
     draggable->setOnDragStart([shared, name, script, weakDrag, weakCard] {
@@ -209,11 +207,11 @@ void GroupCard(const std::shared_ptr<const Page>& shared, const std::shared_ptr<
     // Two cards per row at any width: each card is 49.2 % wide and the rest of the row lies between
     // them (a fixed gap of 12 beside two such cards would overflow rows narrower than 750).
     auto wrap = page.MakeColumn();
-    YGNodeStyleSetFlexDirection(wrap->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(wrap->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(wrap->yogaNode(), YGGutterAll, 0);
-    YGNodeStyleSetGap(wrap->yogaNode(), YGGutterRow, 12);
-    YGNodeStyleSetJustifyContent(wrap->yogaNode(), YGJustifySpaceBetween);
+    wrap->layoutBox().setFlexDirection(lumo::kFlexRow);
+    wrap->layoutBox().setFlexWrap(true);
+    wrap->layoutBox().setGap(lumo::LayoutGutter::All, 0);
+    wrap->layoutBox().setGap(lumo::LayoutGutter::Row, 12);
+    wrap->layoutBox().setJustifyContent(lumo::LayoutJustify::SpaceBetween);
     auto grid = std::make_shared<ActionDropGrid>(ActionsAccent(page, 1), actions.size());
     grid->setChild(wrap);
     grid->Bind(shared, group.name);
@@ -227,7 +225,7 @@ void GroupCard(const std::shared_ptr<const Page>& shared, const std::shared_ptr<
     auto add = page.MakeButton("+  " + addLabel, [shared, name = group.name] { StartNewAction(*shared, name); });
     add->setOutlinedVariant();
     add->setHeight(32);
-    YGNodeStyleSetFlexShrink(add->yogaNode(), 0);
+    add->layoutBox().setFlexShrink(0);
     add->setSemanticsLabel(addLabel);
     if (group.indices.empty()) {
         add->setHeight(56);

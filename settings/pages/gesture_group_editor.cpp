@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/checkbox.h"
@@ -101,9 +99,9 @@ void BuildRuleGroupEditor(const std::shared_ptr<Page>& page, const std::shared_p
     column->addChild(nameRow);
 
     auto chips = page->MakeColumn();
-    YGNodeStyleSetFlexDirection(chips->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(chips->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(chips->yogaNode(), YGGutterAll, 6);
+    chips->layoutBox().setFlexDirection(lumo::kFlexRow);
+    chips->layoutBox().setFlexWrap(true);
+    chips->layoutBox().setGap(lumo::LayoutGutter::All, 6);
     const std::string matchPointer = groupPointer + "/match";
     const std::size_t count = match.is_null() ? 0 : match.size();
     for (std::size_t j = 0; j < count; ++j)

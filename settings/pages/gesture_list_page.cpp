@@ -1,7 +1,5 @@
 #include "settings/pages/gesture_list_page.h"
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
@@ -73,8 +71,8 @@ std::shared_ptr<lumo::Widget> GestureListCard(const std::shared_ptr<Page>& share
     box->setCornerRadius(16);
     box->setBorder(1, page.tintColor);
     box->setBackgroundColor(page.surfaceColor);
-    YGNodeStyleSetFlexBasis(box->yogaNode(), 150);
-    YGNodeStyleSetFlexGrow(box->yogaNode(), 1);
+    box->layoutBox().setFlexBasis(150);
+    box->layoutBox().setFlexGrow(1);
     box->setMaxSize(210, 10000);
     box->setOnHover([weakRemove](bool inside) {
         if (const auto button = weakRemove.lock())
@@ -89,9 +87,9 @@ void BuildGestureCards(const Page& page, const std::shared_ptr<lumo::Column>& co
     column->addChild(page.InfoNote(page.tr("settings.gesture.list_hint"), true));
 
     auto cards = page.MakeColumn();
-    YGNodeStyleSetFlexDirection(cards->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(cards->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(cards->yogaNode(), YGGutterAll, 12);
+    cards->layoutBox().setFlexDirection(lumo::kFlexRow);
+    cards->layoutBox().setFlexWrap(true);
+    cards->layoutBox().setGap(lumo::LayoutGutter::All, 12);
     column->addChild(cards);
 
     const nlohmann::json& list = ReadAt(page.draft->config, kGestureListPath);

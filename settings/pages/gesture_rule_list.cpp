@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <yoga/Yoga.h>
-
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
@@ -104,9 +102,9 @@ void OpenShapePopup(const ShapePick& pick) {
     auto content = page.MakeColumn();
     content->setSpacing(8);
     content->setPadding(12);
-    YGNodeStyleSetFlexDirection(content->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(content->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(content->yogaNode(), YGGutterAll, 8);
+    content->layoutBox().setFlexDirection(lumo::kFlexRow);
+    content->layoutBox().setFlexWrap(true);
+    content->layoutBox().setGap(lumo::LayoutGutter::All, 8);
 
     // Read on a tap, not in a build: entries that are not {"shape", "path"} texts are left out.
     nlohmann::json shapes = nlohmann::json::array();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <yoga/Yoga.h>
-
 #include "app/config/config_keys.h"
 #include "app/config/sections/key_echo_config.h"
 #include "lumo/core/canvas.h"
@@ -53,8 +51,8 @@ public:
     explicit PositionPreview(const Page& page)
         : draft_(page.draft), post_(page.post), textColor_(page.textColor), accent_(MakePalette(page.dark).accent) {
         setWidthPercent(100);
-        YGNodeStyleSetMinHeight(yogaNode(), 180);
-        YGNodeStyleSetAspectRatio(yogaNode(), 16.0f / 7.0f);
+        layoutBox().setMinHeight(180);
+        layoutBox().setAspectRatio(16.0f / 7.0f);
         setCornerRadius(16);
         setBorder(1, page.tintColor);
         const lumo::Color s = page.surfaceColor;

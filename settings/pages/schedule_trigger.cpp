@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <regex>
 
-#include <yoga/Yoga.h>
-
 #include "app/i18n/plural_rules.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
@@ -225,8 +223,8 @@ void BuildTriggerFields(const std::shared_ptr<Page>& page, const std::shared_ptr
     // The chips wrap onto a second line where the editor is narrower than their labels.
     auto types = lumo::Row::create();
     types->setSpacing(4);
-    YGNodeStyleSetFlexWrap(types->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(types->yogaNode(), YGGutterRow, 6);
+    types->layoutBox().setFlexWrap(true);
+    types->layoutBox().setGap(lumo::LayoutGutter::Row, 6);
     for (const char* type : {"at", "every", "every_aligned", "cycle", "custom"})
         types->addChild(TriggerChoiceButton(*page, page->tr(std::string("settings.schedule.type_") + type),
                                             edit->type == type, [edit, type, rebuild] {
@@ -245,9 +243,9 @@ void BuildTriggerFields(const std::shared_ptr<Page>& page, const std::shared_ptr
         fields->addChild(TriggerNumberField(*page, edit, &TriggerEdit::every, 1, kTriggerCountMax));
         auto units = lumo::Row::create();
         units->setSpacing(4);
-        YGNodeStyleSetFlexWrap(units->yogaNode(), YGWrapWrap);
-        YGNodeStyleSetGap(units->yogaNode(), YGGutterRow, 6);
-        YGNodeStyleSetFlexShrink(units->yogaNode(), 1);
+        units->layoutBox().setFlexWrap(true);
+        units->layoutBox().setGap(lumo::LayoutGutter::Row, 6);
+        units->layoutBox().setFlexShrink(1);
         for (const char* unit : {"s", "m", "h", "d"})
             units->addChild(TriggerChoiceButton(*page, page->tr("settings.schedule.unit_" + UnitWord(unit[0])),
                                                 edit->unit == unit, [edit, unit, rebuild] {

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include <yoga/Yoga.h>
-
 #include "app/config/config_keys.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -55,15 +53,15 @@ struct EdgeChips {
 
 // A wrapping row: a column turned into a row that wraps, with the gap on both axes.
 void EdgeWrapRow(lumo::Widget& column, float gap) {
-    YGNodeStyleSetFlexDirection(column.yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(column.yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(column.yogaNode(), YGGutterAll, gap);
+    column.layoutBox().setFlexDirection(lumo::kFlexRow);
+    column.layoutBox().setFlexWrap(true);
+    column.layoutBox().setGap(lumo::LayoutGutter::All, gap);
 }
 
 void EdgeFlexBasis(lumo::Widget& widget, float basis) {
-    YGNodeStyleSetFlexBasis(widget.yogaNode(), basis);
-    YGNodeStyleSetFlexGrow(widget.yogaNode(), 1);
-    YGNodeStyleSetFlexShrink(widget.yogaNode(), 1);
+    widget.layoutBox().setFlexBasis(basis);
+    widget.layoutBox().setFlexGrow(1);
+    widget.layoutBox().setFlexShrink(1);
 }
 
 std::shared_ptr<lumo::Widget> EdgeZoneChip(const std::shared_ptr<EdgeChips>& chips, const std::string& zone,
@@ -73,7 +71,7 @@ std::shared_ptr<lumo::Widget> EdgeZoneChip(const std::shared_ptr<EdgeChips>& chi
     auto name = page.Label(page.tr(EdgeLabelKey(zone)), 12.5f);
     name->setFontWeight(760);
     // At least 72 wide so that the summaries line up; a longer title ("Bottom Edge" in bold) keeps its width.
-    YGNodeStyleSetMinWidth(name->yogaNode(), 72);
+    name->layoutBox().setMinWidth(72);
     auto summary = page.Label(EdgeZoneSummary(page, zone), 11.5f);
     summary->setTextColor(page.mutedColor);
     summary->setMaxLines(1);

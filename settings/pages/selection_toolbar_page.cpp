@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <yoga/Yoga.h>
-
 #include "app/config/config_keys.h"
 #include "app/util/debug_log.h"
 #include "lumo/core/canvas.h"
@@ -219,9 +217,9 @@ void OpenToolbarIconChooser(const std::shared_ptr<const Page>& page, const std::
     // The page's surface under the icons, which are drawn for the page's theme.
     content->setBackgroundColor(page->surfaceColor);
     content->setCornerRadius(8);
-    YGNodeStyleSetFlexDirection(content->yogaNode(), YGFlexDirectionRow);
-    YGNodeStyleSetFlexWrap(content->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(content->yogaNode(), YGGutterAll, 4);
+    content->layoutBox().setFlexDirection(lumo::kFlexRow);
+    content->layoutBox().setFlexWrap(true);
+    content->layoutBox().setGap(lumo::LayoutGutter::All, 4);
     auto entry = std::make_shared<std::weak_ptr<lumo::OverlayEntry>>();
     const nlohmann::json& icons = ToolbarIcons(*page);
     const nlohmann::json* stored = FindAt(page->draft->config, path + "/icon");
@@ -353,7 +351,7 @@ void BuildSelectionToolbar(const Page& page, const std::shared_ptr<lumo::Column>
     previewSection->addChild(ToolbarMutedLabel(page, "settings.selection_toolbar.preview_desc"));
     auto previewRow = lumo::Row::create();
     previewRow->setSpacing(24);
-    YGNodeStyleSetJustifyContent(previewRow->yogaNode(), YGJustifyCenter);
+    previewRow->layoutBox().setJustifyContent(lumo::LayoutJustify::Center);
     previewRow->setCrossAxisAlignment(lumo::kCrossCenter);
     auto previewBox = lumo::Container::create(previewRow);
     previewBox->setPadding(30);

@@ -59,11 +59,11 @@ TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
     ASSERT_TRUE(tree.root);
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         ASSERT_TRUE(tree.rows[i]);
-        EXPECT_TRUE(tree.rows[i]->focusable);
-        tree.rows[i]->onTap();
+        EXPECT_TRUE(tree.rows[i]->interaction().focusable);
+        tree.rows[i]->interaction().onTap();
     }
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
-    tree.rows[3]->onKey(enter);
+    tree.rows[3]->interaction().onKey(enter);
     Answers expected;
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         expected.push_back(RowOf(i, 42));
@@ -73,8 +73,8 @@ TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
 
     answers.clear();
     lumo::KeyEvent escape(lumo::kEventKeyDown, lumo::kKeyEscape);
-    tree.card->onKey(escape);
-    tree.card->onTap();  // a click on the card keeps the menu
+    tree.card->interaction().onKey(escape);
+    tree.card->interaction().onTap();  // a click on the card keeps the menu
     EXPECT_EQ(answers, Answers{"close"});
 }
 

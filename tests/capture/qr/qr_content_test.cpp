@@ -31,8 +31,7 @@ TEST(QrImage, PaintsDarkModulesOnWhiteAtWholeDevicePixels) {
         image->window = &window;
         image->width = 232;
         image->height = 232;
-        image->translationX = 37.3f;  // an offset that is not on a device pixel
-        image->translationY = 51.7f;
+        image->setTranslation(37.3f, 51.7f);  // an offset that is not on a device pixel
         lumo::test::RecordingCanvas canvas;
         image->onPaint(&canvas);
 
@@ -73,7 +72,7 @@ TEST(QrContent, BuildsInBothThemesWithTheBuildGeneration) {
         const QrContent content = BuildQrContent("text", ThemePalette::Of(dark), nullptr, QrReplies{}, 7);
         ASSERT_TRUE(content.root);
         ASSERT_TRUE(content.close);
-        EXPECT_TRUE(content.root->focusable);
+        EXPECT_TRUE(content.root->interaction().focusable);
         EXPECT_EQ(content.image->Code().getSize(), EncodeQrModules("text").getSize());
     }
 }

@@ -209,7 +209,8 @@ TEST_F(ToolbarTest, BarsAppearWithASelectionAndFollowIt) {
         if (child->visible)
             shown.push_back(Unwrapped(child)->semanticsRecord.label);
     EXPECT_EQ(shown, (std::vector<std::string>{"stroke_small", "stroke_medium", "stroke_large", "pixel", "blur"}));
-    EXPECT_GT(Button("edit-mosaic")->decoration.borderWidth, 0.0f) << "the mosaic button shows blur as selected";
+    EXPECT_GT(Button("edit-mosaic")->boxStyle().decoration.borderWidth, 0.0f)
+        << "the mosaic button shows blur as selected";
 
     // A selection drag hides both bars.
     surface->SelectTool(ImageTool::MosaicBlur);
@@ -252,11 +253,11 @@ TEST_F(ToolbarTest, MosaicSwitchesBlurToPixelThenOff) {
     surface->RunToolbarEntry(mosaic);
     EXPECT_EQ(surface->Tool(), ImageTool::None);
     // The mode buttons always switch their mode on.
-    Button("blur")->onTap();
+    Button("blur")->interaction().onTap();
     EXPECT_EQ(surface->Tool(), ImageTool::MosaicBlur);
-    Button("blur")->onTap();
+    Button("blur")->interaction().onTap();
     EXPECT_EQ(surface->Tool(), ImageTool::MosaicBlur);
-    Button("pixel")->onTap();
+    Button("pixel")->interaction().onTap();
     EXPECT_EQ(surface->Tool(), ImageTool::MosaicPixel);
 }
 
@@ -264,17 +265,17 @@ TEST_F(ToolbarTest, OptionsSetStrokeAndColourAndMarkTheChosenOne) {
     Make(false);
     surface->SetSelection({300, 100, 700, 400});
     surface->SelectTool(ImageTool::Brush);
-    Button("stroke_large")->onTap();
+    Button("stroke_large")->interaction().onTap();
     EXPECT_FLOAT_EQ(surface->StrokeWidth(), 8.0f);
-    Button("blue")->onTap();
+    Button("blue")->interaction().onTap();
     EXPECT_EQ(PackColorArgb(surface->CurrentColor().r, surface->CurrentColor().g, surface->CurrentColor().b,
                             surface->CurrentColor().a),
               0xFF0000FFu);
-    EXPECT_FLOAT_EQ(Button("stroke_large")->decoration.borderWidth, 2.0f);
-    EXPECT_FLOAT_EQ(Button("stroke_small")->decoration.borderWidth, 0.0f);
-    EXPECT_FLOAT_EQ(Button("blue")->decoration.borderWidth, 2.0f);
-    EXPECT_FLOAT_EQ(Button("red")->decoration.borderWidth, 0.0f);
-    Button("stroke_small")->onTap();
+    EXPECT_FLOAT_EQ(Button("stroke_large")->boxStyle().decoration.borderWidth, 2.0f);
+    EXPECT_FLOAT_EQ(Button("stroke_small")->boxStyle().decoration.borderWidth, 0.0f);
+    EXPECT_FLOAT_EQ(Button("blue")->boxStyle().decoration.borderWidth, 2.0f);
+    EXPECT_FLOAT_EQ(Button("red")->boxStyle().decoration.borderWidth, 0.0f);
+    Button("stroke_small")->interaction().onTap();
     EXPECT_FLOAT_EQ(surface->StrokeWidth(), 2.0f);
 }
 
@@ -294,7 +295,7 @@ TEST_F(ToolbarTest, EnterOrSpaceOnAFocusedButtonActsLikeATap) {
     Button("done-copy")->requestFocus();
     window.dispatchKey(lumo::kKeySpace, 0, true);
     EXPECT_EQ(Finished(), (std::vector<ImageResultKind>{ImageResultKind::Done}));
-    Button("cancel")->onTap();
+    Button("cancel")->interaction().onTap();
     EXPECT_EQ(Finished().back(), ImageResultKind::Cancel);
 }
 
@@ -304,7 +305,7 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheirStacks) {
     const auto undo = surface->UndoButton();
     const auto redo = surface->RedoButton();
     EXPECT_FALSE(undo->enabled);
-    EXPECT_FLOAT_EQ(undo->opacity, 0.38f);
+    EXPECT_FLOAT_EQ(undo->boxStyle().opacity, 0.38f);
     EXPECT_FALSE(redo->enabled);
     surface->SelectTool(ImageTool::Rectangle);
     window.dispatchMouseDown(200, 200, lumo::kButtonPrimary, 0);
@@ -312,12 +313,12 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheirStacks) {
     window.dispatchMouseUp(260, 260, lumo::kButtonPrimary, 0);
     ASSERT_TRUE(surface->Document().CanUndo());
     EXPECT_TRUE(undo->enabled);
-    EXPECT_FLOAT_EQ(undo->opacity, 1.0f);
-    undo->onTap();
+    EXPECT_FLOAT_EQ(undo->boxStyle().opacity, 1.0f);
+    undo->interaction().onTap();
     EXPECT_FALSE(surface->Document().CanUndo());
     EXPECT_FALSE(undo->enabled);
     EXPECT_TRUE(redo->enabled);
-    EXPECT_FLOAT_EQ(redo->opacity, 1.0f);
+    EXPECT_FLOAT_EQ(redo->boxStyle().opacity, 1.0f);
 }
 
 TEST_F(ToolbarTest, TheEditorCentresItsBarsAndTitleButtonsFinish) {

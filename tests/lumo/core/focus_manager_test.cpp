@@ -23,7 +23,7 @@ struct Recorder : Widget {
 std::shared_ptr<Widget> stop(int tabIndex = 0) {
     auto w = std::make_shared<Widget>();
     w->setSize(20, 20)->setFocusable(true);
-    w->tabIndex = tabIndex;
+    w->setTabIndex(tabIndex);
     return w;
 }
 

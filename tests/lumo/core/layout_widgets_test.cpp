@@ -60,21 +60,21 @@ TEST_F(SwitcherFixture, FirstContentShowsAtOnceThenCrossFades) {
     auto a = std::make_shared<Widget>();
     switcher->setChild(a);
     EXPECT_EQ(wrapperKeys(), (std::vector<std::string>{"lumo.switcher.1"}));
-    EXPECT_EQ(switcher->current->opacity, 1.0f);
+    EXPECT_EQ(switcher->current->boxStyle().opacity, 1.0f);
 
     auto b = std::make_shared<Container>();
     switcher->setChild(b);
     ASSERT_EQ(switcher->children.size(), 2u);
     auto wrapperA = switcher->entries[0].wrapper;
     auto wrapperB = switcher->entries[1].wrapper;
-    EXPECT_EQ(wrapperB->opacity, 0.0f);
+    EXPECT_EQ(wrapperB->boxStyle().opacity, 0.0f);
     EXPECT_TRUE(wrapperA->semanticsRecord.hidden);
     frameAfter(100);
-    EXPECT_FLOAT_EQ(wrapperA->opacity, 0.5f);
-    EXPECT_FLOAT_EQ(wrapperB->opacity, 0.5f);
+    EXPECT_FLOAT_EQ(wrapperA->boxStyle().opacity, 0.5f);
+    EXPECT_FLOAT_EQ(wrapperB->boxStyle().opacity, 0.5f);
     frameAfter(100);
     EXPECT_EQ(wrapperKeys(), (std::vector<std::string>{"lumo.switcher.2"}));
-    EXPECT_EQ(wrapperB->opacity, 1.0f);
+    EXPECT_EQ(wrapperB->boxStyle().opacity, 1.0f);
 }
 
 TEST_F(SwitcherFixture, SameClassAndKeyReplacesWithoutFade) {

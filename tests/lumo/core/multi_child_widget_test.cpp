@@ -21,17 +21,17 @@ std::vector<Widget*> order(const MultiChildWidget& m) {
     return out;
 }
 
-std::vector<YGNodeRef> yogaOrder(const MultiChildWidget& m) {
-    std::vector<YGNodeRef> out;
-    for (size_t i = 0; i < YGNodeGetChildCount(m.yogaNode()); ++i)
-        out.push_back(YGNodeGetChild(m.yogaNode(), i));
+std::vector<const LayoutBox*> yogaOrder(const MultiChildWidget& m) {
+    std::vector<const LayoutBox*> out;
+    for (size_t i = 0; i < m.layoutBox().childCount(); ++i)
+        out.push_back(m.layoutBox().childAt(i));
     return out;
 }
 
-std::vector<YGNodeRef> nodesOf(std::initializer_list<Widget*> ws) {
-    std::vector<YGNodeRef> out;
+std::vector<const LayoutBox*> nodesOf(std::initializer_list<Widget*> ws) {
+    std::vector<const LayoutBox*> out;
     for (Widget* w : ws)
-        out.push_back(w->yogaNode());
+        out.push_back(&w->layoutBox());
     return out;
 }
 
@@ -59,7 +59,7 @@ TEST(MultiChildWidget, AddingTakesTheChildFromItsFormerParent) {
     auto second = Column::create({});
     second->addChild(a);
     EXPECT_TRUE(first->children.empty());
-    EXPECT_EQ(YGNodeGetChildCount(first->yogaNode()), 0u);
+    EXPECT_EQ(first->layoutBox().childCount(), 0u);
     EXPECT_EQ(a->parent(), second);
 }
 
@@ -83,7 +83,7 @@ TEST(MultiChildWidget, RemovingDetachesAndKeepsTheOthersInOrder) {
     row->removeAllChildren();
     EXPECT_TRUE(row->children.empty());
     EXPECT_EQ(a->window, nullptr);
-    EXPECT_EQ(YGNodeGetChildCount(row->yogaNode()), 0u);
+    EXPECT_EQ(row->layoutBox().childCount(), 0u);
     row->attach(nullptr);
 }
 
@@ -188,17 +188,17 @@ TEST(RowColumnLayout, LayoutSettersOfRowsRequestAFrame) {
 TEST(RowColumnLayout, FlexDirectionMapsTheToolkitNumbering) {
     struct Case {
         int direction;
-        YGFlexDirection yoga;
+        int applied;
     };
-    const Case cases[] = {{kFlexRow, YGFlexDirectionRow},
-                          {kFlexColumn, YGFlexDirectionColumn},
-                          {kFlexRowReverse, YGFlexDirectionRowReverse},
-                          {kFlexColumnReverse, YGFlexDirectionColumnReverse},
-                          {17, YGFlexDirectionColumn}};
+    const Case cases[] = {{kFlexRow, kFlexRow},
+                          {kFlexColumn, kFlexColumn},
+                          {kFlexRowReverse, kFlexRowReverse},
+                          {kFlexColumnReverse, kFlexColumnReverse},
+                          {17, kFlexColumn}};
     for (const auto& c : cases) {
-        LayoutNode node;
-        node.setFlexDirection(c.direction);
-        EXPECT_EQ(YGNodeStyleGetFlexDirection(node.node), c.yoga) << c.direction;
+        LayoutBox box(nullptr);
+        box.setFlexDirection(c.direction);
+        EXPECT_EQ(box.flexDirection(), c.applied) << c.direction;
     }
 }
 

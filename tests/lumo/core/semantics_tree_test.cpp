@@ -98,9 +98,9 @@ TEST(SemanticsTreeBuild, BoundsEncloseTheTransformedBox) {
     auto parent = boxAt(100, 50, 300, 300);
     auto plain = boxAt(10, 20, 40, 30);
     auto rotated = boxAt(0, 0, 100, 100);
-    rotated->rotation = 45;
+    rotated->setRotation(45);
     auto scaled = boxAt(200, 200, 20, 10);
-    scaled->scaleX = scaled->scaleY = 2;
+    scaled->setScale(2);
     auto row = Row::create({plain, rotated, scaled});
     parent->setChild(row);
 
@@ -128,7 +128,7 @@ TEST(SemanticsTreeBuild, BoundsEncloseTheTransformedBox) {
 TEST(SemanticsTreeBuild, BoundsMatchTheWidgetsOwnMappingInsideScrolledContent) {
     HeadlessWindow window;
     auto inner = boxAt(0, 0, 30, 20);
-    inner->rotation = 30;
+    inner->setRotation(30);
     auto content = Column::create({boxAt(0, 0, 50, 50), inner});
     content->setSize(200, 400);
     auto view = SingleChildScrollView::create(content);

@@ -79,7 +79,7 @@ TEST(PointerEvents, SecondaryTapOnlyInside) {
     int taps = 0;
     auto w = std::make_shared<Widget>();
     w->setSize(50, 50);
-    w->onSecondaryTap = [&] { ++taps; };
+    w->setOnSecondaryTap([&] { ++taps; });
     auto root = std::make_shared<MultiChildWidget>();
     root->addChild(w);
     window.setRootWidget(root);
@@ -118,7 +118,7 @@ TEST(PointerEvents, CapturedMovesLeaveHoverAndCursorAlone) {
     HeadlessWindow window;
     auto a = std::make_shared<Widget>();
     a->setSize(50, 50);
-    a->cursor = Cursor::iBeam;
+    a->setCursor(Cursor::iBeam);
     auto b = std::make_shared<Widget>();
     b->setSize(50, 50);
     auto row = Row::create({a, b});

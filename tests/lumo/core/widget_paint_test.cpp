@@ -97,7 +97,7 @@ TEST(WidgetPaint, FocusRingGeometry) {
     for (const auto& c : cases) {
         PaintedFocusWidget f(40, 20);
         f.widget->setCornerRadius(c.radius);
-        f.widget->decoration.shape = c.shape;
+        f.widget->setBackground(f.widget->boxStyle().decoration.background, c.shape);
         RecordingCanvas canvas;
         f.widget->paint(&canvas);
         const auto rings = canvas.opsNamed("drawRoundRect");
@@ -170,7 +170,7 @@ TEST(WidgetPaint, BorderIsCentredInsideTheEdge) {
     for (const auto& c : cases) {
         auto w = laidOut(100, 40);
         w->setBorder(2, {0, 0, 0, 1});
-        w->decoration.shape = c.shape;
+        w->setBackground(w->boxStyle().decoration.background, c.shape);
         w->setCornerRadius(c.radius);
         RecordingCanvas canvas;
         w->paint(&canvas);
@@ -245,7 +245,7 @@ TEST(WidgetPaint, ShadowsFollowTheShape) {
     EXPECT_EQ(outer[0].shadow, (Shadow{2, 4, 8, 1, {0, 0, 0, 0.3f}}));
 
     auto circle = laidOut(40, 40);
-    circle->decoration.shape = kShapeCircle;
+    circle->setBackground(circle->boxStyle().decoration.background, kShapeCircle);
     circle->addShadow(s);
     RecordingCanvas b;
     circle->paint(&b);
@@ -254,7 +254,7 @@ TEST(WidgetPaint, ShadowsFollowTheShape) {
 
 TEST(WidgetPaint, ClipsContentButNotDecoration) {
     auto w = laidOut(40, 20);
-    w->decoration.shape = kShapeCircle;
+    w->setBackground(w->boxStyle().decoration.background, kShapeCircle);
     w->setClipsContent(true);
     RecordingCanvas canvas;
     w->paint(&canvas);

@@ -44,20 +44,20 @@ TEST(WidgetIdentity, KeyHashIsDjb2OverSignedBytes) {
 TEST(WidgetStyle, FlexSetsGrowAndShrinkWhileFlexGrowLeavesShrinkAtZero) {
     auto flex = std::make_shared<Widget>();
     flex->setFlex(2);
-    EXPECT_EQ(YGNodeStyleGetFlexGrow(flex->yogaNode()), 2.0f);
-    EXPECT_EQ(YGNodeStyleGetFlexShrink(flex->yogaNode()), 1.0f);
+    EXPECT_EQ(flex->layoutBox().flexGrow(), 2.0f);
+    EXPECT_EQ(flex->layoutBox().flexShrink(), 1.0f);
 
     auto grow = std::make_shared<Widget>();
     grow->setFlexGrow(2);
-    EXPECT_EQ(YGNodeStyleGetFlexGrow(grow->yogaNode()), 2.0f);
-    EXPECT_EQ(YGNodeStyleGetFlexShrink(grow->yogaNode()), 0.0f);
+    EXPECT_EQ(grow->layoutBox().flexGrow(), 2.0f);
+    EXPECT_EQ(grow->layoutBox().flexShrink(), 0.0f);
 }
 
 TEST(WidgetStyle, NonFiniteLengthsBecomeUndefined) {
     auto w = std::make_shared<Widget>();
     w->setSize(NAN, INFINITY);
-    EXPECT_EQ(YGNodeStyleGetWidth(w->yogaNode()).unit, YGUnitUndefined);
-    EXPECT_EQ(YGNodeStyleGetHeight(w->yogaNode()).unit, YGUnitUndefined);
+    EXPECT_EQ(w->layoutBox().width().unit, LayoutUnit::Undefined);
+    EXPECT_EQ(w->layoutBox().height().unit, LayoutUnit::Undefined);
 }
 
 TEST(WidgetStyle, LayoutSettersMarkLayoutAndAppearanceSettersOnlyRepaint) {
@@ -84,21 +84,21 @@ TEST(WidgetStyle, TransparentShadowWithoutGeometryIsIgnored) {
     const uint64_t paint = w->paintVersion;
     const uint64_t rev = w->subtreeRevision;
     w->addShadow({{0, 0, 0, 0}, 0, 0, 0, 0});
-    EXPECT_TRUE(w->decoration.shadows.empty());
+    EXPECT_TRUE(w->boxStyle().decoration.shadows.empty());
     EXPECT_EQ(w->paintVersion, paint);
     EXPECT_EQ(w->subtreeRevision, rev);
 
     w->addShadow({{0, 0, 0, 0}, 4, 0, 0, 0});
-    EXPECT_EQ(w->decoration.shadows.size(), 1u);
+    EXPECT_EQ(w->boxStyle().decoration.shadows.size(), 1u);
     EXPECT_EQ(w->paintVersion, paint + 1);
 }
 
 TEST(WidgetStyle, ExplicitColourClearsBackgroundRole) {
     auto w = std::make_shared<Widget>();
     w->setBackgroundRole(kRoleSurface)->setBackgroundColor({1, 0, 0, 1});
-    EXPECT_FALSE(w->backgroundRole.has_value());
+    EXPECT_FALSE(w->boxStyle().backgroundRole.has_value());
     w->setBackgroundRole(kRoleSurface);
-    EXPECT_EQ(w->backgroundRole, kRoleSurface);
+    EXPECT_EQ(w->boxStyle().backgroundRole, kRoleSurface);
 }
 
 TEST(WidgetTree, SetChildLinksParentYogaAndWindow) {
@@ -109,15 +109,15 @@ TEST(WidgetTree, SetChildLinksParentYogaAndWindow) {
     parent->setChild(child);
     EXPECT_EQ(child->parent(), parent);
     EXPECT_EQ(child->window, &window);
-    ASSERT_EQ(YGNodeGetChildCount(parent->yogaNode()), 1u);
-    EXPECT_EQ(YGNodeGetChild(parent->yogaNode(), 0), child->yogaNode());
+    ASSERT_EQ(parent->layoutBox().childCount(), 1u);
+    EXPECT_EQ(parent->layoutBox().childAt(0), &child->layoutBox());
 
     auto replacement = std::make_shared<Widget>();
     parent->setChild(replacement);
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_EQ(child->window, nullptr);
-    EXPECT_EQ(YGNodeGetOwner(child->yogaNode()), nullptr);
-    EXPECT_EQ(YGNodeGetChild(parent->yogaNode(), 0), replacement->yogaNode());
+    EXPECT_EQ(child->layoutBox().parentBox(), nullptr);
+    EXPECT_EQ(parent->layoutBox().childAt(0), &replacement->layoutBox());
     parent->attach(nullptr);
 }
 
@@ -255,7 +255,7 @@ TEST(WidgetVisibility, DisablingClearsFocusInside) {
 
 TEST(WidgetLayout, MeasureFunctionAsksIntrinsicSize) {
     struct Measured : Widget {
-        Measured() { YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc); }
+        Measured() { layoutBox().setMeasureFunc(widgetMeasureFunc); }
         Size intrinsicSize(float maxWidth, float maxHeight) override {
             seen = {maxWidth, maxHeight};
             return {30, 12};

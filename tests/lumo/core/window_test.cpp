@@ -97,7 +97,7 @@ TEST(WindowResize, BurstFromAnotherThreadBecomesOneTask) {
 TEST(WindowMetrics, DisplayScaleChangeRelaysOutTheTree) {
     HeadlessWindow window(sized(100, 100));
     struct Measured : Widget {
-        Measured() { YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc); }
+        Measured() { layoutBox().setMeasureFunc(widgetMeasureFunc); }
         Size intrinsicSize(float, float) override {
             ++measures;
             return {10, 10};
@@ -167,7 +167,7 @@ TEST(WindowHover, ThePointersLeaveMattersOverWidgetsThatAnswerIt) {
         {"tappable", [](Widget& w) { w.setOnTap([] {}); }, true},
         {"hover callback", [](Widget& w) { w.setOnHover([](bool) {}); }, true},
         {"focusable", [](Widget& w) { w.setFocusable(true); }, true},
-        {"press callback", [](Widget& w) { w.onPressChanged = [](bool) {}; }, true},
+        {"press callback", [](Widget& w) { w.setOnPressChanged([](bool) {}); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -142,7 +142,7 @@ TEST(ContextMenu, TheTreeHasTheCardGeometry) {
     EXPECT_EQ(row.semantics().label, "Copy");
     EXPECT_FALSE(row.showsFocusRing());
     EXPECT_EQ(f.focused(), f.rows()[0].get()) << "the first enabled row starts focused";
-    EXPECT_TRUE(f.rows()[0]->decoration.background.a > 0) << "and highlighted";
+    EXPECT_TRUE(f.rows()[0]->boxStyle().decoration.background.a > 0) << "and highlighted";
 }
 
 TEST(ContextMenu, UpAndDownWrapAndSkipADisabledRow) {

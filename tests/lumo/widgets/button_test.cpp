@@ -4,7 +4,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
@@ -64,7 +63,7 @@ TEST_F(ButtonTest, StartsAsAFocusableFilledButton) {
     bool pressed = false;
     Button b("OK", [&] { pressed = true; });
     EXPECT_EQ(b.debugName, "Button");
-    EXPECT_TRUE(b.focusable);
+    EXPECT_TRUE(b.interaction().focusable);
     EXPECT_EQ(b.variant, kButtonFilled);
     EXPECT_EQ(b.fontFamily, "default");
     EXPECT_EQ(b.fontSize, 14.0f);
@@ -88,18 +87,18 @@ TEST_F(ButtonTest, StartsAsAFocusableFilledButton) {
 TEST_F(ButtonTest, IntrinsicSizeIsTheLabelPlusPointPaddingsOrTheDefaults) {
     struct Case {
         const char* name;
-        void (*pad)(YGNodeRef);
+        void (*pad)(LayoutBox&);
         float width, height;
     };
     const Case cases[] = {
-        {"unpadded", [](YGNodeRef) {}, 72, 35},
-        {"all points", [](YGNodeRef n) { YGNodeStyleSetPadding(n, YGEdgeAll, 3); }, 46, 25},
-        {"left only", [](YGNodeRef n) { YGNodeStyleSetPadding(n, YGEdgeLeft, 0); }, 56, 35},
-        {"percent counts as unset", [](YGNodeRef n) { YGNodeStyleSetPaddingPercent(n, YGEdgeTop, 50); }, 72, 35},
+        {"unpadded", [](LayoutBox&) {}, 72, 35},
+        {"all points", [](LayoutBox& b) { b.setPadding(LayoutEdge::All, 3); }, 46, 25},
+        {"left only", [](LayoutBox& b) { b.setPadding(LayoutEdge::Left, 0); }, 56, 35},
+        {"percent counts as unset", [](LayoutBox& b) { b.setPaddingPercent(LayoutEdge::Top, 50); }, 72, 35},
     };
     for (const Case& c : cases) {
         auto b = labelled();
-        c.pad(b->yogaNode());
+        c.pad(b->layoutBox());
         const Size s = b->intrinsicSize(1, 1);
         EXPECT_EQ(s.width, c.width) << c.name;
         EXPECT_EQ(s.height, c.height) << c.name;

@@ -36,7 +36,7 @@ protected:
 TEST_F(CheckboxTest, DescribesItselfAsACheckBox) {
     auto box = Checkbox::create(false);
     EXPECT_EQ(box->debugName, "Checkbox");
-    EXPECT_TRUE(box->focusable);
+    EXPECT_TRUE(box->interaction().focusable);
     Semantics s = box->semantics();
     EXPECT_EQ(s.role, kSemanticCheckBox);
     EXPECT_EQ(s.actions, 9u);

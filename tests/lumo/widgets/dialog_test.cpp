@@ -61,17 +61,17 @@ TEST(DialogTest, DialogsStackOverADimmingBarrierAndTheBarrierClosesThem) {
     EXPECT_EQ(first->transitionTarget.lock(), card);
     auto barrier = std::dynamic_pointer_cast<ModalBarrier>(first->fadeTarget.lock());
     ASSERT_NE(barrier, nullptr);
-    EXPECT_EQ(barrier->decoration.background, (Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(barrier->boxStyle().decoration.background, (Color{0, 0, 0, 0.5f}));
     EXPECT_EQ(overlay->entries.size(), 2u);
     clock.advanceMs(150);
     window.renderFrame(nullptr);
-    EXPECT_EQ(barrier->opacity, 1.0f);
+    EXPECT_EQ(barrier->boxStyle().opacity, 1.0f);
     // The card is centred.
     const Point c = card->localToGlobal({0, 0});
     EXPECT_EQ(c.x, 150.0f);
     EXPECT_EQ(c.y, 120.0f);
-    EXPECT_EQ(card->decoration.cornerRadii[0], 4.0f);
-    EXPECT_EQ(YGNodeStyleGetPadding(card->yogaNode(), YGEdgeAll).value, 24.0f);
+    EXPECT_EQ(card->boxStyle().decoration.cornerRadii[0], 4.0f);
+    EXPECT_EQ(card->layoutBox().padding(LayoutEdge::All).value, 24.0f);
 
     // A second dialog blurs everything below it, the first dialog included.
     auto second = showDialog(button.get(), [] {
@@ -115,9 +115,9 @@ TEST(DialogTest, AnEmptyDialogStillPaintsItsCard) {
 
     int dismissed = 0;
     auto quiet = ModalBarrier::create({0, 0, 0, 1}, false, [&] { ++dismissed; });
-    quiet->onTap();
+    quiet->interaction().onTap();
     auto loud = ModalBarrier::create({0, 0, 0, 1}, true, [&] { ++dismissed; });
-    loud->onTap();
+    loud->interaction().onTap();
     EXPECT_EQ(dismissed, 1);
 }
 

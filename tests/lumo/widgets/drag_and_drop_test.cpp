@@ -213,15 +213,15 @@ TEST(DragAndDropTest, FeedbackBoxSizeLookAndPlace) {
         EXPECT_EQ(box.top, c.expected.top) << c.name;
         EXPECT_EQ(box.width, c.expected.right) << c.name;
         EXPECT_EQ(box.height, c.expected.bottom) << c.name;
-        EXPECT_FLOAT_EQ(box.opacity, 0.92f) << c.name;
+        EXPECT_FLOAT_EQ(box.boxStyle().opacity, 0.92f) << c.name;
         EXPECT_FALSE(box.enabled) << c.name;
         EXPECT_TRUE(box.semanticsRecord.hidden) << c.name;
         EXPECT_EQ(box.child, shown) << c.name;
         if (!c.feedbackWidget) {
-            EXPECT_EQ(box.backgroundRole, kRolePrimary) << c.name;
+            EXPECT_EQ(box.boxStyle().backgroundRole, kRolePrimary) << c.name;
             EXPECT_EQ(box.effectiveRadius(), 4.0f) << c.name;
         } else {
-            EXPECT_FALSE(box.backgroundRole.has_value()) << c.name;
+            EXPECT_FALSE(box.boxStyle().backgroundRole.has_value()) << c.name;
         }
         w.release(c.pointerX, c.pointerY);
         EXPECT_EQ(w.overlay->entries.size(), 1u) << c.name;

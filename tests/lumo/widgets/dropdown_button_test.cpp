@@ -242,8 +242,8 @@ TEST(DropdownButton, CustomColoursReplaceTheThemeRoles) {
     ASSERT_EQ(canvas.texts.size(), 1u);
     EXPECT_TRUE(colorNear(canvas.texts[0].color, f.button->placeholderColor));
     f.click(*f.button);
-    EXPECT_TRUE(colorNear(f.card()->decoration.background, f.button->menuBackgroundColor));
-    EXPECT_TRUE(colorNear(f.card()->decoration.borderColor, f.button->menuBorderColor));
+    EXPECT_TRUE(colorNear(f.card()->boxStyle().decoration.background, f.button->menuBackgroundColor));
+    EXPECT_TRUE(colorNear(f.card()->boxStyle().decoration.borderColor, f.button->menuBorderColor));
 }
 
 }  // namespace

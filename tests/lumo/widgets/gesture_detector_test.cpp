@@ -154,7 +154,7 @@ TEST(GestureDetectorTest, FirstNestedDetectorToClaimWinsAndTheOtherIsCancelled) 
     w.detector->onPan([&](float dx, float dy) { reports.push_back("outer " + DetectorWindow::point(dx, dy)); });
     w.detector->setOnPanEnd([&](bool c) { reports.push_back(c ? "outer cancelled" : "outer end"); });
     int childCancels = 0;
-    child->onPressChanged = [&](bool down) { childCancels += down ? 0 : 1; };
+    child->setOnPressChanged([&](bool down) { childCancels += down ? 0 : 1; });
 
     w.press(20, 20);
     EXPECT_TRUE(child->pressed);
@@ -195,7 +195,7 @@ TEST(GestureDetectorTest, DisabledDetectorReportsNothingAndKeepsThePressToItself
     int panUpdates = 0;
     w.detector->onPan([&](float, float) { ++panUpdates; });
     int parentPresses = 0;
-    w.detector->parent()->onPressChanged = [&](bool down) { parentPresses += down ? 1 : 0; };
+    w.detector->parent()->setOnPressChanged([&](bool down) { parentPresses += down ? 1 : 0; });
     w.detector->setEnabled(false);
     for (MouseEvent e :
          {MouseEvent(kEventMouseDown, 50, 50, kButtonPrimary), MouseEvent(kEventMouseMove, 80, 50),

@@ -5,7 +5,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/platform/image.h"
 #include "lumo/widgets/widget_recorder.h"
@@ -70,7 +69,7 @@ TEST(ImageViewTest, MarkupAnywhereInTheSourceIsDecodedInline) {
     auto view = ImageView::create(kWideSvg);
     EXPECT_EQ(view->debugName, "ImageView");
     EXPECT_EQ(view->semantics().role, kSemanticImage);
-    EXPECT_FALSE(view->focusable);
+    EXPECT_FALSE(view->interaction().focusable);
     EXPECT_EQ(ImageView::create("")->status, kImageNone);
 }
 
@@ -94,7 +93,7 @@ TEST(ImageViewTest, AnUndecodablePathFailsWithTheErrorText) {
     view->setImage(Image::fromData(kWideSvg.data(), kWideSvg.size()));
     EXPECT_EQ(view->status, kImageLoaded);
     EXPECT_EQ(view->child, nullptr);
-    EXPECT_TRUE(YGNodeHasMeasureFunc(view->yogaNode()));
+    EXPECT_TRUE(view->layoutBox().hasMeasureFunc());
 }
 
 TEST(ImageViewTest, PaintsThePlacedImageAndNothingWithoutWidth) {

@@ -46,12 +46,12 @@ TEST_F(HighlightFixture, EachStateHasItsTint) {
     window.dispatchMouseDown(10, 10, kButtonPrimary, 0);
     frameAfter(80);
     EXPECT_EQ(box->highlightColor(), kPressed) << "pressed, after its 70 ms";
-    EXPECT_FLOAT_EQ(box->translationY, 2.0f);
+    EXPECT_FLOAT_EQ(box->transform().translationY, 2.0f);
 
     window.dispatchMouseUp(10, 10, kButtonPrimary, 0);
     frameAfter(200);
     EXPECT_EQ(box->highlightColor(), kHover);
-    EXPECT_FLOAT_EQ(box->translationY, 0.0f);
+    EXPECT_FLOAT_EQ(box->transform().translationY, 0.0f);
 
     window.dispatchMouseMove(300, 300, 0);
     frameAfter(200);
@@ -96,10 +96,10 @@ TEST(InteractionContainer, UnmountedWidgetJumpsAndUnmountResets) {
     MouseEvent move(kEventMouseMove, 1, 1);
     box->onEvent(move);
     EXPECT_EQ(box->highlightColor(), kHover);
-    EXPECT_FLOAT_EQ(box->translationX, 3.0f);
+    EXPECT_FLOAT_EQ(box->transform().translationX, 3.0f);
     box->onUnmount();
     EXPECT_EQ(box->highlightColor().a, 0.0f);
-    EXPECT_FLOAT_EQ(box->translationX, 0.0f);
+    EXPECT_FLOAT_EQ(box->transform().translationX, 0.0f);
 }
 
 }  // namespace

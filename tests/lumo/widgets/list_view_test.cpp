@@ -110,7 +110,7 @@ TEST(ListView, BuildsOnlyTheVisibleRangeForEachExtentMode) {
         EXPECT_FLOAT_EQ(f.list->contentHeight, 4800.0f) << c.name;
         EXPECT_FLOAT_EQ(f.list->maxOffset, 4700.0f) << c.name;
         ASSERT_GE(f.list->rows.size(), 3u);
-        EXPECT_FLOAT_EQ(f.list->rows[2]->translationY, 96.0f) << c.name;
+        EXPECT_FLOAT_EQ(f.list->rows[2]->transform().translationY, 96.0f) << c.name;
         EXPECT_FLOAT_EQ(f.list->rows[2]->width, 200.0f) << c.name;
         EXPECT_FLOAT_EQ(f.list->rows[2]->height, 48.0f) << c.name;
         EXPECT_EQ(f.list->rows[2]->key.text, "lumo.list.row.2") << c.name;
@@ -126,7 +126,7 @@ TEST(ListView, AlternatingExtentsFindTheRangeByBinarySearch) {
     EXPECT_EQ(f.list->firstIndex, 21);
     EXPECT_EQ(f.list->lastIndex, 25);  // item 24 starts past 1150; one more is built
     EXPECT_FLOAT_EQ(f.list->offsetOfItem(21), 1040.0f);
-    EXPECT_FLOAT_EQ(f.list->rows[0]->translationY, -10.0f);
+    EXPECT_FLOAT_EQ(f.list->rows[0]->transform().translationY, -10.0f);
     EXPECT_FLOAT_EQ(f.list->rows[0]->height, 60.0f);
     struct Align {
         ListAlignment alignment;
@@ -220,7 +220,7 @@ TEST(ListView, UnkeyedRowsAreReusedByIndexWhileScrolling) {
     f.frame();
     EXPECT_EQ(f.list->firstIndex, 1);
     EXPECT_EQ(f.list->rows[1], row2);
-    EXPECT_FLOAT_EQ(row2->translationY, 36.0f);
+    EXPECT_FLOAT_EQ(row2->transform().translationY, 36.0f);
 }
 
 TEST(ListView, ParkedRowsBeyondTheCapacityAreDropped) {
@@ -453,7 +453,7 @@ TEST(ListView, MeasuredRowsReplaceTheEstimate) {
     EXPECT_FLOAT_EQ(f.list->measuredHeights[0], 30.0f);
     EXPECT_FLOAT_EQ(f.list->contentHeight, 1500.0f);  // the average stands in for the rest
     EXPECT_EQ(f.list->lastIndex, 5);
-    EXPECT_FLOAT_EQ(f.list->rows[3]->translationY, 90.0f);
+    EXPECT_FLOAT_EQ(f.list->rows[3]->transform().translationY, 90.0f);
 }
 
 TEST(ListView, TheLastOfAMillionRowsSitsAtItsExactOffset) {
@@ -487,14 +487,15 @@ TEST(ListView, TheLastOfAMillionRowsSitsAtItsExactOffset) {
         EXPECT_EQ(f.list->offset, 32999900.0) << c.name;
         EXPECT_EQ(f.list->lastIndex, kCount - 1) << c.name;
         ASSERT_FALSE(f.list->rows.empty()) << c.name;
-        EXPECT_EQ(f.list->rows.back()->translationY, 67.0f) << c.name << ": its bottom at the list's bottom";
-        EXPECT_EQ(f.list->rows.front()->translationY, -32.0f) << c.name;  // row 999996 at 32999868
+        EXPECT_EQ(f.list->rows.back()->transform().translationY, 67.0f)
+            << c.name << ": its bottom at the list's bottom";
+        EXPECT_EQ(f.list->rows.front()->transform().translationY, -32.0f) << c.name;  // row 999996 at 32999868
 
         f.list->setScrollOffset(f.list->alignedOffsetForItem(kCount / 2, ListAlignment::Start));
         f.frame();
         EXPECT_EQ(f.list->offset, 16500000.0) << c.name;
         EXPECT_EQ(f.list->firstIndex, kCount / 2) << c.name;
-        EXPECT_EQ(f.list->rows.front()->translationY, 0.0f) << c.name;
+        EXPECT_EQ(f.list->rows.front()->transform().translationY, 0.0f) << c.name;
     }
 }
 
@@ -523,7 +524,7 @@ TEST(ListView, AMillionKeysAndExtentsAreMadeOnlyAsFarAsTheRowsShown) {
     f.list->setScrollOffset(30.0 * kFar);
     f.frame();
     EXPECT_EQ(f.list->firstIndex, kFar);
-    EXPECT_EQ(f.list->rows.front()->translationY, 0.0f);
+    EXPECT_EQ(f.list->rows.front()->transform().translationY, 0.0f);
     EXPECT_EQ(keysMade, 2 * ListView::kLazyBlock);
     EXPECT_GT(extentsMade, kFar);
     EXPECT_LT(extentsMade, kFar + 2 * ListView::kLazyBlock);
@@ -600,7 +601,7 @@ TEST(ListView, TheLastOfAnUnevenListIsReachedInOneStep) {
         EXPECT_EQ(f.list->offset, total - 100.0) << c.name;
         EXPECT_EQ(f.list->lastIndex, kCount - 1) << c.name;
         ASSERT_FALSE(f.list->rows.empty()) << c.name;
-        EXPECT_EQ(f.list->rows.back()->translationY + f.list->rows.back()->height, 100.0f)
+        EXPECT_EQ(f.list->rows.back()->transform().translationY + f.list->rows.back()->height, 100.0f)
             << c.name << ": the last row's bottom at the list's bottom";
     }
 }

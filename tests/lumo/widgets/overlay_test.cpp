@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
@@ -149,7 +148,7 @@ TEST(OverlayTest, DismissRunsTheOutTransitionOnceOrRemovesAtOnce) {
     auto e2 = animatedEntry(shown);
     detached->insert(e2);
     EXPECT_EQ(e2->progress, 1.0f);
-    EXPECT_EQ(shown->opacity, 1.0f);
+    EXPECT_EQ(shown->boxStyle().opacity, 1.0f);
     e2->dismiss();
     EXPECT_TRUE(detached->entries.empty());
     EXPECT_TRUE(detached->children.empty());
@@ -162,14 +161,14 @@ TEST(OverlayTest, ADismissDuringTheInTransitionReversesFromWhereItIs) {
     w.overlay->insert(entry);
     w.clock.advanceMs(75);
     w.frame();
-    EXPECT_NEAR(content->opacity, 0.5f, 1e-4f);
-    EXPECT_NEAR(content->scaleX, 0.975f, 1e-4f);
+    EXPECT_NEAR(content->boxStyle().opacity, 0.5f, 1e-4f);
+    EXPECT_NEAR(content->transform().scaleX, 0.975f, 1e-4f);
     entry->dismiss();
     EXPECT_NEAR(entry->startProgress, 0.5f, 1e-4f);
     w.clock.advanceMs(75);  // half of the full duration
     w.frame();
-    EXPECT_NEAR(content->opacity, 0.25f, 1e-4f);
-    EXPECT_NEAR(content->scaleX, 0.9625f, 1e-4f);
+    EXPECT_NEAR(content->boxStyle().opacity, 0.25f, 1e-4f);
+    EXPECT_NEAR(content->transform().scaleX, 0.9625f, 1e-4f);
 }
 
 TEST(OverlayTest, TransitionKindsMoveAndScaleTheTarget) {
@@ -194,11 +193,11 @@ TEST(OverlayTest, TransitionKindsMoveAndScaleTheTarget) {
         entry.setTransition(target, c.kind, barrier, 100, Easing{});
         entry.progress = 0.25f;
         entry.applyTransition();
-        EXPECT_FLOAT_EQ(target->opacity, 0.25f) << c.kind;
-        EXPECT_FLOAT_EQ(barrier->opacity, 0.25f) << c.kind;
-        EXPECT_FLOAT_EQ(target->translationX, c.tx) << c.kind;
-        EXPECT_FLOAT_EQ(target->translationY, c.ty) << c.kind;
-        EXPECT_FLOAT_EQ(target->scaleX, c.scale) << c.kind;
+        EXPECT_FLOAT_EQ(target->boxStyle().opacity, 0.25f) << c.kind;
+        EXPECT_FLOAT_EQ(barrier->boxStyle().opacity, 0.25f) << c.kind;
+        EXPECT_FLOAT_EQ(target->transform().translationX, c.tx) << c.kind;
+        EXPECT_FLOAT_EQ(target->transform().translationY, c.ty) << c.kind;
+        EXPECT_FLOAT_EQ(target->transform().scaleX, c.scale) << c.kind;
     }
 }
 
@@ -233,7 +232,7 @@ TEST(OverlayTest, InsertOrderContentAndRebuilds) {
     // Children follow the entries; an entry without content adds none.
     ASSERT_EQ(overlay->children.size(), 3u);
     EXPECT_EQ(overlay->children[1], c->content);
-    EXPECT_EQ(YGNodeGetChild(overlay->yogaNode(), 2), b->content->yogaNode());
+    EXPECT_EQ(overlay->layoutBox().childAt(2), &b->content->layoutBox());
 
     // Absolute content keeps its offsets; other content fills the overlay.
     overlay->setSize(100, 80);

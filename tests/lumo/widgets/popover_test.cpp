@@ -81,7 +81,7 @@ TEST(PopoverTest, CardWidthPlacementAndHeight) {
         EXPECT_EQ(card->height, c.cardH) << c.name;
         EXPECT_EQ(card->left, c.left) << c.name;
         EXPECT_EQ(card->top, c.top) << c.name;
-        EXPECT_EQ(card->decoration.cornerRadii[0], 8.0f) << c.name;
+        EXPECT_EQ(card->boxStyle().decoration.cornerRadii[0], 8.0f) << c.name;
     }
 }
 
@@ -140,8 +140,8 @@ TEST(PopoverTest, ATinyOverlayCountsAsThirtyTwoSquare) {
     ASSERT_NE(entry, nullptr);
     auto card = w.card(*entry);
     // First placement in a 32 x 32 area: width clamped to 16, left 8.
-    EXPECT_EQ(YGNodeStyleGetWidth(card->yogaNode()).value, 16.0f);
-    EXPECT_EQ(YGNodeStyleGetPosition(card->yogaNode(), YGEdgeLeft).value, 8.0f);
+    EXPECT_EQ(card->layoutBox().width().value, 16.0f);
+    EXPECT_EQ(card->layoutBox().position(LayoutEdge::Left).value, 8.0f);
 }
 
 }  // namespace

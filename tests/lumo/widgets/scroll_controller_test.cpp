@@ -176,7 +176,7 @@ TEST(ScrollIntoView, AlignsEvenAVisibleRectangleAndIgnoresHiddenWidgets) {
     Widget* row1 = list->rows[1].get();  // 48..96: already in view
     EXPECT_TRUE(scrollIntoView(row1, {0, 0, 200, 48}, true));
     EXPECT_FLOAT_EQ(list->offset, 48.0f);
-    EXPECT_FLOAT_EQ(row1->translationY, 0.0f) << "rows move at once";
+    EXPECT_FLOAT_EQ(row1->transform().translationY, 0.0f) << "rows move at once";
     EXPECT_FALSE(scrollIntoView(row1, {0, 0, 200, 48}, true)) << "already at the top";
     EXPECT_TRUE(scrollIntoView(row1, {0, 0, 200, 48}, false));
     EXPECT_FLOAT_EQ(list->offset, 0.0f);  // its bottom at the viewport's end: clamped at 0

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/padding.h"
@@ -38,11 +37,11 @@ TEST(StackTest, ChildrenSitAtTheTopLeftUnlessTheyCarryOffsets) {
     };
     const Expect expects[] = {{plain, 0, 0}, {shifted, 10, 0}, {below, 0, 15}, {rightAligned, 0, 0}};
     for (const Expect& e : expects) {
-        EXPECT_EQ(YGNodeStyleGetPositionType(e.w->yogaNode()), YGPositionTypeAbsolute);
+        EXPECT_EQ(e.w->layoutBox().positionType(), LayoutPosition::Absolute);
         EXPECT_EQ(e.w->left, e.left);
         EXPECT_EQ(e.w->top, e.top);
     }
-    EXPECT_EQ(YGNodeStyleGetPosition(rightAligned->yogaNode(), YGEdgeRight).value, 5.0f) << "left alone";
+    EXPECT_EQ(rightAligned->layoutBox().position(LayoutEdge::Right).value, 5.0f) << "left alone";
 
     // The last child is on top; a removed child is gone from the layout and the hit test.
     EXPECT_EQ(stack->hitTest(15, 5), rightAligned.get());
@@ -50,7 +49,7 @@ TEST(StackTest, ChildrenSitAtTheTopLeftUnlessTheyCarryOffsets) {
     stack->removeChild(shifted);
     stack->layout(200, 100);
     EXPECT_EQ(stack->children.size(), 2u);
-    EXPECT_EQ(YGNodeGetChildCount(stack->yogaNode()), 2u);
+    EXPECT_EQ(stack->layoutBox().childCount(), 2u);
     EXPECT_EQ(stack->hitTest(15, 5), plain.get());
     EXPECT_EQ(rightAligned->parent(), nullptr);
 }
@@ -83,7 +82,7 @@ TEST(SizedBoxTest, KeepsItsSizeInATightRowAndHoldsItsChild) {
     content->setFlexGrow(1);
     fixed->setChild(content);
     auto greedy = box(100, 30);
-    YGNodeStyleSetFlexShrink(greedy->yogaNode(), 1);
+    greedy->layoutBox().setFlexShrink(1);
     auto row = Row::create({fixed, greedy});
     row->setSize(120, 30);
     row->layout(120, 30);

@@ -20,7 +20,7 @@ using test::WidgetRecorder;
 TEST(SwitchTest, DescribesItselfAndMeasuresFortyByTwentyFour) {
     auto sw = Switch::create(true);
     EXPECT_EQ(sw->debugName, "Switch");
-    EXPECT_TRUE(sw->focusable);
+    EXPECT_TRUE(sw->interaction().focusable);
     EXPECT_EQ(sw->position, 1.0f);
     EXPECT_EQ(sw->thumb.controller.durationMs, 150);
     EXPECT_EQ(sw->thumb.controller.easing.kind, static_cast<int32_t>(Curve::easeOutCubic));

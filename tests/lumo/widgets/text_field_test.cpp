@@ -39,10 +39,10 @@ TEST(TextField, ConstructionDefaults) {
     EXPECT_EQ(f->placeholder, "hint");
     EXPECT_EQ(f->text, "");
     EXPECT_EQ(f->debugName, "TextField");
-    EXPECT_TRUE(f->focusable);
+    EXPECT_TRUE(f->interaction().focusable);
     EXPECT_EQ(f->semanticsRecord.role, 3);
     EXPECT_EQ(f->semanticsRecord.actions, 5u);
-    EXPECT_EQ(f->cursor, Cursor::iBeam);
+    EXPECT_EQ(f->interaction().cursor, Cursor::iBeam);
     EXPECT_EQ(f->fontFamily, "default");
     EXPECT_EQ(f->fontSize, 16.0f);
     EXPECT_EQ(f->horizontalInset, 10.0f);

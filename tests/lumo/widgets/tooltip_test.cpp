@@ -165,7 +165,7 @@ TEST(Tooltip, TheWrappedWidgetKeepsItsHoverBehaviour) {
     // Moved out of the tooltip: the child's callback no longer drives the old tooltip.
     f.tooltip->hide();
     f.tooltip->setChild(nullptr);
-    button->onHover(true);
+    button->interaction().onHover(true);
     EXPECT_EQ(enters, 2);
     EXPECT_EQ(f.tooltip->entry, nullptr);
 }

@@ -82,29 +82,29 @@ TEST_F(ContentFixture, ShowsTheTargetAndOneChoicePerKind) {
     }
     EXPECT_FLOAT_EQ(content.options[0]->height, 70);
     EXPECT_FLOAT_EQ(content.close->width, 32);
-    EXPECT_TRUE(content.options[0]->focusable);
+    EXPECT_TRUE(content.options[0]->interaction().focusable);
     EXPECT_TRUE(content.options[0]->enabled);
     // The class choice has no value: disabled, not focusable, and a tap answers nothing.
-    EXPECT_FALSE(content.options[2]->focusable);
+    EXPECT_FALSE(content.options[2]->interaction().focusable);
     EXPECT_FALSE(content.options[2]->enabled);
-    if (content.options[2]->onTap) {
-        content.options[2]->onTap();
+    if (content.options[2]->interaction().onTap) {
+        content.options[2]->interaction().onTap();
     }
     EXPECT_TRUE(recorder.replies.empty());
     EXPECT_EQ(content.options[2]->semanticsRecord.label, "By window class ");
 }
 
 TEST_F(ContentFixture, ChoicesAnswerTheirIndexAndEscapeCloses) {
-    content.options[1]->onTap();
+    content.options[1]->interaction().onTap();
     EXPECT_EQ(recorder.replies, std::vector<std::string>{"choose 1"});
     recorder.replies.clear();
     lumo::KeyEvent escape(lumo::kEventKeyDown, lumo::kKeyEscape);
-    content.options[0]->onKey(escape);
+    content.options[0]->interaction().onKey(escape);
     EXPECT_EQ(recorder.replies, std::vector<std::string>{"close"}) << "Escape on a choice closes";
     recorder.replies.clear();
     for (int key : {lumo::kKeyEnter, lumo::kKeySpace, lumo::kKeyEscape}) {
         lumo::KeyEvent down(lumo::kEventKeyDown, key);
-        content.close->onKey(down);
+        content.close->interaction().onKey(down);
     }
     EXPECT_EQ(recorder.replies, std::vector<std::string>(3, "close")) << "the close button closes";
 }

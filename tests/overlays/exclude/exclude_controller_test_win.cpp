@@ -131,14 +131,14 @@ TEST_F(ExcludeControllerFixture, TheWidgetRepliesComeBackAsPostedCalls) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     // A tap answers from the render thread in the program; the choice runs later, from the message loop.
-    frame.Content().options[0]->onTap();
+    frame.Content().options[0]->interaction().onTap();
     EXPECT_TRUE(IsOpen());
     EXPECT_TRUE(PumpUntil([this] { return !IsOpen(); }, 3000));
     EXPECT_EQ(frame.config["global"]["exclude"],
               nlohmann::json::parse(R"([{"type":"process","value":"notepad.exe"}])"));
     // The close button of a new dialog closes it the same way.
     ASSERT_TRUE(Open());
-    frame.Content().close->onTap();
+    frame.Content().close->interaction().onTap();
     EXPECT_TRUE(PumpUntil([this] { return !IsOpen(); }, 3000));
     EXPECT_EQ(frame.tips.size(), 1u) << "nothing written by a close";
 }

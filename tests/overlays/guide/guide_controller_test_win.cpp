@@ -105,7 +105,7 @@ TEST_F(GuideControllerFixture, TheCardButtonsAnswerThroughThePumpAndNothingActsO
     const std::uint64_t generation = frame.BuildGeneration();
     // A tap on Next answers from the render thread in the program; the step runs later, from the message loop.
     ASSERT_NE(frame.Content().next, nullptr);
-    frame.Content().next->onTap();
+    frame.Content().next->interaction().onTap();
     EXPECT_EQ(frame.Step(), 0);
     ASSERT_TRUE(PumpUntil([this] { return frame.Step() == 1; }, 3000));
     EXPECT_GT(frame.BuildGeneration(), generation);

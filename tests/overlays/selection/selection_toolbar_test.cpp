@@ -343,7 +343,7 @@ TEST_F(ToolbarContentFixture, ButtonsAnswerTheirIndexAndEscapeDismisses) {
     answers.clear();
     for (int key : {lumo::kKeyEnter, lumo::kKeySpace, lumo::kKeyEscape}) {
         lumo::KeyEvent down(lumo::kEventKeyDown, key);
-        content.buttons[2]->onKey(down);
+        content.buttons[2]->interaction().onKey(down);
     }
     EXPECT_EQ(answers, (std::vector<std::string>{"press 2 of 41", "press 2 of 41", "dismiss of 41"}));
 }

@@ -107,14 +107,14 @@ TEST_F(PaletteTest, ColoursAndBuilders) {
 
     auto card = dark.MakeCard(text);
     EXPECT_EQ(card->child, text);
-    EXPECT_EQ(card->decoration.background, dark.background);
-    EXPECT_EQ(card->decoration.borderWidth, 1.0f);
-    EXPECT_EQ(card->decoration.borderColor, dark.border);
+    EXPECT_EQ(card->boxStyle().decoration.background, dark.background);
+    EXPECT_EQ(card->boxStyle().decoration.borderWidth, 1.0f);
+    EXPECT_EQ(card->boxStyle().decoration.borderColor, dark.border);
     EXPECT_EQ(card->effectiveRadius(), 16.0f);
-    ASSERT_EQ(card->decoration.shadows.size(), 1u);
-    EXPECT_EQ(card->decoration.shadows[0].color.a, 0.28f);
-    EXPECT_EQ(card->decoration.shadows[0].offsetY, 4.0f);
-    EXPECT_EQ(light.MakeCard(nullptr)->decoration.shadows[0].color.a, 0.14f);
+    ASSERT_EQ(card->boxStyle().decoration.shadows.size(), 1u);
+    EXPECT_EQ(card->boxStyle().decoration.shadows[0].color.a, 0.28f);
+    EXPECT_EQ(card->boxStyle().decoration.shadows[0].offsetY, 4.0f);
+    EXPECT_EQ(light.MakeCard(nullptr)->boxStyle().decoration.shadows[0].color.a, 0.14f);
 }
 
 TEST_F(PaletteTest, TheHighContrastThemeGivesTheSystemsColoursWhateverTheStoreSays) {
@@ -142,14 +142,14 @@ TEST_F(PaletteTest, TheHighContrastThemeGivesTheSystemsColoursWhateverTheStoreSa
         EXPECT_EQ(palette.highlight, lumo::Color::fromRgb(static_cast<int>(c.contrast.highlight)));
         EXPECT_EQ(palette.highlightText, lumo::Color::fromRgb(static_cast<int>(c.contrast.highlightText)));
         auto card = palette.MakeCard(nullptr);
-        EXPECT_EQ(card->decoration.borderColor, palette.text);
-        EXPECT_TRUE(card->decoration.shadows.empty());
+        EXPECT_EQ(card->boxStyle().decoration.borderColor, palette.text);
+        EXPECT_TRUE(card->boxStyle().decoration.shadows.empty());
         const MenuTheme menu(palette);
         EXPECT_EQ(menu.border, palette.text);
         EXPECT_EQ(menu.accent, palette.highlight);
         EXPECT_EQ(menu.danger, palette.text);
         EXPECT_EQ(menu.hoverTint.r, palette.highlight.r);
-        EXPECT_TRUE(menu.MakeMenuRow(nullptr, 100, 40)->decoration.shadows.empty());
+        EXPECT_TRUE(menu.MakeMenuRow(nullptr, 100, 40)->boxStyle().decoration.shadows.empty());
     }
     // Off: the store's choice, as ever.
     const ThemePalette off(config_, "general", true, SystemContrast{});
@@ -172,24 +172,24 @@ struct EntranceFixture : ::testing::Test {
 TEST_F(EntranceFixture, FadesInOver140Ms) {
     auto entrance = LumoEntrance::create(std::make_shared<lumo::Widget>(), WindowMessageTarget(), true);
     ASSERT_TRUE(entrance->animates()) << "client-area animation is on in the native build";
-    EXPECT_EQ(entrance->opacity, 0.0f);
+    EXPECT_EQ(entrance->boxStyle().opacity, 0.0f);
     window.setRootWidget(entrance);
     window.renderFrame(nullptr);
     frameAfter(70);
-    EXPECT_GT(entrance->opacity, 0.0f);
-    EXPECT_LT(entrance->opacity, 1.0f);
+    EXPECT_GT(entrance->boxStyle().opacity, 0.0f);
+    EXPECT_LT(entrance->boxStyle().opacity, 1.0f);
     frameAfter(70);
-    EXPECT_EQ(entrance->opacity, 1.0f);
+    EXPECT_EQ(entrance->boxStyle().opacity, 1.0f);
 }
 
 TEST_F(EntranceFixture, WithoutAnimationItShowsAtOnce) {
     auto child = std::make_shared<lumo::Widget>();
     auto entrance = LumoEntrance::create(child, WindowMessageTarget(), false);
-    EXPECT_EQ(entrance->opacity, 1.0f);
+    EXPECT_EQ(entrance->boxStyle().opacity, 1.0f);
     EXPECT_EQ(entrance->child, child);
     window.setRootWidget(entrance);
     window.renderFrame(nullptr);
-    EXPECT_EQ(entrance->opacity, 1.0f);
+    EXPECT_EQ(entrance->boxStyle().opacity, 1.0f);
 }
 
 class ThrowingEntrance : public LumoEntrance {
@@ -218,8 +218,8 @@ TEST(LumoActionButton, EachButtonPostsThroughThePosterItWasHanded) {
     auto other = LumoActionButton::create();
     one->Bind(first.To(kWindow), 0x8426, 1, 0);
     other->Bind(second.To(kWindow), 0x8426, 2, 0);
-    one->onTap();
-    other->onTap();
+    one->interaction().onTap();
+    other->interaction().onTap();
     EXPECT_EQ(first.posts, std::vector<Post>{(Post{kWindow, 0x8426, 1, 0})});
     EXPECT_EQ(second.posts, std::vector<Post>{(Post{kWindow, 0x8426, 2, 0})});
 }
@@ -231,8 +231,8 @@ TEST(LumoActionButton, TintsAndBinding) {
 
     PostRecorder recorder;
     button->Bind(recorder.To(kWindow), 0x8426, 3, 77);
-    EXPECT_TRUE(button->focusable);
-    button->onTap();
+    EXPECT_TRUE(button->interaction().focusable);
+    button->interaction().onTap();
     struct KeyCase {
         int type;
         int key;
@@ -252,7 +252,7 @@ TEST(LumoActionButton, TintsAndBinding) {
     for (const KeyCase& k : keys) {
         recorder.posts.clear();
         lumo::KeyEvent event(k.type, k.key);
-        button->onKey(event);
+        button->interaction().onKey(event);
         EXPECT_EQ(recorder.posts, k.expected) << "key " << k.key << " type " << k.type;
     }
 }

@@ -173,7 +173,7 @@ TEST(TipCard, CentredInItsWindowWithABackdropForFullscreen) {
         EXPECT_EQ(content.card->height, content.cardSize.height);
         EXPECT_NEAR(content.card->left, (bounds.width - content.cardSize.width) / 2.0f, 0.5f);
         EXPECT_NEAR(content.card->top, (bounds.height - content.cardSize.height) / 2.0f, 0.5f);
-        const bool dimmed = content.root->decoration.background.a > 0.0f;
+        const bool dimmed = content.root->boxStyle().decoration.background.a > 0.0f;
         EXPECT_EQ(dimmed, placement == TipPlacement::Fullscreen);
     }
 }

@@ -173,7 +173,7 @@ TEST_F(TipsFixture, TheCardFadesIn) {
     std::shared_ptr<lumo::Widget> entrance = tips.Popup().Window()->root;
     ASSERT_NE(dynamic_cast<LumoEntrance*>(entrance.get()), nullptr);
     // A new render thread's first text takes seconds under Wine.
-    EXPECT_TRUE(PumpUntil([&entrance] { return entrance->opacity >= 1.0f; }, 30000));
+    EXPECT_TRUE(PumpUntil([&entrance] { return entrance->boxStyle().opacity >= 1.0f; }, 30000));
 }
 
 TEST_F(TipsFixture, ClicksPassThroughAndTheForegroundStays) {

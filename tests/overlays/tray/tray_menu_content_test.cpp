@@ -74,14 +74,14 @@ TEST_F(TrayMenuFixture, FiveRowsWithGapsAndSeparators) {
     }
     for (int i = 0; i < kTrayMenuRowCount; ++i) {
         EXPECT_EQ(column->children[i * 2], tree.rows[i]);
-        EXPECT_TRUE(tree.rows[i]->focusable);
+        EXPECT_TRUE(tree.rows[i]->interaction().focusable);
         EXPECT_EQ(tree.rows[i]->semanticsRecord.label, kTexts[i]);
     }
     // The rows fill the card: 8 padding and a 1-pixel border on each side.
     EXPECT_NEAR(tree.card->height, kTrayMenuHeight, 0.01f);
     EXPECT_NEAR(total + 2 * 9, kTrayMenuHeight, 0.1f);
     EXPECT_EQ(tree.card->width, 238.0f);
-    EXPECT_EQ(tree.card->tabIndex, -1) << "the card is outside the keyboard order";
+    EXPECT_EQ(tree.card->interaction().tabIndex, -1) << "the card is outside the keyboard order";
 }
 
 TEST_F(TrayMenuFixture, ThemeColours) {
@@ -97,9 +97,9 @@ TEST_F(TrayMenuFixture, ThemeColours) {
     EXPECT_EQ(tree.rows[0]->hoverColor, dark.hoverTint);
     EXPECT_EQ(tree.rows[4]->hoverColor.a, 0.1f) << "exit highlights in the danger colour";
     EXPECT_EQ(tree.rows[4]->pressedColor.r, dark.danger.r);
-    ASSERT_EQ(tree.card->decoration.shadows.size(), 2u);
-    EXPECT_EQ(tree.card->decoration.shadows[0].color.a, 0.28f);
-    EXPECT_EQ(tree.card->decoration.shadows[1].blur, 3.0f);
+    ASSERT_EQ(tree.card->boxStyle().decoration.shadows.size(), 2u);
+    EXPECT_EQ(tree.card->boxStyle().decoration.shadows[0].color.a, 0.28f);
+    EXPECT_EQ(tree.card->boxStyle().decoration.shadows[1].blur, 3.0f);
 }
 
 TEST_F(TrayMenuFixture, ClicksChooseTheRowOrClose) {
@@ -157,7 +157,7 @@ TEST_F(TrayMenuFixture, SwitchesShowAndFollowTheState) {
     ASSERT_TRUE(pause && startup);
     EXPECT_TRUE(pause->on);
     EXPECT_FALSE(startup->on);
-    EXPECT_FALSE(pause->focusable);
+    EXPECT_FALSE(pause->interaction().focusable);
     EXPECT_EQ(pause->thumbColor.rgba, lumo::Color::fromRgb(0xf59e0b));
     const lumo::Color amber = lumo::Color::fromRgb(0xf59e0b);
     EXPECT_EQ(pause->activeTrackColor.rgba, (lumo::Color{amber.r, amber.g, amber.b, 0.3f}));

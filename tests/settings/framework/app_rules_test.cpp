@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/dropdown_button.h"
@@ -36,7 +35,7 @@ TEST(AppRules, AnEmptyOrNullListShowsOnlyThePlusAndItAppendsARule) {
         ASSERT_TRUE(Plus(col));
         EXPECT_EQ(All<lumo::Button>(col).size(), 1u);
         EXPECT_EQ(Plus(col)->semanticsRecord.label, "Add app");
-        Plus(col)->onTap();
+        Plus(col)->interaction().onTap();
         EXPECT_EQ(f.Config()["global"]["exclude"], json::array({{{"type", "process"}, {"value", ""}}}));
         EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
         const auto fields = All<lumo::TextField>(Rules(f));
@@ -61,11 +60,11 @@ TEST(AppRules, ChipsEditTheirRuleInPlace) {
     test::TypeInto(*All<lumo::TextField>(col)[1], " game.exe ");
     EXPECT_EQ(f.Config()["global"]["exclude"][1]["value"], " game.exe ");
     f.posted->clear();
-    All<IconButton>(col)[1]->onTap();
+    All<IconButton>(col)[1]->interaction().onTap();
     EXPECT_EQ(f.Config()["global"]["exclude"].size(), 2u);
     EXPECT_EQ(f.Config()["global"]["exclude"][1]["value"], "c");
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
-    All<IconButton>(col)[2]->onTap();  // a stale chip past the end
+    All<IconButton>(col)[2]->interaction().onTap();  // a stale chip past the end
     EXPECT_EQ(f.Config()["global"]["exclude"].size(), 2u);
 }
 
@@ -76,8 +75,8 @@ TEST(AppRules, FieldWidthFollowsTheValueWithinItsBounds) {
     f.Config()["global"]["exclude"] = json::array({{{"type", "process"}, {"value", std::string(40, 'x')}}});
     f.Config()["global"]["exclude"].push_back({{"type", "process"}, {"value", ""}});
     const auto fields = All<lumo::TextField>(Rules(f));
-    EXPECT_EQ(YGNodeStyleGetWidth(fields[0]->yogaNode()).value, 190.0f);
-    EXPECT_EQ(YGNodeStyleGetWidth(fields[1]->yogaNode()).value, 110.0f);
+    EXPECT_EQ(fields[0]->layoutBox().width().value, 190.0f);
+    EXPECT_EQ(fields[1]->layoutBox().width().value, 110.0f);
 }
 
 // A value that is no list shows no rules, and the plus starts a list; a rule lacking a text shows it empty.
@@ -88,7 +87,7 @@ TEST(AppRules, AWrongShapeShowsWhatItCan) {
         const auto col = Rules(f);
         EXPECT_TRUE(All<lumo::TextField>(col).empty()) << bad.dump();
         ASSERT_TRUE(Plus(col)) << bad.dump();
-        Plus(col)->onTap();
+        Plus(col)->interaction().onTap();
         EXPECT_EQ(f.Config()["global"]["exclude"], json::array({{{"type", "process"}, {"value", ""}}})) << bad.dump();
     }
     PageFixture f;

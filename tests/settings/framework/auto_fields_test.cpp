@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/code_editor.h"
@@ -45,7 +44,7 @@ TEST(AutoFields, MembersInKeyOrderWithoutFirstRunAndEscapedPaths) {
     EXPECT_EQ(Labels(col), (std::vector<std::string>{"native.field.a"}));
     const auto open = ButtonNamed(col, "native.field.a/b  (3)");
     ASSERT_TRUE(open);
-    open->onTap();
+    open->interaction().onTap();
     EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/extra/a~1b"}}));
 }
 
@@ -123,7 +122,7 @@ TEST(AutoFields, SwitchesScriptsAndTypedTextsSurviveARebuild) {
     const auto editors = All<lumo::CodeEditor>(col);
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0]->text, "local x = 1");
-    EXPECT_EQ(YGNodeStyleGetHeight(editors[0]->yogaNode()).value, 360.0f);
+    EXPECT_EQ(editors[0]->layoutBox().height().value, 360.0f);
     test::TypeInto(*All<lumo::TextField>(col).back(), "x");
     col = Build(f, "/extra");
     EXPECT_EQ(All<lumo::TextField>(col).back()->text, "x");
@@ -192,15 +191,15 @@ TEST(List, RowsTitledAndMovedRemovedOrAdded) {
     EXPECT_EQ(titles, (std::vector<std::string>{"one", "Up", "Down", "Delete", "Untitled", "Up", "Down", "Delete", "L",
                                                 "Up", "Down", "Delete", "4", "Up", "Down", "Delete", "Add"}));
     f.page.draft->texts["visible_page"] = "/extra";
-    ButtonNamed(col, "Up", 0)->onTap();
+    ButtonNamed(col, "Up", 0)->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"][0], "one") << "the first row does not move up";
     EXPECT_TRUE(f.page.draft->texts.empty()) << "the typed texts go all the same";
     EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/extra"}}));
-    ButtonNamed(col, "Down", 0)->onTap();
+    ButtonNamed(col, "Down", 0)->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"][1], "one");
-    ButtonNamed(col, "Delete", 3)->onTap();
+    ButtonNamed(col, "Delete", 3)->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"].size(), 3u);
-    ButtonNamed(col, "Add")->onTap();
+    ButtonNamed(col, "Add")->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"].back(), "one") << "a copy of the first element as built";
     EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/extra/3"}}));
 }
@@ -211,7 +210,7 @@ TEST(List, RemovingARowWithAnInvalidFieldAllowsSavingAgain) {
     test::TypeInto(*All<lumo::TextField>(Build(f, "/extra/1")).at(0), "abc");
     f.page.draft->invalidPaths.insert("/extra_other");
     ASSERT_EQ(f.page.draft->invalidPaths.count("/extra/1/n"), 1u);
-    ButtonNamed(Build(f, "/extra"), "Delete", 1)->onTap();
+    ButtonNamed(Build(f, "/extra"), "Delete", 1)->interaction().onTap();
     EXPECT_EQ(f.page.draft->invalidPaths, (std::set<std::string>{"/extra_other"}));
 }
 
@@ -219,10 +218,10 @@ TEST(List, RemovingAnActionSetsItsReferencesToNone) {
     PageFixture f;
     f.Config()["actions"] = json::array({{{"name", "copy"}, {"group", ""}, {"script", ""}}});
     f.Config()["extra"] = {{"click", "copy"}};
-    ButtonNamed(Build(f, "/actions"), "Delete")->onTap();
+    ButtonNamed(Build(f, "/actions"), "Delete")->interaction().onTap();
     EXPECT_TRUE(f.Config()["actions"].empty());
     EXPECT_EQ(f.Config()["extra"]["click"], "none");
-    ButtonNamed(Build(f, "/actions"), "Add")->onTap();
+    ButtonNamed(Build(f, "/actions"), "Add")->interaction().onTap();
     EXPECT_EQ(f.Config()["actions"][0], (json{{"name", ""}, {"group", ""}, {"script", ""}}));
 }
 
@@ -230,8 +229,8 @@ TEST(List, TwoQuickAddsGiveTwoTaskIds) {
     PageFixture f;
     const auto add = ButtonNamed(Build(f, "/schedule/tasks"), "Add");
     const std::size_t before = f.Config()["schedule"]["tasks"].size();
-    add->onTap();
-    add->onTap();
+    add->interaction().onTap();
+    add->interaction().onTap();
     const json& tasks = f.Config()["schedule"]["tasks"];
     ASSERT_EQ(tasks.size(), before + 2);
     const std::string first = tasks[before]["id"];

@@ -116,24 +116,24 @@ TEST(ColourInput, TheCardKeepsTheTypedCaseAndTheSwatchShowsTheStoredColour) {
 
 TEST(ColourPicker, ApplyStoresLowerCaseOnceAndCancelChangesNothing) {
     ColourCard c;
-    c.swatch->onTap();
+    c.swatch->interaction().onTap();
     ASSERT_TRUE(c.Dialog());
     EXPECT_EQ(c.Hex()->text, "#3366cc") << "the picker starts from the stored colour";
     ASSERT_EQ(c.Surfaces().size(), 2u);
     test::TypeInto(*c.Hex(), "#00ff0");
-    c.DialogButton("Confirm")->onTap();
+    c.DialogButton("Confirm")->interaction().onTap();
     EXPECT_TRUE(c.Dialog()) << "an invalid text keeps the dialog open";
     EXPECT_EQ(c.Hex()->borderColor->rgba, lumo::Color::fromRgb(0xEF4444));
     test::TypeInto(*c.Hex(), "#ABCDEF");
-    c.DialogButton("Cancel")->onTap();
+    c.DialogButton("Cancel")->interaction().onTap();
     EXPECT_EQ(c.f.Config()["gesture"]["color"], "#3366cc");
     EXPECT_TRUE(c.f.posted->empty());
 
     c.clock.advanceMs(500);
     c.window.renderFrame(nullptr);
-    c.swatch->onTap();
+    c.swatch->interaction().onTap();
     test::TypeInto(*c.Hex(), "#ABCDEF");
-    c.DialogButton("Confirm")->onTap();
+    c.DialogButton("Confirm")->interaction().onTap();
     EXPECT_FALSE(c.Dialog());
     EXPECT_EQ(c.f.Config()["gesture"]["color"], "#abcdef");
     EXPECT_EQ(c.field->text, "#abcdef");
@@ -143,7 +143,7 @@ TEST(ColourPicker, ApplyStoresLowerCaseOnceAndCancelChangesNothing) {
 
 TEST(ColourPicker, SurfacesFollowKeysAndDrags) {
     ColourCard c;
-    c.swatch->onTap();
+    c.swatch->interaction().onTap();
     c.window.renderFrame(nullptr);
     const auto surfaces = c.Surfaces();
     const auto square = surfaces[0]->hueStrip ? surfaces[1] : surfaces[0];

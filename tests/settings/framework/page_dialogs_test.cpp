@@ -88,11 +88,11 @@ TEST(Modal, ARefusedConfirmationKeepsItOpen) {
     int asked = 0;
     w.f.page.Modal(
         w.anchor, "Title", "", nullptr, [&] { return ++asked, false; }, false, 380, false);
-    w.Button("Confirm")->onTap();
+    w.Button("Confirm")->interaction().onTap();
     w.Key(lumo::kKeyEnter);
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(w.Shown());
-    w.Button("Cancel")->onTap();
+    w.Button("Cancel")->interaction().onTap();
     EXPECT_FALSE(w.Shown());
 }
 
@@ -123,11 +123,11 @@ TEST(Confirm, RunsTheActionOnceConfirmed) {
     DialogWindow w;
     int runs = 0;
     w.f.page.Confirm(w.anchor, "Reset?", "All of it", [&] { ++runs; });
-    w.Button("Cancel")->onTap();
+    w.Button("Cancel")->interaction().onTap();
     EXPECT_EQ(runs, 0);
     w.f.page.Confirm(w.anchor, "Reset?", "All of it", [&] { ++runs; });
     EXPECT_EQ(All<SettingsGlyph>(w.Shown()->content).size(), 1u);
-    w.Button("Confirm")->onTap();
+    w.Button("Confirm")->interaction().onTap();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(w.Shown());
 }

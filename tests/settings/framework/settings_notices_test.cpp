@@ -155,7 +155,7 @@ TEST(UpdateBanner, OnlyANewerVersionThatWasNotDismissed) {
     EXPECT_EQ(w.Banners(), (std::vector<std::string>{"New Version", "1.3.0", "Faster"}));
     const auto close = All<lumo::Button>(w.Entry("settings-update-float"));
     ASSERT_EQ(close.size(), 1u);
-    close[0]->onTap();
+    close[0]->interaction().onTap();
     w.Step(400);
     EXPECT_TRUE(w.Banners().empty());
     EXPECT_TRUE(w.f.posted->empty()) << "closing posts nothing";
@@ -170,7 +170,7 @@ TEST(UpdateBanner, AClickOpensTheGeneralPageAtTheVersionCheck) {
     ShellWindow w(json{{"remote_version_info", {{"version", "9.0.0"}}}});
     const auto card = std::dynamic_pointer_cast<lumo::InteractionContainer>(w.Entry("settings-update-float"));
     ASSERT_TRUE(card) << "shown from the state at the build";
-    card->onTap();
+    card->interaction().onTap();
     EXPECT_EQ(w.f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}}));
     w.Step(400);
     w.Build();

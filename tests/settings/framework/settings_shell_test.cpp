@@ -114,7 +114,7 @@ TEST(BuildShell, HeaderResetBackAndSaveByPath) {
         ASSERT_EQ(items.size(), 16u) << c.path;
         int selected = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i]->decoration.borderWidth > 0) {
+            if (items[i]->boxStyle().decoration.borderWidth > 0) {
                 ++selected;
                 EXPECT_EQ(items[i]->semanticsRecord.label, c.selected) << c.path;
             }
@@ -129,12 +129,12 @@ TEST(BuildShell, HeaderResetBackAndSaveByPath) {
         const auto back = ButtonLabelled(root, "Back");
         ASSERT_EQ(back != nullptr, *c.back != 0) << c.path;
         if (back) {
-            back->onTap();
+            back->interaction().onTap();
             EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", c.back}}));
         }
         EXPECT_EQ(ButtonLabelled(root, "Save") != nullptr, c.save) << c.path;
         if (c.save) {
-            ButtonLabelled(root, "Save")->onTap();
+            ButtonLabelled(root, "Save")->interaction().onTap();
             EXPECT_EQ(f.posted->back(), (json{{"action", "save_native"}}));
         }
     }
@@ -150,11 +150,11 @@ TEST(BuildShell, ResetAsksFirstThenPostsTheSection) {
         window.setRootWidget(BuildShell(f.page, "", Router()));
         const auto button = ButtonLabelled(window.root, reset);
         ASSERT_TRUE(button) << path;
-        button->onTap();
+        button->interaction().onTap();
         EXPECT_TRUE(f.posted->empty()) << "nothing before the confirmation";
         const auto confirm = ButtonLabelled(window.root, "Confirm");
         ASSERT_TRUE(confirm) << path;
-        confirm->onTap();
+        confirm->interaction().onTap();
         ASSERT_EQ(f.posted->size(), 1u) << path;
         EXPECT_EQ(f.posted->back(), expected);
     }
@@ -177,7 +177,7 @@ TEST(BuildShell, NavigationByTapAndByEnterOrSpace) {
     window.setWindowActive(true);
     window.setRootWidget(BuildShell(f.page, "", Router()));
     const auto items = NavigationItems(window.root);
-    items[3]->onTap();
+    items[3]->interaction().onTap();
     EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/gesture"}}));
     f.posted->clear();
     items[15]->requestFocus();
@@ -231,9 +231,9 @@ TEST(WithTitleBar, WindowStateDropsAndRestoresTheFrame) {
     EXPECT_TRUE(maximize->maximized);
     ApplyUpdate(*f.page.draft, WindowStateChanged{false});
     EXPECT_FALSE(frame->maximized);
-    EXPECT_EQ(YGNodeLayoutGetPadding(frame->yogaNode(), YGEdgeLeft), 0.0f);  // before layout
+    EXPECT_EQ(frame->layoutBox().computedPadding(lumo::LayoutEdge::Left), 0.0f);  // before layout
     frame->layout(1240, 860);
-    EXPECT_EQ(YGNodeLayoutGetPadding(frame->yogaNode(), YGEdgeLeft), 16.0f);
+    EXPECT_EQ(frame->layoutBox().computedPadding(lumo::LayoutEdge::Left), 16.0f);
     EXPECT_EQ(panel->effectiveRadius(), 12.0f);
     EXPECT_FALSE(maximize->maximized);
     EXPECT_EQ(Texts(root).front(), "Quorv \xE2\x80\x94 Settings");
@@ -241,7 +241,7 @@ TEST(WithTitleBar, WindowStateDropsAndRestoresTheFrame) {
     auto buttons = All<lumo::Button>(All<lumo::Row>(root).at(0));
     ASSERT_GE(buttons.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
-        buttons[buttons.size() - 3 + i]->onTap();
+        buttons[buttons.size() - 3 + i]->interaction().onTap();
     const std::vector<std::string> expected = {"window_minimize", "window_maximize", "window_close"};
     EXPECT_EQ(f.Actions(), expected);
 }
@@ -253,18 +253,18 @@ TEST(PageEntrance, ChildrenFollowThirtyMillisecondsApart) {
         column->addChild(lumo::Container::create());
     PageEntrance entrance(true, column, 2);
     entrance.Apply(0);
-    EXPECT_EQ(column->children[0]->opacity, 0.0f);
+    EXPECT_EQ(column->children[0]->boxStyle().opacity, 0.0f);
     entrance.Apply(220);
-    EXPECT_EQ(column->children[0]->opacity, 1.0f) << "the header comes at once";
-    EXPECT_EQ(column->children[1]->translationY, 0.0f);
-    EXPECT_LT(column->children[2]->opacity, 1.0f);
+    EXPECT_EQ(column->children[0]->boxStyle().opacity, 1.0f) << "the header comes at once";
+    EXPECT_EQ(column->children[1]->transform().translationY, 0.0f);
+    EXPECT_LT(column->children[2]->boxStyle().opacity, 1.0f);
     entrance.Apply(20 + 30 * 7);
-    EXPECT_EQ(column->children[9]->opacity, 0.0f) << "the eighth page child starts at 230 ms";
-    EXPECT_EQ(column->children[13]->opacity, 0.0f) << "and so do all after it";
+    EXPECT_EQ(column->children[9]->boxStyle().opacity, 0.0f) << "the eighth page child starts at 230 ms";
+    EXPECT_EQ(column->children[13]->boxStyle().opacity, 0.0f) << "and so do all after it";
     entrance.Apply(450);
     for (const auto& child : column->children) {
-        EXPECT_EQ(child->opacity, 1.0f);
-        EXPECT_EQ(child->scaleX, 1.0f);
+        EXPECT_EQ(child->boxStyle().opacity, 1.0f);
+        EXPECT_EQ(child->transform().scaleX, 1.0f);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "settings/pages/action_drop_grid.h"
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
@@ -79,9 +78,9 @@ struct SlotGrid {
     explicit SlotGrid(std::vector<std::size_t> indices) {
         window.onSizeChanged(224, 400);
         auto wrap = lumo::Column::create();
-        YGNodeStyleSetFlexDirection(wrap->yogaNode(), YGFlexDirectionRow);
-        YGNodeStyleSetFlexWrap(wrap->yogaNode(), YGWrapWrap);
-        YGNodeStyleSetGap(wrap->yogaNode(), YGGutterAll, 12);
+        wrap->layoutBox().setFlexDirection(lumo::kFlexRow);
+        wrap->layoutBox().setFlexWrap(true);
+        wrap->layoutBox().setGap(lumo::LayoutGutter::All, 12);
         grid = std::make_shared<ActionDropGrid>(lumo::Color{1, 0, 0, 1}, 40);
         grid->setChild(wrap);
         grid->setWidth(224);

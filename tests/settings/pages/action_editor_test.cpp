@@ -76,14 +76,14 @@ TEST(ActionEditor, ShowsTheEditAndWritesFieldsOnlyToTheWorkingCopy) {
 
 TEST(ActionEditor, RunPostsOnceUntilTheReplyAndShowsTheOutcome) {
     EditorBuild e;
-    e.Run()->onTap();
+    e.Run()->interaction().onTap();
     EXPECT_TRUE(e.f.page.draft->actionRunning);
     EXPECT_FALSE(e.Run()->enabled);
     EXPECT_EQ(e.Run()->label, "Running…");
     ASSERT_EQ(e.f.Actions(), std::vector<std::string>{"run_native"});
     EXPECT_EQ(e.f.posted->back()["script"], "quorv.clipboard.set_text('x')");
     EXPECT_EQ(e.f.posted->back()["editor_serial"], 7);
-    e.Run()->onTap();
+    e.Run()->interaction().onTap();
     EXPECT_EQ(e.f.posted->size(), 1u) << "a second Run while running posts nothing";
 
     e.Build();  // a rebuild during the run keeps the state
@@ -97,7 +97,7 @@ TEST(ActionEditor, RunPostsOnceUntilTheReplyAndShowsTheOutcome) {
     EXPECT_EQ(e.Status()->text(), "boom");
     EXPECT_TRUE(e.notices.empty());
 
-    e.Run()->onTap();
+    e.Run()->interaction().onTap();
     EXPECT_EQ(e.Status()->text(), "") << "a new run empties the line at once";
     e.Reply({{"running", false}, {"ok", true}, {"error", ""}, {"editor_serial", 7}});
     ASSERT_EQ(e.notices.size(), 1u);
@@ -127,7 +127,7 @@ TEST(ActionEditor, AStaleOrMissingSerialOnlyClearsTheRunningState) {
 
 TEST(ActionEditor, ConfirmPostsTheSaveAndARefusalShowsInTheEditor) {
     EditorBuild e;
-    e.ButtonNamed("Confirm")->onTap();
+    e.ButtonNamed("Confirm")->interaction().onTap();
     ASSERT_EQ(e.f.Actions(), std::vector<std::string>{"save_action_native"});
     EXPECT_EQ(e.f.posted->back()["index"], 4);
     EXPECT_EQ(e.f.posted->back()["value"], kEditedAction);
@@ -155,7 +155,7 @@ TEST(ActionEditor, CloseAndCancelEndTheEdit) {
         EditorBuild e(c.path);
         e.f.page.draft->runError = "x";
         e.f.page.draft->saveError = "y";
-        e.ButtonNamed(c.button)->onTap();
+        e.ButtonNamed(c.button)->interaction().onTap();
         const Draft& draft = *e.f.page.draft;
         EXPECT_EQ(draft.editIndex, kEditorClosed) << c.path << c.button;
         EXPECT_EQ(draft.editorSerial, 8u);
@@ -164,7 +164,7 @@ TEST(ActionEditor, CloseAndCancelEndTheEdit) {
         EXPECT_EQ(e.f.Actions(), c.posted) << c.path << c.button;
     }
     EditorBuild inlineEditor("/actions/4");
-    inlineEditor.ButtonNamed("Cancel")->onTap();
+    inlineEditor.ButtonNamed("Cancel")->interaction().onTap();
     EXPECT_EQ(inlineEditor.f.posted->back()["path"], "/actions");
 }
 

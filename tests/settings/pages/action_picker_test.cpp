@@ -42,7 +42,7 @@ struct PickerWindow {
         return overlay->entries.size() > 1 && !overlay->entries.back()->closing ? overlay->entries.back() : nullptr;
     }
     bool Open() {
-        face->onTap();
+        face->interaction().onTap();
         window.renderFrame(nullptr);
         return List() != nullptr;
     }
@@ -165,7 +165,7 @@ TEST(ActionPickerList, APickWritesPostsCallsBackAndCloses) {
     const auto paste = w.Row("Paste");
     ASSERT_TRUE(paste);
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
-    paste->onKey(enter);
+    paste->interaction().onKey(enter);
     EXPECT_EQ(w.f.Config()["hotkey_list"][0]["action"], "paste");
     EXPECT_EQ(w.FaceText(), "Paste");
     EXPECT_EQ(w.f.Actions(), std::vector<std::string>{"draft_changed"});
@@ -174,7 +174,7 @@ TEST(ActionPickerList, APickWritesPostsCallsBackAndCloses) {
     EXPECT_FALSE(w.List()) << "dismissed";
 
     ASSERT_TRUE(w.Open());
-    w.Row("Paste")->onTap();
+    w.Row("Paste")->interaction().onTap();
     EXPECT_EQ(w.f.Actions(), (std::vector<std::string>{"draft_changed", "draft_changed"}))
         << "the same pick again still posts";
     EXPECT_EQ(w.changes, 2);

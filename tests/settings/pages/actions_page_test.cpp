@@ -1,7 +1,6 @@
 #include "settings/pages/actions_page.h"
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
@@ -89,7 +88,7 @@ TEST(ActionsPage, TheCustomGroupAlwaysExistsAndAnEmptyGroupHasAFullWidthAddButto
     p.Build();
     ASSERT_EQ(p.Groups().back(), "Custom");
     const auto add = p.AddButtons().back();
-    EXPECT_EQ(YGNodeStyleGetHeight(add->yogaNode()).value, 56.0f);
+    EXPECT_EQ(add->layoutBox().height().value, 56.0f);
     const auto grid = All<ActionDropGrid>(p.column).back();
     EXPECT_TRUE(grid->entries.empty());
     EXPECT_EQ(grid->endIndex, actions.size());
@@ -111,7 +110,7 @@ TEST(ActionsPage, AddProposesAFreeNameAndOpensTheEditorForANewAction) {
     const auto before = actions;
     const auto serial = p.f.page.draft->editorSerial;
     p.f.page.draft->runError = "old";
-    p.AddButtons().at(1)->onTap();  // the browser group
+    p.AddButtons().at(1)->interaction().onTap();  // the browser group
     const Draft& draft = *p.f.page.draft;
     EXPECT_EQ(draft.editIndex, -1);
     EXPECT_EQ(draft.editAction,
@@ -128,7 +127,7 @@ TEST(ActionsPage, AddProposesAFreeNameAndOpensTheEditorForANewAction) {
 TEST(ActionsPage, ACardOpensItsActionInTheEditor) {
     ActionsPageBuild p;
     p.Build();
-    p.Card("Copy")->onTap();
+    p.Card("Copy")->interaction().onTap();
     const Draft& draft = *p.f.page.draft;
     ASSERT_GE(draft.editIndex, 0);
     EXPECT_EQ(draft.editAction, p.f.Config()["actions"][static_cast<std::size_t>(draft.editIndex)]);
@@ -168,17 +167,17 @@ TEST(ActionsPage, TheDeleteButtonShowsWhileTheCardIsHoveredOrFocused) {
     p.Build();
     const auto card = p.Card("Copy");
     const auto remove = All<IconButton>(card).at(0);
-    EXPECT_EQ(remove->opacity, 0.0f);
-    card->onHover(true);
-    EXPECT_EQ(remove->opacity, 1.0f);
-    card->onFocusChange(true);
-    card->onHover(false);
-    EXPECT_EQ(remove->opacity, 1.0f);
-    remove->onFocusChange(true);
-    card->onFocusChange(false);
-    EXPECT_EQ(remove->opacity, 1.0f) << "the focus moved from the card to its button";
-    remove->onFocusChange(false);
-    EXPECT_EQ(remove->opacity, 0.0f);
+    EXPECT_EQ(remove->boxStyle().opacity, 0.0f);
+    card->interaction().onHover(true);
+    EXPECT_EQ(remove->boxStyle().opacity, 1.0f);
+    card->interaction().onFocusChange(true);
+    card->interaction().onHover(false);
+    EXPECT_EQ(remove->boxStyle().opacity, 1.0f);
+    remove->interaction().onFocusChange(true);
+    card->interaction().onFocusChange(false);
+    EXPECT_EQ(remove->boxStyle().opacity, 1.0f) << "the focus moved from the card to its button";
+    remove->interaction().onFocusChange(false);
+    EXPECT_EQ(remove->boxStyle().opacity, 0.0f);
 }
 
 TEST(ActionsPage, DeleteAsksFirstAndPostsTheIndexOnlyWhenConfirmed) {
@@ -200,16 +199,16 @@ TEST(ActionsPage, DeleteAsksFirstAndPostsTheIndexOnlyWhenConfirmed) {
         return nullptr;
     };
     const auto remove = All<IconButton>(p.Card("Paste")).at(0);
-    remove->onTap();
+    remove->interaction().onTap();
     ASSERT_TRUE(confirmButton("Cancel"));
-    confirmButton("Cancel")->onTap();
+    confirmButton("Cancel")->interaction().onTap();
     EXPECT_TRUE(p.f.posted->empty());
     clock.advanceMs(500);
     window.renderFrame(nullptr);
 
-    remove->onTap();
+    remove->interaction().onTap();
     ASSERT_TRUE(confirmButton("Confirm"));
-    confirmButton("Confirm")->onTap();
+    confirmButton("Confirm")->interaction().onTap();
     ASSERT_EQ(p.f.Actions(), std::vector<std::string>{"delete_action_native"});
     const auto index = p.f.posted->back()["index"].get<std::size_t>();
     EXPECT_EQ(p.f.Config()["actions"][index]["name"], "paste");
@@ -223,7 +222,7 @@ TEST(ActionsPage, AnEditorPathShowsOnlyTheEditorOfAnExistingAction) {
     const Draft& draft = *p.f.page.draft;
     EXPECT_EQ(draft.editIndex, 3);
     EXPECT_EQ(draft.editAction, p.f.Config()["actions"][3]);
-    EXPECT_EQ(YGNodeStyleGetHeight(p.column->children[0]->yogaNode()).value, 640.0f);
+    EXPECT_EQ(p.column->children[0]->layoutBox().height().value, 640.0f);
     EXPECT_TRUE(All<ActionDropGrid>(p.column).empty());
     const auto serial = draft.editorSerial;
     p.f.page.draft->editAction["script"] = "typed()";

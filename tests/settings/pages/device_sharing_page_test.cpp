@@ -109,14 +109,14 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
         EXPECT_EQ(buttons.at(0)->enabled, row.enabled) << row.flags;
         if (row.posted.is_null())
             continue;
-        buttons.at(0)->onTap();
+        buttons.at(0)->interaction().onTap();
         ASSERT_FALSE(p.f.posted->empty());
         json sent = p.f.posted->back();
         sent.erase("draft");
         EXPECT_EQ(sent, row.posted);
     }
     SharingPage reject(true, {{"peers", {SharingPeer("q", {{"incoming", true}})}}});
-    reject.Button("Reject")->onTap();
+    reject.Button("Reject")->interaction().onTap();
     EXPECT_EQ(reject.f.posted->back()["accept"], false);
     EXPECT_EQ(reject.f.posted->back()["device_id"], "q");
 }
@@ -157,7 +157,7 @@ TEST(DeviceSharingPage, DisabledFeatureHidesPeersUntilSwitchedOn) {
     EXPECT_EQ(All<lumo::Button>(p.List()).at(0)->label, "Pair") << "the peers of the current snapshot, at once";
     EXPECT_EQ(p.f.Actions(), std::vector<std::string>{"draft_changed"});
 
-    p.Button("Refresh")->onTap();
+    p.Button("Refresh")->interaction().onTap();
     EXPECT_EQ(p.f.Actions().back(), "get_rerevire_dozez");
 
     SharingPage searching(true, {{"peers", json::array()}});
@@ -168,12 +168,12 @@ TEST(DeviceSharingPage, ClipboardRowIsFadedWhileTheFeatureIsOff) {
     SharingPage p(false);
     const auto clipboard = All<lumo::Switch>(p.column).at(1);
     std::shared_ptr<lumo::Widget> column = clipboard;
-    while (column && column->opacity == 1.0f)
+    while (column && column->boxStyle().opacity == 1.0f)
         column = column->parent();
     ASSERT_TRUE(column);
-    EXPECT_EQ(column->opacity, 0.52f);
+    EXPECT_EQ(column->boxStyle().opacity, 0.52f);
     All<lumo::Switch>(p.column).at(0)->onChanged(true);
-    EXPECT_EQ(column->opacity, 1.0f);
+    EXPECT_EQ(column->boxStyle().opacity, 1.0f);
 }
 
 TEST(DeviceSharingPage, NameFieldHasRoomForAComputersWholeName) {

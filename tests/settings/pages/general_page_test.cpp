@@ -217,10 +217,10 @@ TEST(GeneralPage, ButtonsAndCardsPostTheirCommands) {
     const auto column = BuildGeneralInto(f);
     for (const auto& button : All<lumo::Button>(column))
         if (button->semanticsRecord.label == "Check for Updates" || button->label == "Visit Website")
-            button->onTap();
-    GeneralCard(column, "Config Files")->onTap();
+            button->interaction().onTap();
+    GeneralCard(column, "Config Files")->interaction().onTap();
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
-    GeneralCard(column, "Export Settings")->onKey(enter);
+    GeneralCard(column, "Export Settings")->interaction().onKey(enter);
     EXPECT_TRUE(enter.handled);
     ASSERT_EQ(f.posted->size(), 4u);
     EXPECT_EQ((*f.posted)[0], (json{{"action", "fetch_version"}, {"url", VersionCheckUrl()}}));
@@ -241,15 +241,15 @@ TEST(GeneralPage, ImportAsksFirstAndCancelPostsNothing) {
     auto press = [&overlay](const std::string& label) {
         for (const auto& button : All<lumo::Button>(overlay->entries.back()->content))
             if (button->label == label)
-                return button->onTap();
+                return button->interaction().onTap();
         FAIL() << label;
     };
-    import->onTap();
+    import->interaction().onTap();
     ASSERT_EQ(overlay->entries.size(), 2u);
     EXPECT_TRUE(GeneralTextShowing(overlay->entries.back()->content, "Import settings?"));
     press("Cancel");
     EXPECT_TRUE(f.posted->empty());
-    import->onTap();
+    import->interaction().onTap();
     press("Confirm");
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"import_config"});
 }

@@ -85,17 +85,17 @@ TEST(GestureList, HoverShowsTheDeleteButtonAndConfirmedDeleteRebuilds) {
     EXPECT_EQ(remove->width, 25);
     EXPECT_GE(card->width, 150);
     EXPECT_LE(card->width, 210);
-    ASSERT_TRUE(card->onHover);
+    ASSERT_TRUE(card->interaction().onHover);
     EXPECT_FALSE(remove->visible) << "hidden until the card is hovered";
-    card->onHover(true);
+    card->interaction().onHover(true);
     EXPECT_TRUE(remove->visible);
-    card->onHover(false);
+    card->interaction().onHover(false);
     EXPECT_FALSE(remove->visible);
 
-    remove->onTap();
+    remove->interaction().onTap();
     ASSERT_TRUE(ShownEntry(f));
     EXPECT_TRUE(f.posted->empty()) << "nothing before the confirmation";
-    ShownButton(f, "Confirm")->onTap();
+    ShownButton(f, "Confirm")->interaction().onTap();
     EXPECT_EQ(f.Config()["gesture_list"].size(), before - 1);
     EXPECT_EQ(f.Config()["gesture_list"][1]["shape"], "LEFT") << "DOWN was removed";
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));

@@ -56,7 +56,7 @@ std::vector<std::shared_ptr<lumo::InteractionContainer>> ShapeCells(const std::s
 std::vector<std::shared_ptr<lumo::InteractionContainer>> PopupCells(const std::shared_ptr<lumo::Widget>& root) {
     std::vector<std::shared_ptr<lumo::InteractionContainer>> cells;
     for (const auto& cell : All<lumo::InteractionContainer>(root))
-        if (cell->onKey && !All<RuleGesturePreview>(cell).empty())
+        if (cell->interaction().onKey && !All<RuleGesturePreview>(cell).empty())
             cells.push_back(cell);
     return cells;
 }
@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<lumo::InteractionContainer>> PopupCells(const std::s
 // The first widget with that accessibility label and a tap handler.
 std::shared_ptr<lumo::Widget> RulesTappable(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& widget : All<lumo::Widget>(root))
-        if (widget->semanticsRecord.label == label && widget->onTap)
+        if (widget->semanticsRecord.label == label && widget->interaction().onTap)
             return widget;
     return nullptr;
 }
@@ -154,14 +154,14 @@ TEST(GestureRuleList, RowsShowTheirShapesAndEditsPostAsListed) {
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});
 
     f.posted->clear();
-    RulesButton(column, "Add Action")->onTap();
+    RulesButton(column, "Add Action")->interaction().onTap();
     EXPECT_EQ(f.Config()["match_global"][3], (json{{"action", "copy"}, {"enabled", true}, {"shape", "UP"}}));
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 
     f.posted->clear();
     const auto deletes = RulesButtons(column, "Delete");
     ASSERT_EQ(deletes.size(), 3u);
-    deletes[0]->onTap();
+    deletes[0]->interaction().onTap();
     EXPECT_EQ(f.Config()["match_global"].size(), 3u);
     EXPECT_EQ(f.Config()["match_global"][0]["shape"], "WheelSwitchDown");
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
@@ -171,7 +171,7 @@ TEST(GestureRuleList, EmptyListHasOnlyTheAddButtonAndDeletingTheLastLeavesAnArra
     PagesFixture f("/match_global");
     f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "UP"}, {"action", "copy"}}});
     auto column = BuildRules(f);
-    RulesButtons(column, "Delete").at(0)->onTap();
+    RulesButtons(column, "Delete").at(0)->interaction().onTap();
     EXPECT_EQ(f.Config()["match_global"], json::array());
     column = BuildRules(f);
     EXPECT_TRUE(ShapeCells(column).empty());
@@ -196,7 +196,7 @@ TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
     f.window.focusManager.releasePointerCapture();
     EXPECT_FALSE(handle->dragging);
     const auto row = handle->parent()->parent();
-    EXPECT_EQ(row->opacity, 1.0f) << "the dragged row is shown again";
+    EXPECT_EQ(row->boxStyle().opacity, 1.0f) << "the dragged row is shown again";
     EXPECT_TRUE(f.posted->empty()) << "nothing moved";
 }
 
@@ -215,10 +215,10 @@ TEST(GestureRulePicker, ALongShapeNameCutInTheRowShowsWholeUnderThePointer) {
     ASSERT_TRUE(longLabel->isCut()) << "the row is narrower than the name";
     EXPECT_EQ(longLabel->overflow(), 1) << "cut with an ellipsis";
 
-    cells[0]->onHover(true);
+    cells[0]->interaction().onHover(true);
     ASSERT_TRUE(tooltips[0]->entry);
     EXPECT_EQ(All<lumo::Text>(tooltips[0]->entry->content).at(0)->text(), longName);
-    cells[1]->onHover(true);
+    cells[1]->interaction().onHover(true);
     EXPECT_FALSE(tooltips[1]->entry) << "a name shown whole has no tooltip";
 }
 
@@ -231,7 +231,7 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     const auto cell = ShapeCells(f.column).at(0);
     EXPECT_EQ(cell->semanticsRecord.role, lumo::kSemanticButton);
     lumo::KeyEvent space(lumo::kEventKeyDown, lumo::kKeySpace);
-    cell->onKey(space);
+    cell->interaction().onKey(space);
     const auto popup = ShownEntry(f);
     ASSERT_TRUE(popup);
     std::vector<std::string> offered;
@@ -241,7 +241,7 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     EXPECT_EQ(offered, (std::vector<std::string>{"A", "B", "WheelSwitchUp", "WheelSwitchDown"}));
 
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
-    items[3]->onKey(enter);
+    items[3]->interaction().onKey(enter);
     EXPECT_EQ(f.Config()["match_global"][0]["shape"], "WheelSwitchDown");
     EXPECT_EQ(All<lumo::Text>(cell).at(0)->text(), "Wheel Switch Down (Special)");
     EXPECT_EQ(All<RuleGesturePreview>(cell).at(0)->shape, "WheelSwitchDown");
@@ -250,10 +250,10 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     EXPECT_FALSE(ShownEntry(f)) << "the pick closes the popup";
 
     // A pick from a popup whose rule is gone leaves the Draft as it is.
-    cell->onTap();
+    cell->interaction().onTap();
     const auto again = PopupCells(ShownEntry(f)->content);
     f.Config()["match_global"] = json::array();
-    again[1]->onTap();
+    again[1]->interaction().onTap();
     EXPECT_EQ(f.Config()["match_global"], json::array());
 }
 
@@ -265,7 +265,7 @@ TEST(GestureRulePicker, EscapeOrAnotherWindowClosesThePopupAndPicksNothing) {
         f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "DOWN"}, {"action", "copy"}}});
         f.Show();
         const auto cell = ShapeCells(f.column).at(0);
-        cell->onTap();
+        cell->interaction().onTap();
         f.Frame();
         const auto popup = ShownEntry(f);
         ASSERT_TRUE(popup);
@@ -330,17 +330,17 @@ TEST(GestureCustomRules, SelectAddCloneAndDeleteMoveTheSelection) {
     EXPECT_TRUE(unnamed) << "the empty name is listed as Unnamed Group";
 
     const auto& texts = f.page.draft->texts;
-    RulesTappable(f.column, "Editors")->onTap();
+    RulesTappable(f.column, "Editors")->interaction().onTap();
     EXPECT_EQ(texts.at("custom_group"), "2");
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"refresh_native"});
 
     f.posted->clear();
-    RulesButtons(f.column, "Clone").at(0)->onTap();
+    RulesButtons(f.column, "Clone").at(0)->interaction().onTap();
     EXPECT_EQ(f.Config()["match_custom"][1]["name"], "Browsers");
     EXPECT_EQ(texts.at("custom_group"), "1");
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 
-    RulesButton(f.column, "Unnamed Group")->onTap();
+    RulesButton(f.column, "Unnamed Group")->interaction().onTap();
     EXPECT_EQ(f.Config()["match_custom"].size(), 5u);
     EXPECT_EQ(
         f.Config()["match_custom"][4],
@@ -348,10 +348,10 @@ TEST(GestureCustomRules, SelectAddCloneAndDeleteMoveTheSelection) {
     EXPECT_EQ(texts.at("custom_group"), "4");
 
     f.posted->clear();
-    RulesButtons(f.column, "Delete").at(2)->onTap();
+    RulesButtons(f.column, "Delete").at(2)->interaction().onTap();
     ASSERT_TRUE(ShownEntry(f));
     EXPECT_TRUE(f.posted->empty());
-    ShownButton(f, "Confirm")->onTap();
+    ShownButton(f, "Confirm")->interaction().onTap();
     EXPECT_EQ(texts.at("custom_group"), "0");
     EXPECT_EQ(f.Config()["match_custom"].size(), 4u);
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
@@ -363,10 +363,10 @@ TEST(GestureCustomRules, ResetAsksFirstAndPostsOnlyTheResetCommand) {
     f.Show();
     const auto reset = RulesButton(f.column, "Reset to Default");
     ASSERT_TRUE(reset);
-    reset->onTap();
+    reset->interaction().onTap();
     ASSERT_TRUE(ShownEntry(f));
     EXPECT_TRUE(f.posted->empty());
-    ShownButton(f, "Confirm")->onTap();
+    ShownButton(f, "Confirm")->interaction().onTap();
     ASSERT_EQ(f.posted->size(), 1u);
     EXPECT_EQ(f.posted->at(0), (json{{"action", "reset_config"}, {"section", "match_custom"}}));
     EXPECT_EQ(f.Config(), before) << "the page itself changes nothing";
@@ -401,7 +401,7 @@ TEST(GestureGroupEditor, MatchChipsSizeByBytesAndEditInPlace) {
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});
 
     f.posted->clear();
-    RulesButtons(column, "+").back()->onTap();
+    RulesButtons(column, "+").back()->interaction().onTap();
     EXPECT_EQ(f.Config()["match_custom"][0]["match"].size(), 5u);
     EXPECT_EQ(f.Config()["match_custom"][0]["match"][4], "");
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
@@ -417,10 +417,10 @@ TEST(GestureGroupEditor, NameIgnoreGlobalAndRemovingAnEntry) {
     EXPECT_EQ(name->text, "");
     test::TypeInto(*name, "Docs");
     EXPECT_EQ(f.Config()["match_custom"][1]["name"], "Docs");
-    ASSERT_TRUE(name->onFocusChange);
-    name->onFocusChange(true);
+    ASSERT_TRUE(name->interaction().onFocusChange);
+    name->interaction().onFocusChange(true);
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});
-    name->onFocusChange(false);
+    name->interaction().onFocusChange(false);
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 
     f.posted->clear();
@@ -431,7 +431,7 @@ TEST(GestureGroupEditor, NameIgnoreGlobalAndRemovingAnEntry) {
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});
 
     f.posted->clear();
-    RulesButtons(column, "Close").at(0)->onTap();
+    RulesButtons(column, "Close").at(0)->interaction().onTap();
     EXPECT_EQ(f.Config()["match_custom"][1]["match"], json({"b"}));
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 
@@ -441,7 +441,7 @@ TEST(GestureGroupEditor, NameIgnoreGlobalAndRemovingAnEntry) {
     f.posted->clear();
     test::TypeInto(*name, "Ghost");
     ignore->onChanged(false);
-    RulesButtons(column, "+").back()->onTap();
+    RulesButtons(column, "+").back()->interaction().onTap();
     EXPECT_EQ(f.Config()["match_custom"].size(), 1u);
     EXPECT_EQ(f.Config()["match_custom"][0]["name"], "Browsers");
 }
@@ -454,7 +454,7 @@ TEST(GestureCustomRules, EmptyGroupsShowOnlyTheHeaderAndTheAddButton) {
         EXPECT_TRUE(All<lumo::TextField>(column).empty()) << empty;
         const auto add = RulesButton(column, "Unnamed Group");
         ASSERT_TRUE(add) << empty;
-        add->onTap();
+        add->interaction().onTap();
         EXPECT_EQ(f.Config()["match_custom"].size(), 1u) << empty;
         EXPECT_EQ(f.page.draft->texts.at("custom_group"), "0");
     }

@@ -51,10 +51,10 @@ TEST(GestureSettings, ResultPositionFollowsShowResultWithoutARebuild) {
     const auto dropdown = All<lumo::DropdownButton>(column).at(0);
     const auto row = dropdown->parent()->parent();
     EXPECT_FALSE(dropdown->enabled);
-    EXPECT_EQ(row->opacity, 0.55f);
+    EXPECT_EQ(row->boxStyle().opacity, 0.55f);
     SwitchLabelled(column, "Show Recognition Result")->onChanged(true);
     EXPECT_TRUE(dropdown->enabled);
-    EXPECT_EQ(row->opacity, 1.0f);
+    EXPECT_EQ(row->boxStyle().opacity, 1.0f);
     EXPECT_EQ(f.Config()["gesture"]["show_result"], true);
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"}) << "one message, no rebuild";
     dropdown->chooseOption(dropdown->options[0]);

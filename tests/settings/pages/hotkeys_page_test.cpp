@@ -132,14 +132,14 @@ TEST(HotkeysPage, DeleteAndAddChangeTheListAndRebuild) {
     auto& list = h.f.Config()["hotkey_list"];
     list = json::array({{{"action", "copy"}, {"enabled", true}, {"keys", "Ctrl+1"}}});
     h.Build();
-    h.ButtonLabelled("Delete")->onTap();
+    h.ButtonLabelled("Delete")->interaction().onTap();
     EXPECT_TRUE(h.f.Config()["hotkey_list"].empty());
     EXPECT_EQ(h.f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
     h.Build();
     EXPECT_EQ(h.column->children.size(), 2u) << "the hint and the add button";
 
     h.f.posted->clear();
-    h.ButtonLabelled("Add Hotkey")->onTap();
+    h.ButtonLabelled("Add Hotkey")->interaction().onTap();
     EXPECT_EQ(h.f.Config()["hotkey_list"], json::array({{{"enabled", true}, {"keys", ""}, {"action", "copy"}}}));
     EXPECT_EQ(h.f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 }

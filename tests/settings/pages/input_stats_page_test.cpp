@@ -91,7 +91,7 @@ TEST(InputStatsPage, DayRangeIsKeptInTheDraftAndSurvivesARebuild) {
         EXPECT_EQ(*p.Range("30 days")->borderColor, lumo::ColorSpec::fromColor(palette.border));
 
         p.Chart()->hoverIndex = 2;
-        p.Range("30 days")->onTap();
+        p.Range("30 days")->interaction().onTap();
         EXPECT_EQ(p.f.page.draft->texts["stats_days"], "30");
         EXPECT_EQ(p.Chart()->days, 30);
         EXPECT_EQ(p.Chart()->hoverIndex, -1) << "a range change clears the hover";

@@ -62,7 +62,7 @@ TEST(KeyEchoPage, LayoutOfTheThreeSections) {
     for (const auto& field : All<lumo::TextField>(k.column))
         fields.push_back(field->text);
     EXPECT_EQ(fields, (std::vector<std::string>{"3000", "20", "#ffffff", "#2f3136", "#38bdf8", "#fb7185", "#fbbf24"}));
-    EXPECT_TRUE(k.preview->focusable);
+    EXPECT_TRUE(k.preview->interaction().focusable);
     EXPECT_EQ(k.preview->semanticsRecord.label, "Display Position");
 }
 

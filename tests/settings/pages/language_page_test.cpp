@@ -59,7 +59,7 @@ struct LanguageWindow {
     void Press(const std::string& label) const {
         for (const auto& button : All<lumo::Button>(Dialog()))
             if (button->label == label)
-                return button->onTap();
+                return button->interaction().onTap();
         ADD_FAILURE() << label;
     }
     std::shared_ptr<lumo::TextField> MetaField(std::size_t index) const {
@@ -180,7 +180,7 @@ TEST(LanguagePage, SearchRefiltersTheListInPlace) {
 
 TEST(LanguagePage, CloneRefusesATakenIdentifierInTheSameCase) {
     LanguageWindow w(ThreeLanguages());
-    w.IconLabelled("Clone", 1)->onTap();
+    w.IconLabelled("Clone", 1)->interaction().onTap();
     ASSERT_TRUE(w.Dialog());
     auto fields = All<lumo::TextField>(w.Dialog());
     ASSERT_EQ(fields.size(), 2u);
@@ -214,10 +214,10 @@ TEST(LanguagePage, DeleteAsksThenSelectsTheFirst) {
     LanguageWindow w(ThreeLanguages());
     w.f.page.draft->texts["language_index"] = "2";
     w.Build();
-    w.IconLabelled("Delete", 1)->onTap();
+    w.IconLabelled("Delete", 1)->interaction().onTap();
     w.Press("Cancel");
     EXPECT_TRUE(w.f.posted->empty());
-    w.IconLabelled("Delete", 1)->onTap();
+    w.IconLabelled("Delete", 1)->interaction().onTap();
     w.Press("Confirm");
     EXPECT_EQ(LanguageKeys(w.Languages()), (std::vector<std::string>{"en_US", "fr_FR"}));
     EXPECT_EQ(w.f.page.draft->texts["language_index"], "0");
@@ -255,7 +255,7 @@ TEST(LanguagePage, SelectingARowRebuildsWithThatLanguage) {
         if (c->semanticsRecord.label == "Francais\nfr_FR")
             bodies.push_back(c);
     ASSERT_EQ(bodies.size(), 1u);
-    bodies[0]->onTap();
+    bodies[0]->interaction().onTap();
     EXPECT_EQ(w.f.page.draft->texts["language_index"], "2");
     EXPECT_EQ(w.f.Actions(), std::vector<std::string>{"refresh_native"});
     w.Build();
@@ -274,7 +274,7 @@ TEST(LanguagePage, NameAndIdentifierFields) {
     test::TypeInto(*name, "");
     EXPECT_EQ(w.Languages()[0]["metadata"]["name"], "Englisch") << "an empty name is never stored";
     EXPECT_TRUE(w.f.posted->empty()) << "typing posts nothing";
-    name->onFocusChange(false);
+    name->interaction().onFocusChange(false);
     EXPECT_EQ(name->text, "Englisch");
     EXPECT_EQ(w.f.Actions(), std::vector<std::string>{"language_changed"});
 
@@ -286,7 +286,7 @@ TEST(LanguagePage, NameAndIdentifierFields) {
         w.f.posted->clear();
         test::TypeInto(*key, k.typed);
         EXPECT_EQ(w.Languages()[0]["metadata"]["key"], LanguageKeys(w.Languages())[0]) << "nothing while typing";
-        key->onFocusChange(false);
+        key->interaction().onFocusChange(false);
         EXPECT_EQ(w.Languages()[0]["metadata"]["key"], k.stored) << k.typed;
         EXPECT_EQ(key->text, k.stored) << k.typed;
         EXPECT_EQ(w.f.Actions(), std::vector<std::string>{"language_changed"}) << k.typed;
@@ -297,7 +297,7 @@ TEST(LanguagePage, ResetAsksThenPostsTheLanguageReset) {
     LanguageWindow w(ThreeLanguages());
     for (const auto& button : All<lumo::Button>(w.column))
         if (button->semanticsRecord.label == "Reset to Default")
-            button->onTap();
+            button->interaction().onTap();
     w.Press("Confirm");
     ASSERT_EQ(w.f.posted->size(), 1u);
     EXPECT_EQ(w.f.posted->at(0), (json{{"action", "reset_config"}, {"section", "language"}}));

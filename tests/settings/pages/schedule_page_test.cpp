@@ -134,9 +134,9 @@ TEST(SchedulePage, MovingTasks) {
     const auto targets = All<ListDropTarget>(f.root);
     ASSERT_EQ(targets.size(), 5u);
     lumo::KeyEvent up(lumo::kEventKeyDown, lumo::kKeyUp, lumo::kModCtrl);
-    targets[0]->onKey(up);
+    targets[0]->interaction().onKey(up);
     lumo::KeyEvent down(lumo::kEventKeyDown, lumo::kKeyDown, lumo::kModCtrl);
-    targets[4]->onKey(down);
+    targets[4]->interaction().onKey(down);
     EXPECT_TRUE(f.posted->empty()) << "Ctrl+Up on the first and Ctrl+Down on the last row change nothing";
     EXPECT_EQ(ScheduleTaskIds(f.Config()), before);
     lumo::DragDetails drop;
@@ -155,11 +155,13 @@ TEST(SchedulePage, TriggerDialogWritesOnConfirmOnly) {
     const auto overlay = std::dynamic_pointer_cast<lumo::Overlay>(f.window.root);
     ASSERT_TRUE(overlay);
     auto open = [&] {
-        ScheduleButton(f.root, "Edit Trigger \xE5\x96\x9D\xE6\xB0\xB4\xE5\xB0\x8F\xE5\x8A\xA9\xE6\x89\x8B")->onTap();
+        ScheduleButton(f.root, "Edit Trigger \xE5\x96\x9D\xE6\xB0\xB4\xE5\xB0\x8F\xE5\x8A\xA9\xE6\x89\x8B")
+            ->interaction()
+            .onTap();
         return overlay->entries.back()->content;
     };
     auto press = [&](const std::shared_ptr<lumo::Widget>& dialog, const std::string& label) {
-        ScheduleButton(dialog, label)->onTap();
+        ScheduleButton(dialog, label)->interaction().onTap();
     };
     auto dialog = open();
     press(dialog, "Fixed Time");

@@ -106,11 +106,11 @@ TEST(ScheduleStatus, CardFollowsTheRuntimeMessages) {
     const json one = {{"name", "A"}, {"status", "idle"}};
     card.Update({{"tasks", {one}}});
     EXPECT_TRUE(card.visible);
-    EXPECT_EQ(YGNodeStyleGetHeight(card.yogaNode()).value, 144);
+    EXPECT_EQ(card.layoutBox().height().value, 144);
     card.Update({{"tasks", {{{"status", "error"}, {"error", "boom"}}}}});
-    EXPECT_EQ(YGNodeStyleGetHeight(card.yogaNode()).value, 166);
+    EXPECT_EQ(card.layoutBox().height().value, 166);
     card.Update({{"tasks", {one, one}}});
-    EXPECT_EQ(YGNodeStyleGetHeight(card.yogaNode()).value, 166);
+    EXPECT_EQ(card.layoutBox().height().value, 166);
     card.selected = 1;
     card.Update({{"tasks", {one, one, one}}});
     EXPECT_EQ(card.selected, 1u) << "kept while the list is long enough";

@@ -192,7 +192,7 @@ TEST(ScheduleTrigger, MinuteFieldClampsAndShowsTheStoredValueOnLeaving) {
     EXPECT_EQ(d.Preview(), "at 18:59");
     test::TypeInto(*fields[1], "5x");
     EXPECT_EQ(d.edit->minute, 59) << "a text with anything after the number changes nothing";
-    fields[1]->onFocusChange(false);
+    fields[1]->interaction().onFocusChange(false);
     EXPECT_EQ(fields[1]->text, "59");
     EXPECT_TRUE(d.f.posted->empty()) << "the editor never posts";
 }
@@ -200,10 +200,10 @@ TEST(ScheduleTrigger, MinuteFieldClampsAndShowsTheStoredValueOnLeaving) {
 TEST(ScheduleTrigger, TypeAndUnitButtonsRebuildTheFields) {
     TriggerDialog d("every 25m");
     EXPECT_EQ(d.column->children.size(), 3u) << "types, fields, preview";
-    d.Button("Hours")->onTap();
+    d.Button("Hours")->interaction().onTap();
     EXPECT_EQ(d.edit->unit, "h");
     EXPECT_EQ(d.Preview(), "every 25h");
-    d.Button("Cycle")->onTap();
+    d.Button("Cycle")->interaction().onTap();
     EXPECT_EQ(d.edit->type, "cycle");
     EXPECT_EQ(d.column->children.size(), 3u);
     const auto fields = All<lumo::TextField>(d.column);
@@ -211,10 +211,10 @@ TEST(ScheduleTrigger, TypeAndUnitButtonsRebuildTheFields) {
     EXPECT_EQ(fields[0]->text, "25m,5m");
     test::TypeInto(*fields[0], "50m,10m");
     EXPECT_EQ(d.Preview(), "cycle 50m,10m");
-    d.Button("Custom")->onTap();
+    d.Button("Custom")->interaction().onTap();
     EXPECT_EQ(All<lumo::TextField>(d.column).at(0)->text, "every 25m");
     EXPECT_EQ(d.edit->ToText(), "every 25m");
-    d.Button("Aligned Interval")->onTap();
+    d.Button("Aligned Interval")->interaction().onTap();
     EXPECT_EQ(All<lumo::TextField>(d.column).size(), 2u);
     EXPECT_EQ(d.Preview(), "every 2h at :00");
 }

@@ -37,7 +37,7 @@ struct EdgePageFixture {
     std::vector<std::shared_ptr<lumo::InteractionContainer>> Chips() const {
         std::vector<std::shared_ptr<lumo::InteractionContainer>> chips;
         for (const auto& c : All<lumo::InteractionContainer>(column))
-            if (c->focusable && c->semanticsRecord.label != "Action")
+            if (c->interaction().focusable && c->semanticsRecord.label != "Action")
                 chips.push_back(c);
         return chips;
     }
@@ -84,8 +84,9 @@ TEST(ScreenEdgePage, AFirstVisitPicksTheTopEdge) {
         EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "top") << stored;
         const auto chips = e.Chips();
         ASSERT_EQ(chips.size(), 8u);
-        EXPECT_EQ(chips[0]->decoration.background, (lumo::Color{kEdgeAccent.r, kEdgeAccent.g, kEdgeAccent.b, 0.1f}));
-        EXPECT_EQ(chips[1]->decoration.background.a, 0.0f);
+        EXPECT_EQ(chips[0]->boxStyle().decoration.background,
+                  (lumo::Color{kEdgeAccent.r, kEdgeAccent.g, kEdgeAccent.b, 0.1f}));
+        EXPECT_EQ(chips[1]->boxStyle().decoration.background.a, 0.0f);
         EXPECT_EQ(e.Count("Top Edge"), 2u) << "the chip and the pane's title";
         EXPECT_EQ(e.Pickers().size(), 3u);
         EXPECT_EQ(e.Count("Scroll Up"), 1u);
@@ -100,8 +101,8 @@ TEST(ScreenEdgePage, ChipSummariesOfTheDefaults) {
     EXPECT_EQ(e.Summary(3), "Volume Up / Volume Down / Mute");
     for (std::size_t zone : {1u, 2u, 4u, 5u, 6u, 7u})
         EXPECT_EQ(e.Summary(zone), "None") << kEdgeZoneNames[zone] << " is off";
-    EXPECT_EQ(e.Dot(0)->decoration.background, kEdgeAccent);
-    EXPECT_EQ(e.Dot(1)->decoration.background,
+    EXPECT_EQ(e.Dot(0)->boxStyle().decoration.background, kEdgeAccent);
+    EXPECT_EQ(e.Dot(1)->boxStyle().decoration.background,
               (lumo::Color{e.f.page.mutedColor.r, e.f.page.mutedColor.g, e.f.page.mutedColor.b, 0.36f}));
 }
 
@@ -123,7 +124,7 @@ TEST(ScreenEdgePage, TurningAZoneOffUpdatesChipPickersAndMonitorInPlace) {
     zoneSwitch->onChanged(false);
     EXPECT_EQ(e.f.Config()["screen_edge"]["edges"]["left"]["enabled"], false);
     EXPECT_EQ(e.Summary(3), "None");
-    EXPECT_EQ(e.Dot(3)->decoration.background.a, 0.36f);
+    EXPECT_EQ(e.Dot(3)->boxStyle().decoration.background.a, 0.36f);
     for (const auto& picker : e.Pickers())
         EXPECT_FALSE(picker->enabled);
     EXPECT_EQ(e.f.Actions(), std::vector<std::string>{"draft_changed"}) << "no rebuild";
@@ -167,14 +168,14 @@ TEST(ScreenEdgePage, TheMasterSwitchHidesBothPanes) {
 TEST(ScreenEdgePage, AChipTapOrEnterPicksItsZone) {
     EdgePageFixture e;
     e.Build();
-    e.Chips().at(6)->onTap();
+    e.Chips().at(6)->interaction().onTap();
     EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "bottom_left");
     EXPECT_EQ(e.f.Actions(), std::vector<std::string>{"refresh_native"});
     lumo::KeyEvent other(lumo::kEventKeyDown, lumo::kKeyA);
-    e.Chips().at(3)->onKey(other);
+    e.Chips().at(3)->interaction().onKey(other);
     EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "bottom_left");
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
-    e.Chips().at(3)->onKey(enter);
+    e.Chips().at(3)->interaction().onKey(enter);
     EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "left");
 }
 
@@ -188,11 +189,11 @@ TEST(ScreenEdgePage, ACutSummaryShowsWholeUnderThePointer) {
     const auto chips = e.Chips();
     const auto leftSummary = All<lumo::Text>(chips.at(3)).back();
     ASSERT_TRUE(leftSummary->isCut()) << "\"" << leftSummary->text() << "\" fits a chip of its list";
-    chips[3]->onHover(true);
+    chips[3]->interaction().onHover(true);
     ASSERT_TRUE(tooltips[3]->entry);
     EXPECT_EQ(All<lumo::Text>(tooltips[3]->entry->content).at(0)->text(), "Volume Up / Volume Down / Mute");
     ASSERT_FALSE(All<lumo::Text>(chips.at(1)).back()->isCut());
-    chips[1]->onHover(true);
+    chips[1]->interaction().onHover(true);
     EXPECT_FALSE(tooltips[1]->entry) << "\"None\" shows whole and has no tooltip";
     EXPECT_EQ(chips[3]->width, tooltips[3]->width) << "the chip fills its place";
 }
@@ -206,7 +207,7 @@ TEST(ScreenEdgePage, APickRefreshesTheChip) {
     auto overlay = lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(e.column)});
     window.setRootWidget(overlay);
     window.renderFrame(nullptr);
-    e.Pickers().at(0)->onTap();
+    e.Pickers().at(0)->interaction().onTap();
     window.renderFrame(nullptr);
     ASSERT_GT(overlay->entries.size(), 1u);
     std::shared_ptr<lumo::InteractionContainer> copy;
@@ -214,7 +215,7 @@ TEST(ScreenEdgePage, APickRefreshesTheChip) {
         if (row->semanticsRecord.label == "Copy")
             copy = row;
     ASSERT_TRUE(copy);
-    copy->onTap();
+    copy->interaction().onTap();
     EXPECT_EQ(e.f.Config()["screen_edge"]["edges"]["left"]["scroll_up"], "copy");
     EXPECT_EQ(e.Summary(3), "Copy / Volume Down / Mute");
 }

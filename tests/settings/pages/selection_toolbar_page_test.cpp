@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include <gtest/gtest.h>
-#include <yoga/Yoga.h>
 
 #include "app/util/debug_log.h"
 #include "app/util/startup_log_capture.h"
@@ -65,7 +64,7 @@ struct ToolbarPageFixture {
     std::vector<std::shared_ptr<lumo::Widget>> Icons(const std::shared_ptr<lumo::Widget>& root, bool focusable) const {
         std::vector<std::shared_ptr<lumo::Widget>> icons;
         for (const auto& w : All<lumo::Widget>(root))
-            if (w->debugName == "ToolbarIconButton" && w->focusable == focusable)
+            if (w->debugName == "ToolbarIconButton" && w->interaction().focusable == focusable)
                 icons.push_back(w);
         return icons;
     }
@@ -77,7 +76,7 @@ struct ToolbarPageFixture {
     }
     bool Key(std::size_t row, int code, int mods, int type = lumo::kEventKeyDown) {
         lumo::KeyEvent key(type, code, mods);
-        Rows().at(row)->onKey(key);
+        Rows().at(row)->interaction().onKey(key);
         return key.handled;
     }
     json Buttons() { return f.Config()["selection_toolbar"]["buttons"]; }
@@ -90,7 +89,7 @@ struct ToolbarPageFixture {
 };
 
 float ToolbarStyleWidth(const std::shared_ptr<lumo::Widget>& widget) {
-    return YGNodeStyleGetWidth(widget->yogaNode()).value;
+    return widget->layoutBox().width().value;
 }
 
 bool ToolbarDrawsAnImage(const std::shared_ptr<lumo::Widget>& icon) {
@@ -205,7 +204,7 @@ TEST(SelectionToolbarPage, AddAndDeleteAskForARebuild) {
     t.Build();
     for (const auto& button : All<lumo::Button>(t.column))
         if (button->label == "Add Button")
-            button->onTap();
+            button->interaction().onTap();
     ASSERT_EQ(t.Buttons().size(), 6u);
     EXPECT_EQ(t.Buttons()[5], (json{{"enabled", true}, {"icon", "zap"}, {"action", "copy"}}));
     EXPECT_EQ(t.f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
@@ -214,7 +213,7 @@ TEST(SelectionToolbarPage, AddAndDeleteAskForARebuild) {
     const json second = t.Buttons()[1];
     for (const auto& button : All<lumo::Button>(t.Rows()[0]))
         if (button->semanticsRecord.label == "Delete")
-            button->onTap();
+            button->interaction().onTap();
     ASSERT_EQ(t.Buttons().size(), 5u);
     EXPECT_EQ(t.Buttons()[0], second);
     EXPECT_EQ(t.f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
@@ -234,14 +233,14 @@ TEST(SelectionToolbarPage, TheChooserMarksThePickedIconAndAPickUpdatesInPlace) {
     t.Build();
     const auto rowIcon = t.Icons(t.Rows()[4], true).at(0);
     EXPECT_EQ(rowIcon->semanticsRecord.label, "copy");
-    rowIcon->onTap();
+    rowIcon->interaction().onTap();
     t.window.renderFrame(nullptr);
     ASSERT_TRUE(t.Popup());
     const auto choices = t.Icons(t.Popup()->content, true);
     ASSERT_EQ(choices.size(), 65u);
     std::vector<std::string> marked;
     for (const auto& choice : choices)
-        if (choice->decoration.background.a > 0)
+        if (choice->boxStyle().decoration.background.a > 0)
             marked.push_back(choice->semanticsRecord.label);
     EXPECT_EQ(marked, std::vector<std::string>{"copy"});
 
@@ -250,7 +249,7 @@ TEST(SelectionToolbarPage, TheChooserMarksThePickedIconAndAPickUpdatesInPlace) {
         if (choice->semanticsRecord.label == "star")
             star = choice;
     ASSERT_TRUE(star);
-    star->onTap();
+    star->interaction().onTap();
     t.window.renderFrame(nullptr);
     EXPECT_EQ(t.Buttons()[4]["icon"], "star");
     EXPECT_EQ(rowIcon->semanticsRecord.label, "star") << "the row's button changes in place";
@@ -267,7 +266,7 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
     ToolbarPageFixture t(json::array({ToolbarButton("copy", "copy")}), icons);
     t.Build();
     const auto rowIcon = t.Icons(t.Rows()[0], true).at(0);
-    rowIcon->onTap();
+    rowIcon->interaction().onTap();
     t.window.renderFrame(nullptr);
     ASSERT_TRUE(t.Popup());
     std::shared_ptr<lumo::Widget> broken;
@@ -280,7 +279,7 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
     std::vector<std::string> toolbarLog;
     {
         testing_support::StartupLogCapture log;
-        EXPECT_NO_THROW(broken->onTap());
+        EXPECT_NO_THROW(broken->interaction().onTap());
         toolbarLog = log.Lines();
     }
     EXPECT_EQ(t.Buttons()[0]["icon"], "broken");
