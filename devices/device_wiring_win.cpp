@@ -1,3 +1,4 @@
+#include "app/config/config_followers.h"
 #include "devices/device_wiring_win.h"
 
 #include <utility>
@@ -58,8 +59,8 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 
 }  // namespace
 
-void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
-                       const ConfigManager& config, ConfigServiceHooks& hooks, PngEncoder encodePng,
+ConfigSubscription WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
+                                    const ConfigManager& config, PngEncoder encodePng,
                        RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
                        HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool) {
     DeviceEnvironment environment;
@@ -79,9 +80,9 @@ void WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLi
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     devices.SetEnvironment(std::move(environment));
 
-    hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
-    hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
-    hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
+    return FollowDeviceSharing(config, {.running = [&devices] { return devices.IsRunning(); },
+                                        .ensureRunning = [&devices] { devices.EnsureRunning(); },
+                                        .reload = [&devices] { devices.ReloadConfig(); }});
 }
 
 }  // namespace quorv

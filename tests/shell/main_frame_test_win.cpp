@@ -115,7 +115,7 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
                                           "languages complete",
                                           "tray",
                                           "tray icon refresh",
-                                          "settings message sync_config",
+                                          "settings applied",
                                           "schedule runtime query",
                                           "hotkeys",
                                           "hub create",

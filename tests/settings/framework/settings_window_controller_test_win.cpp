@@ -439,7 +439,7 @@ TEST_F(SettingsWindowControllerTest, TheHitTestAnswersCaptionInTheStripAndClient
 
 TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommands) {
     chosen_ = folder_ / "export.json";
-    Post({{"action", "export_config"}});
+    Post(NativeCommand{ExportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.saved")); })) << Joined(Notices());
     std::ifstream exported(*chosen_);
     std::stringstream text;
@@ -450,7 +450,7 @@ TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommand
     chosen_.reset();
     const std::size_t shown = Notices().size();
     const std::uint64_t generation = frame_->Host().fields().buildGeneration;
-    Post({{"action", "export_config"}});
+    Post(NativeCommand{ExportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().buildGeneration > generation; }));
     EXPECT_EQ(Notices().size(), shown) << "a cancelled export shows nothing";
     EXPECT_EQ(chosenKinds_.size(), 2u);
@@ -458,7 +458,7 @@ TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommand
     const json before = config_.GetConfig();
     chosen_ = folder_ / "not-json.json";
     std::ofstream(*chosen_) << "this is not JSON";
-    Post({{"action", "import_config"}});
+    Post(NativeCommand{ImportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); }));
     EXPECT_EQ(Text("native.failed"), "Operation failed");
     EXPECT_EQ(config_.GetConfig(), before);
@@ -470,19 +470,19 @@ TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommand
         std::lock_guard lock(mutex_);
         notices_.clear();
     }
-    Post({{"action", "import_config"}});
+    Post(NativeCommand{ImportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); })) << Joined(Notices());
     EXPECT_EQ(config_.GetConfig()["gesture"]["width"], 30);
     EXPECT_EQ(Stored()["gesture"]["width"], 30) << "the imported configuration is the file now";
     EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"]["width"], 30) << "the window shows it";
 
     ASSERT_TRUE(UpdateConfig(config_, {{"gesture", {{"width", 17}, {"show_trail", false}}}}));
-    frame_->PostSettingsMessage({{"type", "sync_config"}});
+    frame_->SettingsApplied({});
     {
         std::lock_guard lock(mutex_);
         notices_.clear();
     }
-    Post({{"action", settings::kResetConfig}, {"section", "gesture"}});
+    Post(NativeCommand{ResetSection{"gesture"}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); }));
     const json defaults = config_.GetDefaultPatch("gesture").value();
     EXPECT_EQ(config_.GetConfig()["gesture"], defaults["gesture"]);
@@ -498,7 +498,7 @@ TEST_F(SettingsWindowControllerTest, AVersionReplyForAClosedWindowIsDropped) {
         answered = true;
         return json{{"version", "9.9.9"}};
     };
-    frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
+    frame_->HandleCommand(NativeCommand{FetchVersion{"https://127.0.0.1/v.json"}});
     frame_->Close();
     ASSERT_TRUE(frame_->Show()) << "a new window opens";
     release = true;
@@ -512,7 +512,7 @@ TEST_F(SettingsWindowControllerTest, AVersionReplyForAClosedWindowIsDropped) {
     EXPECT_FALSE(state.contains("remote_version_info") && state["remote_version_info"].contains("version"))
         << state.value("remote_version_info", json()).dump();
 
-    frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
+    frame_->HandleCommand(NativeCommand{FetchVersion{"https://127.0.0.1/v.json"}});
     ASSERT_TRUE(PumpUntil([&] {
         const json& now = frame_->Host().fields().state;
         return now.contains("remote_version_info") && now["remote_version_info"].contains("version");
@@ -580,11 +580,11 @@ TEST_F(SettingsWindowControllerTest, ShutdownWritesAPendingValidEditAndDropsAnIn
 TEST_F(SettingsWindowControllerTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
     testing_support::StartupLogCapture log;
     for (const char* url : {"file:///C:/windows/notepad.exe", "ftp://127.0.0.1/x", "notepad.exe"})
-        frame_->HandleCommand({{"action", "open_url"}, {"url", url}});
+        frame_->HandleCommand(NativeCommand{OpenUrl{url}});
     EXPECT_EQ(log.Count("[Settings] Refused to open an address that is not http or https"), 3u);
 
     chosen_ = folder_ / "config.json" / "export.json";  // a file stands where the folder should be
-    Post({{"action", "export_config"}});
+    Post(NativeCommand{ExportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); })) << Joined(Notices());
     EXPECT_FALSE(fs::exists(*chosen_));
     EXPECT_TRUE(log.Contains("[Settings] Export to "));
