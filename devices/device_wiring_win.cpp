@@ -1,8 +1,8 @@
-#include "app/config/config_followers.h"
 #include "devices/device_wiring_win.h"
 
 #include <utility>
 
+#include "app/config/config_followers.h"
 #include "app/config/config_manager.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
@@ -60,9 +60,9 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 }  // namespace
 
 ConfigSubscription WireDeviceSharing(SettingsWindowChannel& settingsWindow, const MainWindowLink& mainWindow,
-                                    const ConfigManager& config, PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool) {
+                                     const ConfigManager& config, PngEncoder encodePng, RerevireDozezManager& devices,
+                                     const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
+                                     HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };

@@ -23,9 +23,10 @@ class UiPoster;
 // main window. The service hands its UI work to `ui`, its file jobs to the I/O pool and its integrity reads
 // to the background pool, and shares `clipboard`. All outlive them.
 [[nodiscard]] ConfigSubscription WireDeviceSharing(SettingsWindowChannel& settingsWindow,
-                                                 const MainWindowLink& mainWindow, const ConfigManager& config,
-                                                 PngEncoder encodePng,
-                       RerevireDozezManager& devices, const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
-                       HookLinkSlots& hookSlots, PostJob postToIoPool, PostJob postToBackgroundPool);
+                                                   const MainWindowLink& mainWindow, const ConfigManager& config,
+                                                   PngEncoder encodePng, RerevireDozezManager& devices,
+                                                   const Translator& texts, UiPoster& ui, SharedClipboard& clipboard,
+                                                   HookLinkSlots& hookSlots, PostJob postToIoPool,
+                                                   PostJob postToBackgroundPool);
 
 }  // namespace quorv

@@ -25,8 +25,8 @@
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
-#include "app/config/config_keys.h"
 #include "app/config/config_followers.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
@@ -389,15 +389,18 @@ void WireServices(ProgramObjects& objects) {
     std::vector<quorv::ConfigSubscription>& followers = objects.sectionFollowers;
     followers.push_back(quorv::FollowLanguage(
         config, [&languages = objects.languages](std::string code) { languages.ApplyLanguage(std::move(code)); }));
+    followers.push_back(config.ListenToSections(quorv::GestureRuleSections(),
+                                                [&rules = objects.gestureRules, &config](const quorv::ConfigSections&) {
+                                                    rules.ReloadFrom(config.GetConfig());
+                                                }));
     followers.push_back(config.ListenToSections(
-        quorv::GestureRuleSections(),
-        [&rules = objects.gestureRules, &config](const quorv::ConfigSections&) { rules.ReloadFrom(config.GetConfig()); }));
+        {quorv::kHotkeySection},
+        [&hotkeys = objects.hotkeys](const quorv::ConfigSections&) { hotkeys.ReloadIfCreated(); }));
     followers.push_back(config.ListenToSections(
-        {quorv::kHotkeySection}, [&hotkeys = objects.hotkeys](const quorv::ConfigSections&) { hotkeys.ReloadIfCreated(); }));
-    followers.push_back(config.ListenToSections(
-        {quorv::kScheduleSection}, [&schedules = objects.schedules](const quorv::ConfigSections&) { schedules.Reload(); }));
-    followers.push_back(quorv::FollowTelemetry(
-        config, [&telemetry = objects.telemetry, &config](bool enabled, std::string endpoint) {
+        {quorv::kScheduleSection},
+        [&schedules = objects.schedules](const quorv::ConfigSections&) { schedules.Reload(); }));
+    followers.push_back(
+        quorv::FollowTelemetry(config, [&telemetry = objects.telemetry, &config](bool enabled, std::string endpoint) {
             telemetry.ApplySettings(enabled, std::move(endpoint), quorv::ReadTelemetrySettings(config).credentials);
         }));
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.

@@ -35,20 +35,18 @@ ConfigSections GestureRuleSections() {
 ConfigSubscription FollowLanguage(const ConfigManager& config, std::function<void(std::string code)> apply) {
     // Only the UI thread's notifications touch the last value seen.
     auto seen = std::make_shared<nlohmann::json>(LanguageValue(config));
-    return config.ListenToSections({kGeneralSection},
-                                   [&config, seen, apply = std::move(apply)](const ConfigSections&) {
-                                       nlohmann::json language = LanguageValue(config);
-                                       if (language == *seen)
-                                           return;
-                                       *seen = language;
-                                       if (!language.is_string()) {
-                                           LogBadConfigValue(kGeneralSection, kLanguageKey, language, "not a text",
-                                                             "the language in use");
-                                           return;
-                                       }
-                                       if (apply)
-                                           apply(language.get<std::string>());
-                                   });
+    return config.ListenToSections({kGeneralSection}, [&config, seen, apply = std::move(apply)](const ConfigSections&) {
+        nlohmann::json language = LanguageValue(config);
+        if (language == *seen)
+            return;
+        *seen = language;
+        if (!language.is_string()) {
+            LogBadConfigValue(kGeneralSection, kLanguageKey, language, "not a text", "the language in use");
+            return;
+        }
+        if (apply)
+            apply(language.get<std::string>());
+    });
 }
 
 ConfigSubscription FollowTelemetry(const ConfigManager& config,

@@ -16,7 +16,8 @@ ConfigSections GestureRuleSections();
 // The language: apply runs with general.language when it differs from the language last seen (at first the
 // one the store holds when the follower starts, which start-up applied). A value that is not a text is
 // logged and the language in use stays.
-[[nodiscard]] ConfigSubscription FollowLanguage(const ConfigManager& config, std::function<void(std::string code)> apply);
+[[nodiscard]] ConfigSubscription FollowLanguage(const ConfigManager& config,
+                                                std::function<void(std::string code)> apply);
 
 // Error reports: apply runs with the switch and address of the telemetry section as its schema reads them.
 [[nodiscard]] ConfigSubscription FollowTelemetry(const ConfigManager& config,

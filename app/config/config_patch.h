@@ -19,10 +19,10 @@ nlohmann::json MakeConfigPatch(std::string_view path, const nlohmann::json& valu
 // the store holds. Nothing for a patch that is not an object. Never throws for a value of the wrong type.
 void ApplyConfigToServices(const ConfigManager& config, const nlohmann::json& patch);
 
-// Merge, save, apply: the section listeners hear only of the sections the merge changed. False, and neither the file nor any
-// service or listener touched, when the store refuses the patch (not an object, or nested too
-// deep). False too when the file could not be saved: the change is then merged and applied all the
-// same, and the file keeps what it held.
+// Merge, save, apply: the section listeners hear only of the sections the merge changed. False, and neither the file
+// nor any service or listener touched, when the store refuses the patch (not an object, or nested too deep). False too
+// when the file could not be saved: the change is then merged and applied all the same, and the file keeps what it
+// held.
 bool UpdateConfig(ConfigManager& config, const nlohmann::json& patch);
 
 // Tells the listeners of every section of the current configuration (after an import).

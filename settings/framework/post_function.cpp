@@ -14,8 +14,7 @@ PostFunction MakePostFunction(std::weak_ptr<Draft> draft, std::uint64_t generati
                 changed->edits.insert(changed->edits.begin(), held->unposted.begin(), held->unposted.end());
                 held->unposted.clear();
             }
-        }
-        else if (auto* navigate = std::get_if<NavigateTo>(&command))
+        } else if (auto* navigate = std::get_if<NavigateTo>(&command))
             navigate->invalid = invalid;
         else if (auto* save = std::get_if<SaveNow>(&command))
             save->invalid = invalid;

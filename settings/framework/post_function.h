@@ -1,7 +1,7 @@
 #pragma once
 // The Page's post function: on the calling (render) thread it fills in the Draft's invalid flag for the
-// commands that carry it, puts the Draft's unposted edits ahead of a change's own, and hands the command, with the generation of the build that made the page, to the
-// host's UI thread.
+// commands that carry it, puts the Draft's unposted edits ahead of a change's own, and hands the command, with the
+// generation of the build that made the page, to the host's UI thread.
 
 #include <cstdint>
 #include <functional>

@@ -166,10 +166,9 @@ struct NativeCommand {
     bool operator==(const NativeCommand&) const = default;
 };
 
-using SettingsCommand =
-    std::variant<DraftChanged, WindowMinimize, WindowMaximize, WindowClose, LanguageChanged, LanguagePatch,
-                 HotkeyEditing, RunScript, SaveAction, DeleteAction, NavigateTo, SaveNow, ReloadStored, CancelRuns,
-                 RefuseInvalidInput, NativeCommand>;
+using SettingsCommand = std::variant<DraftChanged, WindowMinimize, WindowMaximize, WindowClose, LanguageChanged,
+                                     LanguagePatch, HotkeyEditing, RunScript, SaveAction, DeleteAction, NavigateTo,
+                                     SaveNow, ReloadStored, CancelRuns, RefuseInvalidInput, NativeCommand>;
 
 // The names the logs use.
 std::string CommandName(const SettingsCommand& command);

@@ -102,14 +102,11 @@ std::shared_ptr<lumo::Button> ResetButton(const Page& page, const std::string& p
             return;
         if (stats) {
             page.Confirm(anchor, page.tr("settings.input_stats.reset_today"),
-                         page.tr("settings.input_stats.reset_confirm"), [post = page.post] {
-                             post(NativeCommand{ResetInputStatsToday{}});
-                         });
+                         page.tr("settings.input_stats.reset_confirm"),
+                         [post = page.post] { post(NativeCommand{ResetInputStatsToday{}}); });
         } else {
             page.Confirm(anchor, page.tr("settings.common.reset"), page.tr("settings.common.reset_confirm"),
-                         [post = page.post, pageId] {
-                             post(NativeCommand{ResetSection{pageId}});
-                         });
+                         [post = page.post, pageId] { post(NativeCommand{ResetSection{pageId}}); });
         }
     });
     button->setTextVariant();
@@ -247,9 +244,7 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
     }
 
     if (!IsNavigationId(pageId))
-        pageColumn->addChild(page.MakeButton(page.tr("native.save"), [post = page.post] {
-            post(SaveNow{});
-        }));
+        pageColumn->addChild(page.MakeButton(page.tr("native.save"), [post = page.post] { post(SaveNow{}); }));
 
     auto pagePad = lumo::Container::create(pageColumn);
     pagePad->setPaddingLTRB(28.8f, 22.4f, 38.8f, 28.8f);

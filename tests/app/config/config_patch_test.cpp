@@ -261,7 +261,8 @@ TEST_F(ConfigPatchTest, AChangeReachesEachServiceOnceThroughItsSectionListener) 
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"one switch of the hotkeys", {{"hotkey_list", json::array({{{"keys", "Ctrl+Shift+Q"}, {"action", "copy"}}})}},
+        {"one switch of the hotkeys",
+         {{"hotkey_list", json::array({{{"keys", "Ctrl+Shift+Q"}, {"action", "copy"}}})}},
          {"hotkeys"}},
         {"every section the gesture rules read",
          {{"global", {{"x", 1}}},
@@ -271,8 +272,11 @@ TEST_F(ConfigPatchTest, AChangeReachesEachServiceOnceThroughItsSectionListener) 
           {"match_global", json::array({2})},
           {"actions", json::array({{{"name", "b"}}})}},
          {"gestures"}},
-        {"the language and the theme together", {{"general", {{"language", "fr"}, {"theme", "dark"}}}}, {"language fr"}},
-        {"the language and the schedules", {{"general", {{"language", "de"}}}, {"schedule", {{"enabled", true}}}},
+        {"the language and the theme together",
+         {{"general", {{"language", "fr"}, {"theme", "dark"}}}},
+         {"language fr"}},
+        {"the language and the schedules",
+         {{"general", {{"language", "de"}}}, {"schedule", {{"enabled", true}}}},
          {"language de", "schedules"}},
     };
     for (const Case& c : cases) {

@@ -64,13 +64,14 @@ public:
         followers.push_back(FollowTelemetry(config_, [this](bool enabled, std::string endpoint) {
             calls.push_back(std::string("telemetry ") + (enabled ? "on " : "off ") + endpoint);
         }));
-        followers.push_back(FollowDeviceSharing(config_, {.running = [this] { return deviceSharingRunning; },
-                                                          .ensureRunning =
-                                                              [this] {
-                                                                  calls.push_back("device sharing start");
-                                                                  deviceSharingRunning = true;
-                                                              },
-                                                          .reload = [this] { calls.push_back("device sharing reload"); }}));
+        followers.push_back(
+            FollowDeviceSharing(config_, {.running = [this] { return deviceSharingRunning; },
+                                          .ensureRunning =
+                                              [this] {
+                                                  calls.push_back("device sharing start");
+                                                  deviceSharingRunning = true;
+                                              },
+                                          .reload = [this] { calls.push_back("device sharing reload"); }}));
     }
 
     void RunUiQueue() {

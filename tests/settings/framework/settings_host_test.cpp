@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_patch.h"
+
 #include "host_recorder.h"
 #include "lumo/core/scroll_controller.h"
 #include "lumo/widgets/text_widget.h"
@@ -323,9 +329,7 @@ protected:
         draft().editIndex = 0;
         draft().editAction = draft().config["actions"][0];
     }
-    SettingsCommand Edit(json value, int index) {
-        return SaveAction{index, std::move(value)};
-    }
+    SettingsCommand Edit(json value, int index) { return SaveAction{index, std::move(value)}; }
 };
 
 TEST_F(ActionEditTest, RenameKeepsReferencesClosesTheEditorAndSaves) {
@@ -734,6 +738,64 @@ TEST_F(SettingsHostTest, TheTickRunsOnlyOnLivePagesAndTicksTheScheduleClock) {
     recorder.dark = true;
     host.OnTimer(HostTimer::Tick);
     EXPECT_EQ(recorder.builds, 0);
+}
+
+}  // namespace
+}  // namespace quorv::settings
+
+namespace quorv::settings {
+namespace {
+
+// The host's services over a real configuration store in a folder of its own.
+class StoreServices : public testing::HostRecorder {
+public:
+    StoreServices()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("quorv-flip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+        std::filesystem::create_directories(folder_);
+        config.LoadWithDefaults(folder_, json{{"key_echo", {{"show_mouse_move", false}}},
+                                              {"gesture", {{"enabled", true}}},
+                                              {"hotkey_list", json::array()}});
+    }
+    ~StoreServices() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    json GetConfig() override { return config.GetConfig(); }
+    bool UpdateConfig(const json& patch) override { return quorv::UpdateConfig(config, patch); }
+
+    ConfigManager config;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// A switch flip on a page, through the post function, the host's autosave and the store, reaches the service
+// that follows the flipped section once and no other service.
+TEST(SettingsFlipToService, AFlipReachesTheServiceOfItsSectionOnce) {
+    StoreServices services;
+    SettingsHost host(services);
+    services.host = &host;
+    host.Open();
+    services.BuildContent();
+    std::vector<std::string> heard;
+    const ConfigSubscription echo = services.config.ListenToSections(
+        {"key_echo"}, [&heard](const ConfigSections&) { heard.push_back("key echo"); });
+    const ConfigSubscription gestures = services.config.ListenToSections(
+        {"gesture", "hotkey_list"}, [&heard](const ConfigSections&) { heard.push_back("gestures or hotkeys"); });
+
+    Page page = host.MakePage(
+        json::object(), json::array(), json::object(),
+        [&host](std::uint64_t generation, SettingsCommand command) { host.AcceptEdit(generation, command); });
+    WriteAt(page.draft->config, "/key_echo/show_mouse_move", true);
+    page.post(ChangedAt(*page.draft, {"/key_echo/show_mouse_move"}));
+    EXPECT_TRUE(heard.empty()) << "the autosave comes later";
+    host.OnTimer(HostTimer::Autosave);
+    EXPECT_EQ(heard, std::vector<std::string>{"key echo"});
+    EXPECT_EQ(services.config.GetBool("key_echo", "show_mouse_move", false), true);
+
+    host.OnTimer(HostTimer::Autosave);
+    EXPECT_EQ(heard, std::vector<std::string>{"key echo"}) << "nothing changed since: told nothing";
 }
 
 }  // namespace

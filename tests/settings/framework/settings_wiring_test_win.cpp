@@ -99,9 +99,9 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     owner_.PostSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
     EXPECT_EQ(snapshotRequests_, 1) << "the device page asks device sharing for its snapshot";
     EXPECT_TRUE(frame->Host().fields().state.contains("rerevire_dozez_snapshot"));
-    frame->HandleCommand(NativeCommand{UnpairDevice{"abc"}});
+    frame->HandleCommand(settings::UnpairDevice{"abc"});
     EXPECT_EQ(unpaired_, std::vector<std::string>{"abc"});
-    frame->HandleCommand(NativeCommand{ResetInputStatsToday{}});
+    frame->HandleCommand(settings::ResetInputStatsToday{});
     EXPECT_EQ(statsResets_, 1) << "the statistics page's reset goes to the statistics service";
 
     // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.

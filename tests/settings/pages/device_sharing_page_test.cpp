@@ -78,11 +78,7 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
          {"Accept", "Reject"},
          true,
          NativeCommand{AnswerPairing{"p", "", true}}},
-        {{{"connected", true}, {"paired", true}},
-         "Connected",
-         {"Unpair"},
-         true,
-         NativeCommand{UnpairDevice{"p"}}},
+        {{{"connected", true}, {"paired", true}}, "Connected", {"Unpair"}, true, NativeCommand{UnpairDevice{"p"}}},
         {{{"paired", true}}, "Paired", {"Unpair"}, true, NativeCommand{UnpairDevice{"p"}}},
         {{{"pairing", true}, {"available", true}}, "Available", {"Waiting for approval"}, false, std::nullopt},
         // The asking side confirms the code too.
@@ -319,7 +315,8 @@ TEST(DeviceSharingPage, DraggingOnTheShownBoardPostsTheLayoutWithTheDraft) {
     EXPECT_TRUE(board->dragId.empty());
     ASSERT_EQ(f.Actions(), std::vector<std::string>{"rerevire_dozez_update_layout"});
     ASSERT_EQ(f.Received().size(), 1u) << "the layout alone: the host takes the Draft before it";
-    const json received = {{"layout", std::get<SetDeviceLayout>(std::get<NativeCommand>(f.Received()[0]).request).layout}};
+    const json received = {
+        {"layout", std::get<SetDeviceLayout>(std::get<NativeCommand>(f.Received()[0]).request).layout}};
     f.Settle();
     EXPECT_EQ(f.hostDraft["rerevire_dozez"]["enabled"], true) << "the unposted switch reached the host's copy";
     EXPECT_LT(received["layout"][0]["x"].get<double>(), 0) << "now left of this computer";

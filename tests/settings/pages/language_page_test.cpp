@@ -155,8 +155,7 @@ TEST(LanguagePage, EditingATextPatchesThatLanguageOnly) {
     EXPECT_EQ(fields[0]->text, "Beenden");
     test::TypeInto(*fields[0], "Schliessen");
     ASSERT_EQ(w.f.posted->size(), 1u);
-    EXPECT_EQ(w.f.posted->at(0),
-              SettingsCommand(LanguagePatch{1, "/menu/exit", "Schliessen"}));
+    EXPECT_EQ(w.f.posted->at(0), SettingsCommand(LanguagePatch{1, "/menu/exit", "Schliessen"}));
     ASSERT_FALSE(w.f.Received().empty());
     EXPECT_EQ(w.f.Received().back(), SettingsCommand(LanguagePatch{1, "/menu/exit", "Schliessen"}))
         << "as the host gets it: without the Draft's edits";
