@@ -1,18 +1,19 @@
 // One switch flip of the settings window, from the page's post to the saved configuration: the page writes
-// its Draft and posts "draft_changed" through the post function of a build (as a switch does), the host
+// its Draft and posts the change at its pointer through the post function of a build (as a switch does), the host
 // takes the message (the window's UI-thread hop is a direct call here), and the autosave writes the change
 // through the configuration store to config.json. The configuration is the shipped defaults (about 31 KB).
 //
 //   BM_SettingsFlipToHost        the post and the host's handling of it, without the save
 //   BM_SettingsFlipToSavedFile   the same, then the autosave: merge, config.json written, settings applied
-//   BM_SettingsFlipToSyncedPage  the same, with the program's answer to the save: "sync_config" with the
-//                                configuration and the status of every hotkey, to the host and on to the page
+//   BM_SettingsFlipToSyncedPage  the same, with the program's answer to the save: the state of every hotkey,
+//                                to the host and on to the page
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +47,7 @@ public:
     explicit FlipServices(quorv::ConfigManager& config) : config_(config) {}
 
     quorv::settings::SettingsHost* host = nullptr;
-    // When set, applying the settings answers with the program's "sync_config".
+    // When set, applying the settings answers as the program does (SettingsHost::SettingsApplied).
     bool answerSaves = false;
 
     bool HostExists() override { return true; }
@@ -74,14 +75,10 @@ public:
     void ApplySettings() override {
         if (!answerSaves)
             return;
-        json registration = json::array();
+        std::vector<std::string> states;
         for (int i = 0; i < 12; ++i)
-            registration.push_back(
-                {{"hotkey", "Ctrl+Alt+" + std::to_string(i)}, {"state", i == 3 ? "parse_failed" : "ok"}});
-        host->PostSettingsMessage({{"type", "sync_config"},
-                                   {"config", config_.GetConfig()},
-                                   {"runtime", {{"paused", false}}},
-                                   {"hotkey_registration", std::move(registration)}});
+            states.push_back(i == 3 ? "parse_failed" : "ok");
+        host->SettingsApplied(states);
     }
     json LanguageList() override { return json::array(); }
     bool SaveLanguageList(const json&) override { return true; }
@@ -91,7 +88,7 @@ public:
     void RunAction(const std::string&, RunCompletion completion) override { completion(true, {}); }
     void CancelAllActions() override {}
     std::string ValidateScript(const std::string&) override { return {}; }
-    void HandleCommand(const json&) override {}
+    void HandleCommand(const quorv::settings::ProgramRequest&) override {}
 
 private:
     quorv::ConfigManager& config_;
@@ -121,7 +118,7 @@ struct FlipWindow {
     void Flip() {
         on = !on;
         quorv::settings::WriteAt(page.draft->config, kPointer, on);
-        page.post({{"action", "draft_changed"}});
+        page.post(quorv::settings::ChangedAt(*page.draft, {kPointer}));
     }
 
     static constexpr const char* kPointer = "/key_echo/show_mouse_move";

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/config/config_followers.h"
 #include "app/config/config_manager.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
@@ -58,7 +59,7 @@ void ShowInputRefusedTip(MainWindowCommands& mainWindow, const Translator& texts
 
 }  // namespace
 
-void WireDeviceSharing(DeviceSharingDeps deps) {
+ConfigSubscription WireDeviceSharing(DeviceSharingDeps deps) {
     SettingsWindowChannel& settingsWindow = deps.settingsWindow;
     MainWindowCommands& mainWindow = deps.mainWindow;
     const ConfigManager& config = deps.config;
@@ -82,9 +83,9 @@ void WireDeviceSharing(DeviceSharingDeps deps) {
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     devices.SetEnvironment(std::move(environment));
 
-    deps.hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
-    deps.hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
-    deps.hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
+    return FollowDeviceSharing(config, {.running = [&devices] { return devices.IsRunning(); },
+                                        .ensureRunning = [&devices] { devices.EnsureRunning(); },
+                                        .reload = [&devices] { devices.ReloadConfig(); }});
 }
 
 }  // namespace quorv

@@ -1,9 +1,9 @@
 #pragma once
-// Connects device sharing to start-up: its environment, the configuration hooks, and the settings
+// Connects device sharing to start-up: its environment, its follower of its configuration section, and the settings
 // window as the receiver of snapshots while the main window exists. Start-up owns the service and hands
 // in the PNG encoder of the wallpaper thumbnail (the image tools own it).
 
-#include "app/config/config_services.h"
+#include "app/config/config_section_listeners.h"
 #include "devices/device_environment.h"
 
 namespace quorv {
@@ -25,8 +25,6 @@ struct DeviceSharingDeps {
     MainWindowCommands& mainWindow;
     // Where the service reads its settings.
     const ConfigManager& config;
-    // The configuration hooks that start, reload and ask after the service.
-    ConfigServiceHooks& hooks;
     // The wallpaper thumbnail's PNG encoder.
     PngEncoder encodePng;
     RerevireDozezManager& devices;
@@ -43,7 +41,8 @@ struct DeviceSharingDeps {
     PostJob postToBackgroundPool;
 };
 
-// Hands the service its environment and the configuration hooks their calls of the service.
-void WireDeviceSharing(DeviceSharingDeps deps);
+// Hands the service its environment; the returned subscription starts and reloads the service as its section
+// changes while it lives.
+[[nodiscard]] ConfigSubscription WireDeviceSharing(DeviceSharingDeps deps);
 
 }  // namespace quorv

@@ -69,16 +69,16 @@ std::uint32_t KeepAwakeFlags(bool keepDisplayOn, bool preventSleep) {
     return flags;
 }
 
-json MakeSyncConfigMessage(SyncConfigParts parts) {
-    json message = json::object();
-    message["type"] = "sync_config";
-    message["config"] = std::move(parts.config);
-    message[kGeneralSection] = {{kStartupAdminKey, parts.startupAdmin}};
-    message["runtime"] = {{"paused", parts.paused}};
-    message["hotkey_registration"] = parts.hotkeyStatus.is_array() ? std::move(parts.hotkeyStatus) : json::array();
-    message["language"] = std::move(parts.activeLanguage);
-    message["language_list"] = std::move(parts.languageList);
-    return message;
+SettingsPushed PushedToSettings(const json& hotkeyStatus) {
+    SettingsPushed pushed;
+    if (!hotkeyStatus.is_array()) {
+        return pushed;
+    }
+    pushed.hotkeyStates.reserve(hotkeyStatus.size());
+    for (const json& element : hotkeyStatus) {
+        pushed.hotkeyStates.push_back(StringMember(element, "state"));
+    }
+    return pushed;
 }
 
 ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTaskContext& task) {

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's commands that decide from plain values: the keep-awake flags, what a change of
-// configuration sections refreshes, the settings synchronisation message, and the scheduled-task
+// configuration sections refreshes, what the settings window learns of a push, and the scheduled-task
 // run (which needs no member of the window).
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "app/config/config_section_listeners.h"
 #include "app/runtime/main_frame_payloads.h"
 #include "app/runtime/main_window_services.h"
+#include "app/runtime/settings_window_channel.h"
 
 namespace quorv {
 
@@ -46,16 +47,9 @@ SectionRefreshes RefreshesForChangedSections(const ConfigSections& changed);
 // The sections whose changes the main window listens to.
 ConfigSections MainWindowSections();
 
-// What the settings window receives after every push of the settings.
-struct SyncConfigParts {
-    nlohmann::json config;
-    bool startupAdmin = false;
-    bool paused = false;
-    nlohmann::json hotkeyStatus;
-    nlohmann::json activeLanguage;
-    nlohmann::json languageList;
-};
-nlohmann::json MakeSyncConfigMessage(SyncConfigParts parts);
+// What the settings window learns after every push of the settings, from the hotkey registry's status
+// array: the "state" text of each element (empty for an element without one; none when it is no array).
+SettingsPushed PushedToSettings(const nlohmann::json& hotkeyStatus);
 
 // The script a due scheduled task runs: the task of the "schedule" section whose action is the
 // context's, and the script of the element of "actions" of that name. Empty script: failure says why.

@@ -64,17 +64,8 @@ void SwapPauseIcons(CMainFrame& frame, const MainFrameLinks& links, bool paused)
 void CMainFrame::ApplySettings() {
     const MainWindowServices& services = links_.services;
     SettingsWindowChannel& settingsWindow = services.settingsWindow;
-    const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     UpdateKeepAwake();
-
-    SyncConfigParts parts;
-    parts.config = snapshot ? *snapshot : nlohmann::json::object();
-    parts.startupAdmin = config_.GetBool(kGeneralSection, kStartupAdminKey, false);
-    parts.paused = paused_;
-    parts.hotkeyStatus = services.hotkeys.RegistrationStatus();
-    parts.activeLanguage = languages_.ActiveTable();
-    parts.languageList = languages_.LanguageList();
-    settingsWindow.PostSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
+    settingsWindow.SettingsApplied(PushedToSettings(services.hotkeys.RegistrationStatus()));
 
     services.scheduleRuntime.QueryRuntime([this, &settingsWindow, &ui = links_.ui](nlohmann::json runtime) {
         BroadcastScheduleRuntime(std::move(runtime), *this, settingsWindow, ui);

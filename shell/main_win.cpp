@@ -25,6 +25,7 @@
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
+#include "app/config/config_followers.h"
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
@@ -374,6 +375,9 @@ struct ProgramObjects {
                                    .brightnessWorker = brightnessStop,
                                    .saveDialogs = saveDialogStop,
                                    .telemetryShutdown = telemetryLifetime};
+
+    // The services' followers of their configuration sections (WireServices); they go before the services.
+    std::vector<quorv::ConfigSubscription> sectionFollowers;
 };
 
 void WireInteractionHub(ProgramObjects& objects);
@@ -402,28 +406,37 @@ void WireServices(ProgramObjects& objects) {
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [&ui = objects.ui] { return ui.IsOnUiThread(); };
     configHooks.postToUi = [&ui = objects.ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
-    configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
-        languages.ApplyLanguage(std::move(code));
-    };
-    configHooks.reloadGestures = [&rules = objects.gestureRules, &config = objects.config] {
-        rules.ReloadFrom(config.GetConfig());
-    };
-    configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
-    configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
     configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
                                                                std::string detail) {
         telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
     };
-    configHooks.applyTelemetry = [&telemetry = objects.telemetry, &config = objects.config](bool enabled,
-                                                                                            std::string endpoint) {
-        telemetry.ApplySettings(enabled, std::move(endpoint), quorv::ReadTelemetrySettings(config).credentials);
-    };
+    objects.config.SetServiceHooks(std::move(configHooks));
+
+    // The services that re-read their sections follow them, each told once per change; before the main
+    // window listens, so its texts follow a changed language.
+    quorv::ConfigManager& config = objects.config;
+    std::vector<quorv::ConfigSubscription>& followers = objects.sectionFollowers;
+    followers.push_back(quorv::FollowLanguage(
+        config, [&languages = objects.languages](std::string code) { languages.ApplyLanguage(std::move(code)); }));
+    followers.push_back(config.ListenToSections(quorv::GestureRuleSections(),
+                                                [&rules = objects.gestureRules, &config](const quorv::ConfigSections&) {
+                                                    rules.ReloadFrom(config.GetConfig());
+                                                }));
+    followers.push_back(config.ListenToSections(
+        {quorv::kHotkeySection},
+        [&hotkeys = objects.hotkeys](const quorv::ConfigSections&) { hotkeys.ReloadIfCreated(); }));
+    followers.push_back(config.ListenToSections(
+        {quorv::kScheduleSection},
+        [&schedules = objects.schedules](const quorv::ConfigSections&) { schedules.Reload(); }));
+    followers.push_back(
+        quorv::FollowTelemetry(config, [&telemetry = objects.telemetry, &config](bool enabled, std::string endpoint) {
+            telemetry.ApplySettings(enabled, std::move(endpoint), quorv::ReadTelemetrySettings(config).credentials);
+        }));
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(
+    followers.push_back(quorv::WireDeviceSharing(
         {.settingsWindow = objects.settingsWindow,
          .mainWindow = objects.mainWindow,
          .config = objects.config,
-         .hooks = configHooks,
          .encodePng = [&telemetry = objects.telemetry](
                           const std::uint8_t* pixels, int width, int height,
                           int stride) { return EncodeThumbnailPng(pixels, width, height, stride, telemetry); },
@@ -433,8 +446,7 @@ void WireServices(ProgramObjects& objects) {
          .clipboard = *objects.sharedClipboard,
          .hookSlots = objects.hookSlots,
          .postToIoPool = objects.pools.IoPost(),
-         .postToBackgroundPool = objects.pools.BackgroundPost()});
-    objects.config.SetServiceHooks(std::move(configHooks));
+         .postToBackgroundPool = objects.pools.BackgroundPost()}));
 
     WireInteractionHub(objects);
     WireSettings(objects);
@@ -459,10 +471,19 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.settingsWindow, objects.settingsPush, objects.schedules, *objects.luaRunner,
-                              objects.ui, objects.toolkit, objects.config, objects.languages, objects.resources,
-                              std::move(devices), std::move(stats), objects.pools.IoPost(),
-                              &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow({.owner = objects.settingsWindow,
+                               .settingsPush = objects.settingsPush,
+                               .scheduleRuntime = objects.schedules,
+                               .luaRunner = *objects.luaRunner,
+                               .ui = objects.ui,
+                               .toolkit = objects.toolkit,
+                               .config = objects.config,
+                               .languages = objects.languages,
+                               .resources = objects.resources,
+                               .devices = std::move(devices),
+                               .inputStats = std::move(stats),
+                               .postToIoPool = objects.pools.IoPost(),
+                               .buildShell = &quorv::settings::BuildSettingsShell});
 }
 
 // The hub's input goes to the features; scripts reach the spotlight, the pins, the image editors, the

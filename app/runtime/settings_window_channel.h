@@ -3,9 +3,20 @@
 // implements it; the main window, the hub, the gesture overlay, device sharing and the schedules' status
 // use it.
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace quorv {
+
+// What the settings window learns after the settings were pushed to every window: the registration state
+// of each hotkey of the list, in list order ("ok", or the reason it does not work, as the hotkey registry
+// words it).
+struct SettingsPushed {
+    std::vector<std::string> hotkeyStates;
+    bool operator==(const SettingsPushed&) const = default;
+};
 
 class SettingsWindowChannel {
 public:
@@ -14,6 +25,8 @@ public:
     virtual void ShowSettingsWindow() = 0;
     // Hands a message to the window's pages; dropped while it has no window. UI thread.
     virtual void PostSettingsMessage(const nlohmann::json& message) = 0;
+    // Tells the window that the settings were pushed; dropped while it has no window. UI thread.
+    virtual void SettingsApplied(const SettingsPushed& pushed) = 0;
 };
 
 }  // namespace quorv

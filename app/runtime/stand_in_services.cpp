@@ -20,6 +20,10 @@ void StandInSettingsWindow::PostSettingsMessage(const nlohmann::json&) {
     LogNotInstalled("settings window message");
 }
 
+void StandInSettingsWindow::SettingsApplied(const SettingsPushed&) {
+    LogNotInstalled("settings window message");
+}
+
 bool StandInTipShower::ShowTip(const std::string&, int, const std::string&) {
     LogNotInstalled("tips window");
     return false;

@@ -30,6 +30,7 @@ class StandInSettingsWindow final : public SettingsWindowChannel {
 public:
     void ShowSettingsWindow() override;
     void PostSettingsMessage(const nlohmann::json& message) override;
+    void SettingsApplied(const SettingsPushed& pushed) override;
 };
 
 // "tips window"; answers false (nothing shown).

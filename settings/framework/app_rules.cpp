@@ -19,12 +19,13 @@
 namespace quorv::settings {
 namespace {
 
-void PostChanges(const PostFunction& post, bool rebuild) {
+// The rules at path changed.
+void PostChanges(const PostFunction& post, const Draft& draft, const std::string& path, bool rebuild) {
     if (!post)
         return;
-    post({{"action", kDraftChanged}});
+    post(ChangedAt(draft, {path}));
     if (rebuild)
-        post({{"action", kRefreshNative}});
+        post(NativeCommand{RefreshPages{}});
 }
 
 // Wide enough for the longest kind's name beside the dropdown's padding and arrow, so that none is cut.
@@ -76,17 +77,17 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
         kind->setValue(type);
         kind->setSize(kindWidth, 30);
         kind->setSemanticsLabel(rulePath + "/type");
-        kind->setOnChanged([draft = draft, post = post, rulePath](const std::string& chosen) {
+        kind->setOnChanged([draft = draft, post = post, path, rulePath](const std::string& chosen) {
             WriteAt(draft->config, rulePath + "/type", chosen);
-            PostChanges(post, false);
+            PostChanges(post, *draft, path, false);
         });
 
         auto text = MakeTextField(tr(placeholder));
         text->setText(value);
         text->setSize(RuleFieldWidth(value), 30);
-        text->setOnChanged([draft = draft, post = post, rulePath](const std::string& typed) {
+        text->setOnChanged([draft = draft, post = post, path, rulePath](const std::string& typed) {
             WriteAt(draft->config, rulePath + "/value", typed);
-            PostChanges(post, false);
+            PostChanges(post, *draft, path, false);
         });
 
         auto remove = std::make_shared<IconButton>(*this, tr("settings.common.delete"), kCloseGlyph, false, 12.0f);
@@ -95,7 +96,7 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
             // A delete from a stale view of a shorter list never erases outside it.
             if (list.is_array() && i < list.size())
                 list.erase(i);
-            PostChanges(post, true);
+            PostChanges(post, *draft, path, true);
         });
 
         auto chip = lumo::Row::create({kind, text, remove});
@@ -113,7 +114,7 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
         if (!list.is_array())
             list = nlohmann::json::array();
         list.push_back({{"type", "process"}, {"value", ""}});
-        PostChanges(post, true);
+        PostChanges(post, *draft, path, true);
     });
     add->setTextVariant();
     add->setSize(34, 38);

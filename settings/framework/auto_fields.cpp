@@ -112,7 +112,7 @@ void ForgetTypedTexts(Draft& draft, const std::string& path) {
 
 void Navigate(const PostFunction& post, const std::string& path) {
     if (post)
-        post({{"action", kNavigateNative}, {"path", path}});
+        post(NavigateTo{path});
 }
 
 bool IsActionName(const std::string& path) {
@@ -137,7 +137,7 @@ void AcceptFieldText(Draft& draft, const std::string& path, Json::value_t type, 
             if (!oldName.empty())
                 RenameActionReferences(draft.config, oldName, text);
         }
-        WriteAt(draft.config, path, text);
+        WriteUnposted(draft, path, text);
         draft.invalidPaths.erase(path);
         return;
     }
@@ -150,7 +150,7 @@ void AcceptFieldText(Draft& draft, const std::string& path, Json::value_t type, 
         if (accepted && floating)
             parsed = parsed.get<double>();
     }
-    if (accepted && WriteAt(draft.config, path, std::move(parsed)))
+    if (accepted && WriteUnposted(draft, path, std::move(parsed)))
         draft.invalidPaths.erase(path);
     else
         draft.invalidPaths.insert(path);
@@ -187,7 +187,7 @@ void Page::Field(const std::shared_ptr<lumo::Column>& col, const std::string& na
     if (value.is_boolean()) {
         auto control = lumo::Switch::create(value.get<bool>());
         control->setSemanticsLabel(FieldLabel(name));
-        control->setOnChanged([draft = draft, path](bool on) { WriteAt(draft->config, path, on); });
+        control->setOnChanged([draft = draft, path](bool on) { WriteUnposted(*draft, path, on); });
         auto row = lumo::Row::create({lumo::Expanded::create(1, label), control});
         row->setCrossAxisAlignment(lumo::kCrossCenter);
         row->setHeight(42);
@@ -217,7 +217,7 @@ void Page::Field(const std::shared_ptr<lumo::Column>& col, const std::string& na
         dropdown->setHeight(40);
         dropdown->setSemanticsLabel(FieldLabel(name));
         dropdown->setOnChanged(
-            [draft = draft, path](const std::string& chosen) { WriteAt(draft->config, path, chosen); });
+            [draft = draft, path](const std::string& chosen) { WriteUnposted(*draft, path, chosen); });
         col->addChild(dropdown);
         return;
     }

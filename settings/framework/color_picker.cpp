@@ -291,7 +291,7 @@ void OpenColorPicker(const Page& page, const std::string& key, const std::string
         if (const auto button = swatch.lock())
             button->setColors(Explicit(PickerColorToColor(*colour)), Explicit(PickerColorToColor(*colour)));
         if (page.post)
-            page.post({{"action", kDraftChanged}});
+            page.post(ChangedAt(*page.draft, {key}));
         return true;
     };
     page.Modal(anchor, title, std::string(), body, apply, false, 380, false);

@@ -40,6 +40,22 @@ void ApplyUpdate(Draft& draft, const SettingsUpdate& update) {
         it->second(update);
 }
 
+DraftChanged ChangedAt(const Draft& draft, std::initializer_list<std::string> pointers) {
+    DraftChanged changed;
+    for (const std::string& pointer : pointers) {
+        if (const nlohmann::json* value = FindAt(draft.config, pointer))
+            changed.edits.push_back({pointer, *value});
+    }
+    return changed;
+}
+
+bool WriteUnposted(Draft& draft, const std::string& pointer, nlohmann::json value) {
+    if (!WriteAt(draft.config, pointer, value))
+        return false;
+    draft.unposted.push_back({pointer, std::move(value)});
+    return true;
+}
+
 TextFunction MakeTextFunction(nlohmann::json languageTable) {
     auto table = std::make_shared<const nlohmann::json>(std::move(languageTable));
     return [table](const std::string& key) -> std::string {

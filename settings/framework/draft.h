@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "lumo/core/color.h"
 #include "settings/framework/draft_access.h"
+#include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_updates.h"
 #include "settings/framework/shared_json.h"
 
@@ -41,10 +43,9 @@ inline constexpr std::int32_t kEditorClosed = -2;
 struct Draft {
     // The edited configuration.
     nlohmann::json config;
-    // The configuration as the host holds it, for the post functions of the build hostGeneration: a post
-    // sends what config changed against it. The host sets both while the render thread is stopped.
-    nlohmann::json hostConfig;
-    std::uint64_t hostGeneration = 0;
+    // Values written with no change posted for them (a value put in range when its field is built, the
+    // generic editor's fields): the next change a control posts carries them first.
+    std::vector<DraftEdit> unposted;
     // The language list being edited (null until the language page copies the Page's list in).
     nlohmann::json languages;
     // One controller per key ("navigation", or a page path), made on first request.
@@ -76,7 +77,14 @@ void EndActionEditing(Draft& draft);
 void ApplyUpdate(Draft& draft, const SettingsUpdate& update);
 
 using TextFunction = std::function<std::string(const std::string& key)>;
-using PostFunction = std::function<void(nlohmann::json message)>;
+using PostFunction = std::function<void(SettingsCommand command)>;
+
+// The change a control made: the Draft's values now at the pointers it wrote, each pointer once; a pointer
+// that does not resolve (a value the control removed with its parent) is left out.
+DraftChanged ChangedAt(const Draft& draft, std::initializer_list<std::string> pointers);
+// Writes value at pointer (WriteAt) and keeps it for the next change posted (Draft::unposted); false when
+// the write is refused.
+bool WriteUnposted(Draft& draft, const std::string& pointer, nlohmann::json value);
 
 struct Page {
     std::shared_ptr<Draft> draft;

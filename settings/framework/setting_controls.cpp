@@ -1,6 +1,6 @@
 // The setting controls of the pages: a switch for a boolean, a drop-down for one text of a fixed list
 // and a text field for a number (or a "#RRGGBB" colour). Each writes the Draft at its JSON pointer on
-// every change and posts "draft_changed"; a text that does not parse is kept in the Draft's texts, its
+// every change and posts the change (DraftChanged); a text that does not parse is kept in the Draft's texts, its
 // pointer joins the invalid paths and the field gets a red border.
 
 #include <algorithm>
@@ -55,9 +55,9 @@ std::shared_ptr<lumo::Column> ColumnCard(const Page& page, const std::string& la
     return card;
 }
 
-void PostDraftChanged(const PostFunction& post) {
+void PostDraftChanged(const PostFunction& post, const Draft& draft, const std::string& key) {
     if (post)
-        post({{"action", kDraftChanged}});
+        post(ChangedAt(draft, {key}));
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ void Page::Toggle(const std::shared_ptr<lumo::Column>& col, const std::string& k
     control->setSize(40, 21.6f);
     control->setOnChanged([draft = draft, post = post, key, onChanged = std::move(onChanged)](bool on) {
         WriteAt(draft->config, key, on);
-        PostDraftChanged(post);
+        PostDraftChanged(post, *draft, key);
         if (onChanged)
             onChanged();
     });
@@ -166,7 +166,7 @@ void Page::Choice(const std::shared_ptr<lumo::Column>& col, const std::string& k
     dropdown->setSemanticsLabel(tr(label));
     dropdown->setOnChanged([draft = draft, post = post, key, onChanged = std::move(onChanged)](const std::string& v) {
         WriteAt(draft->config, key, v);
-        PostDraftChanged(post);
+        PostDraftChanged(post, *draft, key);
         if (onChanged)
             onChanged();
     });
@@ -183,7 +183,7 @@ void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& ke
     // saved with the next edit.
     if (std::optional<nlohmann::json> used = !colour ? NumberInUse(stored, integerOnly, min, max) : std::nullopt) {
         stored = *used;
-        WriteAt(draft->config, key, stored);
+        WriteUnposted(*draft, key, stored);
     }
     auto card = ColumnCard(*this, label, desc);
     auto field = MakeTextField(std::string());
@@ -216,7 +216,7 @@ void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& ke
             shown->setFocusedBorderColor(border);
             shown->setCornerRadius(0);
         }
-        PostDraftChanged(post);
+        PostDraftChanged(post, *draft, key);
     });
     if (!colour) {
         card->addChild(field);

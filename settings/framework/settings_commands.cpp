@@ -1,178 +1,103 @@
 #include "settings/framework/settings_commands.h"
 
-#include <stdexcept>
 #include <type_traits>
-
-#include "settings/framework/json_utilities.h"
-#include "settings/framework/settings_messages.h"
 
 namespace quorv::settings {
 namespace {
 
-// A member that does not read: the reason becomes the refusal's error.
-struct BadMember : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const nlohmann::json& Member(const nlohmann::json& message, const char* key) {
-    const auto it = message.find(key);
-    if (it == message.end())
-        throw BadMember(std::string("\"") + key + "\" is missing");
-    return *it;
-}
-
-std::string TextOf(const nlohmann::json& message, const char* key) {
-    const nlohmann::json& value = Member(message, key);
-    if (!value.is_string())
-        throw BadMember(std::string("\"") + key + "\" is not a text");
-    return value.get<std::string>();
-}
-
-bool BoolOf(const nlohmann::json& message, const char* key) {
-    const nlohmann::json& value = Member(message, key);
-    if (!value.is_boolean())
-        throw BadMember(std::string("\"") + key + "\" is not true or false");
-    return value.get<bool>();
-}
-
-std::int64_t IntegerOf(const nlohmann::json& message, const char* key) {
-    const nlohmann::json& value = Member(message, key);
-    if (!value.is_number_integer() ||
-        (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
-        throw BadMember(std::string("\"") + key + "\" is not a whole number");
-    return value.get<std::int64_t>();
-}
-
-bool IsCount(const nlohmann::json& value) {
-    return value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
-}
-
-std::uint64_t CountOf(const nlohmann::json& message, const char* key) {
-    const nlohmann::json& value = Member(message, key);
-    if (!IsCount(value))
-        throw BadMember(std::string("\"") + key + "\" is not a whole number from 0");
-    return value.get<std::uint64_t>();
-}
-
-bool FlagOf(const nlohmann::json& message, const char* key) {
-    const auto it = message.find(key);
-    return it != message.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::optional<std::size_t> IndexOf(const nlohmann::json& message, const char* key) {
-    const nlohmann::json& value = Member(message, key);
-    if (!IsCount(value))
-        return std::nullopt;
-    return static_cast<std::size_t>(value.get<std::uint64_t>());
-}
-
-SettingsCommand Read(const std::string& action, const nlohmann::json& message, bool invalid) {
-    if (action == kDraftChanged)
-        return DraftChanged{{}, invalid};
-    if (action == kWindowMinimize)
-        return WindowMinimize{};
-    if (action == kWindowMaximize)
-        return WindowMaximize{};
-    if (action == kWindowClose)
-        return WindowClose{};
-    if (action == kLanguageChanged) {
-        nlohmann::json languages = nlohmann::json::parse(TextOf(message, "content"), nullptr, false);
-        if (languages.is_discarded())
-            throw BadMember("\"content\" is not a JSON text");
-        return LanguageChanged{std::move(languages)};
-    }
-    if (action == kLanguagePatch)
-        return LanguagePatch{IndexOf(message, "index"), TextOf(message, "path"), Member(message, "value")};
-    if (action == kHotkeyEditing)
-        return HotkeyEditing{BoolOf(message, "enabled")};
-    if (action == kRunNative)
-        return RunScript{TextOf(message, "script"), CountOf(message, "editor_serial")};
-    if (action == kSaveActionNative)
-        return SaveAction{IntegerOf(message, "index"), Member(message, "value")};
-    if (action == kDeleteActionNative)
-        return DeleteAction{IntegerOf(message, "index")};
-    if (action == kNavigateNative)
-        return NavigateTo{TextOf(message, "path"), FlagOf(message, "focus_update"), invalid};
-    if (action == kSaveNative)
-        return SaveNow{invalid};
-    if (action == kReloadNative)
-        return ReloadStored{};
-    if (action == kCancelNative)
-        return CancelRuns{};
-    if (action == kInvalidNative)
-        return RefuseInvalidInput{};
-    return NativeCommand{message};
-}
-
 template <typename T>
-constexpr std::string_view NameOf() {
+constexpr const char* NameOf() {
     if constexpr (std::is_same_v<T, DraftChanged>)
-        return kDraftChanged;
-    else if constexpr (std::is_same_v<T, PendingDraftEdits>)
-        return "draft_edits";
+        return "draft_changed";
     else if constexpr (std::is_same_v<T, WindowMinimize>)
-        return kWindowMinimize;
+        return "window_minimize";
     else if constexpr (std::is_same_v<T, WindowMaximize>)
-        return kWindowMaximize;
+        return "window_maximize";
     else if constexpr (std::is_same_v<T, WindowClose>)
-        return kWindowClose;
+        return "window_close";
     else if constexpr (std::is_same_v<T, LanguageChanged>)
-        return kLanguageChanged;
+        return "language_changed";
     else if constexpr (std::is_same_v<T, LanguagePatch>)
-        return kLanguagePatch;
+        return "language_patch";
     else if constexpr (std::is_same_v<T, HotkeyEditing>)
-        return kHotkeyEditing;
+        return "hotkey_editing";
     else if constexpr (std::is_same_v<T, RunScript>)
-        return kRunNative;
+        return "run_native";
     else if constexpr (std::is_same_v<T, SaveAction>)
-        return kSaveActionNative;
+        return "save_action_native";
     else if constexpr (std::is_same_v<T, DeleteAction>)
-        return kDeleteActionNative;
+        return "delete_action_native";
     else if constexpr (std::is_same_v<T, NavigateTo>)
-        return kNavigateNative;
+        return "navigate_native";
     else if constexpr (std::is_same_v<T, SaveNow>)
-        return kSaveNative;
+        return "save_native";
     else if constexpr (std::is_same_v<T, ReloadStored>)
-        return kReloadNative;
+        return "reload_native";
     else if constexpr (std::is_same_v<T, CancelRuns>)
-        return kCancelNative;
+        return "cancel_native";
     else if constexpr (std::is_same_v<T, RefuseInvalidInput>)
-        return kInvalidNative;
+        return "invalid_native";
+    else if constexpr (std::is_same_v<T, RefreshPages>)
+        return "refresh_native";
+    else if constexpr (std::is_same_v<T, ResetSection>)
+        return "reset_config";
+    else if constexpr (std::is_same_v<T, ResetInputStatsToday>)
+        return "reset_input_stats";
+    else if constexpr (std::is_same_v<T, OpenConfigFolder>)
+        return "open_config_folder";
+    else if constexpr (std::is_same_v<T, ExportConfig>)
+        return "export_config";
+    else if constexpr (std::is_same_v<T, ImportConfig>)
+        return "import_config";
+    else if constexpr (std::is_same_v<T, RequestInputStats>)
+        return "get_input_stats";
+    else if constexpr (std::is_same_v<T, SubscribeInputStats>)
+        return "input_stats_subscribe";
+    else if constexpr (std::is_same_v<T, RequestDeviceSnapshot>)
+        return "get_rerevire_dozez";
+    else if constexpr (std::is_same_v<T, RequestScheduleRuntime>)
+        return "get_schedule_runtime";
+    else if constexpr (std::is_same_v<T, PairDevice>)
+        return "rerevire_dozez_pair";
+    else if constexpr (std::is_same_v<T, AnswerPairing>)
+        return "rerevire_dozez_pair_response";
+    else if constexpr (std::is_same_v<T, UnpairDevice>)
+        return "rerevire_dozez_unpair";
+    else if constexpr (std::is_same_v<T, SetDeviceLayout>)
+        return "rerevire_dozez_update_layout";
+    else if constexpr (std::is_same_v<T, GetVersion>)
+        return "get_version";
+    else if constexpr (std::is_same_v<T, FetchVersion>)
+        return "fetch_version";
+    else if constexpr (std::is_same_v<T, OpenUrl>)
+        return "open_url";
     else
-        return {};
+        static_assert(sizeof(T) == 0, "a command with a name");
 }
 
 }  // namespace
+
+std::string RequestName(const ProgramRequest& request) {
+    return std::visit([](const auto& r) -> std::string { return NameOf<std::decay_t<decltype(r)>>(); }, request);
+}
 
 std::string CommandName(const SettingsCommand& command) {
     return std::visit(
         [](const auto& c) -> std::string {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, NativeCommand>)
-                return TextMember(c.message, "action");
-            else if constexpr (std::is_same_v<T, RefusedMessage>)
-                return c.action;
+                return RequestName(c.request);
             else
-                return std::string(NameOf<T>());
+                return NameOf<T>();
         },
         command);
 }
 
-SettingsCommand ReadCommand(const nlohmann::json& message, bool invalid) {
-    const std::string action = TextMember(message, "action");
-    try {
-        return Read(action, message, invalid);
-    } catch (const BadMember& e) {
-        return RefusedMessage{action, action + ": " + e.what()};
-    }
-}
-
 bool ActsOnTheDraft(const SettingsCommand& command) {
-    return !std::holds_alternative<DraftChanged>(command) && !std::holds_alternative<PendingDraftEdits>(command) &&
-           !std::holds_alternative<WindowMinimize>(command) && !std::holds_alternative<WindowMaximize>(command) &&
-           !std::holds_alternative<LanguageChanged>(command) && !std::holds_alternative<LanguagePatch>(command) &&
-           !std::holds_alternative<HotkeyEditing>(command) && !std::holds_alternative<RunScript>(command) &&
-           !std::holds_alternative<RefusedMessage>(command);
+    return !std::holds_alternative<DraftChanged>(command) && !std::holds_alternative<WindowMinimize>(command) &&
+           !std::holds_alternative<WindowMaximize>(command) && !std::holds_alternative<LanguageChanged>(command) &&
+           !std::holds_alternative<LanguagePatch>(command) && !std::holds_alternative<HotkeyEditing>(command) &&
+           !std::holds_alternative<RunScript>(command);
 }
 
 }  // namespace quorv::settings

@@ -53,8 +53,6 @@ std::uint64_t SettingsHost::BeginBuild() {
     }
     Draft& draft = *f_.draft;
     f_.draftConfig = draft.config;
-    draft.hostGeneration = f_.buildGeneration;
-    MarkDraftHeld();
     f_.invalid = !draft.invalidPaths.empty();
     if (f_.draftConfig != f_.savedConfig || f_.invalid) {
         f_.dirty = true;
@@ -149,14 +147,13 @@ bool SettingsHost::SaveLanguage() {
 
 void SettingsHost::TakeDraft() {
     f_.draftConfig = f_.draft->config;
-    MarkDraftHeld();
     f_.invalid = !f_.draft->invalidPaths.empty();
     f_.dirty = f_.dirty || f_.draftConfig != f_.savedConfig || f_.invalid;
 }
 
-void SettingsHost::MarkDraftHeld() {
+void SettingsHost::AdoptDraft() {
     if (f_.draft)
-        f_.draft->hostConfig = f_.draftConfig;
+        f_.draftConfig = f_.draft->config;
 }
 
 void SettingsHost::RequestClose() {
@@ -221,7 +218,7 @@ void SettingsHost::OnTimer(HostTimer timer) {
         return;
     }
     if (IsShowingInputStats())
-        services_.HandleCommand({{"action", kGetInputStats}});
+        services_.HandleCommand(RequestInputStats{});
     if (f_.path == "/schedule")
         Send(ClockTick{});
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -75,11 +76,15 @@ public:
     Page MakePage(nlohmann::json defaults, nlohmann::json languages, nlohmann::json activeLanguageTable,
                   SendFunction send) const;
 
-    // Pages to host: a command of the build of that generation (any other is dropped). A command that fails
-    // becomes the next build's error.
+    // Pages to host: a command of the build of that generation (any other is dropped). A command that saves,
+    // rebuilds or closes (ActsOnTheDraft) stops the render thread and takes the Draft first. A command that
+    // fails becomes the next build's error.
     void AcceptEdit(std::uint64_t generation, const SettingsCommand& command);
     // The program's type messages; what the pages must learn of one reaches them as an update (Send).
     void PostSettingsMessage(const nlohmann::json& message);
+    // The program pushed the settings to every window: the hotkeys' registration states (in list order)
+    // reach their status lines, and the Draft takes what the store holds now.
+    void SettingsApplied(const std::vector<std::string>& hotkeyStates);
 
     bool SaveSettings();
     bool SaveLanguage();
@@ -95,7 +100,6 @@ public:
 private:
     // One handler per command.
     void Handle(const DraftChanged& command);
-    void Handle(const PendingDraftEdits& command);
     void Handle(const WindowMinimize& command);
     void Handle(const WindowMaximize& command);
     void Handle(const WindowClose& command);
@@ -111,7 +115,6 @@ private:
     void Handle(const CancelRuns& command);
     void Handle(const RefuseInvalidInput& command);
     void Handle(const NativeCommand& command);
-    void Handle(const RefusedMessage& command);
     // The action library's edits: value stored at index (-1 appends), or the action at index removed when
     // value is null; then the editor closes and the settings are saved. A refused value is the editor's
     // error.
@@ -119,15 +122,14 @@ private:
     // Host to pages: while the settings window and the Draft exist, a render-thread task applies the update
     // to the Draft (ApplyUpdate); a failure there is logged.
     void Send(SettingsUpdate update);
-    void SyncConfig(const nlohmann::json& message);
-    void RefreshHotkeyLabels(const nlohmann::json& registration);
+    void RefreshHotkeyLabels(const std::vector<std::string>& hotkeyStates);
     void NavigateToPage(const nlohmann::json& message);
     void PassOn(const std::string& type, const nlohmann::json& message);
     // Takes the Draft's configuration (render thread stopped by the caller).
     void TakeDraft();
-    // After the host's copy and the Draft's configuration were made equal (render thread stopped): the
-    // Draft's record of the host's copy follows.
-    void MarkDraftHeld();
+    // The host's copy becomes the Draft's configuration without marking anything to save: what controls
+    // wrote without a change of their own reaches the copy (render thread stopped by the caller).
+    void AdoptDraft();
     void ReloadStoredConfig();
     // Rejects the edit with the invalid-value text as the next build's error.
     void RefuseInvalid();

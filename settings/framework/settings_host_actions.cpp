@@ -43,7 +43,6 @@ void SettingsHost::EditAction(std::int64_t index, const nlohmann::json* value) {
     }
     if (f_.draft) {
         f_.draft->config = f_.draftConfig;
-        MarkDraftHeld();
         EndActionEditing(*f_.draft);
     }
     f_.path = "/actions";

@@ -1,5 +1,5 @@
-// The settings host's two message directions: AcceptEdit for the pages' commands and PostSettingsMessage
-// for the program's type messages.
+// The settings host's two directions: AcceptEdit for the pages' commands, PostSettingsMessage and
+// SettingsApplied for what the program tells it.
 
 #include <algorithm>
 #include <limits>
@@ -41,6 +41,10 @@ void SettingsHost::AcceptEdit(std::uint64_t generation, const SettingsCommand& c
     if (generation != f_.buildGeneration || !services_.WindowExists())
         return;
     try {
+        if (ActsOnTheDraft(command)) {
+            services_.StopRenderThread();
+            AdoptDraft();
+        }
         std::visit([this](const auto& c) { Handle(c); }, command);
         return;
     } catch (const std::exception& e) {
@@ -58,10 +62,6 @@ void SettingsHost::Handle(const DraftChanged& command) {
     f_.dirty = true;
     f_.invalid = command.invalid;
     services_.StartTimer(HostTimer::Autosave, kSaveDelay);
-}
-
-void SettingsHost::Handle(const PendingDraftEdits& command) {
-    ApplyDraftEdits(f_.draftConfig, command.edits);
 }
 
 void SettingsHost::Handle(const WindowMinimize&) {
@@ -86,9 +86,8 @@ void SettingsHost::Handle(const LanguagePatch& command) {
         f_.pendingLanguages = services_.LanguageList();
     // A patch for no language is an error the window shows (AcceptEdit logs it and rebuilds with it).
     if (!command.index || !f_.pendingLanguages.is_array() || *command.index >= f_.pendingLanguages.size())
-        throw std::out_of_range(command.index
-                                    ? fmt::format("{}: no language at index {}", kLanguagePatch, *command.index)
-                                    : fmt::format("{}: \"index\" is no position in the language list", kLanguagePatch));
+        throw std::out_of_range(command.index ? fmt::format("language_patch: no language at index {}", *command.index)
+                                              : std::string("language_patch: no position in the language list"));
     if (WriteAt(f_.pendingLanguages[*command.index], command.path, command.value))
         services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
 }
@@ -147,12 +146,12 @@ void SettingsHost::Handle(const NavigateTo& command) {
     if (command.focusUpdate)
         ScrollToEnd(kStartPath, "[Settings] Update scroll failed");
     if (f_.path == "/input_stats")
-        services_.HandleCommand({{"action", kGetInputStats}});
-    services_.HandleCommand({{"action", kInputStatsSubscribe}, {"enabled", f_.path == "/input_stats"}});
+        services_.HandleCommand(RequestInputStats{});
+    services_.HandleCommand(SubscribeInputStats{f_.path == "/input_stats"});
     if (f_.path == "/rerevire_dozez")
-        services_.HandleCommand({{"action", kGetRerevireDozez}});
+        services_.HandleCommand(RequestDeviceSnapshot{});
     else if (f_.path == "/schedule")
-        services_.HandleCommand({{"action", kGetScheduleRuntime}});
+        services_.HandleCommand(RequestScheduleRuntime{});
 }
 
 void SettingsHost::Handle(const SaveNow& command) {
@@ -216,20 +215,16 @@ void SettingsHost::Handle(const RefuseInvalidInput&) {
 void SettingsHost::Handle(const NativeCommand& command) {
     services_.StopRenderThread();
     f_.configReplaced = false;
-    services_.HandleCommand(command.message);
+    services_.HandleCommand(command.request);
     if (f_.configReplaced) {
         ReloadStoredConfig();
-        if (TextMember(command.message, "action") == kResetConfig &&
-            TextMember(command.message, "section") == "language") {
+        const auto* reset = std::get_if<ResetSection>(&command.request);
+        if (reset && reset->section == "language") {
             f_.pendingLanguages = nullptr;
             services_.StopTimer(HostTimer::LanguageSave);
         }
     }
     services_.BuildContent();
-}
-
-void SettingsHost::Handle(const RefusedMessage& command) {
-    throw std::invalid_argument(command.error);
 }
 
 void SettingsHost::RefuseInvalid() {
@@ -262,32 +257,34 @@ void SettingsHost::PostSettingsMessage(const nlohmann::json& message) {
     if (!services_.HostExists())
         return;
     const std::string type = TextMember(message, "type");
-    if (type == kSyncConfig)
-        SyncConfig(message);
-    else if (type == kNavigate)
+    if (type == kNavigate)
         NavigateToPage(message);
     else
         PassOn(type, message);
 }
 
-void SettingsHost::RefreshHotkeyLabels(const nlohmann::json& registration) {
+void SettingsHost::RefreshHotkeyLabels(const std::vector<std::string>& hotkeyStates) {
     HotkeyStatuses statuses;
-    for (const auto& element : registration) {
-        const char* key = HotkeyStatusKey(TextMember(element, "state"));
+    for (const std::string& state : hotkeyStates) {
+        const char* key = HotkeyStatusKey(state);
         statuses.texts.push_back(key ? Text(key) : std::string());
     }
     Send(std::move(statuses));
 }
 
-void SettingsHost::SyncConfig(const nlohmann::json& message) {
-    if (message.contains("hotkey_registration")) {
-        f_.state["hotkey_registration"] = message["hotkey_registration"];
-        if (services_.WindowExists() && f_.draft) {
-            try {
-                RefreshHotkeyLabels(message["hotkey_registration"]);
-            } catch (...) {
-                Log("[Settings] Hotkey status refresh failed");
-            }
+void SettingsHost::SettingsApplied(const std::vector<std::string>& hotkeyStates) {
+    if (!services_.HostExists())
+        return;
+    // The hotkey page's rows read the last report at their build.
+    nlohmann::json report = nlohmann::json::array();
+    for (const std::string& state : hotkeyStates)
+        report.push_back({{"state", state}});
+    f_.state["hotkey_registration"] = std::move(report);
+    if (services_.WindowExists() && f_.draft) {
+        try {
+            RefreshHotkeyLabels(hotkeyStates);
+        } catch (...) {
+            Log("[Settings] Hotkey status refresh failed");
         }
     }
     bool changed = false;
@@ -309,7 +306,6 @@ void SettingsHost::SyncConfig(const nlohmann::json& message) {
             }
         }
         f_.draftConfig = draft.config;
-        MarkDraftHeld();
         f_.savedConfig = current;
         f_.invalid = !draft.invalidPaths.empty();
         f_.dirty = f_.draftConfig != f_.savedConfig || f_.invalid;
@@ -347,7 +343,6 @@ void SettingsHost::NavigateToPage(const nlohmann::json& message) {
                 WriteAt(f_.draft->config, "/gesture_list/-",
                         {{"path", stroke}, {"shape", Text("settings.gesture.new_gesture")}});
             f_.draftConfig = f_.draft->config;
-            MarkDraftHeld();
         }
         f_.dirty = true;
         services_.StartTimer(HostTimer::Autosave, kSaveDelay);
@@ -356,11 +351,11 @@ void SettingsHost::NavigateToPage(const nlohmann::json& message) {
     if (gesturePath)
         ScrollToEnd("/gesture_list", "[Settings] Gesture scroll failed");
     if (page == "input_stats")
-        services_.HandleCommand({{"action", kGetInputStats}});
+        services_.HandleCommand(RequestInputStats{});
     else if (page == "rerevire_dozez")
-        services_.HandleCommand({{"action", kGetRerevireDozez}});
+        services_.HandleCommand(RequestDeviceSnapshot{});
     else if (page == "schedule")
-        services_.HandleCommand({{"action", kGetScheduleRuntime}});
+        services_.HandleCommand(RequestScheduleRuntime{});
 }
 
 void SettingsHost::PassOn(const std::string& type, const nlohmann::json& message) {

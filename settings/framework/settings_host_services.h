@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "settings/framework/settings_commands.h"
+
 namespace quorv::settings {
 
 // The host window's timers.
@@ -54,7 +56,7 @@ public:
     virtual nlohmann::json GetConfig() = 0;
     // Merges, publishes, writes and applies a patch of top-level sections; false on failure.
     virtual bool UpdateConfig(const nlohmann::json& patch) = 0;
-    // Pushes the configuration to every window; the settings window gets "sync_config" back.
+    // Pushes the configuration to every window; the settings window is told (SettingsHost::SettingsApplied).
     virtual void ApplySettings() = 0;
     virtual nlohmann::json LanguageList() = 0;
     virtual bool SaveLanguageList(const nlohmann::json& list) = 0;
@@ -72,8 +74,8 @@ public:
     // Empty when the script compiles, else the compiler's message.
     virtual std::string ValidateScript(const std::string& script) = 0;
 
-    // The native commands other than the action edits (data requests, import, export, resets, ...).
-    virtual void HandleCommand(const nlohmann::json& message) = 0;
+    // The pages' requests of the program (data requests, import, export, resets, ...).
+    virtual void HandleCommand(const ProgramRequest& request) = 0;
 };
 
 }  // namespace quorv::settings

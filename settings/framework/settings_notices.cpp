@@ -211,7 +211,7 @@ void ShowBanner(const std::shared_ptr<BannerState>& state, const nlohmann::json&
     auto open = [dismiss, post = page.post] {
         dismiss();
         if (post)
-            post({{"action", kNavigateNative}, {"path", "/general"}, {"focus_update", true}});
+            post(NavigateTo{"/general", true});
     };
     card->setOnTap(open);
     card->setOnKey([open](lumo::KeyEvent& key) {

@@ -31,7 +31,7 @@ lumo::Color Accent(const Palette& palette, float alpha) {
 }
 
 void Navigate(const PostFunction& post, const std::string& path) {
-    post({{"action", kNavigateNative}, {"path", path}});
+    post(NavigateTo{path});
 }
 
 std::shared_ptr<lumo::Widget> NavigationItem(const Page& page, const NavEntry& entry, bool selected,
@@ -100,14 +100,11 @@ std::shared_ptr<lumo::Button> ResetButton(const Page& page, const std::string& p
             return;
         if (stats) {
             page.Confirm(anchor, page.tr("settings.input_stats.reset_today"),
-                         page.tr("settings.input_stats.reset_confirm"), [post = page.post] {
-                             post({{"action", "reset_input_stats"}, {"scope", "today"}});
-                         });
+                         page.tr("settings.input_stats.reset_confirm"),
+                         [post = page.post] { post(NativeCommand{ResetInputStatsToday{}}); });
         } else {
             page.Confirm(anchor, page.tr("settings.common.reset"), page.tr("settings.common.reset_confirm"),
-                         [post = page.post, pageId] {
-                             post({{"action", kResetConfig}, {"section", pageId}});
-                         });
+                         [post = page.post, pageId] { post(NativeCommand{ResetSection{pageId}}); });
         }
     });
     button->setTextVariant();
@@ -138,7 +135,7 @@ std::shared_ptr<lumo::Widget> WithActionEditor(const Page& page, const std::shar
     escape.keyCode = lumo::kKeyEscape;
     escape.onTrigger = [draft = page.draft, post = page.post] {
         EndActionEditing(*draft);
-        post({{"action", kRefreshNative}});
+        post(NativeCommand{RefreshPages{}});
         return true;
     };
     return lumo::Shortcuts::create(stack, {escape});
@@ -245,9 +242,7 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
     }
 
     if (!IsNavigationId(pageId))
-        pageColumn->addChild(page.MakeButton(page.tr("native.save"), [post = page.post] {
-            post({{"action", kSaveNative}});
-        }));
+        pageColumn->addChild(page.MakeButton(page.tr("native.save"), [post = page.post] { post(SaveNow{}); }));
 
     auto pagePad = lumo::Container::create(pageColumn);
     pagePad->setPaddingLTRB(28.8f, 22.4f, 38.8f, 28.8f);

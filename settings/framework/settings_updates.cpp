@@ -42,7 +42,7 @@ std::string UpdateName(const SettingsUpdate& update) {
             else if constexpr (std::is_same_v<U, ClockTick>)
                 return std::string(kClock);
             else if constexpr (std::is_same_v<U, HotkeyStatuses>)
-                return std::string(kSyncConfig);
+                return std::string(kHotkeyStatuses);
             else if constexpr (std::is_same_v<U, WindowStateChanged>)
                 return std::string(kWindowState);
             else

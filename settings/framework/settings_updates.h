@@ -35,7 +35,7 @@ struct ActionRunState {
 struct ClockTick {
     bool operator==(const ClockTick&) const = default;
 };
-// "sync_config": the status line of each hotkey, in the order of the hotkey list (empty: the hotkey works).
+// "hotkey_statuses": the status line of each hotkey, in the order of the hotkey list (empty: the hotkey works).
 struct HotkeyStatuses {
     std::vector<std::string> texts;
     bool operator==(const HotkeyStatuses&) const = default;

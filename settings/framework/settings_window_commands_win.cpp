@@ -6,6 +6,8 @@
 #include <shellapi.h>
 
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
@@ -16,80 +18,73 @@
 #include "settings/framework/config_file_dialogs_win.h"
 #include "settings/framework/json_utilities.h"
 #include "settings/framework/settings_window_controller_win.h"
-#include "settings/framework/settings_messages.h"
 
 namespace quorv {
 namespace {
 
-bool FlagMember(const nlohmann::json& message, const char* key) {
-    const auto it = message.find(key);
-    return it != message.end() && it->is_boolean() && it->get<bool>();
+// Says in the log that a service the settings asked is not available.
+void LogUnavailable(const char* service, const settings::ProgramRequest& request) {
+    LogFormat("[Settings] {} cannot answer {}", service, settings::RequestName(request));
 }
 
 }  // namespace
 
-void SettingsWindowController::HandleCommand(const nlohmann::json& message) {
-    const std::string action = settings::TextMember(message, "action");
-    settings::HostFields& f = host_.fields();
-    if (action == settings::kResetConfig) {
-        ResetConfig(message.at("section").get<std::string>());
-    } else if (action == "open_config_folder") {
-        if (!Utils::OpenWithShell(config_.DataFolder().wstring()))
-            Log("[Settings] The data folder could not be opened");
-    } else if (action == "export_config") {
-        ExportConfig();
-    } else if (action == "import_config") {
-        ImportConfig();
-    } else if (action == settings::kGetScheduleRuntime) {
-        if (environment_.program.queryScheduleRuntime)
-            environment_.program.queryScheduleRuntime(ReplyToThisWindow());
+void SettingsWindowController::HandleCommand(const settings::ProgramRequest& request) {
+    using namespace settings;
+    HostFields& f = host_.fields();
+    const SettingsDeviceRequests& devices = environment_.devices;
+    const SettingsInputStatsRequests& stats = environment_.inputStats;
+    auto ask = [&request](const auto& service, const char* name, auto&&... arguments) {
+        if (service)
+            service(std::forward<decltype(arguments)>(arguments)...);
         else
-            LogFormat("[Settings] The scheduled tasks cannot answer {}", action);
-    } else if (action == settings::kGetInputStats) {
-        RequestInputStats(action, environment_.inputStats.requestSnapshot);
-    } else if (action == settings::kInputStatsSubscribe) {
-        f.showingInputStats = FlagMember(message, "enabled");
-        if (f.showingInputStats)
-            RequestInputStats(action, environment_.inputStats.requestSnapshot);
-    } else if (action == "reset_input_stats") {
-        RequestInputStats(action, environment_.inputStats.resetToday);
-    } else if (action == "get_version") {
-        PostSettingsMessage(settings::LocalVersionReply());
-    } else if (action == "fetch_version") {
-        FetchVersion(settings::TextMember(message, "url"));
-    } else if (action == "open_url") {
-        OpenUrl(settings::TextMember(message, "url"));
-    } else if (action.starts_with("get_rerevire_dozez") || action.starts_with("rerevire_dozez_")) {
-        DeviceCommand(action, message);
-    }
-}
-
-void SettingsWindowController::RequestInputStats(
-    const std::string& action,
-    const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request) {
-    if (request)
-        request(ReplyToThisWindow());
-    else
-        LogFormat("[Settings] The input statistics cannot answer {}", action);
-}
-
-void SettingsWindowController::DeviceCommand(const std::string& action, const nlohmann::json& message) {
-    const settings::SettingsDeviceRequests& devices = environment_.devices;
-    auto unavailable = [&action] { LogFormat("[Settings] Device sharing cannot answer {}", action); };
-    if (action == settings::kGetRerevireDozez) {
-        devices.requestSnapshot ? devices.requestSnapshot(ReplyToThisWindow()) : unavailable();
-    } else if (action == "rerevire_dozez_pair") {
-        devices.connectToPeer ? devices.connectToPeer(message.at("device_id").get<std::string>()) : unavailable();
-    } else if (action == "rerevire_dozez_pair_response") {
-        devices.respondToPairing
-            ? devices.respondToPairing(message.at("device_id").get<std::string>(), settings::TextMember(message, "code"),
-                                       FlagMember(message, "accept"))
-            : unavailable();
-    } else if (action == "rerevire_dozez_unpair") {
-        devices.unpair ? devices.unpair(message.at("device_id").get<std::string>()) : unavailable();
-    } else if (action == "rerevire_dozez_update_layout") {
-        devices.setLayout ? devices.setLayout(message.at("layout")) : unavailable();
-    }
+            LogUnavailable(name, request);
+    };
+    std::visit(
+        [&](const auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, RefreshPages>) {
+                // The host builds the pages again after every request.
+            } else if constexpr (std::is_same_v<R, ResetSection>) {
+                ResetConfig(r.section);
+            } else if constexpr (std::is_same_v<R, OpenConfigFolder>) {
+                if (!Utils::OpenWithShell(config_.DataFolder().wstring()))
+                    Log("[Settings] The data folder could not be opened");
+            } else if constexpr (std::is_same_v<R, settings::ExportConfig>) {
+                ExportConfig();
+            } else if constexpr (std::is_same_v<R, settings::ImportConfig>) {
+                ImportConfig();
+            } else if constexpr (std::is_same_v<R, RequestScheduleRuntime>) {
+                ask(environment_.program.queryScheduleRuntime, "The scheduled tasks", ReplyToThisWindow());
+            } else if constexpr (std::is_same_v<R, RequestInputStats>) {
+                ask(stats.requestSnapshot, "The input statistics", ReplyToThisWindow());
+            } else if constexpr (std::is_same_v<R, SubscribeInputStats>) {
+                f.showingInputStats = r.enabled;
+                if (f.showingInputStats)
+                    ask(stats.requestSnapshot, "The input statistics", ReplyToThisWindow());
+            } else if constexpr (std::is_same_v<R, ResetInputStatsToday>) {
+                ask(stats.resetToday, "The input statistics", ReplyToThisWindow());
+            } else if constexpr (std::is_same_v<R, GetVersion>) {
+                PostSettingsMessage(LocalVersionReply());
+            } else if constexpr (std::is_same_v<R, settings::FetchVersion>) {
+                FetchVersion(r.url);
+            } else if constexpr (std::is_same_v<R, settings::OpenUrl>) {
+                OpenUrl(r.url);
+            } else if constexpr (std::is_same_v<R, RequestDeviceSnapshot>) {
+                ask(devices.requestSnapshot, "Device sharing", ReplyToThisWindow());
+            } else if constexpr (std::is_same_v<R, PairDevice>) {
+                ask(devices.connectToPeer, "Device sharing", r.deviceId);
+            } else if constexpr (std::is_same_v<R, AnswerPairing>) {
+                ask(devices.respondToPairing, "Device sharing", r.deviceId, r.code, r.accept);
+            } else if constexpr (std::is_same_v<R, UnpairDevice>) {
+                ask(devices.unpair, "Device sharing", r.deviceId);
+            } else if constexpr (std::is_same_v<R, SetDeviceLayout>) {
+                ask(devices.setLayout, "Device sharing", r.layout);
+            } else {
+                static_assert(sizeof(R) == 0, "every request is handled");
+            }
+        },
+        request);
 }
 
 void SettingsWindowController::ResetConfig(const std::string& section) {

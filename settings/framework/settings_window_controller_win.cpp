@@ -207,9 +207,9 @@ void SettingsWindowController::Install() {
     if (Utils::GetWindowDpi(window) != dpi)
         PlaceWindow(window);
     steps.Step("place");
-    HandleCommand({{"action", "get_version"}});
+    HandleCommand(settings::GetVersion{});
     // Asked before the first build: an answer known at once is shown by it, not by a second build.
-    HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});
+    HandleCommand(settings::FetchVersion{settings::VersionCheckUrl()});
     steps.Step("version");
     if (WindowExists())
         BuildContent();
@@ -255,6 +255,10 @@ bool SettingsWindowController::SaveLanguage() {
 
 void SettingsWindowController::PostSettingsMessage(const nlohmann::json& message) {
     host_.PostSettingsMessage(message);
+}
+
+void SettingsWindowController::SettingsApplied(const std::vector<std::string>& hotkeyStates) {
+    host_.SettingsApplied(hotkeyStates);
 }
 
 bool SettingsWindowController::IsShowingInputStats() {

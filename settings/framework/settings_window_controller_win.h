@@ -54,8 +54,10 @@ public:
     bool SaveSettings();
     bool SaveLanguage();
     void PostSettingsMessage(const nlohmann::json& message);
+    // The settings were pushed to every window; hotkeyStates: each hotkey's registration state.
+    void SettingsApplied(const std::vector<std::string>& hotkeyStates);
     bool IsShowingInputStats();
-    void HandleCommand(const nlohmann::json& message) override;
+    void HandleCommand(const settings::ProgramRequest& request) override;
     void ResetConfig(const std::string& section);
     // Before the program's shutdown destroys the host: a valid pending edit is written first.
     void FlushForShutdown();
@@ -120,10 +122,6 @@ private:
     std::optional<std::filesystem::path> ChooseFile(settings::ConfigFileDialog kind);
     void FetchVersion(const std::string& url);
     void OpenUrl(const std::string& url);
-    void DeviceCommand(const std::string& action, const nlohmann::json& message);
-    // Hands the request this window's reply; logs when the program gave none.
-    void RequestInputStats(const std::string& action,
-                           const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request);
     // A reply callback of a data request, for any thread: the reply reaches this window only while it lives.
     std::function<void(nlohmann::json)> ReplyToThisWindow();
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -44,7 +44,7 @@ struct SettingsInputStatsRequests {
 // What the settings window asks of the program's other windows and of its action runner; an empty request
 // is not available (logged, nothing done).
 struct SettingsProgramRequests {
-    // Pushes the configuration to every window; the settings window gets "sync_config" back.
+    // Pushes the configuration to every window; the settings window is told (SettingsHost::SettingsApplied).
     std::function<void()> applySettings;
     // The scheduled tasks' runtime status, answered through the callback (from any thread).
     std::function<void(std::function<void(nlohmann::json)> reply)> queryScheduleRuntime;

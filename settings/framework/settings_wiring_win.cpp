@@ -39,6 +39,11 @@ void SettingsWindowOwner::PostSettingsMessage(const nlohmann::json& message) {
         frame->PostSettingsMessage(message);
 }
 
+void SettingsWindowOwner::SettingsApplied(const SettingsPushed& pushed) {
+    if (SettingsWindowController* frame = Live())
+        frame->SettingsApplied(pushed.hotkeyStates);
+}
+
 void SettingsWindowOwner::Destroy() {
     if (SettingsWindowController* frame = Live()) {
         frame->FlushForShutdown();
@@ -57,21 +62,23 @@ bool SettingsWindowOwner::IsShowingInputStats() const {
     return frame != nullptr && frame->IsShowingInputStats();
 }
 
-void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
-                        ScheduleRuntimeQuery& scheduleRuntime, LuaRunner& luaRunner, UiPoster& ui,
-                        ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
-                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats, PostJob postToIoPool,
-                        settings::ShellBuilder buildShell) {
+void WireSettingsWindow(SettingsWindowDeps deps) {
+    SettingsApplier& settingsPush = deps.settingsPush;
+    ScheduleRuntimeQuery& scheduleRuntime = deps.scheduleRuntime;
+    UiPoster& ui = deps.ui;
+    ToolkitApplication& toolkit = deps.toolkit;
+    ConfigManager& config = deps.config;
+    LanguageManager& languages = deps.languages;
+    const ResourceManager& resources = deps.resources;
     settings::SettingsProgramRequests program;
     program.applySettings = [&settingsPush] { settingsPush.ApplySettings(); };
     program.queryScheduleRuntime = [&scheduleRuntime](std::function<void(nlohmann::json)> reply) {
         scheduleRuntime.QueryRuntime(std::move(reply));
     };
-    program.luaRunner = &luaRunner;
-    owner.SetFrameMaker([&ui, &toolkit, &config, &languages, &resources, devices = std::move(devices),
-                         inputStats = std::move(inputStats), program = std::move(program),
-                         postToIoPool = std::move(postToIoPool), buildShell = std::move(buildShell)] {
+    program.luaRunner = &deps.luaRunner;
+    deps.owner.SetFrameMaker([&ui, &toolkit, &config, &languages, &resources, devices = std::move(deps.devices),
+                              inputStats = std::move(deps.inputStats), program = std::move(program),
+                              postToIoPool = std::move(deps.postToIoPool), buildShell = std::move(deps.buildShell)] {
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = buildShell;
         environment.readResource = settings::EmbeddedResources(resources);

@@ -46,6 +46,7 @@ public:
     void ShowSettingsWindow() override;
     // Hands the message to the controller while its window exists; dropped otherwise.
     void PostSettingsMessage(const nlohmann::json& message) override;
+    void SettingsApplied(const SettingsPushed& pushed) override;
     // Writes what the window holds, destroys it and lets the controller go.
     void Destroy() override;
     // The window's handle (null while it has none) and whether it shows the statistics page.
@@ -57,16 +58,31 @@ private:
     std::unique_ptr<SettingsWindowController> frame_;
 };
 
-// owner: holds the controller the show makes; settingsPush and scheduleRuntime: what the window asks after a
-// change and for the schedules' page; config: the store the settings window shows and changes; languages:
-// the ones it shows and edits; resources: the embedded files its pages read; luaRunner: the runner of the action
-// editor's runs; ui: the UI thread's dispatch; toolkit: what makes the window's lumo window (all outlive it);
-// postToIoPool: where its version check downloads; buildShell: the window's content with its pages.
-void WireSettingsWindow(SettingsWindowOwner& owner, SettingsApplier& settingsPush,
-                        ScheduleRuntimeQuery& scheduleRuntime, LuaRunner& luaRunner, UiPoster& ui,
-                        ToolkitApplication& toolkit, ConfigManager& config, LanguageManager& languages,
-                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats, PostJob postToIoPool,
-                        settings::ShellBuilder buildShell = &settings::BuildGenericShell);
+// What the settings window is wired with; every reference outlives the window.
+struct SettingsWindowDeps {
+    // Holds the controller the show makes.
+    SettingsWindowOwner& owner;
+    // What the window asks after a change (the settings push) and for the schedules' page.
+    SettingsApplier& settingsPush;
+    ScheduleRuntimeQuery& scheduleRuntime;
+    // The runner of the action editor's runs.
+    LuaRunner& luaRunner;
+    // The UI thread's dispatch, and what makes the window's lumo window.
+    UiPoster& ui;
+    ToolkitApplication& toolkit;
+    // The store the settings window shows and changes, the languages it shows and edits, the embedded files
+    // its pages read.
+    ConfigManager& config;
+    LanguageManager& languages;
+    const ResourceManager& resources;
+    settings::SettingsDeviceRequests devices;
+    settings::SettingsInputStatsRequests inputStats;
+    // Where its version check downloads.
+    PostJob postToIoPool;
+    // The window's content with its pages.
+    settings::ShellBuilder buildShell = &settings::BuildGenericShell;
+};
+
+void WireSettingsWindow(SettingsWindowDeps deps);
 
 }  // namespace quorv

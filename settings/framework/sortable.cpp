@@ -19,8 +19,8 @@ void ReorderDraftList(const SortTarget& target, std::size_t from, std::size_t to
     list.erase(from);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
     if (target.post) {
-        target.post({{"action", kDraftChanged}});
-        target.post({{"action", kRefreshNative}});
+        target.post(ChangedAt(*target.draft, {target.listPath}));
+        target.post(NativeCommand{RefreshPages{}});
     }
 }
 

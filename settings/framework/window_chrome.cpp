@@ -219,13 +219,13 @@ std::shared_ptr<lumo::Widget> WithTitleBar(const Page& page, const std::shared_p
     auto minimize = std::make_shared<IconButton>(page, page.tr("actions.minimize_window"), kMinimizeGlyph, false, 14);
     auto maximize = std::make_shared<MaximizeButton>(page);
     auto close = std::make_shared<IconButton>(page, page.tr("actions.close_window"), kCloseGlyph, true, 14);
-    const std::pair<std::shared_ptr<lumo::Button>, std::string_view> buttons[] = {
-        {minimize, kWindowMinimize}, {maximize, kWindowMaximize}, {close, kWindowClose}};
-    for (const auto& [button, action] : buttons) {
+    const std::pair<std::shared_ptr<lumo::Button>, SettingsCommand> buttons[] = {
+        {minimize, WindowMinimize{}}, {maximize, WindowMaximize{}}, {close, WindowClose{}}};
+    for (const auto& [button, command] : buttons) {
         button->setSize(40, 32);
         button->setCornerRadius(6);
         SetFlexShrink(*button, 0);
-        button->setOnTap([post = page.post, action = std::string(action)] { post({{"action", action}}); });
+        button->setOnTap([post = page.post, command = command] { post(command); });
         titleBar->addChild(button);
     }
 

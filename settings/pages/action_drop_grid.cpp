@@ -108,8 +108,8 @@ bool DropActionInGroup(const Page& page, const std::string& group, std::size_t f
     actions.erase(from);
     moved["group"] = group;
     actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(dest), std::move(moved));
-    page.post({{"action", kDraftChanged}});
-    page.post({{"action", kRefreshNative}});
+    page.post(ChangedAt(*page.draft, {"/actions"}));
+    page.post(NativeCommand{RefreshPages{}});
     return true;
 }
 

@@ -112,9 +112,9 @@ std::shared_ptr<lumo::Widget> BuildActionEditor(const Page& page) {
     auto close = [draft, post = page.post, inline_ = page.path != "/actions"] {
         EndActionEditing(*draft);
         if (inline_)
-            post({{"action", kNavigateNative}, {"path", "/actions"}});
+            post(NavigateTo{"/actions"});
         else
-            post({{"action", kRefreshNative}});
+            post(NativeCommand{RefreshPages{}});
     };
     auto closeButton = page.CloseButton(close);
     closeButton->setSize(32, 32);
@@ -130,11 +130,11 @@ std::shared_ptr<lumo::Widget> BuildActionEditor(const Page& page) {
             return;
         const std::uint64_t serial = draft->editorSerial;
         ApplyUpdate(*draft, ActionRunState{true, false, std::string(), serial});
-        post({{"action", kRunNative}, {"script", EditorText(draft->editAction, "script")}, {"editor_serial", serial}});
+        post(RunScript{EditorText(draft->editAction, "script"), serial});
     });
     auto cancel = page.MakeButton(page.tr("settings.common.cancel"), close);
     auto confirm = page.MakeButton(page.tr("settings.common.confirm"), [draft, post = page.post] {
-        post({{"action", kSaveActionNative}, {"index", draft->editIndex}, {"value", draft->editAction}});
+        post(SaveAction{draft->editIndex, draft->editAction});
     });
     auto footer = lumo::Row::create({run, cancel, confirm});
     footer->setSpacing(10);

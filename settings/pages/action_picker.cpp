@@ -54,7 +54,7 @@ void PickAction(const PickerState& picker, const std::string& name, const std::s
     WriteAt(picker.page->draft->config, picker.path, name);
     if (const auto label = picker.faceLabel.lock())
         label->setText(title);
-    picker.page->post({{"action", kDraftChanged}});
+    picker.page->post(ChangedAt(*picker.page->draft, {picker.path}));
     if (picker.onChanged)
         picker.onChanged();
     if (const auto entry = popover.entry.lock())

@@ -134,7 +134,7 @@ std::shared_ptr<lumo::Widget> ActionCard(const std::shared_ptr<const Page>& shar
         if (!actions || !actions->is_array() || i >= actions->size())
             return;
         BeginActionEdit(*shared->draft, static_cast<std::int32_t>(i), (*actions)[i]);
-        shared->post({{"action", kRefreshNative}});
+        shared->post(NativeCommand{RefreshPages{}});
     });
 
     auto flags = std::make_shared<std::array<bool, 3>>();
@@ -155,7 +155,7 @@ std::shared_ptr<lumo::Widget> ActionCard(const std::shared_ptr<const Page>& shar
             return;
         shared->Confirm(anchor, shared->tr("settings.common.delete"), shared->tr("settings.common.delete_confirm"),
                         [post = shared->post, i] {
-                            post({{"action", kDeleteActionNative}, {"index", i}});
+                            post(DeleteAction{static_cast<std::int64_t>(i)});
                         });
     });
 
@@ -189,7 +189,7 @@ void StartNewAction(const Page& page, const std::string& group) {
         {"script", kNewActionScript},
     };
     BeginActionEdit(*page.draft, -1, std::move(action));
-    page.post({{"action", kRefreshNative}});
+    page.post(NativeCommand{RefreshPages{}});
 }
 
 void GroupCard(const std::shared_ptr<const Page>& shared, const std::shared_ptr<lumo::Column>& column,

@@ -347,7 +347,7 @@ void DeviceBoard::DragTo(lumo::Point point) {
 
 void DeviceBoard::EndDrag() {
     dragId.clear();
-    page->post({{"action", "rerevire_dozez_update_layout"}, {"layout", layout}});
+    page->post(NativeCommand{SetDeviceLayout{layout}});
 }
 
 }  // namespace quorv::settings

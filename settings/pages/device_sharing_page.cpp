@@ -80,14 +80,11 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
             row->addChild(page.MakeButton(
                 page.tr(accept ? "settings.rerevire_dozez.accept" : "settings.rerevire_dozez.reject"),
                 [post, id, code, accept] {
-                    post({{"action", "rerevire_dozez_pair_response"},
-                          {"device_id", id},
-                          {"code", code},
-                          {"accept", accept}});
+                    post(NativeCommand{AnswerPairing{id, code, accept}});
                 }));
     } else if (SharingFlag(peer, "paired")) {
         row->addChild(page.MakeButton(page.tr("settings.rerevire_dozez.unpair"), [post, id] {
-            post({{"action", "rerevire_dozez_unpair"}, {"device_id", id}});
+            post(NativeCommand{UnpairDevice{id}});
         }));
     } else if (SharingFlag(peer, "pairing")) {
         auto waiting = page.MakeButton(page.tr("settings.rerevire_dozez.pairing"), {});
@@ -95,7 +92,7 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
         row->addChild(waiting);
     } else {
         auto pair = page.MakeButton(page.tr("settings.rerevire_dozez.pair"), [post, id] {
-            post({{"action", "rerevire_dozez_pair"}, {"device_id", id}});
+            post(NativeCommand{PairDevice{id}});
         });
         pair->setEnabled(SharingFlag(peer, "available"));
         row->addChild(pair);
@@ -208,7 +205,7 @@ void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& c
     field->setHeight(36);
     field->setOnChanged([draft = page.draft, post = page.post](const std::string& text) {
         WriteAt(draft->config, kSharingName, text);
-        post({{"action", "draft_changed"}});
+        post(ChangedAt(*draft, {kSharingName}));
     });
     widgets->name = field;
     // The field under its texts, as wide as the card: a computer's name ("DESKTOP-4F2K9QX") shows whole.
@@ -239,7 +236,7 @@ void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& c
 
     const auto devices = page.Section(column, "");
     auto refresh = page.MakeButton(page.tr("settings.rerevire_dozez.refresh"), [post = page.post] {
-        post({{"action", "get_rerevire_dozez"}});
+        post(NativeCommand{RequestDeviceSnapshot{}});
     });
     widgets->refresh = refresh;
     auto header = lumo::Row::create({Expand(1, page.Label(page.tr("settings.rerevire_dozez.devices"), 16)), refresh});

@@ -94,9 +94,9 @@ void FileAction::onPaint(lumo::Canvas* canvas) {
         canvas->drawImage(*icon, width - 40.34f, (height - 17) / 2, 17, 17, nullptr, 1.0f);
 }
 
-void PostAction(const Page& page, const char* action) {
+void PostAction(const Page& page, ProgramRequest request) {
     if (page.post)
-        page.post({{"action", action}});
+        page.post(NativeCommand{std::move(request)});
 }
 
 // The text member of an object in the page state; empty when the entry or the member is missing.
@@ -140,7 +140,7 @@ std::shared_ptr<lumo::Widget> NewVersionCard(const Page& page, const std::string
 
     auto website = page.MakeButton(page.tr("settings.general.go_website"), [page] {
         if (page.post)
-            page.post({{"action", "open_url"}, {"url", kHomePageUrl}});
+            page.post(NativeCommand{OpenUrl{kHomePageUrl}});
     });
     website->setColors(lumo::ColorSpec::fromColor(kAboutGreen), lumo::ColorSpec::fromColor({1, 1, 1, 1}));
     website->setHeight(32);
@@ -181,10 +181,10 @@ void AppendConfigFileActions(const Page& page, const std::shared_ptr<lumo::Colum
     block->setSpacing(11.52f);
     auto open = std::make_shared<FileAction>(page, "settings.general.open_config_folder",
                                              "settings.general.open_config_folder_desc", kOpenFolderIcon);
-    open->Bind([page] { PostAction(page, "open_config_folder"); });
+    open->Bind([page] { PostAction(page, OpenConfigFolder{}); });
     auto exportCard = std::make_shared<FileAction>(page, "settings.general.export_config_button",
                                                    "settings.general.export_config_desc", kExportIcon);
-    exportCard->Bind([page] { PostAction(page, "export_config"); });
+    exportCard->Bind([page] { PostAction(page, ExportConfig{}); });
     auto importCard = std::make_shared<FileAction>(page, "settings.general.import_config_button",
                                                    "settings.general.import_config_desc", kImportIcon);
     importCard->Bind([page, weak = std::weak_ptr<FileAction>(importCard)] {
@@ -193,7 +193,7 @@ void AppendConfigFileActions(const Page& page, const std::shared_ptr<lumo::Colum
             return;
         page.Confirm(card, page.tr("settings.general.import_config_confirm_title"),
                      page.tr("settings.general.import_config_confirm_desc"),
-                     [page] { PostAction(page, "import_config"); });
+                     [page] { PostAction(page, ImportConfig{}); });
     });
     auto pair = lumo::Row::create({lumo::Expanded::create(1, exportCard), lumo::Expanded::create(1, importCard)});
     pair->setSpacing(9.92f);
@@ -223,7 +223,7 @@ void AppendAboutBlock(const Page& page, const std::shared_ptr<lumo::Column>& col
     const std::string checkLabel = page.tr("settings.general.check_update");
     auto check = page.MakeButton("\xE2\x9F\xB3  " + checkLabel, [page] {
         if (page.post)
-            page.post({{"action", "fetch_version"}, {"url", VersionCheckUrl()}});
+            page.post(NativeCommand{FetchVersion{VersionCheckUrl()}});
     });
     check->setTextVariant();
     check->setColors(lumo::ColorSpec::fromColor({0, 0, 0, 0}), lumo::ColorSpec::fromColor(page.textColor));

@@ -17,9 +17,9 @@ namespace quorv::settings {
 namespace {
 
 void GroupEditorPost(const Page& page, bool rebuild) {
-    page.post({{"action", kDraftChanged}});
+    page.post(ChangedAt(*page.draft, {"/match_custom"}));
     if (rebuild)
-        page.post({{"action", kRefreshNative}});
+        page.post(NativeCommand{RefreshPages{}});
 }
 
 void WriteMatchEntry(const Page& page, const std::string& matchPointer, std::size_t index, const std::string& text) {
@@ -84,7 +84,7 @@ void BuildRuleGroupEditor(const std::shared_ptr<Page>& page, const std::shared_p
     // The group list on the left shows the new name once the field is left.
     nameField->setOnFocusChange([page](bool gained) {
         if (!gained)
-            page->post({{"action", kRefreshNative}});
+            page->post(NativeCommand{RefreshPages{}});
     });
     auto ignore = lumo::Checkbox::create(ignoreGlobal);
     ignore->setLabel(page->tr("settings.gesture.ignore_global"));

@@ -19,15 +19,15 @@ void GestureListRename(const Page& page, std::size_t index, const std::string& n
     // A field of an older build whose card is gone writes nothing.
     if (!WriteMember(page.draft->config, std::string(kGestureListPath) + "/" + std::to_string(index), "shape", name))
         return;
-    page.post({{"action", kDraftChanged}});
+    page.post(ChangedAt(*page.draft, {std::string(kGestureListPath) + "/" + std::to_string(index)}));
 }
 
 void GestureListDelete(const Page& page, std::size_t index) {
     nlohmann::json* list = EditableList(page.draft->config, kGestureListPath);
     if (list && index < list->size())
         list->erase(index);
-    page.post({{"action", kDraftChanged}});
-    page.post({{"action", kRefreshNative}});
+    page.post(ChangedAt(*page.draft, {kGestureListPath}));
+    page.post(NativeCommand{RefreshPages{}});
 }
 
 std::shared_ptr<lumo::Widget> GestureListCard(const std::shared_ptr<Page>& shared, const Palette& palette,

@@ -176,7 +176,7 @@ void GestureCanvas::AppendSample(float globalX, float globalY) {
 void GestureCanvas::EndStroke() {
     drawing = false;
     if (post)
-        post({{"action", kDraftChanged}});
+        post(ChangedAt(*draft, {path}));
 }
 
 void GestureCanvas::onEvent(lumo::Event& e) {

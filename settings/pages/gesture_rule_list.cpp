@@ -33,10 +33,11 @@ lumo::Color RuleAccent(float alpha) {
     return c;
 }
 
+// The rule lists live in the global and the per-application sections.
 void RulePostChanges(const Page& page, bool rebuild) {
-    page.post({{"action", kDraftChanged}});
+    page.post(ChangedAt(*page.draft, {"/match_global", "/match_custom"}));
     if (rebuild)
-        page.post({{"action", kRefreshNative}});
+        page.post(NativeCommand{RefreshPages{}});
 }
 
 // What a pick in the popup updates: the Draft always, the cell's widgets while they exist.

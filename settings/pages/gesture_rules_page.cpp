@@ -46,13 +46,13 @@ std::size_t SelectedGroup(const Draft& draft, std::size_t groups) {
 
 void SelectGroup(const Page& page, std::size_t index) {
     page.draft->texts[kCustomGroupKey] = std::to_string(index);
-    page.post({{"action", kRefreshNative}});
+    page.post(NativeCommand{RefreshPages{}});
 }
 
 void ChangeGroups(const Page& page, std::size_t selection) {
     page.draft->texts[kCustomGroupKey] = std::to_string(selection);
-    page.post({{"action", kDraftChanged}});
-    page.post({{"action", kRefreshNative}});
+    page.post(ChangedAt(*page.draft, {kCustomRulesPath}));
+    page.post(NativeCommand{RefreshPages{}});
 }
 
 nlohmann::json* CustomGroups(const Page& page) {
@@ -130,7 +130,7 @@ void BuildCustomRules(const std::shared_ptr<Page>& page, const std::shared_ptr<l
     heading->setTextColor(p.mutedColor);
     auto reset = p.MakeButton("\xE2\x9F\xB3", nullptr);
     ConfirmOnTap(page, reset, "settings.common.reset", "settings.common.reset_confirm", [page] {
-        page->post({{"action", kResetConfig}, {"section", "match_custom"}});
+        page->post(NativeCommand{ResetSection{"match_custom"}});
     });
     reset->setSize(28, 28);
     reset->setTextVariant();

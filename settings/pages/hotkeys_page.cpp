@@ -40,7 +40,7 @@ std::shared_ptr<lumo::Widget> HotkeyRow(const Page& page, const nlohmann::json& 
     check->setActiveColor(MakePalette(page.dark).accent);
     check->setOnChanged([draft, post, path](bool on) {
         WriteAt(draft->config, path + "/enabled", on);
-        post({{"action", kDraftChanged}});
+        post(ChangedAt(*draft, {path + "/enabled"}));
     });
 
     auto keys = page.MakeTextField(page.tr("settings.hotkey.keys_placeholder"));
@@ -48,11 +48,11 @@ std::shared_ptr<lumo::Widget> HotkeyRow(const Page& page, const nlohmann::json& 
     const auto keysIt = entry.find("keys");
     keys->setText(keysIt != entry.end() && keysIt->is_string() ? keysIt->get<std::string>() : std::string());
     keys->setOnChanged([draft, path](const std::string& text) { WriteAt(draft->config, path + "/keys", text); });
-    keys->setOnSubmitted([post](const std::string&) { post({{"action", kDraftChanged}}); });
-    keys->setOnFocusChange([post](bool focused) {
-        post({{"action", kHotkeyEditing}, {"enabled", focused}});
+    keys->setOnSubmitted([draft, post, path](const std::string&) { post(ChangedAt(*draft, {path + "/keys"})); });
+    keys->setOnFocusChange([draft, post, path](bool focused) {
+        post(HotkeyEditing{focused});
         if (!focused)
-            post({{"action", kDraftChanged}});
+            post(ChangedAt(*draft, {path + "/keys"}));
     });
 
     auto remove = page.CloseButton([draft, post, i] {
@@ -60,8 +60,8 @@ std::shared_ptr<lumo::Widget> HotkeyRow(const Page& page, const nlohmann::json& 
         if (!list.is_array() || i >= list.size())
             return;
         list.erase(i);
-        post({{"action", kDraftChanged}});
-        post({{"action", kRefreshNative}});
+        post(ChangedAt(*draft, {"/hotkey_list"}));
+        post(NativeCommand{RefreshPages{}});
     });
     remove->setWidth(30);
     remove->setSemanticsLabel(page.tr("settings.common.delete"));
@@ -100,8 +100,8 @@ void BuildHotkeys(const Page& page, const std::shared_ptr<lumo::Column>& column)
         if (!hotkeys.is_array())
             hotkeys = nlohmann::json::array();
         hotkeys.push_back({{"enabled", true}, {"keys", ""}, {"action", "copy"}});
-        post({{"action", kDraftChanged}});
-        post({{"action", kRefreshNative}});
+        post(ChangedAt(*draft, {"/hotkey_list"}));
+        post(NativeCommand{RefreshPages{}});
     }));
 }
 

@@ -72,7 +72,8 @@ public:
         WriteAt(draft_->config, Pointer(KeyEchoConfig::kPositionAnchor.name), AnchorName(EchoThird(x), EchoThird(y)));
         markNeedsLayout();
         markNeedsRepaint();
-        post_({{"action", "draft_changed"}});
+        post_(ChangedAt(*draft_, {Pointer(KeyEchoConfig::kPositionX.name), Pointer(KeyEchoConfig::kPositionY.name),
+                                   Pointer(KeyEchoConfig::kPositionAnchor.name)}));
     }
 
     void onEvent(lumo::Event& e) override {

@@ -71,12 +71,12 @@ std::size_t SelectedLanguage(const Draft& draft) {
 
 void PostLanguageList(const Page& page) {
     if (page.post)
-        page.post({{"action", kLanguageChanged}, {"content", page.draft->languages.dump()}});
+        page.post(LanguageChanged{page.draft->languages});
 }
 
 void PostLanguageRefresh(const Page& page) {
     if (page.post)
-        page.post({{"action", kRefreshNative}});
+        page.post(NativeCommand{RefreshPages{}});
 }
 
 void SelectLanguage(const Page& page, std::size_t index) {
@@ -308,7 +308,7 @@ void BuildLanguage(const Page& source, const std::shared_ptr<lumo::Column>& colu
         if (const auto anchor = weak.lock())
             page->Confirm(anchor, page->tr("settings.common.reset"), page->tr("settings.common.reset_confirm"), [page] {
                 if (page->post)
-                    page->post({{"action", kResetConfig}, {"section", "language"}});
+                    page->post(NativeCommand{ResetSection{"language"}});
             });
     });
     auto header = lumo::Row::create({Expand(1, title), reset});

@@ -169,7 +169,7 @@ std::shared_ptr<lumo::Widget> LanguageItem(const std::shared_ptr<Page>& page, st
                 return;
             WriteAt(languages[language], path, text);
             if (page->post)
-                page->post({{"action", kLanguagePatch}, {"index", language}, {"path", path}, {"value", text}});
+                page->post(LanguagePatch{language, path, text});
         });
         auto cell = page->MakeColumn();
         cell->setSpacing(6);

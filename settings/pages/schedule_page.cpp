@@ -29,9 +29,9 @@ using SchedulePage = std::shared_ptr<Page>;
 void PostScheduleChange(const Page& page, bool rebuild) {
     if (!page.post)
         return;
-    page.post({{"action", kDraftChanged}});
+    page.post(ChangedAt(*page.draft, {"/" + std::string(kScheduleSection)}));
     if (rebuild)
-        page.post({{"action", kRefreshNative}});
+        page.post(NativeCommand{RefreshPages{}});
 }
 
 void OpenTriggerDialog(const SchedulePage& page, const std::string& taskPath,

@@ -159,7 +159,7 @@ std::string EdgeZoneSummary(const Page& page, const std::string& zone) {
 
 void SelectEdgeZone(const Page& page, const std::string& zone) {
     page.draft->texts[kEdgeZoneKey] = zone;
-    page.post({{"action", "refresh_native"}});
+    page.post(NativeCommand{RefreshPages{}});
 }
 
 void BuildScreenEdge(const Page& page, const std::shared_ptr<lumo::Column>& column) {

@@ -47,7 +47,7 @@ public:
                 for (std::size_t i = 0; i < kEdgeZoneNames.size(); ++i) {
                     if (ZoneRect(i).contains(p.x, p.y)) {
                         page.draft->texts[kEdgeZoneKey] = kEdgeZoneNames[i];
-                        page.post({{"action", "refresh_native"}});
+                        page.post(NativeCommand{RefreshPages{}});
                         e.handled = true;
                         return;
                     }

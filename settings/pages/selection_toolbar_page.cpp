@@ -152,8 +152,8 @@ nlohmann::json& ChangedToolbarButtons(const Page& page) {
 }
 
 void PostToolbarRebuild(const Page& page) {
-    page.post({{"action", kDraftChanged}});
-    page.post({{"action", kRefreshNative}});
+    page.post(ChangedAt(*page.draft, {kToolbarButtonsPath}));
+    page.post(NativeCommand{RefreshPages{}});
 }
 
 // Fills the preview row from the Draft: the sample selection, then the toolbar of the enabled buttons.
@@ -234,7 +234,7 @@ void OpenToolbarIconChooser(const std::shared_ptr<const Page>& page, const std::
             WriteAt(page->draft->config, path + "/icon", id);
             if (const auto button = weakButton.lock())
                 button->LoadIconOrFallback(ToolbarIcons(*page), id);
-            page->post({{"action", kDraftChanged}});
+            page->post(ChangedAt(*page->draft, {path + "/icon"}));
             preview();
             if (const auto open = entry->lock())
                 open->dismiss();
@@ -264,7 +264,7 @@ std::shared_ptr<lumo::Widget> ToolbarButtonRow(const std::shared_ptr<const Page>
     check->setSemanticsLabel(page->tr("settings.selection_toolbar.button_enabled"));
     check->setOnChanged([page, path, preview](bool on) {
         WriteAt(page->draft->config, path + "/enabled", on);
-        page->post({{"action", kDraftChanged}});
+        page->post(ChangedAt(*page->draft, {path + "/enabled"}));
         preview();
     });
 

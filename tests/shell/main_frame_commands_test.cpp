@@ -49,24 +49,27 @@ TEST(MainFrameCommandsTest, AChangedSectionRefreshesOnlyWhatReadsIt) {
         EXPECT_NE(RefreshesForChangedSections({section}), none) << section << " is listened to for nothing";
 }
 
-TEST(MainFrameCommandsTest, SyncMessageCarriesTheConfigurationPauseAndHotkeyStatus) {
-    SyncConfigParts parts;
-    parts.config = {{"general", {{"theme", "dark"}}}};
-    parts.paused = true;
-    parts.hotkeyStatus = json::array({{{"state", "registered"}}, {{"state", "register_failed"}}});
-    parts.activeLanguage = {{"metadata", {{"key", "en_US"}}}};
-    parts.languageList = json::array({parts.activeLanguage});
-    const json message = MakeSyncConfigMessage(parts);
-    EXPECT_EQ(message["type"], "sync_config");
-    EXPECT_EQ(message["config"], parts.config);
-    EXPECT_EQ(message["runtime"]["paused"], true);
-    EXPECT_EQ(message["general"]["startup_admin"], false);
-    EXPECT_EQ(message["hotkey_registration"], parts.hotkeyStatus);
-    EXPECT_EQ(message["language"]["metadata"]["key"], "en_US");
-    EXPECT_EQ(message["language_list"].size(), 1u);
-
-    // Without a hotkey window the status is still an array.
-    EXPECT_EQ(MakeSyncConfigMessage({})["hotkey_registration"], json::array());
+TEST(MainFrameCommandsTest, TheSettingsLearnTheStateOfEachHotkeyInListOrder) {
+    struct Case {
+        const char* name;
+        json status;
+        std::vector<std::string> states;
+    };
+    const Case cases[] = {
+        {"each element's state",
+         json::array({{{"state", "ok"}, {"message", "m"}},
+                      {{"state", "register_failed"}, {"error_code", 1409}},
+                      {{"state", "parse_failed"}}}),
+         {"ok", "register_failed", "parse_failed"}},
+        {"an element without a state keeps its place",
+         json::array({json::object(), {{"state", "missing_action"}}}),
+         {"", "missing_action"}},
+        {"a state that is no text", json::array({{{"state", 3}}}), {""}},
+        {"no hotkey window yet", json(nullptr), {}},
+        {"an empty list", json::array(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PushedToSettings(c.status).hotkeyStates, c.states) << c.name;
 }
 
 TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {

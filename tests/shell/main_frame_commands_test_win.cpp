@@ -62,6 +62,7 @@ protected:
     const std::vector<bool>& inputPaused_ = recording_.inputPaused;
     // The messages the settings window was sent and the QR code windows asked for.
     const std::vector<json>& messages_ = recording_.settingsMessages;
+    const std::vector<SettingsPushed>& pushes_ = recording_.settingsPushes;
     const std::vector<std::string>& qrTexts_ = recording_.qrTexts;
     // The defaults of the configuration the tests load.
     test_support::LoadedResources resources_;
@@ -92,23 +93,21 @@ TEST_F(MainFrameCommandsWinTest, PauseIsRestoredAtCreationAndSavedOnEveryToggle)
     EXPECT_TRUE(again.GetBool("general", "paused", false));
 }
 
-TEST_F(MainFrameCommandsWinTest, ApplySettingsSendsTheSyncMessageAndKeepsTheKeepAwakeRequestCurrent) {
+TEST_F(MainFrameCommandsWinTest, ApplySettingsTellsTheSettingsTheHotkeyStatesAndKeepsTheKeepAwakeRequestCurrent) {
     config_.Load(folder_, resources_);
     StartFrame();
-    ASSERT_FALSE(messages_.empty()) << "creation applies the settings";
-    const json& sync = messages_.back();
-    EXPECT_EQ(sync["type"], "sync_config");
-    EXPECT_EQ(sync["hotkey_registration"][0]["state"], "register_failed");
-    EXPECT_EQ(sync["runtime"]["paused"], false);
-    EXPECT_TRUE(sync["config"].contains("hotkey_list"));
+    ASSERT_FALSE(pushes_.empty()) << "creation applies the settings";
+    EXPECT_EQ(pushes_.back().hotkeyStates, (std::vector<std::string>{"register_failed"}));
+    EXPECT_TRUE(messages_.empty()) << "the push is no message";
     EXPECT_EQ(frame_->ExecutionState(), static_cast<DWORD>(ES_CONTINUOUS)) << "both switches are off";
 
+    const std::size_t before = pushes_.size();
+    recording_.hotkeyStatus = json::array({{{"state", "ok"}}, {{"state", "parse_failed"}}});
     config_.Merge({{"general", {{"keep_display_on", true}}}});
     frame_->ApplySettings();
     EXPECT_EQ(frame_->ExecutionState(), static_cast<DWORD>(ES_CONTINUOUS | ES_DISPLAY_REQUIRED));
-    frame_->TogglePause();
-    frame_->ApplySettings();
-    EXPECT_EQ(messages_.back()["runtime"]["paused"], true);
+    ASSERT_EQ(pushes_.size(), before + 1);
+    EXPECT_EQ(pushes_.back().hotkeyStates, (std::vector<std::string>{"ok", "parse_failed"}));
 }
 
 TEST_F(MainFrameCommandsWinTest, NoQrCodeWindowOnceClosingHasBegun) {

@@ -109,7 +109,7 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
                                           "languages complete",
                                           "tray",
                                           "tray icon refresh",
-                                          "settings message sync_config",
+                                          "settings applied",
                                           "schedule runtime query",
                                           "hotkeys",
                                           "hub create",

@@ -31,6 +31,8 @@ public:
     // as "settings message <type>") and the texts of the QR code windows asked for.
     std::vector<bool> inputPaused;
     std::vector<nlohmann::json> settingsMessages;
+    // What the settings window learnt of each push of the settings (each also recorded as "settings applied").
+    std::vector<SettingsPushed> settingsPushes;
     std::vector<std::string> qrTexts;
     // Runs within the schedules' shutdown, after it is recorded (empty: nothing).
     std::function<void()> onSchedulesShutdown;
@@ -124,6 +126,10 @@ private:
         void PostSettingsMessage(const nlohmann::json& message) override {
             owner.settingsMessages.push_back(message);
             owner.Record("settings message " + message.value("type", std::string()));
+        }
+        void SettingsApplied(const SettingsPushed& pushed) override {
+            owner.settingsPushes.push_back(pushed);
+            owner.Record("settings applied");
         }
         WindowRef SettingsWindow() const override { return {}; }
         bool IsShowingInputStats() const override { return false; }

@@ -62,6 +62,7 @@ class ConfigPatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         config_.Load(folder_.path(), resources_);
+        services_.Follow();
         services_.calls.clear();
     }
     const test_support::LoadedResources resources_;
@@ -79,11 +80,12 @@ TEST_F(ConfigPatchTest, TellsOnlyTheServicesWhoseSectionsChanged) {
     const Case cases[] = {
         {json::parse(R"({"actions": []})"), {"gestures"}},
         {json::parse(R"({"gesture": {}, "match_global": [], "global": {}})"), {"gestures"}},
-        {json::parse(R"({"general": {"language": "de"}})"), {"language de"}},
+        // The language follows the store, which still holds its language.
+        {json::parse(R"({"general": {"language": "de"}})"), {}},
         {json::parse(R"({"general": {"theme": "dark"}})"), {}},
         {json::parse(R"({"hotkey_list": [], "schedule": {}})"), {"hotkeys", "schedules"}},
         {json::parse(R"({"telemetry": {"enabled": true}})"), {"telemetry off "}},  // read from the store
-        {json::parse(R"({"telemetry": 1})"), {}},
+        {json::parse(R"({"telemetry": 1})"), {"telemetry off "}},
         {json::parse(R"({"rerevire_dozez": {"enabled": true}})"), {}},  // switch off in the store
         {json::parse(R"({"key_echo": {}, "ocr": {}})"), {}},
         {json::array({json::object({{"actions", 1}})}), {}},
@@ -97,8 +99,9 @@ TEST_F(ConfigPatchTest, TellsOnlyTheServicesWhoseSectionsChanged) {
 
 TEST_F(ConfigPatchTest, ALanguageThatIsNotTextIsRefusedAloneAndTheRestIsApplied) {
     testing_support::StartupLogCapture log;
-    ASSERT_NO_THROW(ApplyConfigToServices(
-        config_, json::parse(R"({"general": {"language": {"code": "de"}}, "actions": [], "hotkey_list": []})")));
+    ASSERT_NO_THROW(UpdateConfig(config_, json::parse(R"({"general": {"language": {"code": "de"}},
+                                                          "actions": [{"name": "a"}],
+                                                          "hotkey_list": [{"keys": "Ctrl+Q"}]})")));
     EXPECT_EQ(services_.calls, (std::vector<std::string>{"gestures", "hotkeys"}));
     EXPECT_EQ(log.Count(R"(general.language is {"code":"de"}, not a text; using the language in use)"), 1u)
         << log.Text();
@@ -238,8 +241,58 @@ TEST_F(ConfigPatchTest, AFailedSaveIsReportedAndTheChangeStillApplies) {
 
 TEST_F(ConfigPatchTest, ApplyingTheWholeConfigurationReachesEveryService) {
     ApplyCurrentConfig(config_);
+    // The language stayed the one the store held.
+    EXPECT_EQ(services_.calls, (std::vector<std::string>{"gestures", "hotkeys", "schedules", "telemetry off "}));
+
+    // An imported file with another language.
+    services_.calls.clear();
+    ASSERT_TRUE(config_.Merge({{"general", {{"language", "de"}}}}));
+    ApplyCurrentConfig(config_);
     EXPECT_EQ(services_.calls,
-              (std::vector<std::string>{"language auto", "gestures", "hotkeys", "schedules", "telemetry off "}));
+              (std::vector<std::string>{"language de", "gestures", "hotkeys", "schedules", "telemetry off "}));
+}
+
+// A change reaches each service through its section listener alone, once, however many of its sections
+// changed and whichever thread made it.
+TEST_F(ConfigPatchTest, AChangeReachesEachServiceOnceThroughItsSectionListener) {
+    struct Case {
+        const char* name;
+        json patch;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"one switch of the hotkeys",
+         {{"hotkey_list", json::array({{{"keys", "Ctrl+Shift+Q"}, {"action", "copy"}}})}},
+         {"hotkeys"}},
+        {"every section the gesture rules read",
+         {{"global", {{"x", 1}}},
+          {"gesture", {{"sensitive", 77}}},
+          {"gesture_list", json::array()},
+          {"match_custom", json::array({1})},
+          {"match_global", json::array({2})},
+          {"actions", json::array({{{"name", "b"}}})}},
+         {"gestures"}},
+        {"the language and the theme together",
+         {{"general", {{"language", "fr"}, {"theme", "dark"}}}},
+         {"language fr"}},
+        {"the language and the schedules",
+         {{"general", {{"language", "de"}}}, {"schedule", {{"enabled", true}}}},
+         {"language de", "schedules"}},
+    };
+    for (const Case& c : cases) {
+        services_.calls.clear();
+        ASSERT_TRUE(UpdateConfig(config_, c.patch)) << c.name;
+        EXPECT_EQ(services_.calls, c.expected) << c.name;
+    }
+
+    // A script's change on its own thread: posted to the UI thread, told there once.
+    services_.calls.clear();
+    services_.onUiThread = false;
+    ASSERT_TRUE(config_.Set("hotkey_list", json::array()));
+    ApplyConfigToServices(config_, {{"hotkey_list", json::array()}});
+    EXPECT_TRUE(services_.calls.empty()) << "nothing before the UI thread runs";
+    services_.RunUiQueue();
+    EXPECT_EQ(services_.calls, std::vector<std::string>{"hotkeys"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the configuration tests: a small defaults document, hooks that record what the
-// configuration asked of the services, and a UI queue that runs posted tasks when told.
+// Shared pieces of the configuration tests: a small defaults document, hooks and section followers that
+// record what the configuration asked of the services, and a UI queue that runs posted tasks when told.
 
 #include <deque>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config/config_followers.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_services.h"
 
@@ -28,7 +29,8 @@ inline nlohmann::json SmallDefaults() {
     })");
 }
 
-// Installs recording hooks in one store for the lifetime of the object and removes them afterwards.
+// Installs recording hooks in one store for the lifetime of the object and removes them afterwards; Follow
+// adds recording services as the program's followers of their sections.
 class RecordingServices {
 public:
     explicit RecordingServices(ConfigManager& config) : config_(config) { Install(); }
@@ -46,20 +48,30 @@ public:
         hooks.recordEvent = [this](std::string category, std::string name, std::string detail) {
             calls.push_back("event " + category + " " + name + " " + detail);
         };
-        hooks.applyTelemetry = [this](bool enabled, std::string endpoint) {
-            calls.push_back(std::string("telemetry ") + (enabled ? "on " : "off ") + endpoint);
-        };
-        hooks.applyLanguage = [this](std::string code) { calls.push_back("language " + code); };
-        hooks.reloadGestures = [this] { calls.push_back("gestures"); };
-        hooks.reloadHotkeys = [this] { calls.push_back("hotkeys"); };
-        hooks.reloadSchedules = [this] { calls.push_back("schedules"); };
-        hooks.deviceSharingRunning = [this] { return deviceSharingRunning; };
-        hooks.ensureDeviceSharingRunning = [this] {
-            calls.push_back("device sharing start");
-            deviceSharingRunning = true;
-        };
-        hooks.reloadDeviceSharing = [this] { calls.push_back("device sharing reload"); };
         config_.SetServiceHooks(std::move(hooks));
+    }
+
+    // The services in the order start-up has them follow their sections (the language last seen is the
+    // store's at this call).
+    void Follow() {
+        followers.push_back(FollowLanguage(config_, [this](std::string code) { calls.push_back("language " + code); }));
+        followers.push_back(config_.ListenToSections(GestureRuleSections(),
+                                                     [this](const ConfigSections&) { calls.push_back("gestures"); }));
+        followers.push_back(
+            config_.ListenToSections({"hotkey_list"}, [this](const ConfigSections&) { calls.push_back("hotkeys"); }));
+        followers.push_back(
+            config_.ListenToSections({"schedule"}, [this](const ConfigSections&) { calls.push_back("schedules"); }));
+        followers.push_back(FollowTelemetry(config_, [this](bool enabled, std::string endpoint) {
+            calls.push_back(std::string("telemetry ") + (enabled ? "on " : "off ") + endpoint);
+        }));
+        followers.push_back(
+            FollowDeviceSharing(config_, {.running = [this] { return deviceSharingRunning; },
+                                          .ensureRunning =
+                                              [this] {
+                                                  calls.push_back("device sharing start");
+                                                  deviceSharingRunning = true;
+                                              },
+                                          .reload = [this] { calls.push_back("device sharing reload"); }}));
     }
 
     void RunUiQueue() {
@@ -78,6 +90,7 @@ public:
     bool deviceSharingRunning = false;
     std::deque<std::function<void()>> uiQueue;
     std::vector<std::string> calls;
+    std::vector<ConfigSubscription> followers;
 
 private:
     ConfigManager& config_;

@@ -45,7 +45,7 @@ TEST(AutoFields, MembersInKeyOrderWithoutFirstRunAndEscapedPaths) {
     const auto open = ButtonNamed(col, "native.field.a/b  (3)");
     ASSERT_TRUE(open);
     open->interaction().onTap();
-    EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/extra/a~1b"}}));
+    EXPECT_EQ(f.posted->back(), SettingsCommand(NavigateTo{"/extra/a~1b"}));
 }
 
 TEST(AutoFields, ChoicesByMemberNameKeepTheCurrentValue) {
@@ -194,14 +194,14 @@ TEST(List, RowsTitledAndMovedRemovedOrAdded) {
     ButtonNamed(col, "Up", 0)->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"][0], "one") << "the first row does not move up";
     EXPECT_TRUE(f.page.draft->texts.empty()) << "the typed texts go all the same";
-    EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/extra"}}));
+    EXPECT_EQ(f.posted->back(), SettingsCommand(NavigateTo{"/extra"}));
     ButtonNamed(col, "Down", 0)->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"][1], "one");
     ButtonNamed(col, "Delete", 3)->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"].size(), 3u);
     ButtonNamed(col, "Add")->interaction().onTap();
     EXPECT_EQ(f.Config()["extra"].back(), "one") << "a copy of the first element as built";
-    EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/extra/3"}}));
+    EXPECT_EQ(f.posted->back(), SettingsCommand(NavigateTo{"/extra/3"}));
 }
 
 TEST(List, RemovingARowWithAnInvalidFieldAllowsSavingAgain) {

@@ -55,10 +55,10 @@ std::string HostRecorder::ValidateScript(const std::string& script) {
     return it == compileErrors.end() ? std::string() : it->second;
 }
 
-void HostRecorder::HandleCommand(const nlohmann::json& message) {
-    commands.push_back(message);
+void HostRecorder::HandleCommand(const ProgramRequest& request) {
+    commands.push_back(request);
     if (onCommand)
-        onCommand(message);
+        onCommand(request);
 }
 
 void HostRecorder::RunRenderTasks() {

@@ -50,7 +50,7 @@ public:
     void CancelAllActions() override { calls.push_back("cancel_all"); }
     std::string ValidateScript(const std::string& script) override;
 
-    void HandleCommand(const nlohmann::json& message) override;
+    void HandleCommand(const ProgramRequest& request) override;
 
     // Runs and forgets the queued render-thread tasks.
     void RunRenderTasks();
@@ -71,7 +71,7 @@ public:
     nlohmann::json languages;
     std::vector<nlohmann::json> updates;
     std::vector<nlohmann::json> savedLanguageLists;
-    std::vector<nlohmann::json> commands;
+    std::vector<ProgramRequest> commands;
     std::vector<std::string> scripts;
     std::vector<RunCompletion> runs;
     std::map<std::string, std::string> compileErrors;  // script -> message
@@ -81,7 +81,7 @@ public:
     std::vector<std::string> calls;
     int builds = 0;
     // What the next HandleCommand does besides recording (for example marking the config replaced).
-    std::function<void(const nlohmann::json&)> onCommand;
+    std::function<void(const ProgramRequest&)> onCommand;
     bool runThrows = false;
 };
 

@@ -2,10 +2,10 @@
 // A settings Page as the host makes it, for tests of the page layer: the embedded defaults as both the
 // default and the edited configuration, the en_US texts of the built-in language list (the list itself
 // with WithLanguages), the four state assets, the light (or dark) palette, and a post function that
-// records every message.
+// records every command.
 //
-// The fixture also answers like the host: it writes the Draft's edits of every command into its copy of the
-// configuration (hostDraft), rebuilds the page
+// The fixture also answers like the host: it writes the edits of every change into its copy of the
+// configuration (hostDraft) and takes the whole Draft before a command that acts on it, rebuilds the page
 // through its router after "refresh_native" and the other commands (after "navigate_native" at the new
 // path), and delivers type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's
 // run on the UI thread after the page's callback has returned; the synthetic events settle by themselves.
@@ -124,9 +124,19 @@ struct PageFixture {
     nlohmann::json& Config() { return page.draft->config; }
     std::vector<std::string> Actions() const {
         std::vector<std::string> actions;
-        for (const auto& m : *posted)
-            actions.push_back(m.value("action", std::string()));
+        for (const SettingsCommand& command : *posted)
+            actions.push_back(CommandName(command));
         return actions;
+    }
+    // The last command the page posted as T, and the request of the last NativeCommand as R (a test that
+    // finds another fails with std::bad_variant_access).
+    template <typename T>
+    const T& LastPosted() const {
+        return std::get<T>(posted->back());
+    }
+    template <typename R>
+    const R& LastRequest() const {
+        return std::get<R>(std::get<NativeCommand>(posted->back()).request);
     }
     // The commands as the host received them (with the Draft's edits), in order.
     const std::vector<SettingsCommand>& Received() const { return *received; }
@@ -184,7 +194,7 @@ struct PageFixture {
     // written into hostDraft; "navigate_native" moves to its path; "reset_config" drops the
     // Draft and puts the defaults of its "section" into a new one; then one rebuild (the last Show or
     // ShowShell again) when any command was one the host rebuilds after: every action except
-    // "draft_changed" (and the edits sent ahead of a command), the language edits, "hotkey_editing", "run_native" and
+    // "draft_changed", the language edits, "hotkey_editing", "run_native" and
     // the window buttons. Native commands themselves (saving an action, exporting, fetching...) are not carried out:
     // tests read them in Received(). Returns whether the host would have rebuilt.
     bool Settle() {
@@ -193,16 +203,17 @@ struct PageFixture {
             const SettingsCommand command = (*received)[handled];
             if (const auto* changed = std::get_if<DraftChanged>(&command))
                 ApplyDraftEdits(hostDraft, changed->edits);
-            if (const auto* pending = std::get_if<PendingDraftEdits>(&command))
-                ApplyDraftEdits(hostDraft, pending->edits);
-            if (std::holds_alternative<PendingDraftEdits>(command) || !HostRebuildsAfter(CommandName(command)))
+            if (ActsOnTheDraft(command))
+                hostDraft = page.draft->config;
+            if (!HostRebuildsAfter(command))
                 continue;
             rebuildNow = true;
             if (const auto* navigate = std::get_if<NavigateTo>(&command))
                 page.path = navigate->path;
             const auto* native = std::get_if<NativeCommand>(&command);
-            if (native && native->message.value("action", std::string()) == kResetConfig)
-                ResetSection(native->message.value("section", std::string()));
+            const auto* reset = native ? std::get_if<settings::ResetSection>(&native->request) : nullptr;
+            if (reset)
+                ResetSection(reset->section);
         }
         if (rebuildNow && rebuild) {
             const std::function<void()> again = rebuild;  // the build replaces `rebuild`
@@ -210,12 +221,11 @@ struct PageFixture {
         }
         return rebuildNow;
     }
-    static bool HostRebuildsAfter(std::string_view action) {
-        for (const std::string_view quiet : {kDraftChanged, kLanguageChanged, kLanguagePatch, kHotkeyEditing,
-                                             kRunNative, kWindowMinimize, kWindowMaximize, kWindowClose})
-            if (action == quiet)
-                return false;
-        return true;
+    static bool HostRebuildsAfter(const SettingsCommand& command) {
+        return !std::holds_alternative<DraftChanged>(command) && !std::holds_alternative<LanguageChanged>(command) &&
+               !std::holds_alternative<LanguagePatch>(command) && !std::holds_alternative<HotkeyEditing>(command) &&
+               !std::holds_alternative<RunScript>(command) && !std::holds_alternative<WindowMinimize>(command) &&
+               !std::holds_alternative<WindowMaximize>(command) && !std::holds_alternative<WindowClose>(command);
     }
 
     // A native type message as the host sends it: kept in the state under its type (the next build
@@ -297,7 +307,7 @@ struct PageFixture {
         Settle();
     }
 
-    std::shared_ptr<std::vector<nlohmann::json>> posted = std::make_shared<std::vector<nlohmann::json>>();
+    std::shared_ptr<std::vector<SettingsCommand>> posted = std::make_shared<std::vector<SettingsCommand>>();
     std::shared_ptr<std::vector<SettingsCommand>> received = std::make_shared<std::vector<SettingsCommand>>();
     Page page;
     // The page builders of the rebuilds; empty: every page gets the generic editor.
@@ -319,14 +329,12 @@ private:
     // window's own post function makes of it, with the Draft's edits, to `received`. The host's copy is
     // hostDraft.
     void BindPost() {
-        page.draft->hostConfig = hostDraft;
-        page.draft->hostGeneration = 1;
         const PostFunction complete = MakePostFunction(
             page.draft, 1,
             [inbox = received](std::uint64_t, SettingsCommand command) { inbox->push_back(std::move(command)); });
-        page.post = [posted = posted, complete](nlohmann::json message) {
-            posted->push_back(message);
-            complete(std::move(message));
+        page.post = [posted = posted, complete](SettingsCommand command) {
+            posted->push_back(command);
+            complete(std::move(command));
         };
     }
     void ResetSection(const std::string& section) {

@@ -7,13 +7,9 @@ namespace {
 
 using nlohmann::json;
 
-// A Draft whose host copy is its configuration, and a post function of build 7 recording what it sends.
+// A Draft and a post function of build 7 recording what it sends.
 struct PostFixture {
-    PostFixture() {
-        draft->config = {{"general", {{"theme", "dark"}, {"on", false}}}, {"list", json::array({1, 2})}};
-        draft->hostConfig = draft->config;
-        draft->hostGeneration = 7;
-    }
+    PostFixture() { draft->config = {{"general", {{"theme", "dark"}, {"on", false}}}, {"list", json::array({1, 2})}}; }
     PostFunction Post(std::uint64_t generation = 7) {
         return MakePostFunction(draft, generation, [this](std::uint64_t g, SettingsCommand command) {
             generations.push_back(g);
@@ -30,103 +26,84 @@ TEST(PostFunction, AFlipSendsExactlyThePointerItChanged) {
     PostFixture f;
     const PostFunction post = f.Post();
     f.draft->config["general"]["on"] = true;
-    post({{"action", "draft_changed"}});
+    post(ChangedAt(*f.draft, {"/general/on"}));
     ASSERT_EQ(f.sent.size(), 1u);
     EXPECT_EQ(f.generations[0], 7u);
     EXPECT_EQ(f.sent[0], SettingsCommand(DraftChanged{{{"/general/on", true}}, false}));
-    EXPECT_EQ(f.draft->hostConfig, f.draft->config) << "the host copy holds what was sent";
 
     f.draft->config["general"]["on"] = false;  // the command carries a copy, not the Draft
     EXPECT_EQ(std::get<DraftChanged>(f.sent[0]).edits[0].value, true);
-    post({{"action", "draft_changed"}});
-    post({{"action", "draft_changed"}});
-    ASSERT_EQ(f.sent.size(), 3u);
+    post(ChangedAt(*f.draft, {"/general/on"}));
+    ASSERT_EQ(f.sent.size(), 2u);
     EXPECT_EQ(f.sent[1], SettingsCommand(DraftChanged{{{"/general/on", false}}, false}));
-    EXPECT_EQ(f.sent[2], SettingsCommand(DraftChanged{{}, false})) << "nothing new: a change without edits";
 }
 
-TEST(PostFunction, AnEditNotPostedGoesWithTheNextPost) {
+TEST(PostFunction, AChangeCarriesOnlyThePointersItNames) {
     PostFixture f;
     const PostFunction post = f.Post();
     f.draft->config["general"]["theme"] = "light";  // a field that writes without posting
     f.draft->config["list"].push_back(3);
     f.draft->config["general"]["on"] = true;
-    post({{"action", "draft_changed"}});
+    post(ChangedAt(*f.draft, {"/list", "/general/on", "/gone/away"}));
     ASSERT_EQ(f.sent.size(), 1u);
-    const std::vector<DraftEdit> expected = {
-        {"/general/on", true}, {"/general/theme", "light"}, {"/list", json::array({1, 2, 3})}};
-    EXPECT_EQ(std::get<DraftChanged>(f.sent[0]).edits, expected);
+    const std::vector<DraftEdit> expected = {{"/list", json::array({1, 2, 3})}, {"/general/on", true}};
+    EXPECT_EQ(std::get<DraftChanged>(f.sent[0]).edits, expected)
+        << "the unposted theme waits for the host to take the Draft; a pointer that resolves nowhere is left out";
 }
 
-TEST(PostFunction, CommandsOnTheHostCopyFollowThePendingEdits) {
-    struct Case {
-        json message;
-        bool edits_first;
+TEST(PostFunction, CommandsPassAsPosted) {
+    const SettingsCommand commands[] = {
+        NativeCommand{RefreshPages{}},
+        NativeCommand{ResetSection{"gesture"}},
+        WindowClose{},
+        DeleteAction{0},
+        HotkeyEditing{true},
+        LanguagePatch{0, "/a", "b"},
+        LanguageChanged{json::array()},
+        RunScript{"x()", 1},
+        WindowMinimize{},
+        NativeCommand{AnswerPairing{"peer", "123 456", true}},
     };
-    const Case cases[] = {
-        {{{"action", "navigate_native"}, {"path", "/gesture"}}, true},
-        {{{"action", "save_native"}}, true},
-        {{{"action", "refresh_native"}}, true},
-        {{{"action", "reset_config"}, {"section", "gesture"}}, true},
-        {{{"action", "window_close"}}, true},
-        {{{"action", "delete_action_native"}, {"index", 0}}, true},
-        {{{"action", "hotkey_editing"}, {"enabled", true}}, false},
-        {{{"action", "language_patch"}, {"index", 0}, {"path", "/a"}, {"value", "b"}}, false},
-        {{{"action", "language_changed"}, {"content", "[]"}}, false},
-        {{{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 1}}, false},
-        {{{"action", "window_minimize"}}, false},
-        {{{"action", "hotkey_editing"}}, false},  // refused: no edits go with it
-    };
-    for (const Case& c : cases) {
+    for (const SettingsCommand& command : commands) {
         PostFixture f;
-        const PostFunction post = f.Post();
-        f.draft->config["general"]["on"] = true;
-        post(c.message);
-        const SettingsCommand command = ReadCommand(c.message, false);
-        if (c.edits_first) {
-            ASSERT_EQ(f.sent.size(), 2u) << c.message;
-            EXPECT_EQ(f.sent[0], SettingsCommand(PendingDraftEdits{{{"/general/on", true}}})) << c.message;
-        } else {
-            ASSERT_EQ(f.sent.size(), 1u) << c.message;
-            post({{"action", "draft_changed"}});
-            EXPECT_EQ(f.sent.back(), SettingsCommand(DraftChanged{{{"/general/on", true}}, false}))
-                << c.message << ": the edit waits for the next post";
-        }
-        EXPECT_EQ(f.sent[c.edits_first ? 1 : 0], command) << c.message;
+        f.draft->invalidPaths.insert("/general/size");
+        f.Post()(command);
+        ASSERT_EQ(f.sent.size(), 1u) << CommandName(command);
+        EXPECT_EQ(f.sent[0], command) << CommandName(command);
     }
 }
 
 TEST(PostFunction, AnInvalidInputMarksTheCommandsThatCarryIt) {
     PostFixture f;
     const PostFunction post = f.Post();
+    post(DraftChanged{});
+    post(NavigateTo{"/gesture"});
+    post(SaveNow{});
     f.draft->invalidPaths.insert("/general/size");
-    post({{"action", "draft_changed"}});
-    post({{"action", "navigate_native"}, {"path", "/gesture"}});
-    post({{"action", "save_native"}});
-    ASSERT_EQ(f.sent.size(), 3u);
-    EXPECT_TRUE(std::get<DraftChanged>(f.sent[0]).invalid);
-    EXPECT_TRUE(std::get<NavigateTo>(f.sent[1]).invalid);
-    EXPECT_TRUE(std::get<SaveNow>(f.sent[2]).invalid);
+    post(DraftChanged{});
+    post(NavigateTo{"/gesture"});
+    post(SaveNow{});
+    ASSERT_EQ(f.sent.size(), 6u);
+    EXPECT_FALSE(std::get<DraftChanged>(f.sent[0]).invalid);
+    EXPECT_FALSE(std::get<NavigateTo>(f.sent[1]).invalid);
+    EXPECT_FALSE(std::get<SaveNow>(f.sent[2]).invalid);
+    EXPECT_TRUE(std::get<DraftChanged>(f.sent[3]).invalid);
+    EXPECT_TRUE(std::get<NavigateTo>(f.sent[4]).invalid);
+    EXPECT_TRUE(std::get<SaveNow>(f.sent[5]).invalid);
 }
 
-TEST(PostFunction, APostOfAReplacedBuildTakesNoEdits) {
+TEST(PostFunction, APostOfAReplacedBuildCarriesItsOwnGeneration) {
     PostFixture f;
-    f.draft->hostGeneration = 8;  // a newer build holds the Draft
     const PostFunction stale = f.Post(7);
-    f.draft->config["general"]["on"] = true;
-    stale({{"action", "draft_changed"}});
-    ASSERT_EQ(f.sent.size(), 1u);
-    EXPECT_EQ(f.sent[0], SettingsCommand(DraftChanged{{}, false}));
-    EXPECT_EQ(f.draft->hostConfig["general"]["on"], false) << "the edit is left for the current build's posts";
+    stale(DraftChanged{});
+    ASSERT_EQ(f.generations, std::vector<std::uint64_t>{7u}) << "the host drops it when a newer build holds the Draft";
 }
 
-TEST(PostFunction, DropsAfterTheDraftIsGoneAndNonObjects) {
+TEST(PostFunction, DropsAfterTheDraftIsGone) {
     PostFixture f;
     const PostFunction post = f.Post();
-    post(json::array({1}));
-    EXPECT_TRUE(f.sent.empty());
     f.draft.reset();
-    post({{"action", "draft_changed"}});
+    post(DraftChanged{});
     EXPECT_TRUE(f.sent.empty());
 }
 

@@ -100,7 +100,6 @@ TEST(PageInput, AStoredNumberOutOfRangeShowsAndSavesTheValueInUse) {
         PageFixture f;
         f.page.config["gesture"]["sensitive"] = 50;
         f.Config()["gesture"]["sensitive"] = c.stored;
-        f.page.draft->hostConfig = f.Config();
         f.hostDraft = f.Config();
         const auto field = InputField(f, "/gesture/sensitive", c.min, c.max);
         ASSERT_TRUE(field) << c.name;

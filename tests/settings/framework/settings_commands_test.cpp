@@ -7,75 +7,53 @@ namespace {
 
 using nlohmann::json;
 
-TEST(SettingsCommands, EveryActionReadsAsItsCommandUnderItsName) {
+// Every command and request, its name in the logs and whether the host takes the whole Draft before it.
+TEST(SettingsCommands, EveryCommandHasItsNameAndSaysWhetherItActsOnTheDraft) {
     struct Case {
-        json message;
         SettingsCommand command;
+        const char* name;
+        bool actsOnTheDraft;
     };
     const json languages = json::array({{{"metadata", {{"key", "x"}}}}});
     const Case cases[] = {
-        {{{"action", "draft_changed"}}, DraftChanged{{}, true}},
-        {{{"action", "window_minimize"}}, WindowMinimize{}},
-        {{{"action", "window_maximize"}}, WindowMaximize{}},
-        {{{"action", "window_close"}}, WindowClose{}},
-        {{{"action", "language_changed"}, {"content", languages.dump()}}, LanguageChanged{languages}},
-        {{{"action", "language_patch"}, {"index", 2}, {"path", "/menu/x"}, {"value", "y"}},
-         LanguagePatch{2, "/menu/x", "y"}},
-        {{{"action", "language_patch"}, {"index", -1}, {"path", "/p"}, {"value", 1}}, LanguagePatch{{}, "/p", 1}},
-        {{{"action", "language_patch"}, {"index", "0"}, {"path", "/p"}, {"value", 1}}, LanguagePatch{{}, "/p", 1}},
-        {{{"action", "hotkey_editing"}, {"enabled", true}}, HotkeyEditing{true}},
-        {{{"action", "run_native"}, {"script", "a()"}, {"editor_serial", 4}}, RunScript{"a()", 4}},
-        {{{"action", "save_action_native"}, {"index", -1}, {"value", {{"name", "n"}}}},
-         SaveAction{-1, {{"name", "n"}}}},
-        {{{"action", "delete_action_native"}, {"index", 3}}, DeleteAction{3}},
-        {{{"action", "navigate_native"}, {"path", "/gesture"}}, NavigateTo{"/gesture", false, true}},
-        {{{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}},
-         NavigateTo{"/general", true, true}},
-        {{{"action", "save_native"}}, SaveNow{true}},
-        {{{"action", "reload_native"}}, ReloadStored{}},
-        {{{"action", "cancel_native"}}, CancelRuns{}},
-        {{{"action", "invalid_native"}}, RefuseInvalidInput{}},
-        {{{"action", "refresh_native"}}, NativeCommand{{{"action", "refresh_native"}}}},
-        {{{"action", "reset_config"}, {"section", "gesture"}},
-         NativeCommand{{{"action", "reset_config"}, {"section", "gesture"}}}},
-        {json::object(), NativeCommand{json::object()}},
+        {DraftChanged{{{"/a", 1}}, true}, "draft_changed", false},
+        {WindowMinimize{}, "window_minimize", false},
+        {WindowMaximize{}, "window_maximize", false},
+        {WindowClose{}, "window_close", true},
+        {LanguageChanged{languages}, "language_changed", false},
+        {LanguagePatch{2, "/menu/x", "y"}, "language_patch", false},
+        {HotkeyEditing{true}, "hotkey_editing", false},
+        {RunScript{"a()", 4}, "run_native", false},
+        {SaveAction{-1, {{"name", "n"}}}, "save_action_native", true},
+        {DeleteAction{3}, "delete_action_native", true},
+        {NavigateTo{"/general", true}, "navigate_native", true},
+        {SaveNow{}, "save_native", true},
+        {ReloadStored{}, "reload_native", true},
+        {CancelRuns{}, "cancel_native", true},
+        {RefuseInvalidInput{}, "invalid_native", true},
+        {NativeCommand{RefreshPages{}}, "refresh_native", true},
+        {NativeCommand{ResetSection{"gesture"}}, "reset_config", true},
+        {NativeCommand{ResetInputStatsToday{}}, "reset_input_stats", true},
+        {NativeCommand{OpenConfigFolder{}}, "open_config_folder", true},
+        {NativeCommand{ExportConfig{}}, "export_config", true},
+        {NativeCommand{ImportConfig{}}, "import_config", true},
+        {NativeCommand{RequestInputStats{}}, "get_input_stats", true},
+        {NativeCommand{SubscribeInputStats{true}}, "input_stats_subscribe", true},
+        {NativeCommand{RequestDeviceSnapshot{}}, "get_rerevire_dozez", true},
+        {NativeCommand{RequestScheduleRuntime{}}, "get_schedule_runtime", true},
+        {NativeCommand{PairDevice{"p"}}, "rerevire_dozez_pair", true},
+        {NativeCommand{AnswerPairing{"p", "1", true}}, "rerevire_dozez_pair_response", true},
+        {NativeCommand{UnpairDevice{"p"}}, "rerevire_dozez_unpair", true},
+        {NativeCommand{SetDeviceLayout{json::object()}}, "rerevire_dozez_update_layout", true},
+        {NativeCommand{GetVersion{}}, "get_version", true},
+        {NativeCommand{FetchVersion{"https://example.invalid/v"}}, "fetch_version", true},
+        {NativeCommand{OpenUrl{"https://example.invalid"}}, "open_url", true},
     };
     for (const Case& c : cases) {
-        const SettingsCommand read = ReadCommand(c.message, true);
-        EXPECT_EQ(read, c.command) << c.message;
-        EXPECT_EQ(CommandName(read), c.message.value("action", std::string())) << c.message;
+        EXPECT_EQ(CommandName(c.command), c.name);
+        EXPECT_EQ(ActsOnTheDraft(c.command), c.actsOnTheDraft) << c.name;
     }
-}
-
-TEST(SettingsCommands, AMessageThatDoesNotReadIsRefusedWithItsReason) {
-    struct Case {
-        json message;
-        const char* error;
-    };
-    const Case cases[] = {
-        {{{"action", "hotkey_editing"}}, "hotkey_editing: \"enabled\" is missing"},
-        {{{"action", "hotkey_editing"}, {"enabled", 1}}, "hotkey_editing: \"enabled\" is not true or false"},
-        {{{"action", "language_changed"}, {"content", "not json"}}, "language_changed: \"content\" is not a JSON text"},
-        {{{"action", "language_changed"}, {"content", 5}}, "language_changed: \"content\" is not a text"},
-        {{{"action", "language_patch"}, {"path", "/a"}, {"value", 1}}, "language_patch: \"index\" is missing"},
-        {{{"action", "language_patch"}, {"index", 0}, {"value", 1}}, "language_patch: \"path\" is missing"},
-        {{{"action", "language_patch"}, {"index", 0}, {"path", "/a"}}, "language_patch: \"value\" is missing"},
-        {{{"action", "run_native"}, {"editor_serial", 1}}, "run_native: \"script\" is missing"},
-        {{{"action", "run_native"}, {"script", "x"}, {"editor_serial", -1}},
-         "run_native: \"editor_serial\" is not a whole number from 0"},
-        {{{"action", "save_action_native"}, {"index", 1.5}, {"value", json::object()}},
-         "save_action_native: \"index\" is not a whole number"},
-        {{{"action", "save_action_native"}, {"index", 0}}, "save_action_native: \"value\" is missing"},
-        {{{"action", "delete_action_native"}}, "delete_action_native: \"index\" is missing"},
-        {{{"action", "navigate_native"}, {"path", nullptr}}, "navigate_native: \"path\" is not a text"},
-    };
-    for (const Case& c : cases) {
-        const SettingsCommand read = ReadCommand(c.message, false);
-        const auto* refused = std::get_if<RefusedMessage>(&read);
-        ASSERT_NE(refused, nullptr) << c.message;
-        EXPECT_EQ(refused->error, c.error);
-        EXPECT_EQ(CommandName(read), c.message["action"].get<std::string>());
-    }
+    EXPECT_EQ(RequestName(ResetSection{"language"}), "reset_config");
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_patch.h"
+
 #include "host_recorder.h"
 #include "lumo/core/scroll_controller.h"
 #include "lumo/widgets/text_widget.h"
@@ -26,13 +32,13 @@ protected:
 
     Draft& draft() { return *host.fields().draft; }
     std::uint64_t generation() const { return host.fields().buildGeneration; }
-    // A page's message through the window's post function of the build of that generation, to the host.
-    void AcceptFrom(std::uint64_t build, json message) {
-        MakePostFunction(host.fields().draft, build, [this](std::uint64_t g, SettingsCommand command) {
-            host.AcceptEdit(g, command);
-        })(std::move(message));
+    // A page's command through the window's post function of the build of that generation, to the host.
+    void AcceptFrom(std::uint64_t build, SettingsCommand command) {
+        MakePostFunction(host.fields().draft, build, [this](std::uint64_t g, SettingsCommand sent) {
+            host.AcceptEdit(g, sent);
+        })(std::move(command));
     }
-    void Accept(json message) { AcceptFrom(generation(), std::move(message)); }
+    void Accept(SettingsCommand command) { AcceptFrom(generation(), std::move(command)); }
     // Records the notices the pages would see.
     std::vector<NoticeShown>& ListenNotices() {
         draft().listeners["notice"] = ListenFor<NoticeShown>([this](const NoticeShown& n) { notices.push_back(n); });
@@ -56,8 +62,8 @@ TEST_F(SettingsHostTest, OpenAndFirstBuildMakeTheDraft) {
 
 TEST_F(SettingsHostTest, OldGenerationDoesNothing) {
     draft().config["gesture"]["size"] = 9;
-    AcceptFrom(generation() - 1, {{"action", "draft_changed"}});
-    AcceptFrom(generation() - 1, {{"action", "navigate_native"}, {"path", "/gesture"}});
+    AcceptFrom(generation() - 1, DraftChanged{});
+    AcceptFrom(generation() - 1, NavigateTo{"/gesture"});
     EXPECT_FALSE(host.fields().dirty);
     EXPECT_EQ(host.fields().path, "/general");
     EXPECT_EQ(recorder.builds, 0);
@@ -65,14 +71,14 @@ TEST_F(SettingsHostTest, OldGenerationDoesNothing) {
     EXPECT_TRUE(recorder.commands.empty());
 
     recorder.windowExists = false;
-    Accept({{"action", "draft_changed"}});
+    Accept(DraftChanged{});
     EXPECT_FALSE(host.fields().dirty);
 }
 
 TEST_F(SettingsHostTest, DraftChangedBurstRestartsTheSaveTimerAndSavesOnce) {
     for (int size : {5, 6, 7}) {
         draft().config["gesture"]["size"] = size;
-        Accept({{"action", "draft_changed"}});
+        Accept(ChangedAt(draft(), {"/gesture/size"}));
     }
     EXPECT_EQ(recorder.timerStarts[HostTimer::Autosave], 3);
     EXPECT_TRUE(host.fields().dirty);
@@ -102,22 +108,23 @@ TEST_F(SettingsHostTest, AFlipChangesExactlyThePointerItNames) {
     EXPECT_EQ(recorder.updates[0], (json{{"gesture", expected["gesture"]}}));
 }
 
-TEST_F(SettingsHostTest, AMessageThatDoesNotReadShowsItsErrorAndChangesNothing) {
+TEST_F(SettingsHostTest, ACommandThatFailsShowsItsErrorAndChangesNothing) {
     const HostFields before = host.fields();
-    Accept({{"action", "save_action_native"}, {"index", 0}});
-    EXPECT_EQ(host.fields().pendingError, "save_action_native: \"value\" is missing");
+    recorder.onCommand = [](const ProgramRequest&) { throw std::runtime_error("Cannot export"); };
+    Accept(NativeCommand{ExportConfig{}});
+    EXPECT_EQ(host.fields().pendingError, "Cannot export");
     EXPECT_EQ(recorder.builds, 1) << "the error is shown";
     EXPECT_EQ(host.fields().draftConfig, before.draftConfig);
     EXPECT_EQ(host.fields().savedConfig, before.savedConfig);
     EXPECT_EQ(host.fields().path, before.path);
     EXPECT_FALSE(host.fields().dirty);
     EXPECT_TRUE(recorder.updates.empty());
-    EXPECT_TRUE(recorder.commands.empty());
+    EXPECT_EQ(recorder.commands.size(), 1u);
     EXPECT_EQ(recorder.timerStarts[HostTimer::Autosave], 0);
 }
 
 TEST_F(SettingsHostTest, SaveWithoutRealChangeWritesNothingAndShowsNoToast) {
-    Accept({{"action", "draft_changed"}});
+    Accept(DraftChanged{});
     ListenNotices();
     EXPECT_TRUE(host.SaveSettings());
     EXPECT_TRUE(recorder.updates.empty());
@@ -128,7 +135,7 @@ TEST_F(SettingsHostTest, SaveWithoutRealChangeWritesNothingAndShowsNoToast) {
 
 TEST_F(SettingsHostTest, InvalidDraftIsNeverSaved) {
     draft().invalidPaths.insert("/gesture/size");
-    Accept({{"action", "draft_changed"}});
+    Accept(DraftChanged{});
     EXPECT_TRUE(host.fields().invalid);
     ListenNotices();
     EXPECT_FALSE(host.SaveSettings());
@@ -140,7 +147,7 @@ TEST_F(SettingsHostTest, InvalidDraftIsNeverSaved) {
 
 TEST_F(SettingsHostTest, NavigateWhileInvalidKeepsThePath) {
     draft().invalidPaths.insert("/gesture/size");
-    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
+    Accept(NavigateTo{"/gesture"});
     EXPECT_EQ(host.fields().path, "/general");
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
     EXPECT_EQ(recorder.builds, 1);
@@ -149,19 +156,19 @@ TEST_F(SettingsHostTest, NavigateWhileInvalidKeepsThePath) {
 
 TEST_F(SettingsHostTest, NavigateSavesThenShowsThePage) {
     draft().config["gesture"]["size"] = 8;
-    Accept({{"action", "draft_changed"}});
-    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
+    Accept(ChangedAt(draft(), {"/gesture/size"}));
+    Accept(NavigateTo{"/gesture"});
     EXPECT_EQ(host.fields().path, "/gesture");
     ASSERT_EQ(recorder.updates.size(), 1u);
     EXPECT_EQ(recorder.stored["gesture"]["size"], 8);
     EXPECT_EQ(recorder.builds, 1);
     ASSERT_EQ(recorder.commands.size(), 1u);
-    EXPECT_EQ(recorder.commands[0], (json{{"action", "input_stats_subscribe"}, {"enabled", false}}));
+    EXPECT_EQ(recorder.commands[0], ProgramRequest(SubscribeInputStats{false}));
 }
 
 TEST_F(SettingsHostTest, EditWithoutDraftChangedIsSavedAfterTheNextBuild) {
     draft().config["gesture"]["size"] = 8;
-    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
+    Accept(NavigateTo{"/gesture"});
     EXPECT_EQ(host.fields().path, "/gesture");
     EXPECT_TRUE(host.fields().dirty);
     EXPECT_TRUE(recorder.timerRunning[HostTimer::Autosave]);
@@ -174,13 +181,13 @@ TEST_F(SettingsHostTest, NavigateRequestsPageData) {
     recorder.stored["schedule"] = json::object();
     draft().config = recorder.stored;
     host.fields().savedConfig = recorder.stored;
-    Accept({{"action", "navigate_native"}, {"path", "/input_stats"}});
-    Accept({{"action", "navigate_native"}, {"path", "/schedule"}});
-    const std::vector<json> expected = {
-        {{"action", "get_input_stats"}},
-        {{"action", "input_stats_subscribe"}, {"enabled", true}},
-        {{"action", "input_stats_subscribe"}, {"enabled", false}},
-        {{"action", "get_schedule_runtime"}},
+    Accept(NavigateTo{"/input_stats"});
+    Accept(NavigateTo{"/schedule"});
+    const std::vector<ProgramRequest> expected = {
+        RequestInputStats{},
+        SubscribeInputStats{true},
+        SubscribeInputStats{false},
+        RequestScheduleRuntime{},
     };
     EXPECT_EQ(recorder.commands, expected);
 }
@@ -191,11 +198,11 @@ TEST_F(SettingsHostTest, TheStatisticsPageIsBuiltBeforeItsDataIsAskedFor) {
     host.fields().savedConfig = recorder.stored;
     // A statistics store that never answers: the page must stand without its data.
     std::vector<int> buildsWhenAsked;
-    recorder.onCommand = [this, &buildsWhenAsked](const json& message) {
-        if (message.at("action") == "get_input_stats")
+    recorder.onCommand = [this, &buildsWhenAsked](const ProgramRequest& request) {
+        if (std::holds_alternative<RequestInputStats>(request))
             buildsWhenAsked.push_back(recorder.builds);
     };
-    Accept({{"action", "navigate_native"}, {"path", "/input_stats"}});
+    Accept(NavigateTo{"/input_stats"});
     EXPECT_EQ(buildsWhenAsked, std::vector<int>{1}) << "asked once, after the page was built";
     EXPECT_TRUE(recorder.renderRunning) << "and shown: rendering goes on while the answer is awaited";
     EXPECT_FALSE(host.fields().state.contains("input_stats_snapshot"));
@@ -203,9 +210,9 @@ TEST_F(SettingsHostTest, TheStatisticsPageIsBuiltBeforeItsDataIsAskedFor) {
 
 TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
     draft().config["gesture"]["size"] = 8;
-    Accept({{"action", "draft_changed"}});
+    Accept(ChangedAt(draft(), {"/gesture/size"}));
     recorder.updateSucceeds = false;
-    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
+    Accept(NavigateTo{"/gesture"});
     EXPECT_EQ(host.fields().path, "/general");
     EXPECT_EQ(recorder.builds, 0);
     EXPECT_TRUE(recorder.renderRunning);
@@ -214,14 +221,14 @@ TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
 }
 
 TEST_F(SettingsHostTest, NavigateToMissingPathFallsBackToGeneral) {
-    Accept({{"action", "navigate_native"}, {"path", "/no_such_section"}});
+    Accept(NavigateTo{"/no_such_section"});
     EXPECT_EQ(host.fields().path, "/general");
-    Accept({{"action", "navigate_native"}, {"path", "/language"}});
+    Accept(NavigateTo{"/language"});
     EXPECT_EQ(host.fields().path, "/language");
 }
 
 TEST_F(SettingsHostTest, FocusUpdateScrollsTheGeneralPageToItsEnd) {
-    Accept({{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}});
+    Accept(NavigateTo{"/general", true});
     recorder.RunRenderTasks();
     // No view is attached: the offset waits and is clamped to the end after the next layout.
     EXPECT_EQ(draft().scrollControllers.count("/general"), 1u);
@@ -230,13 +237,13 @@ TEST_F(SettingsHostTest, FocusUpdateScrollsTheGeneralPageToItsEnd) {
 TEST_F(SettingsHostTest, SaveNativeRefusesDuplicateNamesAndWritesNothing) {
     draft().config["actions"] =
         json::array({{{"name", "copy"}, {"script", "a()"}}, {{"name", "copy"}, {"script", "b()"}}});
-    Accept({{"action", "save_native"}});
+    Accept(SaveNow{});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
 
     draft().config["actions"] = json::array({{{"script", "a()"}}});
     host.fields().pendingError.clear();
-    Accept({{"action", "save_native"}});
+    Accept(SaveNow{});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
 }
@@ -249,19 +256,19 @@ TEST_F(SettingsHostTest, SaveNativeReportsTheFirstScriptThatDoesNotCompile) {
     // The stored action is not compiled again; the new one is.
     draft().config["actions"] =
         json::array({{{"name", "old"}, {"script", "broken("}}, {{"name", "fresh"}, {"script", "x ="}}});
-    Accept({{"action", "save_native"}});
+    Accept(SaveNow{});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(host.fields().pendingError, "fresh: [string \"action\"]:1: unexpected symbol near <eof>");
 }
 
 TEST_F(SettingsHostTest, SaveNativeWithoutChangeStillSaysSaved) {
-    Accept({{"action", "save_native"}});
+    Accept(SaveNow{});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"apply", "build"}));
     ListenNotices();
     // The notice was posted to the running render thread before the listener existed; register first.
     recorder.renderTasks.clear();
-    Accept({{"action", "save_native"}});
+    Accept(SaveNow{});
     ListenNotices();
     recorder.RunRenderTasks();
     ASSERT_EQ(notices.size(), 1u);
@@ -271,7 +278,7 @@ TEST_F(SettingsHostTest, SaveNativeWithoutChangeStillSaysSaved) {
 TEST_F(SettingsHostTest, SaveNativeFailureBecomesThePendingError) {
     draft().config["gesture"]["size"] = 1;
     recorder.updateSucceeds = false;
-    Accept({{"action", "save_native"}});
+    Accept(SaveNow{});
     EXPECT_EQ(host.fields().pendingError, "Cannot save settings");
     EXPECT_EQ(recorder.builds, 1);
 }
@@ -279,8 +286,8 @@ TEST_F(SettingsHostTest, SaveNativeFailureBecomesThePendingError) {
 TEST_F(SettingsHostTest, ReloadDropsEditsAndTheDraft) {
     const auto old = host.fields().draft;
     draft().config["gesture"]["size"] = 99;
-    Accept({{"action", "draft_changed"}});
-    Accept({{"action", "reload_native"}});
+    Accept(ChangedAt(draft(), {"/gesture/size"}));
+    Accept(ReloadStored{});
     EXPECT_NE(host.fields().draft, old);
     EXPECT_EQ(draft().config, recorder.stored);
     EXPECT_FALSE(host.fields().dirty);
@@ -288,20 +295,20 @@ TEST_F(SettingsHostTest, ReloadDropsEditsAndTheDraft) {
 }
 
 TEST_F(SettingsHostTest, CommandPathTakesTheDraftAndHandlesConfigReplaced) {
-    recorder.onCommand = [this](const json& m) {
-        if (m.value("action", "") == "reset_config") {
+    recorder.onCommand = [this](const ProgramRequest& request) {
+        if (std::holds_alternative<ResetSection>(request)) {
             recorder.stored["gesture"]["size"] = 4;
             host.fields().configReplaced = true;
         }
     };
     host.fields().pendingLanguages = json::array({1});
     draft().config["gesture"]["size"] = 5;
-    Accept({{"action", "refresh_native"}});
+    Accept(NativeCommand{RefreshPages{}});
     EXPECT_EQ(host.fields().draftConfig["gesture"]["size"], 5);
     EXPECT_EQ(recorder.builds, 1);
 
     const auto old = host.fields().draft;
-    Accept({{"action", "reset_config"}, {"section", "language"}});
+    Accept(NativeCommand{ResetSection{"language"}});
     EXPECT_NE(host.fields().draft, old);
     EXPECT_EQ(draft().config, recorder.stored);
     EXPECT_TRUE(host.fields().pendingLanguages.is_null());
@@ -322,9 +329,7 @@ protected:
         draft().editIndex = 0;
         draft().editAction = draft().config["actions"][0];
     }
-    json Edit(json value, int index) {
-        return {{"action", "save_action_native"}, {"index", index}, {"value", std::move(value)}};
-    }
+    SettingsCommand Edit(json value, int index) { return SaveAction{index, std::move(value)}; }
 };
 
 TEST_F(ActionEditTest, RenameKeepsReferencesClosesTheEditorAndSaves) {
@@ -374,15 +379,15 @@ TEST_F(ActionEditTest, RefusedSaveKeepsTheEditorOpen) {
 
 TEST_F(ActionEditTest, StaleIndexChangesNothing) {
     Accept(Edit({{"name", "late"}, {"script", "x()"}}, 5));
-    Accept({{"action", "delete_action_native"}, {"index", 2}});
-    Accept({{"action", "delete_action_native"}, {"index", -1}});
+    Accept(DeleteAction{2});
+    Accept(DeleteAction{-1});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(draft().config["actions"].size(), 2u);
     EXPECT_EQ(recorder.builds, 3);
 }
 
 TEST_F(ActionEditTest, DeleteSetsReferencesToNone) {
-    Accept({{"action", "delete_action_native"}, {"index", 0}});
+    Accept(DeleteAction{0});
     ASSERT_EQ(recorder.stored["actions"].size(), 1u);
     EXPECT_EQ(recorder.stored["actions"][0]["name"], "paste");
     EXPECT_EQ(recorder.stored["hotkey_list"][0]["action"], "none");
@@ -391,17 +396,17 @@ TEST_F(ActionEditTest, DeleteSetsReferencesToNone) {
 }
 
 TEST_F(SettingsHostTest, CancelAndInvalidNative) {
-    Accept({{"action", "cancel_native"}});
-    Accept({{"action", "invalid_native"}});
+    Accept(CancelRuns{});
+    Accept(RefuseInvalidInput{});
     EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"cancel_all", "build", "build"}));
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
 }
 
 TEST_F(SettingsHostTest, WindowActions) {
-    Accept({{"action", "window_minimize"}});
-    Accept({{"action", "window_maximize"}});
+    Accept(WindowMinimize{});
+    Accept(WindowMaximize{});
     EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"minimize", "maximize"}));
-    Accept({{"action", "window_close"}});
+    Accept(WindowClose{});
     EXPECT_EQ(recorder.TakeCalls(), std::vector<std::string>{"destroy"});  // nothing to save
 }
 
@@ -440,29 +445,19 @@ TEST_F(SettingsHostTest, ShutdownDropsAnInvalidDraftButKeepsTheLanguageList) {
 }
 
 TEST_F(SettingsHostTest, HotkeyEditingFlag) {
-    Accept({{"action", "hotkey_editing"}, {"enabled", true}});
+    Accept(HotkeyEditing{true});
     EXPECT_TRUE(host.fields().hotkeyEditing);
     recorder.BuildContent();
     EXPECT_FALSE(host.fields().hotkeyEditing);
 }
 
-TEST_F(SettingsHostTest, MissingFieldBecomesThePendingError) {
-    Accept({{"action", "hotkey_editing"}});
-    EXPECT_FALSE(host.fields().pendingError.empty());
-    EXPECT_EQ(recorder.builds, 1);
-    host.fields().pendingError.clear();
-    Accept({{"action", "language_changed"}, {"content", "not json"}});
-    EXPECT_FALSE(host.fields().pendingError.empty());
-    EXPECT_TRUE(host.fields().pendingLanguages.is_null());
-}
-
 TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
-    Accept({{"action", "language_changed"}, {"content", R"([{"metadata":{"key":"x"}}])"}});
+    Accept(LanguageChanged{json::parse(R"([{"metadata":{"key":"x"}}])")});
     EXPECT_EQ(host.fields().pendingLanguages, json::parse(R"([{"metadata":{"key":"x"}}])"));
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 1);
 
     host.fields().pendingLanguages = nullptr;
-    Accept({{"action", "language_patch"}, {"index", 0}, {"path", "/menu/about"}, {"value", "About"}});
+    Accept(LanguagePatch{0, "/menu/about", "About"});
     EXPECT_EQ(host.fields().pendingLanguages[0]["menu"], (json{{"settings", "Settings"}, {"about", "About"}}));
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 2);
 
@@ -474,22 +469,20 @@ TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
 TEST_F(SettingsHostTest, LanguagePatchOutsideTheListBecomesThePendingError) {
     const json before = recorder.languages;
     struct Case {
-        json index;
+        std::optional<std::size_t> index;
         const char* error;
     };
     const Case cases[] = {
-        {json(1), "language_patch: no language at index 1"},
-        {json(-1), "language_patch: \"index\" is no position in the language list"},
-        {json("0"), "language_patch: \"index\" is no position in the language list"},
-        {json(0.5), "language_patch: \"index\" is no position in the language list"},
+        {1, "language_patch: no language at index 1"},
+        {std::nullopt, "language_patch: no position in the language list"},
     };
     int builds = 0;
     for (const Case& c : cases) {
         host.fields().pendingError.clear();
-        Accept({{"action", "language_patch"}, {"index", c.index}, {"path", "/menu/x"}, {"value", "y"}});
-        EXPECT_EQ(host.fields().pendingLanguages, before) << c.index;
-        EXPECT_EQ(host.fields().pendingError, c.error) << c.index;
-        EXPECT_EQ(recorder.builds, ++builds) << "the window shows it: " << c.index;
+        Accept(LanguagePatch{c.index, "/menu/x", "y"});
+        EXPECT_EQ(host.fields().pendingLanguages, before) << c.error;
+        EXPECT_EQ(host.fields().pendingError, c.error);
+        EXPECT_EQ(recorder.builds, ++builds) << "the window shows it: " << c.error;
     }
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 0);
 }
@@ -501,7 +494,7 @@ TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {
     EXPECT_EQ(host.fields().pendingLanguages, json::array({1}));
     // A settings save starts with the language save and stops with it.
     draft().config["gesture"]["size"] = 2;
-    Accept({{"action", "draft_changed"}});
+    Accept(ChangedAt(draft(), {"/gesture/size"}));
     EXPECT_FALSE(host.SaveSettings());
     EXPECT_TRUE(recorder.updates.empty());
 }
@@ -509,8 +502,8 @@ TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {
 TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
     std::vector<ActionRunState> replies;
     draft().listeners["action_run"] = ListenFor<ActionRunState>([&](const ActionRunState& r) { replies.push_back(r); });
-    Accept({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 4}});
-    Accept({{"action", "run_native"}, {"script", "two()"}, {"editor_serial", 5}});
+    Accept(RunScript{"one()", 4});
+    Accept(RunScript{"two()", 5});
     ASSERT_EQ(recorder.runs.size(), 1u);
     EXPECT_EQ(recorder.scripts[0], "one()");
     EXPECT_TRUE(host.fields().actionRunning);
@@ -527,7 +520,7 @@ TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
 TEST_F(SettingsHostTest, LateRunCompletionIsDropped) {
     int replies = 0;
     draft().listeners["action_run"] = [&](const SettingsUpdate&) { ++replies; };
-    Accept({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 1}});
+    Accept(RunScript{"one()", 1});
     auto completion = recorder.runs[0];
     host.Destroyed();
     completion(true, "");
@@ -556,7 +549,7 @@ TEST_F(SettingsHostTest, RunThatCannotStartAnswersAtOnce) {
     std::vector<ActionRunState> replies;
     draft().listeners["action_run"] = ListenFor<ActionRunState>([&](const ActionRunState& r) { replies.push_back(r); });
     recorder.runThrows = true;
-    Accept({{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 2}});
+    Accept(RunScript{"x()", 2});
     EXPECT_FALSE(host.fields().actionRunning);
     recorder.RunRenderTasks();
     ASSERT_EQ(replies.size(), 1u);
@@ -564,13 +557,13 @@ TEST_F(SettingsHostTest, RunThatCannotStartAnswersAtOnce) {
     EXPECT_FALSE(replies[0].ok);
 }
 
-TEST_F(SettingsHostTest, SyncConfigMergesOutsideChangesAndKeepsEdits) {
+TEST_F(SettingsHostTest, AppliedSettingsMergeOutsideChangesAndKeepEdits) {
     draft().config["gesture"]["size"] = 10;  // edited here
     draft().texts["/gesture/enabled"] = "typed";
     draft().texts["/gesture/size"] = "10";
     draft().texts["visible_page"] = "/general";
     recorder.stored["gesture"]["enabled"] = false;  // changed elsewhere
-    host.PostSettingsMessage({{"type", "sync_config"}});
+    host.SettingsApplied({});
     EXPECT_EQ(draft().config["gesture"], (json{{"enabled", false}, {"size", 10}}));
     EXPECT_EQ(host.fields().savedConfig, recorder.stored);
     EXPECT_TRUE(host.fields().dirty);
@@ -582,31 +575,31 @@ TEST_F(SettingsHostTest, SyncConfigMergesOutsideChangesAndKeepsEdits) {
     EXPECT_EQ(recorder.title, "Quorv \xE2\x80\x94 <menu.settings>");
 }
 
-TEST_F(SettingsHostTest, SyncConfigWithoutChangeDoesNotRebuild) {
-    host.PostSettingsMessage({{"type", "sync_config"}});
+TEST_F(SettingsHostTest, AppliedSettingsWithoutChangeDoNotRebuild) {
+    host.SettingsApplied({});
     EXPECT_EQ(recorder.builds, 0);
     EXPECT_TRUE(recorder.renderRunning);
     // A save of this window coming back: the draft already holds it.
     draft().config["gesture"]["size"] = 3;
     recorder.stored["gesture"]["size"] = 3;
-    host.PostSettingsMessage({{"type", "sync_config"}});
+    host.SettingsApplied({});
     EXPECT_EQ(recorder.builds, 0);
     EXPECT_FALSE(host.fields().dirty);
     EXPECT_TRUE(recorder.renderRunning);
     // The theme changed: rebuild.
     recorder.dark = true;
-    host.PostSettingsMessage({{"type", "sync_config"}});
+    host.SettingsApplied({});
     EXPECT_EQ(recorder.builds, 1);
 }
 
-TEST_F(SettingsHostTest, SyncConfigSetsHotkeyStatusLabels) {
+TEST_F(SettingsHostTest, AppliedSettingsSetHotkeyStatusLabels) {
     auto failed = lumo::Text::create("", 14.0f, lumo::ColorSpec{});
     auto fine = lumo::Text::create("", 14.0f, lumo::ColorSpec{});
     draft().hotkeyLabels["hotkey/2"] = failed;
     draft().hotkeyLabels["hotkey/0"] = fine;
     const json registration =
         json::array({{{"state", "ok"}}, {{"state", "parse_failed"}}, {{"state", "register_failed"}}});
-    host.PostSettingsMessage({{"type", "sync_config"}, {"hotkey_registration", registration}});
+    host.SettingsApplied({"ok", "parse_failed", "register_failed"});
     recorder.RunRenderTasks();
     EXPECT_EQ(failed->text(), "<settings.hotkey.status_failed>");
     EXPECT_TRUE(failed->visible);
@@ -653,7 +646,7 @@ TEST_F(SettingsHostTest, NavigateMessageRequestsDeviceSnapshot) {
     host.PostSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
     EXPECT_EQ(host.fields().path, "/rerevire_dozez");
     ASSERT_EQ(recorder.commands.size(), 1u);
-    EXPECT_EQ(recorder.commands[0], (json{{"action", "get_rerevire_dozez"}}));
+    EXPECT_EQ(recorder.commands[0], ProgramRequest(RequestDeviceSnapshot{}));
 }
 
 TEST_F(SettingsHostTest, OtherTypesAreStoredAndPassedOn) {
@@ -725,13 +718,13 @@ TEST_F(SettingsHostTest, TheTickRunsOnlyOnLivePagesAndTicksTheScheduleClock) {
         bool ticking;
     } pages[] = {{"/input_stats", true}, {"/gesture", false}, {"/schedule", true}, {"/general", false}};
     for (const auto& page : pages) {
-        Accept({{"action", "navigate_native"}, {"path", page.path}});
+        Accept(NavigateTo{page.path});
         ASSERT_EQ(host.fields().path, page.path);
         EXPECT_EQ(recorder.timerRunning[HostTimer::Tick], page.ticking) << page.path;
     }
 
     int ticks = 0;
-    Accept({{"action", "navigate_native"}, {"path", "/schedule"}});
+    Accept(NavigateTo{"/schedule"});
     draft().listeners["clock"] = [&](const SettingsUpdate& update) {
         ++ticks;
         EXPECT_EQ(update, SettingsUpdate(ClockTick{}));
@@ -745,6 +738,64 @@ TEST_F(SettingsHostTest, TheTickRunsOnlyOnLivePagesAndTicksTheScheduleClock) {
     recorder.dark = true;
     host.OnTimer(HostTimer::Tick);
     EXPECT_EQ(recorder.builds, 0);
+}
+
+}  // namespace
+}  // namespace quorv::settings
+
+namespace quorv::settings {
+namespace {
+
+// The host's services over a real configuration store in a folder of its own.
+class StoreServices : public testing::HostRecorder {
+public:
+    StoreServices()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("quorv-flip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+        std::filesystem::create_directories(folder_);
+        config.LoadWithDefaults(folder_, json{{"key_echo", {{"show_mouse_move", false}}},
+                                              {"gesture", {{"enabled", true}}},
+                                              {"hotkey_list", json::array()}});
+    }
+    ~StoreServices() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    json GetConfig() override { return config.GetConfig(); }
+    bool UpdateConfig(const json& patch) override { return quorv::UpdateConfig(config, patch); }
+
+    ConfigManager config;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// A switch flip on a page, through the post function, the host's autosave and the store, reaches the service
+// that follows the flipped section once and no other service.
+TEST(SettingsFlipToService, AFlipReachesTheServiceOfItsSectionOnce) {
+    StoreServices services;
+    SettingsHost host(services);
+    services.host = &host;
+    host.Open();
+    services.BuildContent();
+    std::vector<std::string> heard;
+    const ConfigSubscription echo = services.config.ListenToSections(
+        {"key_echo"}, [&heard](const ConfigSections&) { heard.push_back("key echo"); });
+    const ConfigSubscription gestures = services.config.ListenToSections(
+        {"gesture", "hotkey_list"}, [&heard](const ConfigSections&) { heard.push_back("gestures or hotkeys"); });
+
+    Page page = host.MakePage(
+        json::object(), json::array(), json::object(),
+        [&host](std::uint64_t generation, SettingsCommand command) { host.AcceptEdit(generation, command); });
+    WriteAt(page.draft->config, "/key_echo/show_mouse_move", true);
+    page.post(ChangedAt(*page.draft, {"/key_echo/show_mouse_move"}));
+    EXPECT_TRUE(heard.empty()) << "the autosave comes later";
+    host.OnTimer(HostTimer::Autosave);
+    EXPECT_EQ(heard, std::vector<std::string>{"key echo"});
+    EXPECT_EQ(services.config.GetBool("key_echo", "show_mouse_move", false), true);
+
+    host.OnTimer(HostTimer::Autosave);
+    EXPECT_EQ(heard, std::vector<std::string>{"key echo"}) << "nothing changed since: told nothing";
 }
 
 }  // namespace

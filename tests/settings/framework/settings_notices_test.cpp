@@ -171,7 +171,7 @@ TEST(UpdateBanner, AClickOpensTheGeneralPageAtTheVersionCheck) {
     const auto card = std::dynamic_pointer_cast<lumo::InteractionContainer>(w.Entry("settings-update-float"));
     ASSERT_TRUE(card) << "shown from the state at the build";
     card->interaction().onTap();
-    EXPECT_EQ(w.f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}}));
+    EXPECT_EQ(w.f.posted->back(), SettingsCommand(NavigateTo{"/general", true}));
     w.Step(400);
     w.Build();
     EXPECT_TRUE(w.Banners().empty());

@@ -130,20 +130,20 @@ TEST(BuildShell, HeaderResetBackAndSaveByPath) {
         ASSERT_EQ(back != nullptr, *c.back != 0) << c.path;
         if (back) {
             back->interaction().onTap();
-            EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", c.back}}));
+            EXPECT_EQ(f.posted->back(), SettingsCommand(NavigateTo{c.back}));
         }
         EXPECT_EQ(ButtonLabelled(root, "Save") != nullptr, c.save) << c.path;
         if (c.save) {
             ButtonLabelled(root, "Save")->interaction().onTap();
-            EXPECT_EQ(f.posted->back(), (json{{"action", "save_native"}}));
+            EXPECT_EQ(f.posted->back(), SettingsCommand(SaveNow{}));
         }
     }
 }
 
 TEST(BuildShell, ResetAsksFirstThenPostsTheSection) {
     for (const auto& [path, reset, expected] :
-         {std::tuple{"/general", "Reset to Default", json{{"action", "reset_config"}, {"section", "general"}}},
-          std::tuple{"/input_stats", "Reset Today", json{{"action", "reset_input_stats"}, {"scope", "today"}}}}) {
+         {std::tuple{"/general", "Reset to Default", NativeCommand{ResetSection{"general"}}},
+          std::tuple{"/input_stats", "Reset Today", NativeCommand{ResetInputStatsToday{}}}}) {
         PageFixture f(path);
         lumo::HeadlessWindow window;
         window.onSizeChanged(1240, 860);
@@ -156,7 +156,7 @@ TEST(BuildShell, ResetAsksFirstThenPostsTheSection) {
         ASSERT_TRUE(confirm) << path;
         confirm->interaction().onTap();
         ASSERT_EQ(f.posted->size(), 1u) << path;
-        EXPECT_EQ(f.posted->back(), expected);
+        EXPECT_EQ(f.posted->back(), SettingsCommand(expected));
     }
 }
 
@@ -178,7 +178,7 @@ TEST(BuildShell, NavigationByTapAndByEnterOrSpace) {
     window.setRootWidget(BuildShell(f.page, "", Router()));
     const auto items = NavigationItems(window.root);
     items[3]->interaction().onTap();
-    EXPECT_EQ(f.posted->back(), (json{{"action", "navigate_native"}, {"path", "/gesture"}}));
+    EXPECT_EQ(f.posted->back(), SettingsCommand(NavigateTo{"/gesture"}));
     f.posted->clear();
     items[15]->requestFocus();
     for (const int key : {lumo::kKeyEscape, lumo::kKeyEnter, lumo::kKeySpace}) {
@@ -187,7 +187,7 @@ TEST(BuildShell, NavigationByTapAndByEnterOrSpace) {
     }
     ASSERT_EQ(f.posted->size(), 2u) << "Enter and Space navigate, Escape does not";
     for (const auto& m : *f.posted)
-        EXPECT_EQ(m, (json{{"action", "navigate_native"}, {"path", "/language"}}));
+        EXPECT_EQ(m, SettingsCommand(NavigateTo{"/language"}));
 }
 
 TEST(BuildShell, ScrollPositionsAndEntrancePerPath) {

@@ -37,7 +37,7 @@ TEST(SettingsUpdates, EveryTypeReadsAsItsUpdateUnderItsName) {
         EXPECT_EQ(read, c.update) << c.type << " " << c.message.dump();
         EXPECT_EQ(UpdateName(read), c.type);
     }
-    EXPECT_EQ(UpdateName(HotkeyStatuses{}), "sync_config");
+    EXPECT_EQ(UpdateName(HotkeyStatuses{}), "hotkey_statuses");
 }
 
 TEST(SettingsUpdates, ApplyingSetsTheDraftsPartsAndReachesOnlyTheListenerOfItsName) {

@@ -122,8 +122,8 @@ protected:
         ASSERT_TRUE(done.load());
     }
 
-    void Post(const json& message) {
-        OnRenderThread([message](settings::Page& page) { page.post(message); });
+    void Post(const settings::SettingsCommand& command) {
+        OnRenderThread([command](settings::Page& page) { page.post(command); });
     }
 
     std::vector<std::string> Notices() {
@@ -188,7 +188,7 @@ TEST_F(SettingsWindowControllerTest, AnEditFollowedByCloseWithinTheSaveDelayIsWr
     OnRenderThread(
         [before](settings::Page& page) {
             settings::WriteAt(page.draft->config, "/gesture/show_trail", !before);
-            page.post({{"action", settings::kDraftChanged}});
+            page.post(settings::ChangedAt(*page.draft, {"/gesture/show_trail"}));
         },
         false);
     frame_->RequestClose();
@@ -201,9 +201,9 @@ TEST_F(SettingsWindowControllerTest, AnEditFollowedByCloseWithinTheSaveDelayIsWr
 TEST_F(SettingsWindowControllerTest, ABurstOfTwoSectionsIsOneSaveWithOneNotice) {
     OnRenderThread([](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/width", 9);
-        page.post({{"action", settings::kDraftChanged}});
+        page.post(settings::ChangedAt(*page.draft, {"/gesture/width"}));
         settings::WriteAt(page.draft->config, "/find_mouse/size", 150);
-        page.post({{"action", settings::kDraftChanged}});
+        page.post(settings::ChangedAt(*page.draft, {"/find_mouse/size"}));
     });
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); }));
     const json stored = Stored();
@@ -219,7 +219,7 @@ TEST_F(SettingsWindowControllerTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndW
     OnRenderThread([](settings::Page& page) {
         page.draft->invalidPaths.insert("/gesture/width");
         page.draft->texts["/gesture/width"] = "wide";
-        page.post({{"action", settings::kDraftChanged}});
+        page.post(settings::DraftChanged{});
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
     PostMessageW(frame_->HostWindow(), WM_CLOSE, 0, 0);
@@ -239,11 +239,11 @@ TEST_F(SettingsWindowControllerTest, AMessageOfAnOlderBuildIsIgnoredAndASettingC
 
     OnRenderThread([olderPost](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/width", 12);
-        olderPost({{"action", settings::kDraftChanged}});
+        olderPost(settings::ChangedAt(*page.draft, {"/gesture/width"}));
     });
     PumpOnce();
     EXPECT_FALSE(frame_->Host().fields().dirty) << frame_->Host().fields().buildGeneration - generation;
-    Post({{"action", settings::kDraftChanged}});
+    Post(settings::DraftChanged{});
     EXPECT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; })) << "the current build's message counts";
 }
 
@@ -439,7 +439,7 @@ TEST_F(SettingsWindowControllerTest, TheHitTestAnswersCaptionInTheStripAndClient
 
 TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommands) {
     chosen_ = folder_ / "export.json";
-    Post({{"action", "export_config"}});
+    Post(settings::NativeCommand{settings::ExportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.saved")); })) << Joined(Notices());
     std::ifstream exported(*chosen_);
     std::stringstream text;
@@ -450,7 +450,7 @@ TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommand
     chosen_.reset();
     const std::size_t shown = Notices().size();
     const std::uint64_t generation = frame_->Host().fields().buildGeneration;
-    Post({{"action", "export_config"}});
+    Post(settings::NativeCommand{settings::ExportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().buildGeneration > generation; }));
     EXPECT_EQ(Notices().size(), shown) << "a cancelled export shows nothing";
     EXPECT_EQ(chosenKinds_.size(), 2u);
@@ -458,7 +458,7 @@ TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommand
     const json before = config_.GetConfig();
     chosen_ = folder_ / "not-json.json";
     std::ofstream(*chosen_) << "this is not JSON";
-    Post({{"action", "import_config"}});
+    Post(settings::NativeCommand{settings::ImportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); }));
     EXPECT_EQ(Text("native.failed"), "Operation failed");
     EXPECT_EQ(config_.GetConfig(), before);
@@ -470,19 +470,19 @@ TEST_F(SettingsWindowControllerTest, ExportCancelImportAndResetThroughTheCommand
         std::lock_guard lock(mutex_);
         notices_.clear();
     }
-    Post({{"action", "import_config"}});
+    Post(settings::NativeCommand{settings::ImportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); })) << Joined(Notices());
     EXPECT_EQ(config_.GetConfig()["gesture"]["width"], 30);
     EXPECT_EQ(Stored()["gesture"]["width"], 30) << "the imported configuration is the file now";
     EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"]["width"], 30) << "the window shows it";
 
     ASSERT_TRUE(UpdateConfig(config_, {{"gesture", {{"width", 17}, {"show_trail", false}}}}));
-    frame_->PostSettingsMessage({{"type", "sync_config"}});
+    frame_->SettingsApplied({});
     {
         std::lock_guard lock(mutex_);
         notices_.clear();
     }
-    Post({{"action", settings::kResetConfig}, {"section", "gesture"}});
+    Post(settings::NativeCommand{settings::ResetSection{"gesture"}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); }));
     const json defaults = config_.GetDefaultPatch("gesture").value();
     EXPECT_EQ(config_.GetConfig()["gesture"], defaults["gesture"]);
@@ -498,7 +498,7 @@ TEST_F(SettingsWindowControllerTest, AVersionReplyForAClosedWindowIsDropped) {
         answered = true;
         return json{{"version", "9.9.9"}};
     };
-    frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
+    frame_->HandleCommand(settings::ProgramRequest{settings::FetchVersion{"https://127.0.0.1/v.json"}});
     frame_->Close();
     ASSERT_TRUE(frame_->Show()) << "a new window opens";
     release = true;
@@ -512,7 +512,7 @@ TEST_F(SettingsWindowControllerTest, AVersionReplyForAClosedWindowIsDropped) {
     EXPECT_FALSE(state.contains("remote_version_info") && state["remote_version_info"].contains("version"))
         << state.value("remote_version_info", json()).dump();
 
-    frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
+    frame_->HandleCommand(settings::ProgramRequest{settings::FetchVersion{"https://127.0.0.1/v.json"}});
     ASSERT_TRUE(PumpUntil([&] {
         const json& now = frame_->Host().fields().state;
         return now.contains("remote_version_info") && now["remote_version_info"].contains("version");
@@ -528,7 +528,7 @@ TEST_F(SettingsWindowControllerTest, AReplyFromAnotherThreadReachesItsWindowOnly
         const json& state = frame_->Host().fields().state;
         return state.contains("schedule_runtime") && state["schedule_runtime"]["tasks"] == tasks;
     };
-    frame_->HandleCommand({{"action", settings::kGetScheduleRuntime}});
+    frame_->HandleCommand(settings::RequestScheduleRuntime{});
     ASSERT_TRUE(scheduleReply_);
     answer(1);
     EXPECT_FALSE(shown(1)) << "handed to the UI thread, not run on the worker";
@@ -539,7 +539,7 @@ TEST_F(SettingsWindowControllerTest, AReplyFromAnotherThreadReachesItsWindowOnly
     frame_->Close();
     ASSERT_TRUE(frame_->Show());
     WaitForTheVersionReply();
-    frame_->HandleCommand({{"action", settings::kGetScheduleRuntime}});
+    frame_->HandleCommand(settings::RequestScheduleRuntime{});
     answer(3);
     std::thread([earlier] { earlier({{"type", "schedule_runtime"}, {"tasks", 2}}); }).join();
     std::thread([reply = scheduleReply_] { reply({{"type", "probe_done"}}); }).join();
@@ -557,7 +557,7 @@ TEST_F(SettingsWindowControllerTest, AReplyFromAnotherThreadReachesItsWindowOnly
 TEST_F(SettingsWindowControllerTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
     OnRenderThread([](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/width", 21);
-        page.post({{"action", settings::kDraftChanged}});
+        page.post(settings::ChangedAt(*page.draft, {"/gesture/width"}));
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; }));
     frame_->FlushForShutdown();
@@ -569,7 +569,7 @@ TEST_F(SettingsWindowControllerTest, ShutdownWritesAPendingValidEditAndDropsAnIn
     OnRenderThread([](settings::Page& page) {
         settings::WriteAt(page.draft->config, "/gesture/show_trail", false);
         page.draft->invalidPaths.insert("/gesture/width");
-        page.post({{"action", settings::kDraftChanged}});
+        page.post(settings::DraftChanged{});
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
     frame_->FlushForShutdown();
@@ -580,11 +580,11 @@ TEST_F(SettingsWindowControllerTest, ShutdownWritesAPendingValidEditAndDropsAnIn
 TEST_F(SettingsWindowControllerTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
     testing_support::StartupLogCapture log;
     for (const char* url : {"file:///C:/windows/notepad.exe", "ftp://127.0.0.1/x", "notepad.exe"})
-        frame_->HandleCommand({{"action", "open_url"}, {"url", url}});
+        frame_->HandleCommand(settings::ProgramRequest{settings::OpenUrl{url}});
     EXPECT_EQ(log.Count("[Settings] Refused to open an address that is not http or https"), 3u);
 
     chosen_ = folder_ / "config.json" / "export.json";  // a file stands where the folder should be
-    Post({{"action", "export_config"}});
+    Post(settings::NativeCommand{settings::ExportConfig{}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); })) << Joined(Notices());
     EXPECT_FALSE(fs::exists(*chosen_));
     EXPECT_TRUE(log.Contains("[Settings] Export to "));

@@ -43,9 +43,18 @@ protected:
         devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
-        WireSettingsWindow(owner_, settingsPush_, noScheduleRuntime_, luaRunner_, dispatch_.ui, toolkit_, config_,
-                           languages_.get(), languages_.resources(), std::move(devices), std::move(inputStats),
-                           PostTo(io_));
+        WireSettingsWindow({.owner = owner_,
+                            .settingsPush = settingsPush_,
+                            .scheduleRuntime = noScheduleRuntime_,
+                            .luaRunner = luaRunner_,
+                            .ui = dispatch_.ui,
+                            .toolkit = toolkit_,
+                            .config = config_,
+                            .languages = languages_.get(),
+                            .resources = languages_.resources(),
+                            .devices = std::move(devices),
+                            .inputStats = std::move(inputStats),
+                            .postToIoPool = PostTo(io_)});
     }
 
     void TearDown() override {
@@ -91,9 +100,9 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     owner_.PostSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
     EXPECT_EQ(snapshotRequests_, 1) << "the device page asks device sharing for its snapshot";
     EXPECT_TRUE(frame->Host().fields().state.contains("rerevire_dozez_snapshot"));
-    frame->HandleCommand({{"action", "rerevire_dozez_unpair"}, {"device_id", "abc"}});
+    frame->HandleCommand(settings::UnpairDevice{"abc"});
     EXPECT_EQ(unpaired_, std::vector<std::string>{"abc"});
-    frame->HandleCommand({{"action", "reset_input_stats"}});
+    frame->HandleCommand(settings::ResetInputStatsToday{});
     EXPECT_EQ(statsResets_, 1) << "the statistics page's reset goes to the statistics service";
 
     // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.

@@ -81,8 +81,8 @@ TEST(ActionEditor, RunPostsOnceUntilTheReplyAndShowsTheOutcome) {
     EXPECT_FALSE(e.Run()->enabled);
     EXPECT_EQ(e.Run()->label, "Running…");
     ASSERT_EQ(e.f.Actions(), std::vector<std::string>{"run_native"});
-    EXPECT_EQ(e.f.posted->back()["script"], "quorv.clipboard.set_text('x')");
-    EXPECT_EQ(e.f.posted->back()["editor_serial"], 7);
+    EXPECT_EQ(e.f.LastPosted<RunScript>().script, "quorv.clipboard.set_text('x')");
+    EXPECT_EQ(e.f.LastPosted<RunScript>().editorSerial, 7u);
     e.Run()->interaction().onTap();
     EXPECT_EQ(e.f.posted->size(), 1u) << "a second Run while running posts nothing";
 
@@ -129,8 +129,8 @@ TEST(ActionEditor, ConfirmPostsTheSaveAndARefusalShowsInTheEditor) {
     EditorBuild e;
     e.ButtonNamed("Confirm")->interaction().onTap();
     ASSERT_EQ(e.f.Actions(), std::vector<std::string>{"save_action_native"});
-    EXPECT_EQ(e.f.posted->back()["index"], 4);
-    EXPECT_EQ(e.f.posted->back()["value"], kEditedAction);
+    EXPECT_EQ(e.f.LastPosted<SaveAction>().index, 4);
+    EXPECT_EQ(e.f.LastPosted<SaveAction>().value, kEditedAction);
     EXPECT_EQ(e.f.page.draft->editIndex, 4) << "the host closes the editor on success";
 
     e.f.page.draft->saveError = "Correct invalid values before saving";
@@ -165,7 +165,7 @@ TEST(ActionEditor, CloseAndCancelEndTheEdit) {
     }
     EditorBuild inlineEditor("/actions/4");
     inlineEditor.ButtonNamed("Cancel")->interaction().onTap();
-    EXPECT_EQ(inlineEditor.f.posted->back()["path"], "/actions");
+    EXPECT_EQ(inlineEditor.f.LastPosted<NavigateTo>().path, "/actions");
 }
 
 TEST(ActionEditor, TheCodeEditorHasTheFocusOnceShown) {

@@ -24,11 +24,6 @@ struct PickerWindow {
         if (withTitles)
             f.page.language = json::array({test::EnglishTable()});
         f.Config()["hotkey_list"][0]["action"] = value;
-        // As the window's post function does: each message carries the Draft as it is when posted.
-        f.page.post = [posted = f.posted, draft = f.page.draft](json message) {
-            message["draft"] = draft->config;
-            posted->push_back(std::move(message));
-        };
         window.onSizeChanged(900, 1400);
         face = f.page.ActionPicker("/hotkey_list/0/action", [this] { ++changes; });
         auto column = f.Column();
@@ -169,7 +164,8 @@ TEST(ActionPickerList, APickWritesPostsCallsBackAndCloses) {
     EXPECT_EQ(w.f.Config()["hotkey_list"][0]["action"], "paste");
     EXPECT_EQ(w.FaceText(), "Paste");
     EXPECT_EQ(w.f.Actions(), std::vector<std::string>{"draft_changed"});
-    EXPECT_EQ(w.f.posted->back()["draft"]["hotkey_list"][0]["action"], "paste") << "written before posting";
+    EXPECT_EQ(w.f.LastPosted<DraftChanged>().edits, (std::vector<DraftEdit>{{"/hotkey_list/0/action", "paste"}}))
+        << "written before posting";
     EXPECT_EQ(w.changes, 1);
     EXPECT_FALSE(w.List()) << "dismissed";
 

@@ -210,7 +210,7 @@ TEST(ActionsPage, DeleteAsksFirstAndPostsTheIndexOnlyWhenConfirmed) {
     ASSERT_TRUE(confirmButton("Confirm"));
     confirmButton("Confirm")->interaction().onTap();
     ASSERT_EQ(p.f.Actions(), std::vector<std::string>{"delete_action_native"});
-    const auto index = p.f.posted->back()["index"].get<std::size_t>();
+    const auto index = static_cast<std::size_t>(p.f.LastPosted<DeleteAction>().index);
     EXPECT_EQ(p.f.Config()["actions"][index]["name"], "paste");
     EXPECT_EQ(p.f.Config()["actions"].size(), 83u) << "the host deletes";
 }

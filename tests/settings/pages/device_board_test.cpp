@@ -226,7 +226,7 @@ TEST(DeviceBoard, ADragSnapsToTheNearestFreeSideAndPostsTheLayout) {
     b.Mouse(lumo::kEventMouseUp, 310, 20);
     EXPECT_TRUE(b.board->dragId.empty());
     ASSERT_EQ(b.f.Actions(), std::vector<std::string>{"rerevire_dozez_update_layout"});
-    const json layout = b.f.posted->back()["layout"];
+    const json layout = b.f.LastRequest<SetDeviceLayout>().layout;
     ASSERT_EQ(layout.size(), 1u);
     EXPECT_EQ(layout[0]["device_id"], "a");
     EXPECT_TRUE(layout[0]["x"].is_number_float());
@@ -244,7 +244,7 @@ TEST(DeviceBoard, ADropWithNoFreeSideKeepsTheLastPlace) {
     c.Mouse(lumo::kEventMouseDown, 100, 0.88f * 330);
     ASSERT_EQ(c.board->dragId, "a");
     c.Mouse(lumo::kEventMouseUp, 10, 10);
-    EXPECT_EQ(c.f.posted->back()["layout"], before) << "the previous layout is posted unchanged";
+    EXPECT_EQ(c.f.LastRequest<SetDeviceLayout>().layout, before) << "the previous layout is posted unchanged";
 }
 
 TEST(DeviceBoard, SnapshotsWaitForTheDragToEnd) {

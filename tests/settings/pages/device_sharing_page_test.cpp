@@ -71,28 +71,24 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
         const char* status;
         std::vector<std::string> buttons;
         bool enabled;
-        json posted;  // what the first button posts, or null
+        std::optional<SettingsCommand> posted;  // what the first button posts, or nothing
     } rows[] = {
         {{{"incoming", true}, {"paired", true}, {"connected", true}},
          "Connected",
          {"Accept", "Reject"},
          true,
-         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"code", ""}, {"accept", true}}},
-        {{{"connected", true}, {"paired", true}},
-         "Connected",
-         {"Unpair"},
-         true,
-         {{"action", "rerevire_dozez_unpair"}, {"device_id", "p"}}},
-        {{{"paired", true}}, "Paired", {"Unpair"}, true, {{"action", "rerevire_dozez_unpair"}, {"device_id", "p"}}},
-        {{{"pairing", true}, {"available", true}}, "Available", {"Waiting for approval"}, false, nullptr},
+         NativeCommand{AnswerPairing{"p", "", true}}},
+        {{{"connected", true}, {"paired", true}}, "Connected", {"Unpair"}, true, NativeCommand{UnpairDevice{"p"}}},
+        {{{"paired", true}}, "Paired", {"Unpair"}, true, NativeCommand{UnpairDevice{"p"}}},
+        {{{"pairing", true}, {"available", true}}, "Available", {"Waiting for approval"}, false, std::nullopt},
         // The asking side confirms the code too.
         {{{"pairing", true}, {"confirm", true}, {"available", true}, {"pairing_code", "031337"}},
          "Available",
          {"Accept", "Reject"},
          true,
-         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"code", "031337"}, {"accept", true}}},
-        {{{"available", true}}, "Available", {"Pair"}, true, {{"action", "rerevire_dozez_pair"}, {"device_id", "p"}}},
-        {json::object(), "Offline", {"Pair"}, false, nullptr},
+         NativeCommand{AnswerPairing{"p", "031337", true}}},
+        {{{"available", true}}, "Available", {"Pair"}, true, NativeCommand{PairDevice{"p"}}},
+        {json::object(), "Offline", {"Pair"}, false, std::nullopt},
     };
     for (const auto& row : rows) {
         SharingPage p(true, {{"peers", {SharingPeer("p", row.flags)}}});
@@ -107,18 +103,16 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
             labels.push_back(b->label);
         EXPECT_EQ(labels, row.buttons) << row.flags;
         EXPECT_EQ(buttons.at(0)->enabled, row.enabled) << row.flags;
-        if (row.posted.is_null())
+        if (!row.posted)
             continue;
         buttons.at(0)->interaction().onTap();
         ASSERT_FALSE(p.f.posted->empty());
-        json sent = p.f.posted->back();
-        sent.erase("draft");
-        EXPECT_EQ(sent, row.posted);
+        EXPECT_EQ(p.f.posted->back(), *row.posted);
     }
     SharingPage reject(true, {{"peers", {SharingPeer("q", {{"incoming", true}})}}});
     reject.Button("Reject")->interaction().onTap();
-    EXPECT_EQ(reject.f.posted->back()["accept"], false);
-    EXPECT_EQ(reject.f.posted->back()["device_id"], "q");
+    EXPECT_EQ(reject.f.LastRequest<AnswerPairing>().accept, false);
+    EXPECT_EQ(reject.f.LastRequest<AnswerPairing>().deviceId, "q");
 }
 
 TEST(DeviceSharingPage, AnIncomingRequestShowsTheCodeToCompare) {
@@ -320,10 +314,11 @@ TEST(DeviceSharingPage, DraggingOnTheShownBoardPostsTheLayoutWithTheDraft) {
     f.Frame();
     EXPECT_TRUE(board->dragId.empty());
     ASSERT_EQ(f.Actions(), std::vector<std::string>{"rerevire_dozez_update_layout"});
-    ASSERT_EQ(f.Received().size(), 2u) << "the Draft's edits, then the layout";
-    const std::vector<DraftEdit> edits = {{"/rerevire_dozez/enabled", true}};
-    EXPECT_EQ(f.Received()[0], SettingsCommand(PendingDraftEdits{edits}));
-    const json received = std::get<NativeCommand>(f.Received()[1]).message;
+    ASSERT_EQ(f.Received().size(), 1u) << "the layout alone: the host takes the Draft before it";
+    const json received = {
+        {"layout", std::get<SetDeviceLayout>(std::get<NativeCommand>(f.Received()[0]).request).layout}};
+    f.Settle();
+    EXPECT_EQ(f.hostDraft["rerevire_dozez"]["enabled"], true) << "the unposted switch reached the host's copy";
     EXPECT_LT(received["layout"][0]["x"].get<double>(), 0) << "now left of this computer";
 
     f.Deliver({{"type", "rerevire_dozez_snapshot"},

@@ -223,10 +223,10 @@ TEST(GeneralPage, ButtonsAndCardsPostTheirCommands) {
     GeneralCard(column, "Export Settings")->interaction().onKey(enter);
     EXPECT_TRUE(enter.handled);
     ASSERT_EQ(f.posted->size(), 4u);
-    EXPECT_EQ((*f.posted)[0], (json{{"action", "fetch_version"}, {"url", VersionCheckUrl()}}));
-    EXPECT_EQ((*f.posted)[1], (json{{"action", "open_url"}, {"url", kHomePageUrl}}));
-    EXPECT_EQ((*f.posted)[2], (json{{"action", "open_config_folder"}}));
-    EXPECT_EQ((*f.posted)[3], (json{{"action", "export_config"}}));
+    EXPECT_EQ((*f.posted)[0], SettingsCommand(NativeCommand{FetchVersion{VersionCheckUrl()}}));
+    EXPECT_EQ((*f.posted)[1], SettingsCommand(NativeCommand{OpenUrl{kHomePageUrl}}));
+    EXPECT_EQ((*f.posted)[2], SettingsCommand(NativeCommand{OpenConfigFolder{}}));
+    EXPECT_EQ((*f.posted)[3], SettingsCommand(NativeCommand{ExportConfig{}}));
 }
 
 TEST(GeneralPage, ImportAsksFirstAndCancelPostsNothing) {

@@ -368,7 +368,7 @@ TEST(GestureCustomRules, ResetAsksFirstAndPostsOnlyTheResetCommand) {
     EXPECT_TRUE(f.posted->empty());
     ShownButton(f, "Confirm")->interaction().onTap();
     ASSERT_EQ(f.posted->size(), 1u);
-    EXPECT_EQ(f.posted->at(0), (json{{"action", "reset_config"}, {"section", "match_custom"}}));
+    EXPECT_EQ(f.posted->at(0), SettingsCommand(NativeCommand{ResetSection{"match_custom"}}));
     EXPECT_EQ(f.Config(), before) << "the page itself changes nothing";
 }
 

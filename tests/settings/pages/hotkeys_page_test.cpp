@@ -118,13 +118,13 @@ TEST(HotkeysPage, EnterAndFocusPostTheEditingFlagAndTheDraft) {
     const auto field = h.KeyFields()[1];
     field->requestFocus();
     ASSERT_EQ(h.f.Actions(), std::vector<std::string>{"hotkey_editing"});
-    EXPECT_EQ(h.f.posted->back()["enabled"], true);
+    EXPECT_EQ(h.f.LastPosted<HotkeyEditing>().enabled, true);
     window.dispatchKey(lumo::kKeyEnter, 0, true);
     window.dispatchChar('\r');
     window.dispatchKey(lumo::kKeyEnter, 0, false);
     EXPECT_EQ(h.f.Actions(),
               (std::vector<std::string>{"hotkey_editing", "draft_changed", "hotkey_editing", "draft_changed"}));
-    EXPECT_EQ((*h.f.posted)[2]["enabled"], false);
+    EXPECT_EQ(std::get<HotkeyEditing>((*h.f.posted)[2]).enabled, false);
 }
 
 TEST(HotkeysPage, DeleteAndAddChangeTheListAndRebuild) {

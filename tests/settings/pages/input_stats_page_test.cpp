@@ -176,7 +176,7 @@ TEST(InputStatsPage, ResetTodayAsksFirst) {
     ASSERT_TRUE(confirm) << "a confirmation dialog";
     f.Tap(*confirm);
     ASSERT_EQ(f.Actions(), std::vector<std::string>{"reset_input_stats"});
-    EXPECT_EQ(f.posted->back()["scope"], "today");
+    EXPECT_EQ(f.posted->back(), SettingsCommand(NativeCommand{ResetInputStatsToday{}}));
 }
 
 }  // namespace

@@ -155,8 +155,7 @@ TEST(LanguagePage, EditingATextPatchesThatLanguageOnly) {
     EXPECT_EQ(fields[0]->text, "Beenden");
     test::TypeInto(*fields[0], "Schliessen");
     ASSERT_EQ(w.f.posted->size(), 1u);
-    EXPECT_EQ(w.f.posted->at(0),
-              (json{{"action", "language_patch"}, {"index", 1}, {"path", "/menu/exit"}, {"value", "Schliessen"}}));
+    EXPECT_EQ(w.f.posted->at(0), SettingsCommand(LanguagePatch{1, "/menu/exit", "Schliessen"}));
     ASSERT_FALSE(w.f.Received().empty());
     EXPECT_EQ(w.f.Received().back(), SettingsCommand(LanguagePatch{1, "/menu/exit", "Schliessen"}))
         << "as the host gets it: without the Draft's edits";
@@ -207,7 +206,7 @@ TEST(LanguagePage, CloneRefusesATakenIdentifierInTheSameCase) {
     EXPECT_EQ(w.Languages()[3], expected) << "every other section copied";
     EXPECT_EQ(w.f.page.draft->texts["language_index"], "3");
     EXPECT_EQ(w.f.Actions(), (std::vector<std::string>{"language_changed", "refresh_native"}));
-    EXPECT_EQ(json::parse(w.f.posted->at(0)["content"].get<std::string>()), w.Languages());
+    EXPECT_EQ(std::get<LanguageChanged>(w.f.posted->at(0)).languages, w.Languages());
 }
 
 TEST(LanguagePage, DeleteAsksThenSelectsTheFirst) {
@@ -300,7 +299,7 @@ TEST(LanguagePage, ResetAsksThenPostsTheLanguageReset) {
             button->interaction().onTap();
     w.Press("Confirm");
     ASSERT_EQ(w.f.posted->size(), 1u);
-    EXPECT_EQ(w.f.posted->at(0), (json{{"action", "reset_config"}, {"section", "language"}}));
+    EXPECT_EQ(w.f.posted->at(0), SettingsCommand(NativeCommand{ResetSection{"language"}}));
 }
 
 TEST(LanguagePage, BuiltInTablesThroughTheShell) {

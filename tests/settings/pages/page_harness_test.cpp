@@ -72,21 +72,21 @@ TEST(PageHarness, RefreshAndNavigationRebuildThroughTheRouterAfterTheCallback) {
     PagesFixture f("/gesture");
     f.Show();
     const auto first = f.root;
-    f.page.post({{"action", "refresh_native"}});
+    f.page.post(NativeCommand{RefreshPages{}});
     EXPECT_EQ(f.root, first) << "nothing rebuilt while the page's callback runs";
     EXPECT_TRUE(f.Settle());
     EXPECT_NE(f.root, first);
     EXPECT_EQ(f.builds, 2);
     EXPECT_FALSE(All<lumo::Switch>(f.root).empty()) << "the gesture page again";
 
-    f.page.post({{"action", "navigate_native"}, {"path", "/ocr"}});
+    f.page.post(NavigateTo{"/ocr"});
     EXPECT_TRUE(f.Settle());
     EXPECT_EQ(f.page.path, "/ocr");
     EXPECT_EQ(f.builds, 3);
 
     // The shell is rebuilt as the shell.
     f.ShowShell();
-    f.page.post({{"action", "refresh_native"}});
+    f.page.post(NativeCommand{RefreshPages{}});
     f.Settle();
     EXPECT_EQ(f.builds, 5);
     EXPECT_NE(f.root, std::static_pointer_cast<lumo::Widget>(f.column));
@@ -106,27 +106,33 @@ TEST(PageHarness, ABuilderThatThrowsLeavesItsErrorText) {
 
 TEST(PageHarness, WhatTheHostRebuildsAfter) {
     struct RebuildCase {
-        const char* action;
+        SettingsCommand command;
         bool rebuilds;
     };
     const RebuildCase cases[] = {
-        {"draft_changed", false},     {"language_patch", false}, {"language_changed", false},
-        {"hotkey_editing", false},    {"run_native", false},     {"window_close", false},
-        {"refresh_native", true},     {"fetch_version", true},   {"save_action_native", true},
-        {"get_rerevire_dozez", true},
+        {DraftChanged{}, false},
+        {LanguagePatch{0, "/a", "b"}, false},
+        {LanguageChanged{json::array()}, false},
+        {HotkeyEditing{true}, false},
+        {RunScript{"x()", 1}, false},
+        {WindowClose{}, false},
+        {NativeCommand{RefreshPages{}}, true},
+        {NativeCommand{FetchVersion{"https://example.invalid"}}, true},
+        {SaveAction{0, json::object()}, true},
+        {NativeCommand{RequestDeviceSnapshot{}}, true},
     };
     for (const RebuildCase& c : cases) {
         PagesFixture f("/gesture");
         f.Show();
-        f.page.post({{"action", c.action}});
-        EXPECT_EQ(f.Settle(), c.rebuilds) << c.action;
-        EXPECT_EQ(f.builds, c.rebuilds ? 2 : 1) << c.action;
+        f.page.post(c.command);
+        EXPECT_EQ(f.Settle(), c.rebuilds) << CommandName(c.command);
+        EXPECT_EQ(f.builds, c.rebuilds ? 2 : 1) << CommandName(c.command);
     }
     // A widget shown on its own has no builder: the answer is given, nothing is rebuilt.
     PagesFixture alone("/gesture");
     auto label = alone.page.Label("alone", 14);
     alone.Show(label);
-    alone.page.post({{"action", "refresh_native"}});
+    alone.page.post(NativeCommand{RefreshPages{}});
     EXPECT_TRUE(alone.Settle());
     EXPECT_EQ(alone.root, label);
 }
@@ -138,7 +144,7 @@ TEST(PageHarness, AResetPutsTheSectionsDefaultsIntoANewDraft) {
     f.Config()["ocr"]["engine"] = "network";
     const auto before = f.page.draft;
     f.page.draft->texts["view"] = "kept?";
-    f.page.post({{"action", "reset_config"}, {"section", "gesture"}});
+    f.page.post(NativeCommand{ResetSection{"gesture"}});
     EXPECT_TRUE(f.Settle());
     EXPECT_NE(f.page.draft, before);
     EXPECT_EQ(f.Config()["gesture"], f.page.config["gesture"]);
@@ -146,7 +152,7 @@ TEST(PageHarness, AResetPutsTheSectionsDefaultsIntoANewDraft) {
     EXPECT_TRUE(f.page.draft->texts.empty());
     // The new page posts with the new Draft.
     f.Config()["gesture"]["show_trail"] = false;
-    f.page.post({{"action", "draft_changed"}});
+    f.page.post(ChangedAt(*f.page.draft, {"/gesture/show_trail"}));
     f.Settle();
     EXPECT_EQ(f.hostDraft, f.Config());
 }
@@ -169,7 +175,7 @@ TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     EXPECT_FALSE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}}));
     f.page.path = "/general";
     // A build replaces the listeners with the new page's.
-    f.page.post({{"action", "refresh_native"}});
+    f.page.post(NativeCommand{RefreshPages{}});
     f.Settle();
     f.Deliver({{"type", "schedule_runtime_update"}});
     EXPECT_EQ(heard.size(), 1u);
