@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tests/support/made_windows_win.h"
 
 namespace quorv {
 namespace {
@@ -23,21 +24,10 @@ HWND MakeWindow(DWORD style, int x, int y, int width, int height, HWND parent = 
                            GetModuleHandleW(nullptr), nullptr);
 }
 
-struct Windows {
-    ~Windows() {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            DestroyWindow(*it);
-        }
-    }
-    HWND Add(HWND window) {
-        made.push_back(window);
-        return window;
-    }
-    std::vector<HWND> made;
-};
+using test_support::MadeWindows;
 
 TEST(WindowRoleWine, RoleOfAChildComesFromItsRoot) {
-    Windows windows;
+    MadeWindows windows;
     HWND top = windows.Add(MakeWindow(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200));
     HWND child = windows.Add(MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top));
     EXPECT_EQ(GetWindowRole(child), WindowRole::None);

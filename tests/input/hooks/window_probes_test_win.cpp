@@ -5,6 +5,7 @@
 #include "app/runtime/window_role_win.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_test_support_win.h"
+#include "tests/support/made_windows_win.h"
 
 namespace quorv {
 namespace {
@@ -25,21 +26,10 @@ HWND MakeWindow(DWORD style, int x, int y, int width, int height, HWND parentOrO
                            GetModuleHandleW(nullptr), nullptr);
 }
 
-struct Windows {
-    ~Windows() {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            DestroyWindow(*it);
-        }
-    }
-    HWND Add(HWND window) {
-        made.push_back(window);
-        return window;
-    }
-    std::vector<HWND> made;
-};
+using test_support::MadeWindows;
 
 TEST(WindowProbesWine, MovableWindows) {
-    Windows windows;
+    MadeWindows windows;
     HWND plain = windows.Add(MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200));
     HWND child = windows.Add(MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, plain));
     HWND service = windows.Add(MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200));
@@ -62,7 +52,7 @@ TEST(WindowProbesWine, MovableWindows) {
 }
 
 TEST(WindowProbesWine, TopLevelWindowAtPrefersTheTopmostVisibleOne) {
-    Windows windows;
+    MadeWindows windows;
     HWND below = windows.Add(MakeWindow(WS_POPUP | WS_VISIBLE, 200, 200, 300, 300));
     HWND above = windows.Add(MakeWindow(WS_POPUP | WS_VISIBLE, 250, 250, 100, 100, nullptr, WS_EX_TOPMOST));
     ASSERT_TRUE(testing::PumpUntil([&] { return IsWindowVisible(above) != FALSE; }));
@@ -87,7 +77,7 @@ TEST(WindowProbesWine, SnapsToTheWorkAreaOfItsMonitor) {
 }
 
 TEST(WindowProbesWine, OwnProcessIsNeverElevatedAboveItself) {
-    Windows windows;
+    MadeWindows windows;
     HWND own = windows.Add(MakeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100));
     EXPECT_NE(GetOwnIntegrityLevel(), 0u);
     EXPECT_EQ(GetProcessIntegrityLevel(GetCurrentProcess()), GetOwnIntegrityLevel());
@@ -103,7 +93,7 @@ TEST(WindowProbesWine, OwnProcessIsNeverElevatedAboveItself) {
 }
 
 TEST(WindowProbesWine, OurWindowIsNeitherDesktopNorTaskbar) {
-    Windows windows;
+    MadeWindows windows;
     HWND window = windows.Add(MakeWindow(WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr, WS_EX_TOPMOST));
     ASSERT_TRUE(testing::PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
     EXPECT_EQ(DesktopHitAt(POINT{650, 150}), DesktopHit::None);

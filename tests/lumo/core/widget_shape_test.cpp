@@ -1,6 +1,7 @@
 // The shape of the widget class: its size and the data members it shows to everyone.
 
 #include "lumo/core/widget.h"
+#include "tests/support/source_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,7 @@ constexpr size_t kWidgetSizeCeiling = 736;
 constexpr size_t kPublicFieldCeiling = 26;
 
 std::string widgetHeaderPath() {
-    std::string dir;
-    if (const char* env = std::getenv("QUORV_SOURCE_DIR"); env && *env) {
-        dir = std::string(env) + "/";
-    } else {
-        dir = __FILE__;
-        const auto cut = dir.rfind("tests/lumo/core");
-        dir = cut == std::string::npos ? std::string("./") : dir.substr(0, cut);
-    }
-#ifdef _WIN32
-    if (!dir.empty() && dir[0] == '/')
-        dir = "Z:" + dir;  // the Unix root as Wine maps it
-#endif
-    return dir + "lumo/core/widget.h";
+    return quorv::test_support::SourceDir() + "/lumo/core/widget.h";
 }
 
 // Drops // and /* */ comments and the text of string and character literals.

@@ -1,5 +1,7 @@
 #include "pixel_support.h"
 
+#include "tests/support/source_dir.h"
+
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -13,22 +15,6 @@ namespace {
 
 std::filesystem::path fromUtf8(const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string sourceDir() {
-    std::string dir;
-    if (const char* env = std::getenv("QUORV_SOURCE_DIR"); env && *env) {
-        dir = env;
-    } else {
-        dir = __FILE__;
-        const auto cut = dir.rfind("tests/lumo/platform");
-        dir = cut == std::string::npos ? std::string(".") : dir.substr(0, cut);
-    }
-#ifdef _WIN32
-    if (!dir.empty() && dir[0] == '/')
-        dir = "Z:" + dir;  // the Unix root as Wine maps it
-#endif
-    return dir;
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
@@ -167,7 +153,7 @@ int maxChannelDifference(const SurfaceSnapshot& a, const SurfaceSnapshot& b) {
 ::testing::AssertionResult matchesGolden(const SurfaceSnapshot& actual, const std::string& name, int tolerance) {
     if (actual.pixels.empty())
         return ::testing::AssertionFailure() << name << ": nothing was rendered";
-    const auto goldenPath = fromUtf8(sourceDir()) / "tests" / "lumo" / "platform" / "goldens" / (name + ".png");
+    const auto goldenPath = fromUtf8(quorv::test_support::SourceDir()) / "tests" / "lumo" / "platform" / "goldens" / (name + ".png");
     const char* update = std::getenv("QUORV_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
         std::ofstream out(goldenPath, std::ios::binary);
