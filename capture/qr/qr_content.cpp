@@ -129,7 +129,7 @@ QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, c
     };
 
     auto title = palette.MakeText(translate("qrcode.title", "QR Code"), 14, ThemePalette::kText);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     content.close = std::make_shared<QrClose>(palette.dark);
     content.close->setSize(30, 30);
     content.close->Bind(close, close);

@@ -78,40 +78,34 @@ public:
     virtual void afterMount() {}
 
     // Layout style setters (each marks layout and returns this).
-    virtual Widget* setSize(float w, float h);
-    virtual Widget* setWidth(float w);
-    virtual Widget* setHeight(float h);
-    virtual Widget* setWidthPercent(float p);
-    virtual Widget* setHeightPercent(float p);
-    virtual Widget* setMinSize(float w, float h);
-    virtual Widget* setMaxSize(float w, float h);
-    virtual Widget* setFlex(float f);
-    virtual Widget* setFlexGrow(float f);
+    Widget* setSize(float w, float h);
+    Widget* setWidth(float w);
+    Widget* setHeight(float h);
+    Widget* setWidthPercent(float p);
+    Widget* setHeightPercent(float p);
+    Widget* setMinSize(float w, float h);
+    Widget* setMaxSize(float w, float h);
+    Widget* setFlex(float f);
+    Widget* setFlexGrow(float f);
     // Appearance setters (each marks repaint and returns this).
-    virtual Widget* setBackground(Color c, Shape shape);
-    virtual Widget* setDecoration(const BoxDecoration& d);
-    virtual Widget* setBackgroundRole(PaletteRole role);
-    virtual Widget* setBackgroundColor(Color c);
-    virtual Widget* setCornerRadii(const float radii[4]);
+    Widget* setBackground(Color c, Shape shape);
+    Widget* setDecoration(const BoxDecoration& d);
+    Widget* setBackgroundRole(PaletteRole role);
+    Widget* setBackgroundColor(Color c);
+    Widget* setCornerRadii(const float radii[4]);
     virtual Widget* setCornerRadius(float r);
-    virtual Widget* setBorder(float width, Color c);
-    virtual Widget* addShadow(const BoxShadow& s);
-    virtual Widget* setPositionAbsolute();
-    virtual Widget* setTop(float v);
-    virtual Widget* setLeft(float v);
-    virtual Widget* setRight(float v);
-    virtual Widget* setBottom(float v);
-    // Text setters: no effect here; text-bearing widgets override them.
-    virtual Widget* setFontWeight(int) { return this; }
-    virtual Widget* setFontSize(float) { return this; }
-    virtual Widget* setColorRole(PaletteRole) { return this; }
-    virtual Widget* setColor(Color) { return this; }
-    virtual Widget* setText(const std::string&) { return this; }
-    virtual Widget* setOpacity(float o);
-    virtual Widget* setRotation(float degrees);
-    virtual Widget* setScale(float s);
-    virtual Widget* setTranslation(float x, float y);
-    virtual Widget* setClipsContent(bool clip);
+    Widget* setBorder(float width, Color c);
+    Widget* addShadow(const BoxShadow& s);
+    Widget* setPositionAbsolute();
+    Widget* setTop(float v);
+    Widget* setLeft(float v);
+    Widget* setRight(float v);
+    Widget* setBottom(float v);
+    Widget* setOpacity(float o);
+    Widget* setRotation(float degrees);
+    Widget* setScale(float s);
+    Widget* setTranslation(float x, float y);
+    Widget* setClipsContent(bool clip);
 
     virtual std::optional<TextLayoutSnapshot> textLayoutSnapshot() const { return std::nullopt; }
     virtual bool scrollTextRangeIntoView(size_t start, size_t end, bool alignToStart);

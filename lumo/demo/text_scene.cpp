@@ -30,7 +30,7 @@ TextScene makeTextScene() {
     column->setBackgroundColor(Color::fromRgb(0xE8EAF0));
 
     auto title = label("Text labels", 22, kTextInk, 32);
-    title->setFontWeight(700);
+    title->setFontWeight(lumo::FontWeight::Bold);
     scene.labels.push_back(title);
 
     scene.labels.push_back(

@@ -43,7 +43,7 @@ public:
     Button* setBorderColor(const Color& color);
 
     void onUnmount() override;
-    Widget* setText(const std::string& text) override;
+    Widget* setText(const std::string& text);
     Size intrinsicSize(float maxWidth, float maxHeight) override;
     void onEvent(Event& e) override;
     Semantics semantics() const override;

@@ -311,7 +311,7 @@ void DropdownButton::showMenu() {
                 selectedIndex = static_cast<int>(i);
             auto label = Text::create(option.label, 13.44f, ColorSpec::fromColor(self->textColorNow()));
             label->setFontFamily("Segoe UI");
-            label->setFontWeight(680);
+            label->setFontWeight(lumo::FontWeight{680});
             label->setMaxLines(1);
             auto grow = Expanded::create(1, label);
             grow->setMinSize(0, 0);

@@ -77,13 +77,13 @@ public:
     static std::shared_ptr<TextField> create(std::string placeholder);
 
     // Replaces the text: clears undo and redo, ends a composition, caret at the end; no onChanged.
-    TextField* setText(const std::string& text) override;
+    TextField* setText(const std::string& text);
     TextField* setOnChanged(std::function<void(const std::string&)> callback);
     TextField* setOnSubmitted(std::function<void(const std::string&)> callback);
 
     // Property setters; each marks layout.
     TextField* setFontFamily(const std::string& family);
-    TextField* setFontSize(float size) override;
+    TextField* setFontSize(float size);
     TextField* setMultiline(bool on);
     TextField* setCentered(bool on);
     TextField* setSmartIndent(bool on);

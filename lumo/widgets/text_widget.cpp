@@ -65,10 +65,10 @@ Widget* Text::setFontSize(float size) {
     return this;
 }
 
-Widget* Text::setFontWeight(int weight) {
-    if (weight == fontWeight_)
+Widget* Text::setFontWeight(FontWeight weight) {
+    if (static_cast<int>(weight) == fontWeight_)
         return this;
-    fontWeight_ = weight;
+    fontWeight_ = static_cast<int>(weight);
     invalidate();
     relayout();
     return this;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "lumo/core/font_weight.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
 #include "lumo/platform/text_layout.h"
@@ -19,11 +20,11 @@ public:
 
     static std::shared_ptr<Text> create(std::string text, float fontSize, ColorSpec color);
 
-    Widget* setText(const std::string& text) override;
-    Widget* setFontSize(float size) override;
-    Widget* setFontWeight(int weight) override;
-    Widget* setColorRole(PaletteRole role) override { return setTextColorRole(role); }
-    Widget* setColor(Color rgba) override { return setTextColor(rgba); }
+    Widget* setText(const std::string& text);
+    Widget* setFontSize(float size);
+    Widget* setFontWeight(FontWeight weight);
+    Widget* setColorRole(PaletteRole role) { return setTextColorRole(role); }
+    Widget* setColor(Color rgba) { return setTextColor(rgba); }
     Text* setTextColorRole(PaletteRole role);
     Text* setTextColor(Color rgba);
     Text* setFontFamily(const std::string& family);
@@ -34,7 +35,7 @@ public:
 
     const std::string& text() const { return text_; }
     float fontSize() const { return fontSize_; }
-    int fontWeight() const { return fontWeight_; }
+    FontWeight fontWeight() const { return static_cast<FontWeight>(fontWeight_); }
     const std::string& fontFamily() const { return fontFamily_; }
     const ColorSpec& color() const { return color_; }
     int maxLines() const { return maxLines_; }

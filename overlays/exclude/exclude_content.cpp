@@ -46,7 +46,7 @@ std::shared_ptr<ExcludeOption> MakeOption(const ExcludeChoice& choice, std::size
     badge->setBackgroundColor(lumo::Color::fromRgb(kViolet, 0.11f));
 
     auto label = palette.MakeText(state.label, 14, state.labelColor);
-    label->setFontWeight(720);
+    label->setFontWeight(lumo::FontWeight{720});
     auto value = OneLine(palette.MakeText(state.valueLine, 13, ThemePalette::kSecondaryText));
     auto lines = lumo::Column::create({Widget(label), Widget(value)});
     lines->setSpacing(4);
@@ -192,7 +192,7 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
     ExcludeContent content;
 
     auto title = palette.MakeText(ExcludeText(text, "settings.global_block.dialog_title"), 20, ThemePalette::kText);
-    title->setFontWeight(720);
+    title->setFontWeight(lumo::FontWeight{720});
     auto subtitle =
         palette.MakeText(ExcludeText(text, "settings.global_block.dialog_subtitle"), 13, ThemePalette::kSecondaryText);
     auto header = lumo::Column::create({Widget(title), Widget(subtitle)});
@@ -213,7 +213,7 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
     auto caption = palette.MakeText(ExcludeText(text, "settings.global_block.dialog_target_window"), 12,
                                     ThemePalette::kSecondaryText);
     auto name = OneLine(palette.MakeText(lines.name, 14, ThemePalette::kText));
-    name->setFontWeight(680);
+    name->setFontWeight(lumo::FontWeight{680});
     auto path = OneLine(palette.MakeText(lines.path, 12, ThemePalette::kSecondaryText));
     auto targetLines = lumo::Column::create({Widget(caption), Widget(name), Widget(path)});
     targetLines->setSpacing(5);

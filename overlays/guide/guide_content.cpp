@@ -66,7 +66,7 @@ std::shared_ptr<lumo::Text> MakeGuideText(const ThemePalette& palette, const std
                                           unsigned colorIndex) {
     std::shared_ptr<lumo::Text> label = palette.MakeText(text, size, colorIndex);
     label->setFontFamily(kFont);
-    label->setFontWeight(weight);
+    label->setFontWeight(lumo::FontWeight{weight});
     return label;
 }
 

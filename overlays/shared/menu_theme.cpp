@@ -94,7 +94,7 @@ std::shared_ptr<LumoMenuRow> MenuTheme::MakeMenuItem(const std::string& label, b
                                                      std::shared_ptr<lumo::Widget> trailing) const {
     auto text = lumo::Text::create(label, kMenuTextSize, lumo::ColorSpec::fromColor(destructive ? danger : this->text));
     text->setFontFamily("Segoe UI");
-    text->setFontWeight(kMenuTextWeight);
+    text->setFontWeight(lumo::FontWeight{kMenuTextWeight});
     text->setMaxLines(1);
     text->setEllipsis();
     auto line = lumo::Row::create({lumo::Expanded::create(1, text)});

@@ -57,7 +57,7 @@ TipContent BuildTipContent(const std::string& text, const ThemePalette& palette,
                            float textScale, TipPlacement placement) {
     std::shared_ptr<lumo::Text> label = palette.MakeText(TipTextWithPathBreaks(text), kFontSize, ThemePalette::kText);
     label->setSemanticsLabel(text);
-    label->setFontWeight(400);
+    label->setFontWeight(lumo::FontWeight::Regular);
     label->setLineHeight(1.4f);
     // Measured as the window will draw it, then handed over at its logical size.
     label->setFontSize(kFontSize * (textScale > 0 ? textScale : 1.0f));

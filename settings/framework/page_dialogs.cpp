@@ -88,7 +88,7 @@ void Page::Modal(const std::shared_ptr<lumo::Widget>& anchor, const std::string&
     auto texts = MakeColumn();
     texts->setSpacing(5.44f);
     auto heading = Label(title, 16);
-    heading->setFontWeight(760);
+    heading->setFontWeight(lumo::FontWeight{760});
     texts->addChild(heading);
     if (!desc.empty()) {
         auto description = Label(desc, 13.44f);

@@ -114,7 +114,7 @@ std::shared_ptr<lumo::Column> Page::Section(const std::shared_ptr<lumo::Column>&
     auto inner = MakeColumn();
     if (!titleKey.empty()) {
         auto title = Label(tr(titleKey), 16);
-        title->setFontWeight(600);
+        title->setFontWeight(lumo::FontWeight::SemiBold);
         inner->addChild(title);
     }
     const Palette palette = MakePalette(dark);
@@ -173,7 +173,7 @@ void Page::WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t fir
 std::shared_ptr<lumo::Widget> Page::DragChip(const std::string& title) const {
     const Palette palette = MakePalette(dark);
     auto label = Label(title, 14);
-    label->setFontWeight(600);
+    label->setFontWeight(lumo::FontWeight::SemiBold);
     label->setMaxLines(2);
     label->setEllipsis();
     auto chip = lumo::Container::create(label);

@@ -45,7 +45,7 @@ std::shared_ptr<lumo::Column> ColumnCard(const Page& page, const std::string& la
     card->setPaddingSymmetric(13.76f, 12.16f);
     StyleCard(*card, page);
     auto title = page.Label(page.tr(label), 14);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     card->addChild(title);
     if (!desc.empty()) {
         auto description = page.Label(page.tr(desc), 13);
@@ -115,7 +115,7 @@ void Page::Toggle(const std::shared_ptr<lumo::Column>& col, const std::string& k
     auto texts = MakeColumn();
     texts->setSpacing(3);
     auto title = Label(tr(label), 15);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     texts->addChild(title);
     if (!desc.empty()) {
         auto description = Label(tr(desc), 14);

@@ -85,7 +85,7 @@ void ShowNotice(const Page& page, ShownSlot& slot, const NoticeShown& notice) {
 
     auto words = page.Label(text, 14.72f);
     words->setTextColor(palette.text);
-    words->setFontWeight(720);
+    words->setFontWeight(lumo::FontWeight{720});
     words->setMaxSize(470, 300);
     auto glyph = page.Label(error ? "!" : "\xE2\x9C\x93", 16);
     glyph->setTextColor(tone);
@@ -155,13 +155,13 @@ void ShowBanner(const std::shared_ptr<BannerState>& state, const nlohmann::json&
     const Palette palette = MakePalette(page.dark);
 
     auto badge = page.Label(page.tr("settings.general.new_version"), 11.52f);
-    badge->setFontWeight(760);
+    badge->setFontWeight(lumo::FontWeight{760});
     badge->setPaddingSymmetric(7.36f, 3);
     badge->setCornerRadius(12);
     badge->setBackgroundColor(Alpha(kUpdateGreen, 0.14f));
     badge->setTextColor(kUpdateGreen);
     auto versionText = page.Label(version, 16.32f);
-    versionText->setFontWeight(760);
+    versionText->setFontWeight(lumo::FontWeight{760});
     versionText->setMaxLines(1);
     versionText->setEllipsis();
     std::weak_ptr<BannerState> weakState = state;

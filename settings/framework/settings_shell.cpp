@@ -44,7 +44,7 @@ std::shared_ptr<lumo::Widget> NavigationItem(const Page& page, const NavEntry& e
     dot->setBackgroundColor(selected ? Accent(palette, 1) : muted);
 
     auto label = page.Label(page.tr(std::string(entry.labelKey)), 14);
-    label->setFontWeight(620);
+    label->setFontWeight(lumo::FontWeight{620});
     label->setTextColor(selected ? page.textColor : page.mutedColor);
     auto row = lumo::Row::create({dot, lumo::Expanded::create(1, label)});
     row->setSpacing(10);
@@ -188,7 +188,7 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
         if (!entry.groupKey.empty()) {
             auto heading = page.Label(page.tr(std::string(entry.groupKey)), 11);
             heading->setTextColor(page.mutedColor);
-            heading->setFontWeight(600);
+            heading->setFontWeight(lumo::FontWeight::SemiBold);
             auto cell = lumo::Container::create(heading);
             cell->setPadding(10);
             cell->setHeight(35);
@@ -212,7 +212,7 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
     pageColumn->setSemanticsLabel("settings-page-content");
 
     auto heading = page.Label(title, 23);
-    heading->setFontWeight(700);
+    heading->setFontWeight(lumo::FontWeight::Bold);
     auto header = lumo::Row::create({lumo::Expanded::create(1, heading), ResetButton(page, pageId)});
     header->setHeight(38.4f);
     header->setCrossAxisAlignment(lumo::kCrossCenter);

@@ -200,7 +200,7 @@ std::shared_ptr<lumo::Widget> WithTitleBar(const Page& page, const std::shared_p
     const Palette palette = MakePalette(page.dark);
 
     auto title = page.Label("Quorv \xE2\x80\x94 " + page.tr("menu.settings"), 13);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     title->setMaxLines(1);
     title->setEllipsis();
     auto titleCell = lumo::Container::create(title);

@@ -67,7 +67,7 @@ std::shared_ptr<lumo::Widget> BuildActionEditor(const Page& page) {
     root->setHeightPercent(100);
 
     auto title = page.Label(page.tr("settings.actions.edit_action"), 18);
-    title->setFontWeight(700);
+    title->setFontWeight(lumo::FontWeight::Bold);
     auto header = lumo::Row::create({Expand(1, title)});
     header->setCrossAxisAlignment(lumo::kCrossCenter);
     root->addChild(header);

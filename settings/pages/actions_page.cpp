@@ -74,7 +74,7 @@ std::shared_ptr<lumo::Widget> ScriptPreview(const Page& page, const std::string&
 
 std::shared_ptr<lumo::Text> CardTitle(const Page& page, const std::string& name) {
     auto title = page.Label(page.ActionLabel(name), 16);
-    title->setFontWeight(700);
+    title->setFontWeight(lumo::FontWeight::Bold);
     title->setMaxLines(1);
     title->setEllipsis();
     return title;
@@ -199,7 +199,7 @@ void GroupCard(const std::shared_ptr<const Page>& shared, const std::shared_ptr<
     auto inner = page.Section(column, std::string());
     const std::string groupTitle = ActionGroupLabel(page, group.name);
     auto title = page.Label(groupTitle, 16);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     auto header = lumo::Row::create({Expand(1, title)});
     header->setCrossAxisAlignment(lumo::kCrossCenter);
     inner->addChild(header);

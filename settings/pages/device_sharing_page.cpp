@@ -58,7 +58,7 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
     if ((answer || SharingFlag(peer, "pairing")) && !code.empty()) {
         // The code both screens show while pairing, so the user can check they talk to each other.
         auto codeLine = page.Label(page.tr("settings.rerevire_dozez.pairing_code") + ": " + code, 15);
-        codeLine->setFontWeight(600);
+        codeLine->setFontWeight(lumo::FontWeight::SemiBold);
         texts->addChild(codeLine);
         auto fingerprint =
             page.Label(page.tr("settings.rerevire_dozez.fingerprint") + ": " + SharingText(peer, "fingerprint"), 12);
@@ -151,7 +151,7 @@ void PeerList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Col
         text = FillTextPlaceholder(text, SharingText(*problem, "file"));
         text = FillTextPlaceholder(text, SharingText(*problem, "reason"));
         auto label = page->Label(text, 14);
-        label->setFontWeight(600);
+        label->setFontWeight(lumo::FontWeight::SemiBold);
         column->addChild(label);
         return;
     }

@@ -40,7 +40,7 @@ FileAction::FileAction(const Page& page, const std::string& titleKey, const std:
     auto texts = page.MakeColumn();
     texts->setSpacing(3);
     auto title = page.Label(page.tr(titleKey), 14);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     texts->addChild(title);
     auto desc = page.Label(page.tr(descKey), 14);
     desc->setTextColor(page.mutedColor);
@@ -114,7 +114,7 @@ std::shared_ptr<lumo::Widget> NewVersionCard(const Page& page, const std::string
     dot->setCornerRadius(4);
     dot->setBackgroundColor(kAboutGreen);
     auto heading = page.Label(page.tr("settings.general.new_version"), 12.8f);
-    heading->setFontWeight(700);
+    heading->setFontWeight(lumo::FontWeight::Bold);
     heading->setTextColor(lumo::withAlpha(page.textColor, page.textColor.a * 0.82f));
     auto headingRow = lumo::Row::create({dot, heading});
     headingRow->setSpacing(7.36f);
@@ -127,7 +127,7 @@ std::shared_ptr<lumo::Widget> NewVersionCard(const Page& page, const std::string
     arrow->setTextColor(page.mutedColor);
     auto to = page.Label(remote, 13.12f);
     to->setFontFamily("Consolas");
-    to->setFontWeight(760);
+    to->setFontWeight(lumo::FontWeight{760});
     to->setTextColor(lumo::lerpColor(page.textColor, kAboutGreen, 0.84f));
     auto versionRow = lumo::Row::create({from, arrow, to});
     versionRow->setSpacing(7.2f);
@@ -210,7 +210,7 @@ void AppendAboutBlock(const Page& page, const std::shared_ptr<lumo::Column>& col
     const std::string current = StateText(versionInfo != page.state.end() ? *versionInfo : none, "version");
 
     auto title = page.Label(page.tr("settings.general.about"), 14);
-    title->setFontWeight(600);
+    title->setFontWeight(lumo::FontWeight::SemiBold);
     auto badge = page.Label(current.empty() ? "..." : current, 11);
     badge->setTextColor(page.mutedColor);
     badge->setPaddingSymmetric(5, 2);

@@ -172,7 +172,7 @@ std::shared_ptr<lumo::Widget> ShapePicker(const std::shared_ptr<Page>& page, con
     auto label = page->Label(ShapeLabel(*page, shape), 13.76f);
     label->setMaxLines(1);
     label->setEllipsis();
-    label->setFontWeight(650);
+    label->setFontWeight(lumo::FontWeight{650});
 
     auto preview = std::make_shared<RuleGesturePreview>(RuleAccent(1));
     preview->setShape(shape, "");

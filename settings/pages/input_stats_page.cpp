@@ -22,7 +22,7 @@ std::shared_ptr<lumo::Widget> StatsTotalCard(const Page& page, const Palette& pa
     auto label = page.Label(page.tr("settings.input_stats." + key), 12);
     label->setTextColor(page.mutedColor);
     auto value = page.Label(FormatStat(key, 0), 25);
-    value->setFontWeight(650);
+    value->setFontWeight(lumo::FontWeight{650});
     state.valueLabels[key] = value;
     auto inner = lumo::Column::create({label, value});
     inner->setSpacing(7);
@@ -91,7 +91,7 @@ void BuildInputStats(const Page& page, const std::shared_ptr<lumo::Column>& colu
     section->addChild(totals);
 
     auto heading = page.Label(page.tr("settings.input_stats.key_top"), 18);
-    heading->setFontWeight(700);
+    heading->setFontWeight(lumo::FontWeight::Bold);
     section->addChild(heading);
 
     auto heat = std::make_shared<KeyboardHeat>(page.state.at("keyboard_layout"), page.dark);

@@ -151,7 +151,7 @@ std::shared_ptr<lumo::Widget> LanguageListRow(const SharedPage& page, std::size_
     const std::string key = LanguageMeta(language, "key");
 
     auto nameLabel = page->Label(name, 14);
-    nameLabel->setFontWeight(600);
+    nameLabel->setFontWeight(lumo::FontWeight::SemiBold);
     nameLabel->setMaxLines(1);
     nameLabel->setEllipsis();
     auto keyLabel = page->Label(key, 11);
@@ -297,7 +297,7 @@ void BuildLanguage(const Page& source, const std::shared_ptr<lumo::Column>& colu
 
     // Left: the languages.
     auto title = page->Label(page->tr("settings.nav.language"), 13);
-    title->setFontWeight(700);
+    title->setFontWeight(lumo::FontWeight::Bold);
     title->setTextColor(page->mutedColor);
     auto reset = page->MakeButton("\xE2\x9F\xB3", nullptr);
     reset->setTextVariant();

@@ -136,7 +136,7 @@ std::shared_ptr<lumo::Widget> LanguageItem(const std::shared_ptr<Page>& page, st
                                            const LanguageRow& row) {
     if (row.entries.empty()) {
         auto title = page->Label(row.title, 11);
-        title->setFontWeight(700);
+        title->setFontWeight(lumo::FontWeight::Bold);
         title->setTextColor(page->mutedColor);
         auto rule = lumo::Container::create();
         rule->setHeight(1);

@@ -31,7 +31,7 @@ struct TriggerEdit {
     std::int32_t alignedHours = 2;
     std::int32_t alignedMinute = 0;
     // The editor's label that shows the current text.
-    std::weak_ptr<lumo::Widget> preview;
+    std::weak_ptr<lumo::Text> preview;
 
     // The trigger text of the current type; an unknown type is written like "custom".
     std::string ToText() const;

@@ -69,7 +69,7 @@ std::shared_ptr<lumo::Widget> EdgeZoneChip(const std::shared_ptr<EdgeChips>& chi
     const Page& page = chips->page;
     const lumo::Color accent = MakePalette(page.dark).accent;
     auto name = page.Label(page.tr(EdgeLabelKey(zone)), 12.5f);
-    name->setFontWeight(760);
+    name->setFontWeight(lumo::FontWeight{760});
     // At least 72 wide so that the summaries line up; a longer title ("Bottom Edge" in bold) keeps its width.
     name->layoutBox().setMinWidth(72);
     auto summary = page.Label(EdgeZoneSummary(page, zone), 11.5f);

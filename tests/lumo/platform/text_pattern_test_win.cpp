@@ -234,7 +234,7 @@ TEST(TextPattern, SelectSetsTheFieldsSelectionUnlessItCannot) {
 TEST(TextPattern, LabelAttributesAndGeometry) {
     TextWindow f;
     REQUIRE_WINDOW(f);
-    f.label->setFontWeight(700);
+    f.label->setFontWeight(lumo::FontWeight::Bold);
     f.window->onRender();
     auto label = f.textPattern(f.label);
     ASSERT_TRUE(label);

@@ -68,7 +68,7 @@ protected:
 TEST_F(TextWidgetTest, StartsAsStaticTextWithItsDefaults) {
     auto text = Text::create("hello", 10, ColorSpec::fromRole(kRoleSurface));
     EXPECT_EQ(text->debugName, "Text");
-    EXPECT_EQ(text->fontWeight(), 400);
+    EXPECT_EQ(text->fontWeight(), FontWeight::Regular);
     EXPECT_EQ(text->fontFamily(), "default");
     EXPECT_FLOAT_EQ(text->lineHeight(), 1.2f);
     EXPECT_EQ(text->maxLines(), 0);
@@ -96,8 +96,8 @@ TEST_F(TextWidgetTest, SettersInvalidateOnlyWhenTheValueChanges) {
         {"NaN size", [](Text& t) { t.setFontSize(std::nanf("")); }, true},
         {"NaN size again", [](Text& t) { t.setFontSize(std::nanf("")); }, true},
         {"size back", [](Text& t) { t.setFontSize(10); }, true},
-        {"same weight", [](Text& t) { t.setFontWeight(400); }, false},
-        {"bold", [](Text& t) { t.setFontWeight(700); }, true},
+        {"same weight", [](Text& t) { t.setFontWeight(lumo::FontWeight::Regular); }, false},
+        {"bold", [](Text& t) { t.setFontWeight(lumo::FontWeight::Bold); }, true},
         {"same family", [](Text& t) { t.setFontFamily("default"); }, false},
         {"family", [](Text& t) { t.setFontFamily("Consolas"); }, true},
         {"centre", [](Text& t) { t.alignCenter(); }, true},

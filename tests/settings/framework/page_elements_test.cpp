@@ -117,7 +117,7 @@ TEST(DragChip, TheTitleOnTwoLinesAtMost) {
     const auto texts = All<lumo::Text>(f.page.DragChip("Copy the selection"));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->maxLines(), 2);
-    EXPECT_EQ(texts[0]->fontWeight(), 600);
+    EXPECT_EQ(texts[0]->fontWeight(), lumo::FontWeight::SemiBold);
 }
 
 }  // namespace
