@@ -153,7 +153,8 @@ int maxChannelDifference(const SurfaceSnapshot& a, const SurfaceSnapshot& b) {
 ::testing::AssertionResult matchesGolden(const SurfaceSnapshot& actual, const std::string& name, int tolerance) {
     if (actual.pixels.empty())
         return ::testing::AssertionFailure() << name << ": nothing was rendered";
-    const auto goldenPath = fromUtf8(quorv::test_support::SourceDir()) / "tests" / "lumo" / "platform" / "goldens" / (name + ".png");
+    const auto goldenPath =
+        fromUtf8(quorv::test_support::SourceDir()) / "tests" / "lumo" / "platform" / "goldens" / (name + ".png");
     const char* update = std::getenv("QUORV_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
         std::ofstream out(goldenPath, std::ios::binary);
