@@ -42,24 +42,9 @@ protected:
     std::shared_ptr<int> alive = std::make_shared<int>(1);
 };
 
-// A main window that only answers whether it is closing.
-class ClosingMainWindow final : public MainWindowCommands {
-public:
-    void* WindowHandle() const override { return nullptr; }
-    bool IsPaused() const override { return false; }
-    bool IsClosing() const override { return closing; }
-    void ShowSettings() override {}
-    void ApplySettings() override {}
-    void TogglePause() override {}
-    void ToggleDarkTheme() override {}
-    void SetDarkTheme(bool) override {}
-    void OnShowTip(const std::string&, int, const std::string&) override {}
-    bool closing = false;
-};
-
 // Requests are answered only while the main window has not begun closing.
 TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownOnceTheMainWindowCloses) {
-    ClosingMainWindow window;
+    test_support::StandInMainWindow window;
     RuntimeApiServices program = DefaultRuntimeApiServices(window, brightness, ui, refuse, refuse);
     auto ask = [&] {
         std::vector<json> answers;
