@@ -116,7 +116,7 @@ void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
             w.enabled = false;
             if (w.window && w.containsFocus())
                 w.window->focusManager.requestFocus(nullptr);
-            w.markDirty(kDirtyPaint | kDirtySemantics);
+            w.markDirty(Dirty::Paint | Dirty::Semantics);
         }
         w.semanticsRecord.hidden = true;
         w.markSemanticsDirty();

@@ -261,7 +261,7 @@ Widget* Widget::setClipsContent(bool clip) {
 Widget* Widget::setVisible(bool v) {
     layoutBox_->setDisplayed(v);
     setPaintVisible(v);
-    markDirty(kDirtyPaint | kDirtyLayout | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Layout | Dirty::Semantics);
     return this;
 }
 
@@ -274,7 +274,7 @@ Widget* Widget::setPaintVisible(bool v) {
         if (window && containsFocus())
             window->focusManager.clearFocus();
     }
-    markDirty(kDirtyPaint | kDirtyLayout | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Layout | Dirty::Semantics);
     return this;
 }
 
@@ -284,7 +284,7 @@ Widget* Widget::setEnabled(bool e) {
     enabled = e;
     if (!e && window && containsFocus())
         window->focusManager.clearFocus();
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     return this;
 }
 
@@ -540,13 +540,13 @@ void Widget::markSemanticsDirty() {
     }
 }
 
-void Widget::markDirty(int flags) {
-    if (flags & (kDirtyLayout | kDirtyLayoutAlt)) {
+void Widget::markDirty(Dirty flags) {
+    if (includes(flags, Dirty::Layout)) {
         markNeedsLayout();
-    } else if (flags & kDirtyPaint) {
+    } else if (includes(flags, Dirty::Paint)) {
         markNeedsRepaint();
     }
-    if (flags & kDirtySemantics)
+    if (includes(flags, Dirty::Semantics))
         markSemanticsDirty();
 }
 

@@ -51,11 +51,18 @@ struct WidgetKey {
 // djb2 over the bytes taken as signed 8-bit values, wrapping at 64 bits; 0 comes out as 1.
 uint64_t hashWidgetKey(const std::string& text);
 
-// Dirty flags of markDirty.
-inline constexpr int kDirtyPaint = 1;
-inline constexpr int kDirtyLayout = 2;
-inline constexpr int kDirtyLayoutAlt = 4;
-inline constexpr int kDirtySemantics = 8;
+// What a change leaves to be redone, for markDirty: a repaint, a layout (which repaints too), the semantics.
+enum class Dirty : unsigned {
+    Paint = 1,
+    Layout = 2,
+    Semantics = 4,
+};
+constexpr Dirty operator|(Dirty a, Dirty b) {
+    return static_cast<Dirty>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool includes(Dirty set, Dirty flag) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
+}
 
 // A rectangle with a corner radius (local coordinates).
 struct ClipShape {
@@ -187,7 +194,7 @@ public:
     void markNeedsRepaint();
     void markNeedsLayout();
     void markSemanticsDirty();
-    void markDirty(int flags);
+    void markDirty(Dirty flags);
     void markNeedsLayoutSubtree();
     static void markNeedsRepaintUpward(Widget* w);
 

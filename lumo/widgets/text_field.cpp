@@ -185,7 +185,7 @@ bool TextField::commitEdit(const TextEditingState& before) {
 
 void TextField::notifyTextChanged() {
     refreshCompletions();
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     if (onChanged) {
         const std::string current = text;  // the callback may change the field
         onChanged(current);
@@ -270,7 +270,7 @@ void TextField::typeCharacter(char32_t c) {
     caret = extent = anchor = caret + 1;
     commitEdit(before);
     caretVisible = true;
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     markNeedsLayout();
 }
 
@@ -283,7 +283,7 @@ bool TextField::deleteBackward() {
     }
     commitEdit(before);
     caretVisible = true;
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     markNeedsLayout();
     return true;
 }
@@ -298,7 +298,7 @@ bool TextField::deleteForward() {
     }
     commitEdit(before);
     caretVisible = true;
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     markNeedsLayout();
     return true;
 }

@@ -270,7 +270,7 @@ void TextField::handlePointerDown(const MouseEvent& m) {
     }
     window->focusManager.setPointerCapture(this);
     caretVisible = true;
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     markNeedsLayout();
 }
 
@@ -338,12 +338,12 @@ void TextField::handleComposition(Event& e, const TextEditingState& before) {
         }
         default:
             clearComposition(false);
-            markDirty(kDirtyPaint | kDirtySemantics);
+            markDirty(Dirty::Paint | Dirty::Semantics);
             consume(e);
             return;
     }
     caretVisible = true;
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     consume(e);
 }
 
@@ -411,7 +411,7 @@ void TextField::handleFocusedKey(KeyEvent& key, const TextEditingState& before) 
         if (code == kKeyEscape) {
             window->releaseImeClient(this);
             clearComposition(false);
-            markDirty(kDirtyPaint | kDirtySemantics);
+            markDirty(Dirty::Paint | Dirty::Semantics);
         }
         consume(key);
         return;
@@ -434,7 +434,7 @@ void TextField::handleFocusedKey(KeyEvent& key, const TextEditingState& before) 
         return;
     }
     caretVisible = true;
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     if (ctrl && handleCtrlKey(key, before))
         return;
     handlePlainKey(key);

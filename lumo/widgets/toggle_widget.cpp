@@ -51,7 +51,7 @@ bool ToggleWidget::handleSemanticAction(SemanticAction action, const std::string
         return true;
     checked = next;
     writeBinding(next);
-    markDirty(kDirtyPaint | kDirtySemantics);
+    markDirty(Dirty::Paint | Dirty::Semantics);
     if (onChanged) {
         auto callback = onChanged;
         callback(next);

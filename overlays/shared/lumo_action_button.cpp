@@ -30,7 +30,7 @@ void LumoActionButton::Bind(WindowMessageTarget window, unsigned message, std::u
 
 void LumoActionButton::Bind(std::function<void()> act, std::function<void()> dismiss) {
     setFocusable(true);
-    markDirty(lumo::kDirtySemantics);
+    markDirty(lumo::Dirty::Semantics);
     setButtonRole();
     setOnTap([act] {
         if (act) {

@@ -10,7 +10,7 @@ SettingsGlyph::SettingsGlyph(lumo::Color c, int k) : color(c), kind(k) {
     setHeight(16);
     layoutBox().setFlexShrink(0);
     semanticsRecord.hidden = true;
-    markDirty(8);
+    markDirty(lumo::Dirty::Semantics);
 }
 
 SettingsGlyph::~SettingsGlyph() = default;
