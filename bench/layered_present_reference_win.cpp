@@ -10,6 +10,11 @@
 // and grows as the wave passes its edges (by a margin, as the trail's window does). split: a small pen
 // window moved with the wave's end, presented every frame, over a growing window holding the rest of the
 // wave, presented only when the pen window moves on.
+// With PART_WIDTH and PART_HEIGHT (fixed mode only), each frame fills a rectangle of that size moving along the
+// wave instead of a dab and presents it alone, and WHOLE of the frames, spread evenly, present the whole window
+// (as a program's frames that repainted all of it do): the popup's frames as the program logged them.
+//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES fixed PART_WIDTH PART_HEIGHT WHOLE
+// FRAMES_PER_SECOND may have a fraction (the program's frames over the time they took).
 // Logs "[Reference] presenting WxH (MODE)" when it starts and "[Reference] presented N frames" when done.
 
 #include <windows.h>
@@ -33,6 +38,10 @@ LRESULT CALLBACK ReferenceWindowProc(HWND window, UINT message, WPARAM wParam, L
 
 int Argument(int argc, wchar_t** argv, int index, int fallback) {
     return index < argc ? static_cast<int>(std::wcstol(argv[index], nullptr, 10)) : fallback;
+}
+
+double Fraction(int argc, wchar_t** argv, int index, double fallback) {
+    return index < argc ? std::wcstod(argv[index], nullptr) : fallback;
 }
 
 constexpr int kHalf = 8;     // the dab's half size
@@ -62,19 +71,22 @@ public:
 
     // A filled square of premultiplied opaque purple at a screen point, clipped to the window; the part
     // of the window it changed joins the damage.
-    void Dab(int cx, int cy) {
-        const RECT square{cx - kHalf - rect_.left, cy - kHalf - rect_.top, cx + kHalf - rect_.left,
-                          cy + kHalf - rect_.top};
+    void Dab(int cx, int cy) { Fill({cx - kHalf, cy - kHalf, cx + kHalf, cy + kHalf}, 0xff8b5cf6u); }
+    // A screen rectangle filled with a premultiplied colour, clipped to the window; the part of the window it
+    // changed joins the damage.
+    void Fill(const RECT& screen, std::uint32_t colour) {
+        const RECT local{screen.left - rect_.left, screen.top - rect_.top, screen.right - rect_.left,
+                         screen.bottom - rect_.top};
         const RECT whole{0, 0, Width(), Height()};
         RECT part{};
-        if (!IntersectRect(&part, &square, &whole))
+        if (!IntersectRect(&part, &local, &whole))
             return;
-        for (int y = part.top; y < part.bottom; ++y) {
-            for (int x = part.left; x < part.right; ++x)
-                bits_[std::size_t(y) * Width() + x] = 0xff8b5cf6u;
-        }
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill_n(bits_ + std::size_t(y) * Width() + part.left, part.right - part.left, colour);
         UnionRect(&damage_, &damage_, &part);
     }
+    // The next present hands the window system all of the window.
+    void DamageAll() { damage_ = {0, 0, Width(), Height()}; }
     // Moves and resizes the window, keeping the drawing where it was on the screen; all of it is shown
     // at the next present, in the same update as the new bounds (as the trail's presenter does).
     void Place(RECT rect) {
@@ -113,9 +125,12 @@ public:
         update.hdcSrc = memory_;
         update.pptSrc = &source;
         update.pblend = &blend;
+        const RECT whole{0, 0, Width(), Height()};
         if (resized_) {
             update.pptDst = &place;
             update.dwFlags = ULW_ALPHA;
+        } else if (EqualRect(&damage_, &whole)) {
+            update.dwFlags = ULW_ALPHA | ULW_EX_NORESIZE;
         } else {
             update.dwFlags = ULW_ALPHA | ULW_EX_NORESIZE;
             update.prcDirty = &damage_;
@@ -205,11 +220,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int top = Argument(argc, argv, 2, 100);
     const int width = Argument(argc, argv, 3, 640);
     const int height = Argument(argc, argv, 4, 360);
-    const int rate = Argument(argc, argv, 5, 60);
+    const double rate = Fraction(argc, argv, 5, 60);
     const int frames = Argument(argc, argv, 6, 180);
     const std::wstring mode = argc > 7 ? argv[7] : L"fixed";
-    if (width <= 2 * kHalf || height <= 4 * kHalf || rate <= 0 || frames <= 0 ||
+    const int partWidth = Argument(argc, argv, 8, 0);
+    const int partHeight = Argument(argc, argv, 9, 0);
+    const int wholeFrames = Argument(argc, argv, 10, 0);
+    const bool parts = partWidth > 0 && partHeight > 0;
+    if (width <= 2 * kHalf || height <= 4 * kHalf || !(rate > 0) || frames <= 0 ||
         (mode != L"fixed" && mode != L"grow" && mode != L"split"))
+        return 1;
+    if ((parts || wholeFrames > 0) && (mode != L"fixed" || wholeFrames < 0 || wholeFrames > frames))
         return 1;
     if (mode == L"split" && (width < kPenTile || height < kPenTile))
         return 1;
@@ -250,11 +271,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
     if (timer == nullptr)
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-    const LONGLONG period = 10000000LL / rate;  // 100 ns units
+    // Each frame is due at its own time after the start (a late frame does not put the later ones off).
+    const double period = 10000000.0 / rate;  // 100 ns units
+    FILETIME started{};
+    GetSystemTimePreciseAsFileTime(&started);
+    const LONGLONG start = (static_cast<LONGLONG>(started.dwHighDateTime) << 32) | started.dwLowDateTime;
     int presented = 0;
     for (int frame = 1; frame <= frames; ++frame) {
         LARGE_INTEGER due;
-        due.QuadPart = -period;
+        due.QuadPart = start + static_cast<LONGLONG>(period * frame);
         if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
             WaitForSingleObject(timer, INFINITE);
         wave(frame, x, y);
@@ -270,6 +295,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             pen->Dab(x, y);
             trail.Dab(x, y);  // kept for the next hand-over, not presented now
             shown = pen->Present();
+        } else if (parts) {
+            // A part of the program's size along the wave, inside the window, in a colour of its own each
+            // frame so that its pixels change; the whole frames spread evenly among the others.
+            const int w = std::min(partWidth, width);
+            const int h = std::min(partHeight, height);
+            const int partLeft = std::clamp(x - w / 2, left, left + width - w);
+            const int partTop = std::clamp(y - h / 2, top, top + height - h);
+            trail.Fill({partLeft, partTop, partLeft + w, partTop + h}, frame % 2 ? 0xff8b5cf6u : 0xc0402080u);
+            if (static_cast<long long>(frame) * wholeFrames / frames != static_cast<long long>(frame - 1) * wholeFrames / frames)
+                trail.DamageAll();
+            shown = trail.Present();
         } else {
             trail.Dab(x, y);
             shown = trail.Present();

@@ -7,12 +7,13 @@
 // 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone. Appending
 // alone, with no matching, is the floor under both matchers; matching alone is measured apart, ours
 // also without its exact-scroll shortcut. Last, per page kind (document, textured, sparse marks, numbered
-// text lines, thin rules: a 3-row rule every 96 rows on a blank page), both matchers over the same exact captures timed
-// in turns in one run: the counters give each one's frames per second and frames placed, and the ratio of our time to
-// the plain matcher's. Each of our captures ends as the program's do, giving its memory back, so the next writes into
-// fresh pages as the plain matcher's always does; first_fps is ours on one capture before those, with whatever
-// stitcher memory an earlier benchmark left kept (kept_mib_before_first). BM_KeptStitchMemoryReleased shows the
-// resident memory a capture's end gives back.
+// text lines, thin rules: a 3-row rule every 96 rows on a blank page), both matchers over the same exact captures
+// timed in turns in one run: the counters give each one's frames per second and frames placed, the ratio of our
+// time to the plain matcher's, and append_fps, the floor under both (the same new rows appended into fresh memory
+// with no matching; append_warm_fps the same into pages written before). Each of our captures ends as the program's do,
+// giving its memory back, so the next writes into fresh pages as the plain matcher's always does; first_fps is ours on
+// one capture before those, with whatever stitcher memory an earlier benchmark left kept (kept_mib_before_first).
+// BM_KeptStitchMemoryReleased shows the resident memory a capture's end gives back.
 
 #include <benchmark/benchmark.h>
 
@@ -331,6 +332,43 @@ double StitchPageMs(const Scroll& scroll, const std::vector<ImageBuffer>& frames
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// The floor under both matchers: each frame's new rows appended where they belong, with no matching, into fresh
+// memory as every capture's image is, taken at once for the whole page (no copy as the image grows).
+// With `warm` memory given (pages written before, kept mapped), the same into it: what the fresh pages cost is the
+// difference.
+double AppendPageMs(const Scroll& scroll, const std::vector<ImageBuffer>& frames,
+                    std::vector<std::uint8_t>* warm = nullptr) {
+    const auto begin = std::chrono::steady_clock::now();
+    ImageBuffer image;
+    if (warm != nullptr) {
+        image.pixels = std::move(*warm);
+        image.pixels.clear();
+    }
+    image.width = frames[0].width;
+    image.stride = frames[0].width * 4;
+    image.pixels.reserve(static_cast<std::size_t>(image.stride) *
+                         static_cast<std::size_t>(scroll.tops.back() + kRegion));
+    for (std::int32_t y = 0; y < frames[0].height; ++y) {
+        const std::uint8_t* row = frames[0].pixels.data() + static_cast<std::size_t>(y) * frames[0].stride;
+        image.pixels.insert(image.pixels.end(), row, row + image.stride);
+    }
+    image.height = frames[0].height;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        const ImageBuffer& frame = frames[i];
+        const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+        for (std::int32_t y = image.height - scroll.tops[i]; y < frame.height; ++y) {
+            const std::uint8_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride;
+            image.pixels.insert(image.pixels.end(), row, row + rowBytes);
+        }
+        image.height = scroll.tops[i] + kRegion;
+    }
+    benchmark::DoNotOptimize(image.pixels.data());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (warm != nullptr)
+        *warm = std::move(image.pixels);
+    return ms;
+}
+
 void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
     const Scroll& scroll = PageOfKind(static_cast<PageKind>(state.range(0)));
     std::vector<ImageBuffer> frames;
@@ -338,6 +376,10 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
         frames.push_back(scroll.page.Capture(top, kRegion));
     double oursMs = 0;
     double plainMs = 0;
+    double appendMs = 0;
+    double warmAppendMs = 0;
+    std::vector<std::uint8_t> warm;
+    AppendPageMs(scroll, frames, &warm);  // its pages written once before timing
     std::int64_t oursPlaced = 0;
     std::int64_t plainPlaced = 0;
     // A capture with no stitcher's memory left before it writes every row into fresh pages: that is
@@ -352,11 +394,15 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
         // As a capture's end does: the next capture writes into fresh pages, as the plain matcher's does.
         quorv::ReleaseKeptStitchMemory();
         plainMs += StitchPageMs<PlainMatcher>(scroll, frames, plainPlaced);
+        appendMs += AppendPageMs(scroll, frames);
+        warmAppendMs += AppendPageMs(scroll, frames, &warm);
     }
     const double placedFrames = static_cast<double>(state.iterations()) * static_cast<double>(frames.size() - 1);
     state.counters["ours_fps"] = oursMs > 0 ? placedFrames / (oursMs / 1e3) : 0;
     state.counters["plain_fps"] = plainMs > 0 ? placedFrames / (plainMs / 1e3) : 0;
     state.counters["ratio"] = plainMs > 0 ? oursMs / plainMs : 0;
+    state.counters["append_fps"] = appendMs > 0 ? placedFrames / (appendMs / 1e3) : 0;
+    state.counters["append_warm_fps"] = warmAppendMs > 0 ? placedFrames / (warmAppendMs / 1e3) : 0;
     state.counters["first_fps"] = firstMs > 0 ? static_cast<double>(frames.size() - 1) / (firstMs / 1e3) : 0;
     state.counters["kept_mib_before_first"] = keptBytes / (1 << 20);
     state.counters["ours_placed"] = static_cast<double>(oursPlaced) / placedFrames;

@@ -86,7 +86,7 @@ void BM_WidgetLayoutFromScratch(benchmark::State& state) {
         WidgetTree t = buildWidgetTree();
         state.ResumeTiming();
         t.root->layout(1280, 800);
-        benchmark::DoNotOptimize(t.someLeaf->width);
+        benchmark::DoNotOptimize(t.someLeaf->frame().width);
         state.PauseTiming();
         t = {};
         state.ResumeTiming();
@@ -102,7 +102,7 @@ void BM_WidgetLayoutAfterLeafChange(benchmark::State& state) {
         h = h == 8 ? 9 : 8;
         t.someLeaf->setHeight(h);
         t.root->layout(1280, 800);
-        benchmark::DoNotOptimize(t.someLeaf->height);
+        benchmark::DoNotOptimize(t.someLeaf->frame().height);
     }
 }
 BENCHMARK(BM_WidgetLayoutAfterLeafChange)->Unit(benchmark::kMicrosecond);

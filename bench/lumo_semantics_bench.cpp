@@ -8,34 +8,29 @@
 
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/semantics_tree.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace {
 
 // 10 rows of 10 columns of 8 labelled leaves: 1 + 10 + 100 + 800 = 911 widgets, plus 89 more leaves.
 std::shared_ptr<lumo::Widget> buildWindow() {
     auto root = std::make_shared<lumo::Column>();
-    root->width = 1280;
-    root->height = 800;
+    root->setFrame({root->frame().left, root->frame().top, 1280, 800});
     int leaves = 0;
     for (int r = 0; r < 10; ++r) {
         auto row = std::make_shared<lumo::Row>();
-        row->top = r * 80.0f;
-        row->width = 1280;
-        row->height = 80;
+        row->setFrame({row->frame().left, r * 80.0f, 1280, 80});
         for (int c = 0; c < 10; ++c) {
             auto column = std::make_shared<lumo::Column>();
-            column->left = c * 128.0f;
-            column->width = 128;
-            column->height = 80;
+            column->setFrame({c * 128.0f, column->frame().top, 128, 80});
             const int count = (r * 10 + c) < 89 ? 9 : 8;
             for (int l = 0; l < count; ++l, ++leaves) {
                 auto leaf = std::make_shared<lumo::Widget>();
-                leaf->top = l * 8.0f;
-                leaf->width = 128;
-                leaf->height = 8;
-                leaf->semanticsRecord.role = lumo::kSemanticButton;
-                leaf->semanticsRecord.label = "Item " + std::to_string(leaves);
-                leaf->semanticsRecord.actions = static_cast<uint32_t>(lumo::SemanticAction::Invoke);
+                leaf->setFrame({leaf->frame().left, l * 8.0f, 128, 8});
+                lumo::WidgetTestApi(*leaf).semanticsRecord().role = lumo::kSemanticButton;
+                lumo::WidgetTestApi(*leaf).semanticsRecord().label = "Item " + std::to_string(leaves);
+                lumo::WidgetTestApi(*leaf).semanticsRecord().actions =
+                    static_cast<uint32_t>(lumo::SemanticAction::Invoke);
                 column->addChild(leaf);
             }
             row->addChild(column);

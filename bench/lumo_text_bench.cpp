@@ -17,8 +17,7 @@ std::vector<std::shared_ptr<lumo::Text>> makeLabels() {
     for (int i = 0; i < 200; ++i) {
         auto label = lumo::Text::create("Label number " + std::to_string(i) + " with a few more words to wrap", 14,
                                         lumo::ColorSpec::fromRole(lumo::kRoleSurface));
-        label->width = 160;
-        label->height = 40;
+        label->setFrame({label->frame().left, label->frame().top, 160, 40});
         labels.push_back(label);
     }
     return labels;

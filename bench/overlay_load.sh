@@ -15,8 +15,10 @@
 #     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. After each,
 #     nothing typed (with key echo on, nothing shown): wake-ups over 20 s, and the resident memory before the
 #     keys, after them and then (what key echo keeps while it shows nothing is the difference on - off). Then the window system's share:
-#     layered-present-reference.exe shows a layered window of the popup's last size and place (from the
-#     program's log) and presents a small damaged rectangle 20 times a second, 200 times.
+#     layered-present-reference.exe shows a layered window of the popup's last size and place and presents
+#     what the popup presented while the keys were typed (the program logs it as the popup hides): as many
+#     frames at the same average rate, as many of them whole, the others a part of the popup's average part
+#     size. The CPU of each run in milliseconds, and the program's beside the reference's.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
 #     The region screenshot hotkey -> overlay shown (time seen from outside: from just before xdotool starts
 #     until the line is written, the log watched as it is written; xdotool's own start beside), Escape,
@@ -322,7 +324,9 @@ case $mode in
       read -r cpu server ms <"$E2E_DIR/last-measure"
       results+=("$cpu $ms")
       [[ $echo_on == true ]] && e2e_wait_for 30 e2e_log_has_since "$mark" "[KeyEcho] overlay hidden" &&
-        popup=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+' | tail -1)
+        popup=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+.*' |
+          grep -avF dispatch_exception | tail -1)
+      [[ $echo_on == true ]] && echo "  ${popup:-the overlay did not hide}"
       # Then nothing typed for 20 s (with key echo on, once the caps have hidden after their display time):
       # the wake-ups key echo adds are those beyond the ones with key echo off.
       sleep 6
@@ -333,30 +337,42 @@ case $mode in
       [[ $echo_on == true ]] && xdotool key ctrl+a BackSpace
       e2e_stop_quorv
     done
-    # The window system's share of the echo: a layered window of the popup's last size and place (from the
-    # program's log) presenting a small damaged rectangle at each of the 200 keys, 20 a second.
-    lp=""
-    if [[ ${popup:-} =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+) ]]; then
+    # The window system's share of the echo: a layered window of the popup's last size and place presenting
+    # what the popup presented while the keys were typed (from the program's log): as many frames over the
+    # same time, as many of them whole, the others a part of the popup's average part size.
+    lp_cpu=0 lp_server=0
+    if [[ ${popup:-} =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+)\;\ presents:\ ([0-9]+)\ over\ ([0-9]+)\ ms ]]; then
       pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
-      (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" 20 200 \
-        >>"$E2E_DIR/present.log" 2>&1) &
+      pn=${BASH_REMATCH[5]} pms=${BASH_REMATCH[6]} parts=0 partw=0 parth=0
+      [[ $popup =~ ([0-9]+)\ of\ them\ a\ part\ averaging\ ([0-9]+)x([0-9]+) ]] &&
+        parts=${BASH_REMATCH[1]} partw=${BASH_REMATCH[2]} parth=${BASH_REMATCH[3]}
+      rate=$(awk -v n="$pn" -v ms="$pms" 'BEGIN {printf "%.3f", (ms > 0 ? n * 1000 / ms : 20)}')
+      part_args=()
+      ((parts > 0)) && part_args=(fixed "$partw" "$parth" $((pn - parts)))
+      (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$pn" \
+        "${part_args[@]}" >>"$E2E_DIR/present.log" 2>&1) &
       present_pid=$!
       E2E_PIDS+=("$present_pid")
       e2e_wait_for 60 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not start"
       measure_begin "$present_pid"
-      e2e_wait_for 120 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not end"
-      measure_end "$present_pid" "presenting reference, ${pw}x${ph}, 20 frames/s" 200
-      read -r lp_cpu _ lp_ms <"$E2E_DIR/last-measure"
-      lp=$(awk -v c="$lp_cpu" -v ms="$lp_ms" -v hz="$hz" 'BEGIN {printf "%.1f", c * 100000 / hz / ms}')
+      e2e_wait_for 300 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not end"
+      measure_end "$present_pid" "presenting reference, ${pw}x${ph}, $pn frames at $rate/s, $((pn - parts)) whole, the others ${partw}x${parth}" "$pn"
+      read -r lp_cpu lp_server _ <"$E2E_DIR/last-measure"
       "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
       e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+    else
+      echo "  the program logged no presents of its popup: no reference"
     fi
-    read -r a am <<<"${results[0]}"
-    read -r b bm <<<"${results[1]}"
-    awk -v a="$a" -v am="$am" -v b="$b" -v bm="$bm" -v hz="$hz" -v lp="${lp:-0}" 'BEGIN {
-      qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
-      printf "typing: key echo on %.1f %% of a core, off %.1f %% (%.1fx); presenting alone %.1f %%\n", qa, ra,
-        (ra > 0 ? qa / ra : 0), lp }'
+    # CPU over the whole of each run (the runs last as long as the keys take to send, which load stretches), in
+    # milliseconds: the program with key echo on, with it off, and the reference presenting the popup's frames.
+    read -r a _ <<<"${results[0]}"
+    read -r b _ <<<"${results[1]}"
+    awk -v a="$a" -v b="$b" -v lp="$lp_cpu" -v ls="$lp_server" -v hz="$hz" 'BEGIN {
+      on = a * 1000 / hz; off = b * 1000 / hz; present = lp * 1000 / hz
+      printf "typing: CPU key echo on %.0f ms, off %.0f ms; presenting its frames alone %.0f ms (wineserver %.0f ms)\n", on, off, present, ls * 1000 / hz
+      if (present > 0)
+        printf "  key echo on / (off + presenting alone) = %.2fx; the echo (on - off) / presenting alone = %.2fx\n",
+          on / (off + present), (on - off) / present }'
     ;;
   cycles)
     write_config '{"general": {"first_run": false},

@@ -5,7 +5,10 @@
 // painted, and how long closing takes until the window and its render thread are gone. The window is the
 // program's own, with the real pages, the system's text engine and its presenter (layered under Wine). Beside
 // it, in the same run, a bare toolkit window of the same kind and size with one line of text: its opening to
-// its first frame and a swap of its content to the painted frame (the yardsticks).
+// its first frame and a swap of its content to the painted frame (the yardsticks); and the window system's
+// part of a switch alone: a layered window of the settings window's size and place showing the settings
+// window's last frame, handed to the window system by the same presenter as often and with the same parts
+// as each switch of the last window presented them, with nothing drawn (the present-only reference).
 //
 //   settings-window-bench.exe [ROUNDS] [--frames]
 //
@@ -23,6 +26,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,7 @@
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/logging.h"
 #include "lumo/platform/frame_renderer.h"
+#include "lumo/platform/layered_surface.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
 #include "overlays/popup/toolkit_application.h"
@@ -102,7 +107,7 @@ public:
         lumo::getLogger("render")->set_level(spdlog::level::debug);
     }
     void write(spdlog::level::level_enum, std::string_view, std::string_view text) override {
-        for (const std::string_view wanted : {"invalidate#", "onRender begin", "[FrameTiming]"}) {
+        for (const std::string_view wanted : {"invalidate#", "onRender begin", "[FrameTiming]", "Layered frame"}) {
             if (text.find(wanted) != std::string_view::npos) {
                 std::printf("    %.*s\n", static_cast<int>(text.size()), text.data());
                 return;
@@ -116,6 +121,66 @@ bool listFrames = false;
 void Heading(const std::string& text) {
     if (listFrames)
         std::printf("-- %s\n", text.c_str());
+}
+
+// What one frame handed the window system, in device pixels.
+struct PresentedPart {
+    bool partial = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+LRESULT CALLBACK ReferenceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The present-only reference: a layered window at `place` showing `frame`, handed to the window system by the
+// toolkit's layered presenter once per recorded frame of each switch (the whole frame, or its part), nothing
+// drawn between. The milliseconds each switch's presents took together.
+std::vector<double> PresentOnly(const lumo::SurfaceSnapshot& frame, const RECT& place,
+                                const std::vector<std::vector<PresentedPart>>& switches) {
+    std::vector<double> times;
+    if (frame.empty() || switches.empty())
+        return times;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &ReferenceWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Quorv_SettingsPresentReference";
+    RegisterClassExW(&windowClass);
+    HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.lpszClassName,
+                                  L"Present reference", WS_POPUP, place.left, place.top, frame.width, frame.height,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr)
+        return times;
+    {
+        std::unique_ptr<lumo::LayeredPresenter> presenter = lumo::createLayeredPresenter(window);
+        std::uint32_t* pixels = presenter ? presenter->allocate(frame.width, frame.height) : nullptr;
+        if (pixels != nullptr) {
+            std::copy(frame.pixels.begin(), frame.pixels.end(), pixels);
+            presenter->show(frame.width, frame.height);
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+            PumpOnce();
+            for (const std::vector<PresentedPart>& presents : switches) {
+                const Clock::time_point start = Clock::now();
+                bool ok = true;
+                for (const PresentedPart& part : presents) {
+                    ok = (part.partial ? presenter->showPart(frame.width, frame.height, part.left, part.top,
+                                                             part.right, part.bottom)
+                                       : presenter->show(frame.width, frame.height)) &&
+                         ok;
+                }
+                if (ok)
+                    times.push_back(MillisecondsSince(start));
+                PumpOnce();
+            }
+        }
+    }
+    DestroyWindow(window);
+    PumpOnce();
+    return times;
 }
 
 // The settings window with the program's pages, opened and closed again.
@@ -202,6 +267,19 @@ public:
         std::lock_guard<std::mutex> lock(framesMutex_);
         return parts_;
     }
+    // What each of them handed the window system, in device pixels (empty: nothing; the whole window when not
+    // partial).
+    std::vector<PresentedPart> Presented() {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        return presented_;
+    }
+    // The settings window's last frame and its place on the screen.
+    lumo::SurfaceSnapshot LastFrame(RECT& place) {
+        lumo::Win32Window* window = frame_->ToolkitWindow();
+        GetWindowRect(static_cast<HWND>(window->nativeHandle()), &place);
+        std::lock_guard<std::recursive_mutex> frameLock(window->frameMutex);
+        return window->surface()->snapshot();
+    }
 
     // The close request to the window's end; -1 on failure.
     double Close() {
@@ -240,8 +318,17 @@ private:
         parts_ = {};
         lastFrameEnd_ = Clock::time_point{};
         firstFrameEnd_ = Clock::time_point{};
-        window->onFrameStatistics = [this](const lumo::FrameTiming& timing) {
+        presented_.clear();
+        window->onFrameStatistics = [this, window](const lumo::FrameTiming& timing) {
+            const float scale = window->scaleFactor();
+            const PresentedPart part{timing.partial,
+                                     static_cast<int>(std::floor(timing.shown.left * scale)),
+                                     static_cast<int>(std::floor(timing.shown.top * scale)),
+                                     static_cast<int>(std::ceil(timing.shown.right * scale)),
+                                     static_cast<int>(std::ceil(timing.shown.bottom * scale))};
             std::lock_guard<std::mutex> lock(framesMutex_);
+            if (!timing.shown.isEmpty())
+                presented_.push_back(part);
             if (++frames_ == 1)
                 firstFrameEnd_ = Clock::now();
             frameMs_ += timing.total;
@@ -258,6 +345,7 @@ private:
     int frames_ = 0;
     double frameMs_ = 0;
     lumo::FrameTiming parts_;
+    std::vector<PresentedPart> presented_;
     Clock::time_point lastFrameEnd_;
     Clock::time_point firstFrameEnd_;  // of the first frame drawn since WatchFrames()
     std::filesystem::path folder_;
@@ -342,6 +430,10 @@ int main(int argc, char** argv) {
     std::vector<double> firstContent, laterContent;  // until the first frame with the page's content is drawn
     std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
     std::vector<double> buildPart, framePart, frameCount, openFrames, layoutPart, paintPart, presentPart;
+    std::vector<std::vector<PresentedPart>> lastPresents;  // of each switch in the last window
+    std::vector<double> lastFrameMs;                          // the frames each of them drew, all told
+    lumo::SurfaceSnapshot lastFrame;
+    RECT lastPlace{};
     std::size_t heapAfterFirstQuiet = 0;  // after the first close of a window that only opened
     for (int round = 0; round <= rounds; ++round) {
         const double opened = run.Open();
@@ -372,8 +464,14 @@ int main(int argc, char** argv) {
                     layoutPart.push_back(parts.layout);
                     paintPart.push_back(parts.paint);
                     presentPart.push_back(parts.submit);
+                    if (round == rounds) {
+                        lastPresents.push_back(run.Presented());
+                        lastFrameMs.push_back(frameMs);
+                    }
                 }
             }
+            if (round == rounds)
+                lastFrame = run.LastFrame(lastPlace);
         }
         const double closed = run.Close();
         if (closed >= 0)
@@ -387,6 +485,14 @@ int main(int argc, char** argv) {
                         (static_cast<double>(HeapBytesInUse()) - static_cast<double>(heapAfterFirstQuiet)) / 1024.0 /
                             (round - 1),
                         round - 1);
+    }
+
+    const std::vector<double> presentOnly = PresentOnly(lastFrame, lastPlace, lastPresents);
+    std::vector<double> presentedCounts, partialCounts;
+    for (const std::vector<PresentedPart>& presents : lastPresents) {
+        presentedCounts.push_back(static_cast<double>(presents.size()));
+        partialCounts.push_back(static_cast<double>(
+            std::count_if(presents.begin(), presents.end(), [](const PresentedPart& p) { return p.partial; })));
     }
 
     for (int round = 0; round <= rounds; ++round) {
@@ -421,6 +527,12 @@ int main(int argc, char** argv) {
     Report("    their paint", paintPart);
     Report("    their present", presentPart);
     FrameCounts("switch", frameCount);
+    Report("settings: last window's switches, frames drawn", lastFrameMs);
+    Report("  present-only reference, the same presents", presentOnly);
+    FrameCounts("switch presented (reference's presents)", presentedCounts);
+    FrameCounts("switch presented as a part", partialCounts);
+    if (!lastFrame.empty())
+        std::printf("  (window %dx%d at %ld,%ld)\n", lastFrame.width, lastFrame.height, lastPlace.left, lastPlace.top);
     Report("settings: close -> window gone", close);
     Report("yardstick: bare window open -> first frame", bareOpen);
     Report("yardstick: bare window content swap", bareSwap);

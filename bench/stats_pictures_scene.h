@@ -59,12 +59,10 @@ struct StatsBenchScene {
     StatsBenchScene() : layout(StatsBenchLayout()), page(StatsBenchPage()) {
         const nlohmann::json snapshot = StatsBenchSnapshot(layout);
         heat = std::make_shared<quorv::settings::KeyboardHeat>(layout, false);
-        heat->width = kStatsBenchWidth;
-        heat->height = 260;
+        heat->setFrame({heat->frame().left, heat->frame().top, kStatsBenchWidth, 260});
         heat->SetData(snapshot);
         trend = std::make_shared<quorv::settings::Trend>(page);
-        trend->width = kStatsBenchWidth;
-        trend->height = 270;
+        trend->setFrame({trend->frame().left, trend->frame().top, kStatsBenchWidth, 270});
         trend->days = 30;
         trend->data = snapshot["trend"];
         lumo::MouseEvent move(lumo::kEventMouseMove, 400, 100);

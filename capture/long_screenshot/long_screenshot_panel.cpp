@@ -26,19 +26,19 @@ void SendLongCommand(const LongPanelReplies& replies, LongScreenshotCommand comm
 }  // namespace
 
 LongPreview::LongPreview(std::shared_ptr<lumo::Image> image) : image_(std::move(image)) {
-    debugName = "LongPreview";
+    setDebugName("LongPreview");
 }
 
 void LongPreview::onPaint(lumo::Canvas* canvas) {
     lumo::Container::onPaint(canvas);
     if (canvas == nullptr || !image_ || image_->width() <= 0 || image_->height() <= 0)
         return;
-    const float scale = std::min((width - 16) / image_->width(), (height - 16) / image_->height());
+    const float scale = std::min((frame().width - 16) / image_->width(), (frame().height - 16) / image_->height());
     if (!(scale > 0))
         return;
     const float w = scale * image_->width();
     const float h = scale * image_->height();
-    canvas->drawImage(*image_, (width - w) / 2, (height - h) / 2, w, h, nullptr, 1.0f);
+    canvas->drawImage(*image_, (frame().width - w) / 2, (frame().height - h) / 2, w, h, nullptr, 1.0f);
 }
 
 LongDragSurface::LongDragSurface(LongPanelReplies replies, std::uint64_t generation,
@@ -47,7 +47,7 @@ LongDragSurface::LongDragSurface(LongPanelReplies replies, std::uint64_t generat
       generation_(generation),
       scrollArea_(std::move(scrollArea)),
       resultLayout_(resultLayout) {
-    debugName = "LongDragSurface";
+    setDebugName("LongDragSurface");
 }
 
 bool LongDragSurface::Draggable(float x, float y) {
@@ -61,7 +61,7 @@ bool LongDragSurface::Draggable(float x, float y) {
         if (widget == scrollArea_) {
             const lumo::Point global = localToGlobal({x, y});
             const lumo::Point inArea = widget->globalToLocal(global);
-            if (inArea.x >= widget->width - kScrollBarStrip)
+            if (inArea.x >= widget->frame().width - kScrollBarStrip)
                 return false;
         }
     }
@@ -85,7 +85,7 @@ void LongDragSurface::onEvent(lumo::Event& event) {
 }
 
 LongCloseButton::LongCloseButton(lumo::Color cross) : cross_(cross) {
-    debugName = "LongCloseButton";
+    setDebugName("LongCloseButton");
 }
 
 void LongCloseButton::onPaint(lumo::Canvas* canvas) {
@@ -96,8 +96,8 @@ void LongCloseButton::onPaint(lumo::Canvas* canvas) {
     stroke.style = lumo::Paint::kStroke;
     stroke.strokeWidth = 1.6f;
     stroke.color = cross_;
-    const float cx = width / 2;
-    const float cy = height / 2;
+    const float cx = frame().width / 2;
+    const float cy = frame().height / 2;
     canvas->drawLine(cx - 4, cy - 4, cx + 4, cy + 4, stroke);
     canvas->drawLine(cx + 4, cy - 4, cx - 4, cy + 4, stroke);
 }

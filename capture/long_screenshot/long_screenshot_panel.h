@@ -13,6 +13,7 @@
 #include "capture/long_screenshot/long_screenshot_decisions.h"
 #include "lumo/core/color.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
@@ -26,7 +27,7 @@ class Text;
 namespace quorv {
 
 // Draws the preview scaled to fit the box less 8 on every side (small images are enlarged), centred.
-class LongPreview : public lumo::Container {
+class LongPreview : public lumo::WidgetOf<LongPreview, lumo::Container> {
 public:
     explicit LongPreview(std::shared_ptr<lumo::Image> image);
     void onPaint(lumo::Canvas* canvas) override;
@@ -48,7 +49,7 @@ struct LongPanelReplies {
 // The root: a primary press on a draggable spot asks the controller to move the panel. Draggable: the whole
 // card in the result layout, only the header (above local y 66) while capturing; never a button, nor
 // the scroll area's scroll-bar strip (its right 14 pixels).
-class LongDragSurface : public lumo::Container {
+class LongDragSurface : public lumo::WidgetOf<LongDragSurface, lumo::Container> {
 public:
     static constexpr float kHeaderBottom = 66.0f;
     static constexpr float kScrollBarStrip = 14.0f;
@@ -67,7 +68,7 @@ private:
 };
 
 // The close button: the action button's tint with a cross of two 8-pixel strokes.
-class LongCloseButton : public LumoActionButton {
+class LongCloseButton : public lumo::WidgetOf<LongCloseButton, LumoActionButton> {
 public:
     explicit LongCloseButton(lumo::Color cross);
     void onPaint(lumo::Canvas* canvas) override;

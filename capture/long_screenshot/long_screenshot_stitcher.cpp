@@ -191,10 +191,67 @@ std::uint64_t RowDistance(const std::uint8_t* a, const std::uint8_t* b, std::siz
     return sum;
 }
 
-// RowDistance, but nothing to sum for equal rows (every row where a scroll was captured exactly):
-// comparing them whole is several times quicker than summing their sampled distances.
+// Rows are compared in parts of this many bytes (128 pixels) before their differences are summed.
+constexpr std::size_t kComparedPartBytes = 512;
+
+// RowDistance, but nothing to sum for equal rows (every row where a scroll was captured exactly), nor
+// for the equal parts of a row that differs in a few places (a line's number, a mark): comparing bytes
+// is several times quicker than summing their sampled distances.
 std::uint64_t SampledRowDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t end, std::size_t step) {
-    return std::memcmp(a, b, end) == 0 ? 0 : RowDistance(a, b, end, step);
+    if (std::memcmp(a, b, end) == 0)
+        return 0;
+    if (kComparedPartBytes % step != 0)
+        return RowDistance(a, b, end, step);
+    std::uint64_t sum = 0;
+    for (std::size_t at = 0; at < end; at += kComparedPartBytes) {
+        const std::size_t bytes = std::min(kComparedPartBytes, end - at);
+        if (std::memcmp(a + at, b + at, bytes) != 0)
+            sum += RowDistance(a + at, b + at, bytes, step);
+    }
+    return sum;
+}
+
+// The pixels of one row whose blue, green and red distances add up to more than
+// kDistinctPixelDifference, counted until there are `enough`; the parts of the row whose bytes are equal
+// are passed over.
+std::int64_t DistinctPixelsOfRow(const std::uint8_t* a, const std::uint8_t* b, std::size_t rowEnd,
+                                 std::int64_t enough) {
+    std::int64_t count = 0;
+    for (std::size_t at = 0; at < rowEnd; at += kComparedPartBytes) {
+        const std::size_t partEnd = std::min(rowEnd, at + kComparedPartBytes);
+        if (std::memcmp(a + at, b + at, partEnd - at) == 0)
+            continue;
+        std::size_t i = at;
+#if defined(__SSE2__)
+        // Four pixels at a time: each one's distances summed in its 32-bit lane (alpha left out).
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i low = _mm_set1_epi32(0xFF);
+        const __m128i limit = _mm_set1_epi32(kDistinctPixelDifference);
+        for (; i + 16 <= partEnd; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i d = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x)), colour);
+            const __m128i sum = _mm_add_epi32(
+                _mm_add_epi32(_mm_and_si128(d, low), _mm_and_si128(_mm_srli_epi32(d, 8), low)), _mm_srli_epi32(d, 16));
+            count += __builtin_popcount(
+                static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sum, limit)))));
+            if (count >= enough)
+                return enough;
+        }
+#endif
+        for (; i < partEnd; i += 4) {
+            if (Distance(a[i], b[i]) + Distance(a[i + 1], b[i + 1]) + Distance(a[i + 2], b[i + 2]) >
+                    kDistinctPixelDifference &&
+                ++count >= enough)
+                return count;
+        }
+    }
+    return count;
+}
+
+// PackedDistance, but nothing to sum for equal rows of samples (most of a sparse page's).
+std::uint64_t PackedRowDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes) {
+    return std::memcmp(a, b, bytes) == 0 ? 0 : PackedDistance(a, b, bytes);
 }
 
 // Asks for the bytes to be brought into the second-level cache ahead of their use.
@@ -488,7 +545,7 @@ double LongScreenshotStitcher::CoarseCost(const std::vector<std::uint8_t>& packe
     for (std::int64_t f = 0; f < overlap; f += rowStep) {
         const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
         const std::uint8_t* incoming = packedFrame.data() + coarseRowBytes_ * static_cast<std::size_t>(f);
-        sum += PackedDistance(stitched, incoming, coarseRowBytes_);
+        sum += PackedRowDistance(stitched, incoming, coarseRowBytes_);
         if (sum >= stopSum)
             break;
     }
@@ -599,6 +656,8 @@ std::optional<std::int32_t> LongScreenshotStitcher::FindOverlap(const Utils::Ima
     const OverlapRange range = CandidateOffsets(frame);
     if (range.decided)
         return range.offset;
+    if (const std::optional<std::int32_t> equal = UnrivalledEqualOffset(frame, range.lowest, range.highest))
+        return equal;
     if (const std::optional<std::int32_t> exact = ExactOffset(frame, range.lowest, range.highest))
         return exact;
     return SearchOffsets(frame, range.lowest, range.highest);
@@ -612,6 +671,11 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOverlap(const Utils::I
 std::optional<std::int32_t> LongScreenshotStitcher::ExactScrollOverlap(const Utils::ImageBuffer& frame) const {
     const OverlapRange range = CandidateOffsets(frame);
     return range.decided ? std::nullopt : ExactOffset(frame, range.lowest, range.highest);
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::UnrivalledEqualOverlap(const Utils::ImageBuffer& frame) const {
+    const OverlapRange range = CandidateOffsets(frame);
+    return range.decided ? std::nullopt : UnrivalledEqualOffset(frame, range.lowest, range.highest);
 }
 
 // The coarse samples and part sums of a frame's rows, each found on first use. A row proven equal
@@ -707,7 +771,7 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     FrameSamples samples(*this, frame, std::min(frame.height, image_.height));
     const auto packedDistance = [&](std::int32_t offset, std::int64_t f) {
         const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
-        return PackedDistance(stitched, samples.Packed(f), coarseRowBytes_);
+        return PackedRowDistance(stitched, samples.Packed(f), coarseRowBytes_);
     };
     // Row 0 at every offset: the exact offset's coarse samples there are all equal.
     std::vector<std::uint64_t>& rowZero = scratch_.rowZero;
@@ -890,8 +954,7 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
     const OverlapChoice choice = ChooseOverlap(measured);
     // Means this close may still hide clear differences in a few places: those settle it when they can.
     // Only offsets whose overlap holds some clear detail of the frame take part: over a blank overlap
-    // any offset fits, which tells nothing for or against it. The pixels are counted cheapest
-    // candidate first, each only as far as can still matter (see SettleByDistinctPixels).
+    // any offset fits, which tells nothing for or against it.
     std::optional<std::int64_t> firstClearRow;
     const auto settle = [&](double lowestCost) {
         if (!firstClearRow)
@@ -903,36 +966,41 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
             if (c.score - lowestCost < kOverlapAmbiguityGap && overlap > *firstClearRow + kDetailStep)
                 close.push_back(c);
         }
-        std::sort(close.begin(), close.end(), Lower);
         std::vector<DistinctCount>& contenders = scratch_.contenders;
-        contenders.clear();
-        std::int64_t fewest = std::numeric_limits<std::int64_t>::max() / 4;
-        for (const OverlapCandidate& c : close) {
-            const std::int64_t distinct = DistinctPixels(frame, c.offset, 2 * fewest + kMinDistinctPixels);
-            fewest = std::min(fewest, distinct);
-            contenders.push_back({c.offset, c.score, distinct});
-        }
+        CountDistinctPixels(frame, close, contenders);
         return SettleByDistinctPixels(contenders);
     };
-    std::optional<std::int32_t> result = choice.ambiguous ? settle(choice.lowest) : choice.offset;
     // The coarse samples can miss sparse content altogether, and then the offset where the frame repeats the
     // stitched rows byte for byte is never refined; the fine samples can miss a rule one row high, and then
     // an offset that only looks equal there costs 0. Unless the answer repeats the stitched rows byte for
-    // byte, a single byte-equal offset in the range is weighed against the candidates measured.
+    // byte, a single byte-equal offset in the range is weighed against the candidates measured, at cost 0.
     const auto costOf = [&](std::int32_t offset) {
         const auto found = std::find_if(measured.begin(), measured.end(),
                                         [&](const OverlapCandidate& c) { return c.offset == offset; });
         return found == measured.end() ? kNoOverlapCost : found->score;
     };
-    if (!result || costOf(*result) > 0.0 || !RowsEqualAt(frame, *result)) {
-        const std::optional<std::int32_t> equal = ByteEqualOffset(frame, lowest, highest);
-        if (equal && equal != result) {
-            if (costOf(*equal) == kNoOverlapCost)
-                measured.push_back({0.0, *equal});
-            result = settle(0.0);
-            if (!result)
-                LogFormat("[LongScreenshot] offset {} repeats the stitched rows exactly but is not told apart", *equal);
-            return result;
+    const auto settleWithEqual = [&](std::int32_t equal) {
+        if (costOf(equal) == kNoOverlapCost)
+            measured.push_back({0.0, equal});
+        const std::optional<std::int32_t> settled = settle(0.0);
+        if (!settled)
+            LogFormat("[LongScreenshot] offset {} repeats the stitched rows exactly but is not told apart", equal);
+        return settled;
+    };
+    std::optional<std::int32_t> result;
+    if (choice.ambiguous) {
+        // A byte-equal offset costs 0 at every sample: measured, it is the lowest cost, and the choice settled at
+        // that cost is the one weighed against it; not measured, the choice settled without it never gives it.
+        // Either way the answer is the choice settled at cost 0 with it, so that is all that is counted.
+        if (const std::optional<std::int32_t> equal = ByteEqualOffset(frame, lowest, highest))
+            return settleWithEqual(*equal);
+        result = settle(choice.lowest);
+    } else {
+        result = choice.offset;
+        if (!result || costOf(*result) > 0.0 || !RowsEqualAt(frame, *result)) {
+            const std::optional<std::int32_t> equal = ByteEqualOffset(frame, lowest, highest);
+            if (equal && equal != result)
+                return settleWithEqual(*equal);
         }
     }
     if (!result && choice.ambiguous) {
@@ -940,6 +1008,41 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
                   choice.best->offset, choice.best->score, choice.second->offset, choice.second->score);
     }
     return result;
+}
+
+void LongScreenshotStitcher::CountDistinctPixels(const Utils::ImageBuffer& frame,
+                                                 const std::vector<OverlapCandidate>& candidates,
+                                                 std::vector<DistinctCount>& counts) const {
+    // A count only matters up to twice the fewest plus kMinDistinctPixels: one that reaches it neither wins
+    // nor rivals the winner (see SettleByDistinctPixels). Every count stops at a bound, raised until it is
+    // that: first the least one, so that an offset the frame repeats bounds the others after a few pixels.
+    counts.clear();
+    std::vector<std::int64_t>& bounds = scratch_.distinctBounds;  // the bound each was counted to; 0: not yet
+    bounds.assign(candidates.size(), 0);
+    for (const OverlapCandidate& c : candidates)
+        counts.push_back({c.offset, c.score, 0});
+    std::int64_t bound = kMinDistinctPixels;
+    for (;;) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const bool whole = bounds[i] != 0 && counts[i].distinct < bounds[i];
+            if (!whole && bounds[i] < bound) {
+                counts[i].distinct = DistinctPixels(frame, counts[i].offset, bound);
+                bounds[i] = bound;
+            }
+        }
+        std::optional<std::int64_t> fewest;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            if (counts[i].distinct < bounds[i])
+                fewest = std::min(fewest.value_or(counts[i].distinct), counts[i].distinct);
+        }
+        bool settled = fewest.has_value() || counts.empty();
+        for (std::size_t i = 0; settled && i < counts.size(); ++i)
+            settled = counts[i].distinct < bounds[i] || bounds[i] >= 2 * *fewest + kMinDistinctPixels;
+        if (settled)
+            return;
+        // A bound below every count: none is whole yet, and every one is counted further.
+        bound = fewest ? 2 * *fewest + kMinDistinctPixels : 4 * bound;
+    }
 }
 
 bool LongScreenshotStitcher::RowsEqualAt(const Utils::ImageBuffer& frame, std::int32_t offset) const {
@@ -972,17 +1075,20 @@ std::optional<std::int32_t> LongScreenshotStitcher::ByteEqualOffset(const Utils:
         PackCoarseRow(Row(frame, f), packed.data());
         SumCoarseRow(packed.data(), sums.data() + kRowSumParts * static_cast<std::size_t>(f));
     }
-    constexpr std::size_t kSumBytes = kRowSumParts * sizeof(std::uint16_t);
+    std::vector<std::int64_t>& unequal = scratch_.unequalSumRows;
+    unequal.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
     std::optional<std::int32_t> found;
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
         const std::int64_t overlap =
             std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
-        bool equal = overlap > 0 && offset >= 0;
-        for (std::int64_t f = 0; f < overlap && equal; ++f) {
-            equal = std::memcmp(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f),
-                                sums.data() + kRowSumParts * static_cast<std::size_t>(f), kSumBytes) == 0;
-        }
-        for (std::int64_t f = 0; f < overlap && equal; ++f)
+        if (overlap <= 0 || offset < 0)
+            continue;
+        std::int64_t f = 0;
+        while (f < overlap && SumsEqual(offset + f, sums.data() + kRowSumParts * static_cast<std::size_t>(f)))
+            ++f;
+        unequal[static_cast<std::size_t>(offset - lowest)] = f;
+        bool equal = f == overlap;
+        for (f = 0; f < overlap && equal; ++f)
             equal = std::memcmp(Row(image_, offset + f), Row(frame, f), rowBytes) == 0;
         if (!equal)
             continue;
@@ -991,6 +1097,66 @@ std::optional<std::int32_t> LongScreenshotStitcher::ByteEqualOffset(const Utils:
         found = offset;
     }
     return found;
+}
+
+bool LongScreenshotStitcher::SumsEqual(std::int64_t row, const std::uint16_t* sums) const {
+    return std::memcmp(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(row), sums,
+                       kRowSumParts * sizeof(std::uint16_t)) == 0;
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::UnrivalledEqualOffset(const Utils::ImageBuffer& frame,
+                                                                          std::int32_t lowest,
+                                                                          std::int32_t highest) const {
+    const std::optional<std::int32_t> equal = ByteEqualOffset(frame, lowest, highest);
+    if (!equal)
+        return std::nullopt;
+    // The full search weighs the byte-equal offset against the close candidates it measured by their
+    // clearly differing pixels (SettleByDistinctPixels at cost 0, where it has none): it is the answer
+    // when it takes part (its overlap holds clear detail of the frame), no offset from
+    // kOverlapDistinctRows away costs less than the gap with fewer than kMinDistinctPixels such pixels,
+    // and no smaller offset nearer costs 0 with none. Those are proven here of every offset, measured or not.
+    const auto overlapOf = [&](std::int32_t offset) {
+        return std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
+    };
+    const std::int64_t firstClearRow = RowOfClearPoints(frame, 1);
+    if (overlapOf(*equal) <= firstClearRow + kDetailStep)
+        return std::nullopt;
+    const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
+    const std::size_t rowEnd = static_cast<std::size_t>(image_.width) * 4;
+    const std::vector<std::uint16_t>& sums = scratch_.equalSums;
+    const std::vector<std::int64_t>& unequal = scratch_.unequalSumRows;
+    std::size_t measuredWhole = 0;
+    for (std::int32_t offset = lowest; offset <= highest; ++offset) {
+        const std::int64_t overlap = overlapOf(offset);
+        if (offset == *equal || overlap <= firstClearRow + kDetailStep)
+            continue;
+        if (std::abs(offset - *equal) < kOverlapDistinctRows) {
+            if (offset < *equal && DistinctPixels(frame, offset, 1) == 0 &&
+                OverlapCost(frame, offset, false, 0.0) == 0.0)
+                return std::nullopt;
+            continue;
+        }
+        // Rows whose part sums differ differ: their clear differences are counted first, which rules out
+        // most offsets at their first such row.
+        std::int64_t distinct = 0;
+        for (std::int64_t f = unequal[static_cast<std::size_t>(offset - lowest)];
+             f < overlap && distinct < kMinDistinctPixels; ++f) {
+            if (!SumsEqual(offset + f, sums.data() + kRowSumParts * static_cast<std::size_t>(f)))
+                distinct +=
+                    DistinctPixelsOfRow(Row(image_, offset + f), Row(frame, f), rowEnd, kMinDistinctPixels - distinct);
+        }
+        if (distinct >= kMinDistinctPixels)
+            continue;
+        // The rest are measured whole, a few at most (a low-contrast page has many: its offsets are left to the
+        // other searches).
+        if (++measuredWhole >= kExactUnprovenLimit)
+            return std::nullopt;
+        if (DistinctPixels(frame, offset, kMinDistinctPixels) >= kMinDistinctPixels ||
+            OverlapCost(frame, offset, false, belowGap) >= kOverlapAmbiguityGap)
+            continue;
+        return std::nullopt;
+    }
+    return equal;
 }
 
 std::int64_t LongScreenshotStitcher::DistinctPixels(const Utils::ImageBuffer& frame, std::int32_t offset,
@@ -1006,12 +1172,9 @@ std::int64_t LongScreenshotStitcher::DistinctPixels(const Utils::ImageBuffer& fr
         const std::uint8_t* b = Row(frame, f);
         if (std::memcmp(a, b, rowEnd) == 0)
             continue;
-        for (std::size_t i = 0; i < rowEnd; i += 4) {
-            if (Distance(a[i], b[i]) + Distance(a[i + 1], b[i + 1]) + Distance(a[i + 2], b[i + 2]) >
-                    kDistinctPixelDifference &&
-                ++count >= enough)
-                return count;
-        }
+        count += DistinctPixelsOfRow(a, b, rowEnd, enough - count);
+        if (count >= enough)
+            return count;
     }
     return count;
 }

@@ -92,7 +92,8 @@ public:
     static bool HasEnoughDetail(const Utils::ImageBuffer& frame);
 
     // The offset at which the frame's first row lies in the stitched image, or none. An exact
-    // scroll is settled by ExactScrollOverlap when it can be; the answer is always SearchOverlap's.
+    // scroll is settled by ExactScrollOverlap or UnrivalledEqualOverlap when it can be; the answer is
+    // always SearchOverlap's.
     std::optional<std::int32_t> FindOverlap(const Utils::ImageBuffer& frame) const;
     // The full search: coarse costs of every offset, the cheapest refined, then the choice.
     std::optional<std::int32_t> SearchOverlap(const Utils::ImageBuffer& frame) const;
@@ -101,6 +102,13 @@ public:
     // least kOverlapAmbiguityGap, so the search picks it and sees no rival. Most offsets are ruled
     // out after a few rows. Empty when that is not proven (or the frame is not searched at all).
     std::optional<std::int32_t> ExactScrollOverlap(const Utils::ImageBuffer& frame) const;
+
+    // The offset at which the frame repeats the stitched rows byte for byte, when that alone decides the
+    // full search whatever candidates it measures: the frame's clear detail lies in the overlap, every offset
+    // at least kOverlapDistinctRows away costs at least kOverlapAmbiguityGap or differs clearly in at least
+    // kMinDistinctPixels pixels, and no smaller offset nearer costs 0 without a clear difference. Empty when
+    // that is not proven (or the frame is not searched at all).
+    std::optional<std::int32_t> UnrivalledEqualOverlap(const Utils::ImageBuffer& frame) const;
 
 private:
     class FrameSamples;
@@ -122,10 +130,19 @@ private:
     // Pixels of the overlap at the offset whose blue, green and red distances add up to more than
     // kDistinctPixelDifference, counted until there are `enough`.
     std::int64_t DistinctPixels(const Utils::ImageBuffer& frame, std::int32_t offset, std::int64_t enough) const;
+    // The clearly differing pixels of each candidate, each counted only as far as SettleByDistinctPixels can
+    // still tell from it, into `counts`.
+    void CountDistinctPixels(const Utils::ImageBuffer& frame, const std::vector<OverlapCandidate>& candidates,
+                             std::vector<DistinctCount>& counts) const;
+    std::optional<std::int32_t> UnrivalledEqualOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                                      std::int32_t highest) const;
+    // Whether stitched row `row`'s part sums are `sums`.
+    bool SumsEqual(std::int64_t row, const std::uint16_t* sums) const;
     // Whether every overlapping row of the frame equals the stitched row at the offset byte for byte.
     bool RowsEqualAt(const Utils::ImageBuffer& frame, std::int32_t offset) const;
     // The one offset in lowest ... highest at which every overlapping row of the frame equals the
-    // stitched row byte for byte; none when there is none or more than one.
+    // stitched row byte for byte; none when there is none or more than one. Leaves per offset the first
+    // frame row whose part sums differ from the stitched row's in scratch_.unequalSumRows.
     std::optional<std::int32_t> ByteEqualOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
                                                 std::int32_t highest) const;
     // Packs rows first ... first + count - 1 of the source onto coarseRows_ (and their sums).
@@ -181,9 +198,11 @@ private:
         std::vector<OverlapCandidate> close;
         std::vector<std::uint8_t> visited;
         std::vector<DistinctCount> contenders;
+        std::vector<std::int64_t> distinctBounds;
         // The byte-equal search's: one packed frame row, and the part sums of every frame row.
         std::vector<std::uint8_t> equalPacked;
         std::vector<std::uint16_t> equalSums;
+        std::vector<std::int64_t> unequalSumRows;
     };
     mutable Scratch scratch_;
 };

@@ -31,18 +31,18 @@ bool IsInside(const lumo::Widget* widget, const lumo::Widget* ancestor) {
 }  // namespace
 
 PinCloseButton::PinCloseButton(bool dark) : dark_(dark) {
-    debugName = "PinCloseButton";
+    setDebugName("PinCloseButton");
 }
 
 PinCloseButton::~PinCloseButton() = default;
 
 lumo::Widget* PinCloseButton::hitTest(float x, float y) {
-    if (!visible || !enabled || width <= 0 || height <= 0) {
+    if (!isVisible() || !isEnabled() || frame().width <= 0 || frame().height <= 0) {
         return nullptr;
     }
     const lumo::Point local = lumo::transformPoint(lumo::invertMatrix(localTransform()), x, y);
-    const float rx = width / 2;
-    const float ry = height / 2;
+    const float rx = frame().width / 2;
+    const float ry = frame().height / 2;
     const float dx = (local.x - rx) / rx;
     const float dy = (local.y - ry) / ry;
     return dx * dx + dy * dy <= 1.0f ? this : nullptr;
@@ -56,19 +56,19 @@ void PinCloseButton::onPaint(lumo::Canvas* canvas) {
     if (highlight.a > 0) {
         lumo::Paint fill;
         fill.color = highlight;
-        canvas->drawOval({0, 0, width, height}, fill);
+        canvas->drawOval({0, 0, frame().width, frame().height}, fill);
     }
     lumo::Paint stroke;
     stroke.style = lumo::Paint::kStroke;
     stroke.strokeWidth = 1.5f;
     stroke.color = lumo::Color::fromRgb(dark_ ? 0xF5F5F5 : 0x18181B, 1.0f);
-    const float d = 0.34f * width;
-    canvas->drawLine(d, d, width - d, height - d, stroke);
-    canvas->drawLine(width - d, d, d, height - d, stroke);
+    const float d = 0.34f * frame().width;
+    canvas->drawLine(d, d, frame().width - d, frame().height - d, stroke);
+    canvas->drawLine(frame().width - d, d, d, frame().height - d, stroke);
 }
 
 PinSurface::PinSurface(PinSurfaceState state, const ThemePalette& palette) : state_(std::move(state)) {
-    debugName = "PinSurface";
+    setDebugName("PinSurface");
     setFocusable(true);
     const float t = state_.thumbnailAmount;
     const float size = 28.0f - 12.0f * t;
@@ -244,8 +244,8 @@ void PinSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas == nullptr) {
         return;
     }
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     const lumo::Rect image = transitionMode_ ? transitionRect_
                                              : lumo::Rect{kInset, kInset, kInset + std::max(w - 2 * kInset, 1.0f),
                                                           kInset + std::max(h - 2 * kInset, 1.0f)};

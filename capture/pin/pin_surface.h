@@ -12,6 +12,7 @@
 #include "capture/pin/pin_transition.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
@@ -24,7 +25,7 @@ class Image;
 namespace quorv {
 
 // The close button: a circle whose presses land only inside the ellipse of its box, with an X.
-class PinCloseButton : public LumoActionButton {
+class PinCloseButton : public lumo::WidgetOf<PinCloseButton, LumoActionButton> {
 public:
     explicit PinCloseButton(bool dark);
     ~PinCloseButton() override;
@@ -58,7 +59,7 @@ struct PinSurfaceState {
     std::string closeLabel;
 };
 
-class PinSurface : public lumo::Container {
+class PinSurface : public lumo::WidgetOf<PinSurface, lumo::Container> {
 public:
     // The image's rectangle keeps this distance to the surface's edges.
     static constexpr float kInset = 16.0f;

@@ -31,7 +31,7 @@ std::shared_ptr<lumo::Widget> Widget(std::shared_ptr<lumo::Widget> widget) {
 }
 
 float DisplayScale(const lumo::Widget& widget) {
-    return widget.window != nullptr && widget.window->scaleFactor() > 0 ? widget.window->scaleFactor() : 1.0f;
+    return widget.window() != nullptr && widget.window()->scaleFactor() > 0 ? widget.window()->scaleFactor() : 1.0f;
 }
 
 bool OnActionButton(lumo::Widget* hit, const lumo::Widget* root) {
@@ -46,7 +46,7 @@ bool OnActionButton(lumo::Widget* hit, const lumo::Widget* root) {
 }  // namespace
 
 QrImage::QrImage(qrcodegen::QrCode code) : code_(std::move(code)) {
-    debugName = "QrImage";
+    setDebugName("QrImage");
 }
 
 float QrImage::ModuleSize(float side, float scale, int modules) {
@@ -58,15 +58,15 @@ void QrImage::onPaint(lumo::Canvas* canvas) {
         return;
     lumo::Paint white;
     white.color = lumo::Color{1, 1, 1, 1};
-    canvas->drawRect({0, 0, width, height}, white);
+    canvas->drawRect({0, 0, frame().width, frame().height}, white);
     const int n = code_.getSize();
     const float s = DisplayScale(*this);
-    const float m = ModuleSize(std::min(width, height), s, n);
+    const float m = ModuleSize(std::min(frame().width, frame().height), s, n);
     if (m <= 0)
         return;
     const lumo::Point global = localToGlobal({0, 0});
-    const float x0 = std::round(((width - n * m) / 2 + global.x) * s) / s - global.x;
-    const float y0 = std::round(((height - n * m) / 2 + global.y) * s) / s - global.y;
+    const float x0 = std::round(((frame().width - n * m) / 2 + global.x) * s) / s - global.x;
+    const float y0 = std::round(((frame().height - n * m) / 2 + global.y) * s) / s - global.y;
     lumo::Paint black;
     black.color = lumo::Color{0, 0, 0, 1};
     for (int i = 0; i < n; ++i) {
@@ -78,7 +78,7 @@ void QrImage::onPaint(lumo::Canvas* canvas) {
 }
 
 QrClose::QrClose(bool dark) {
-    debugName = "QrClose";
+    setDebugName("QrClose");
     const std::string_view svg = dark ? kCloseSvgDark : kCloseSvgLight;
     icon_ = lumo::Image::fromData(svg.data(), svg.size());
     if (!icon_ || icon_->empty())
@@ -88,12 +88,12 @@ QrClose::QrClose(bool dark) {
 void QrClose::onPaint(lumo::Canvas* canvas) {
     LumoActionButton::onPaint(canvas);
     if (canvas != nullptr && icon_)
-        canvas->drawImage(*icon_, (width - 16) / 2, (height - 16) / 2, 16, 16, nullptr, 1.0f);
+        canvas->drawImage(*icon_, (frame().width - 16) / 2, (frame().height - 16) / 2, 16, 16, nullptr, 1.0f);
 }
 
 QrSurface::QrSurface(QrReplies replies, std::uint64_t generation)
     : replies_(std::move(replies)), generation_(generation) {
-    debugName = "QrSurface";
+    setDebugName("QrSurface");
 }
 
 void QrSurface::onEvent(lumo::Event& event) {

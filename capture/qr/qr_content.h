@@ -11,6 +11,7 @@
 #include <qrcodegen.hpp>
 
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
@@ -35,7 +36,7 @@ inline constexpr float kQrWindowHeight = 394;
 
 // Paints the code black on white in both themes, with at least four modules of quiet zone and modules
 // of whole device pixels.
-class QrImage : public lumo::Container {
+class QrImage : public lumo::WidgetOf<QrImage, lumo::Container> {
 public:
     explicit QrImage(qrcodegen::QrCode code);
     void onPaint(lumo::Canvas* canvas) override;
@@ -48,7 +49,7 @@ private:
     qrcodegen::QrCode code_;
 };
 
-class QrClose : public LumoActionButton {
+class QrClose : public lumo::WidgetOf<QrClose, LumoActionButton> {
 public:
     explicit QrClose(bool dark);
     void onPaint(lumo::Canvas* canvas) override;
@@ -58,7 +59,7 @@ private:
 };
 
 // The root: a primary press outside the close button asks to move the window.
-class QrSurface : public lumo::Container {
+class QrSurface : public lumo::WidgetOf<QrSurface, lumo::Container> {
 public:
     QrSurface(QrReplies replies, std::uint64_t generation);
     void onEvent(lumo::Event& event) override;

@@ -380,7 +380,7 @@ void NativeImageSurface::PlaceTextInput() {
     if (!textInput_)
         return;
     const lumo::Rect anchor = ImageRectToWidget({textAnchor_.x, textAnchor_.y, textAnchor_.x, textAnchor_.y});
-    const float boxWidth = std::clamp(width - anchor.left, 80.0f, 360.0f);
+    const float boxWidth = std::clamp(frame().width - anchor.left, 80.0f, 360.0f);
     const lumo::Rect placement{anchor.left, anchor.top, anchor.left + boxWidth, anchor.top + 100.0f};
     if (placement == textInputPlacement_)
         return;
@@ -474,8 +474,8 @@ void NativeImageSurface::UpdateCursor() {
         return;
     cursorKind_ = kind;
     setCursor(kind);
-    if (window != nullptr)
-        window->setCursor(kind);
+    if (window() != nullptr)
+        window()->setCursor(kind);
 }
 
 }  // namespace quorv

@@ -81,16 +81,16 @@ void NativeImageSurface::onPaint(lumo::Canvas* canvas) {
     const float s = ImageScale();
     const lumo::Point origin = ImageOrigin();
     canvas->save();
-    canvas->clipRect({0.0f, 0.0f, width, height});
+    canvas->clipRect({0.0f, 0.0f, frame().width, frame().height});
     if (editorMode_) {
         // Maximised, the corners are square; the clip keeps a 1-unit rounding all the same: a clip of
         // rectangles alone sends the unscaled image down the renderer's direct path, which reads outside
         // an image smaller than the clip.
         const float radius = maximized_ ? 1.0f : 12.0f;
         const float viewportTop = inset + kEditorTitleStrip;
-        canvas->clipRect({inset, viewportTop, width - inset,
-                          viewportTop + std::max(height - 2.0f * inset - kEditorTitleStrip, 1.0f)});
-        canvas->clipRoundRect({inset, inset, width - inset, height - inset}, radius, radius);
+        canvas->clipRect({inset, viewportTop, frame().width - inset,
+                          viewportTop + std::max(frame().height - 2.0f * inset - kEditorTitleStrip, 1.0f)});
+        canvas->clipRoundRect({inset, inset, frame().width - inset, frame().height - inset}, radius, radius);
     }
     canvas->translate(origin.x, origin.y);
     canvas->scale(s, s);
@@ -106,7 +106,7 @@ void NativeImageSurface::onPaint(lumo::Canvas* canvas) {
 }
 
 void NativeImageSurface::PaintEditorCard(lumo::Canvas& canvas, float inset) const {
-    const lumo::Rect card{inset, inset, width - inset, height - inset};
+    const lumo::Rect card{inset, inset, frame().width - inset, frame().height - inset};
     if (!maximized_)
         DrawPanelShadow(canvas, card, model_.dark);
     const float radius = maximized_ ? 0.0f : 12.0f;
@@ -117,14 +117,14 @@ void NativeImageSurface::PaintEditorCard(lumo::Canvas& canvas, float inset) cons
 
 void NativeImageSurface::PaintEditorChrome(lumo::Canvas& canvas, float inset) const {
     Text(canvas, model_.title, inset + 16.0f, inset + 12.0f, MakeFont("Segoe UI", 14.0f, 600), model_.textColor,
-         width - 2.0f * inset - 144.0f, 20.0f);
-    const lumo::Rect badge{width - inset - 62.0f, height - inset - 32.0f, width - inset - 10.0f,
-                           height - inset - 10.0f};
+         frame().width - 2.0f * inset - 144.0f, 20.0f);
+    const lumo::Rect badge{frame().width - inset - 62.0f, frame().height - inset - 32.0f, frame().width - inset - 10.0f,
+                           frame().height - inset - 10.0f};
     lumo::Color badgeColor = model_.panelColor;
     badgeColor.a *= 0.9f;
     canvas.drawRoundRect(badge, 11.0f, 11.0f, Fill(badgeColor));
     const float radius = maximized_ ? 0.0f : 12.0f;
-    canvas.drawRoundRect({inset, inset, width - inset, height - inset}, radius, radius,
+    canvas.drawRoundRect({inset, inset, frame().width - inset, frame().height - inset}, radius, radius,
                          Stroke(model_.borderColor, 1.0f));
     Text(canvas, ZoomBadgeText(zoom_), badge.left, badge.top + (22.0f - 13.2f) / 2.0f, MakeFont("Segoe UI", 11.0f, 400),
          model_.textColor, 52.0f, 13.2f, 1);
@@ -135,10 +135,10 @@ void NativeImageSurface::PaintSelectionOverlay(lumo::Canvas& canvas) {
     const lumo::Rect shown = ImageRectToWidget(selectionShown ? selection_ : hoverRect_);
     const float l = shown.left, t = shown.top, r = shown.right, b = shown.bottom;
     const lumo::Paint dim = Fill(kDim);
-    canvas.drawRect({0.0f, 0.0f, width, t}, dim);
-    canvas.drawRect({0.0f, b, width, height}, dim);
+    canvas.drawRect({0.0f, 0.0f, frame().width, t}, dim);
+    canvas.drawRect({0.0f, b, frame().width, frame().height}, dim);
     canvas.drawRect({0.0f, t, l, b}, dim);
-    canvas.drawRect({r, t, width, b}, dim);
+    canvas.drawRect({r, t, frame().width, b}, dim);
     canvas.drawRect({l + 1.0f, t + 1.0f, r - 1.0f, b - 1.0f},
                     Stroke(lumo::Color::fromRgb(kImageAccentRgb, 1.0f), 2.0f));
 
@@ -177,7 +177,7 @@ void NativeImageSurface::PaintMagnifier(lumo::Canvas& canvas) {
     const lumo::Point o = ImageOrigin();
     const float e = o.x + static_cast<float>(px) * s;
     const float f = o.y + static_cast<float>(py) * s;
-    const lumo::Point panel = MagnifierPanelOrigin(e, f, width, height);
+    const lumo::Point panel = MagnifierPanelOrigin(e, f, frame().width, frame().height);
 
     try {
         magnifier_.Update({document_.Pixels(), document_.Width(), document_.Height()}, px, py);
@@ -214,7 +214,7 @@ void NativeImageSurface::PaintMagnifier(lumo::Canvas& canvas) {
     const lumo::Font rulerFont = MakeFont("Segoe UI", 11.0f, 600);
     const float rulerTextWidth = rulerFont.measureText(rulerText).width;
     const float boxWidth = rulerTextWidth + 14.0f;
-    const lumo::Point label = RulerLabelOrigin(e, f, boxWidth, panel, width, height);
+    const lumo::Point label = RulerLabelOrigin(e, f, boxWidth, panel, frame().width, frame().height);
     canvas.drawRoundRect({label.x, label.y, label.x + boxWidth, label.y + 20.0f}, 10.0f, 10.0f,
                          Fill(model_.panelColor));
     Text(canvas, rulerText, label.x + 7.0f, label.y + 2.0f, rulerFont, model_.textColor, rulerTextWidth, 16.0f);
@@ -256,10 +256,10 @@ void NativeImageSurface::PaintBarShadows(lumo::Canvas& canvas) const {
     if (!hasSelection_ || selecting_)
         return;
     const auto shadowOf = [&](const std::shared_ptr<lumo::Widget>& bar) {
-        if (!bar || !bar->visible)
+        if (!bar || !bar->isVisible())
             return;
         const lumo::Point at = globalToLocal(bar->localToGlobal({0.0f, 0.0f}));
-        DrawPanelShadow(canvas, {at.x, at.y, at.x + bar->width, at.y + bar->height}, model_.dark);
+        DrawPanelShadow(canvas, {at.x, at.y, at.x + bar->frame().width, at.y + bar->frame().height}, model_.dark);
     };
     shadowOf(mainToolbar_);
     if (tool_ != ImageTool::None)

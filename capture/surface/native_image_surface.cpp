@@ -38,7 +38,7 @@ NativeImageSurface::NativeImageSurface(PixelImage image, bool editorMode, ImageT
       editorMode_(editorMode),
       model_(std::move(model)),
       onResult_(std::move(onResult)) {
-    debugName = "NativeImageSurface";
+    setDebugName("NativeImageSurface");
     hoverAnimation_.setEasing(lumo::Easing::cubicBezier(0.22f, 1.0f, 0.36f, 1.0f));
     bindAnimation(hoverAnimation_);
     setFocusable(true);
@@ -164,7 +164,7 @@ void NativeImageSurface::SetMaximized(bool maximized) {
 // Coordinates.
 
 float NativeImageSurface::ImageScale() const {
-    const float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
+    const float displayScale = window() != nullptr ? window()->scaleFactor() : 1.0f;
     return (editorMode_ ? zoom_ : 1.0f) / (displayScale > 0.0f ? displayScale : 1.0f);
 }
 
@@ -172,7 +172,7 @@ lumo::Point NativeImageSurface::ImageOrigin() const {
     if (!editorMode_)
         return {0.0f, 0.0f};
     const float s = ImageScale();
-    float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
+    float displayScale = window() != nullptr ? window()->scaleFactor() : 1.0f;
     if (displayScale <= 0.0f)
         displayScale = 1.0f;
     const lumo::Point centre = EditorViewCentre();
@@ -182,18 +182,18 @@ lumo::Point NativeImageSurface::ImageOrigin() const {
 }
 
 lumo::Point NativeImageSurface::EditorViewCentre() const {
-    const lumo::Rect viewport = EditorImageViewport(width, height, maximized_);
+    const lumo::Rect viewport = EditorImageViewport(frame().width, frame().height, maximized_);
     return {(viewport.left + viewport.right) / 2.0f, (viewport.top + viewport.bottom) / 2.0f};
 }
 
 void NativeImageSurface::FitFirstEditorView() {
-    if (!editorMode_ || firstViewFitted_ || width <= 0.0f || height <= 0.0f)
+    if (!editorMode_ || firstViewFitted_ || frame().width <= 0.0f || frame().height <= 0.0f)
         return;
     firstViewFitted_ = true;
-    float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
+    float displayScale = window() != nullptr ? window()->scaleFactor() : 1.0f;
     if (displayScale <= 0.0f)
         displayScale = 1.0f;
-    zoom_ = EditorFitZoom(EditorImageViewport(width, height, maximized_),
+    zoom_ = EditorFitZoom(EditorImageViewport(frame().width, frame().height, maximized_),
                           static_cast<float>(document_.Width()) / displayScale,
                           static_cast<float>(document_.Height()) / displayScale, kEditorMinZoom);
     pan_ = {0.0f, 0.0f};

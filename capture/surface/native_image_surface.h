@@ -23,6 +23,7 @@
 #include "capture/surface/native_image_result.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 
 namespace lumo {
@@ -60,7 +61,7 @@ inline constexpr int kHitTop = 4;
 inline constexpr int kHitBottom = 8;
 inline constexpr int kHitInside = 16;
 
-class NativeImageSurface : public lumo::Container {
+class NativeImageSurface : public lumo::WidgetOf<NativeImageSurface, lumo::Container> {
 public:
     using ResultCallback = std::function<void(NativeImageResult)>;
 

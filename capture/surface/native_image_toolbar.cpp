@@ -12,6 +12,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/scroll_view.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/stack.h"
 #include "lumo/widgets/tooltip.h"
@@ -29,11 +30,11 @@ const lumo::Color kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
 
 // A toolbar button: the overlays' button with an icon and, for the finishing action, the violet
 // gradient. A tap, Enter or Space runs its action.
-class ImageToolButton : public LumoActionButton {
+class ImageToolButton : public lumo::WidgetOf<ImageToolButton, LumoActionButton> {
 public:
     ImageToolButton(std::shared_ptr<lumo::Image> icon, bool primary, std::function<void()> action)
         : icon_(std::move(icon)), primary_(primary), action_(std::move(action)) {
-        debugName = "ImageToolButton";
+        setDebugName("ImageToolButton");
         setCursor(lumo::Cursor::hand);
         setFocusable(true);
         setButtonRole();
@@ -62,15 +63,15 @@ public:
             paint.setLinearGradient(
                 {0.0f,
                  0.0f,
-                 width,
-                 height,
+                 frame().width,
+                 frame().height,
                  {lumo::Color::fromRgb(kImageAccentRgb, 1.0f), lumo::Color::fromRgb(kImageAccentEndRgb, 1.0f)},
                  {0.0f, 1.0f}});
-            canvas->drawRoundRect({0.0f, 0.0f, width, height}, 9.0f, 9.0f, paint);
+            canvas->drawRoundRect({0.0f, 0.0f, frame().width, frame().height}, 9.0f, 9.0f, paint);
         }
         if (icon_ && !icon_->empty())
-            canvas->drawImage(*icon_, (width - kIconSize) / 2.0f, (height - kIconSize) / 2.0f, kIconSize, kIconSize,
-                              nullptr, 1.0f);
+            canvas->drawImage(*icon_, (frame().width - kIconSize) / 2.0f, (frame().height - kIconSize) / 2.0f,
+                              kIconSize, kIconSize, nullptr, 1.0f);
     }
 
 private:
@@ -309,8 +310,8 @@ void NativeImageSurface::UpdateToolbarPlacement() {
         return;
     const lumo::Rect selection = ImageRectToWidget(selection_);
     ToolbarPlacementInput in;
-    in.width = width;
-    in.height = height;
+    in.width = frame().width;
+    in.height = frame().height;
     in.editorMode = editorMode_;
     in.maximized = maximized_;
     in.left = selection.left;
@@ -323,8 +324,8 @@ void NativeImageSurface::UpdateToolbarPlacement() {
     const ToolbarPlacement place = PlaceToolbar(in);
 
     PlacementInputs inputs;
-    inputs.width = width;
-    inputs.height = height;
+    inputs.width = frame().width;
+    inputs.height = frame().height;
     inputs.x = place.toolbarVisible ? place.x : 0.0f;
     inputs.y = place.toolbarVisible ? place.y : 0.0f;
     inputs.toolbarWidth = place.toolbarWidth;

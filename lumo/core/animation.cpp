@@ -317,10 +317,10 @@ void animateDelayed(int delayMs, std::function<void()> callback) {
 // ---- widget binding ----
 
 Widget* Widget::bindAnimation(AnimationController& controller) {
-    if (window && !controller.owner)
-        controller.runOnFramesOf(*window);
-    animationCancellers.push_back(controller.cancellation());
-    animationFrameBinders.push_back(controller.frameBinder());
+    if (window_ && !controller.owner)
+        controller.runOnFramesOf(*window_);
+    animationCancellers_.push_back(controller.cancellation());
+    animationFrameBinders_.push_back(controller.frameBinder());
     return this;
 }
 

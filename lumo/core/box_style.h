@@ -38,6 +38,8 @@ struct BoxDecoration {
     Shape shape = Shape::Box;
     std::vector<BoxShadow> shadows;
     std::variant<std::monostate, LinearGradient, RadialGradient> gradient;
+
+    friend bool operator==(const BoxDecoration&, const BoxDecoration&) = default;
 };
 
 // How a widget's own box looks: its decoration, the palette roles that colour it from the theme, how opaque

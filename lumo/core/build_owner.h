@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -28,9 +29,9 @@ private:
 
 // A widget that builds its own subtree. Its rebuild is its afterMount operation, which the element tree calls
 // after mount and update and the build owner calls for a pending rebuild.
-class Component : public Widget {
+class Component : public WidgetOf<Component> {
 public:
-    Component() { debugName = "Component"; }
+    Component() { setDebugName("Component"); }
 
     void setBuildOwner(const std::shared_ptr<BuildOwner>& owner);
     // Called by the element tree when it mounts or updates the component.

@@ -26,18 +26,12 @@ void bindComponent(Widget& widget, const std::shared_ptr<BuildOwner>& owner) {
         component->bindOwner(owner);
 }
 
-void unmountWidget(Widget& w) {
-    w.mounted = false;
-    if (w.focusNode)
-        w.focusNode->detach(&w);
-}
-
 }  // namespace
 
 void ensureKey(Widget& widget) {
-    if (widget.key.hash != 0)
+    if (widget.key().hash != 0)
         return;
-    widget.key = {takeAutomaticKey(), std::string()};
+    widget.assignElementKey({takeAutomaticKey(), std::string()});
 }
 
 std::vector<std::shared_ptr<Widget>> childWidgetsOf(const Widget& widget) {
@@ -47,8 +41,8 @@ std::vector<std::shared_ptr<Widget>> childWidgetsOf(const Widget& widget) {
             if (c)
                 out.push_back(c);
         }
-    } else if (widget.child) {
-        out.push_back(widget.child);
+    } else if (widget.child()) {
+        out.push_back(widget.child());
     }
     return out;
 }
@@ -65,7 +59,7 @@ Element::Element(std::shared_ptr<Widget> w, std::shared_ptr<BuildOwner> owner)
     widget->onMount();
     widget->afterMount();
     mountChildren();
-    builtRevision = widget->semanticsRevision;
+    builtRevision = widget->semanticsRevision();
 }
 
 void Element::mountChildren() {
@@ -80,7 +74,7 @@ void Element::mountChildren() {
 Element::~Element() {
     if (!widget)
         return;
-    unmountWidget(*widget);
+    widget->markUnmounted();
     widget->cancelAnimations(false);
     for (auto& c : children)
         c.reset();
@@ -91,11 +85,11 @@ Element::~Element() {
 void Element::update(std::shared_ptr<Widget> next) {
     if (!next)
         return;
-    if (next == widget && next->semanticsRevision == builtRevision)
+    if (next == widget && next->semanticsRevision() == builtRevision)
         return;
-    if (next->key.hash == 0) {
-        if (widget->key.hash != 0) {
-            next->key = widget->key;
+    if (next->key().hash == 0) {
+        if (widget->key().hash != 0) {
+            next->assignElementKey(widget->key());
         } else {
             ensureKey(*next);
         }
@@ -105,7 +99,7 @@ void Element::update(std::shared_ptr<Widget> next) {
         if (sameWidgetType(next.get(), old))
             next->didUpdateWidget(old);
         old->cancelAnimations(false);
-        unmountWidget(*old);
+        old->markUnmounted();
         old->onUnmount();
         bindComponent(*next, buildOwner);
         next->onMount();
@@ -114,7 +108,7 @@ void Element::update(std::shared_ptr<Widget> next) {
     widget = std::move(next);
     widget->afterMount();
     reconcileChildren();
-    builtRevision = widget->semanticsRevision;
+    builtRevision = widget->semanticsRevision();
 }
 
 void Element::reconcileChildren() {
@@ -124,7 +118,7 @@ void Element::reconcileChildren() {
     std::vector<std::unique_ptr<Element>> positional;
     std::vector<std::unique_ptr<Element>> duplicates;
     for (auto& e : children) {
-        const std::string& text = e->widget->key.text;
+        const std::string& text = e->widget->key().text;
         if (!text.empty()) {
             if (byKey.count(text)) {
                 duplicates.push_back(std::move(e));
@@ -142,8 +136,8 @@ void Element::reconcileChildren() {
     size_t cursor = 0;
     for (const auto& c : newChildren) {
         std::unique_ptr<Element> reused;
-        if (!c->key.text.empty()) {
-            if (auto it = byKey.find(c->key.text); it != byKey.end()) {
+        if (!c->key().text.empty()) {
+            if (auto it = byKey.find(c->key().text); it != byKey.end()) {
                 reused = std::move(it->second);
                 byKey.erase(it);
             }
@@ -153,8 +147,8 @@ void Element::reconcileChildren() {
             ++cursor;
         }
         if (reused) {
-            if (c->key.hash == 0 && reused->widget->key.hash != 0)
-                c->key = reused->widget->key;
+            if (c->key().hash == 0 && reused->widget->key().hash != 0)
+                c->assignElementKey(reused->widget->key());
             reused->update(c);
             reused->parent = this;
             children.push_back(std::move(reused));

@@ -10,7 +10,7 @@ namespace {
 
 bool chainVisibleAndEnabled(Widget* w) {
     for (std::shared_ptr<Widget> cur = w->shared_from_this(); cur; cur = cur->parent()) {
-        if (!cur->visible || !cur->enabled)
+        if (!cur->isVisible() || !cur->isEnabled())
             return false;
     }
     return true;
@@ -53,7 +53,7 @@ bool isInSubtree(const Widget* root, const Widget* widget) {
 Widget* findWidgetByKey(Widget* root, uint64_t hash) {
     if (!root || hash == 0)
         return nullptr;
-    if (root->key.hash == hash)
+    if (root->key().hash == hash)
         return root;
     Widget* result = nullptr;
     root->forEachChild([&](const std::shared_ptr<Widget>& c) {
@@ -84,7 +84,7 @@ void FocusManager::requestFocus(Widget* widget) {
         return;
     std::shared_ptr<Widget> next = widget ? widget->shared_from_this() : nullptr;
     focused = next;
-    focusKey = next && next->key.hash != 0 ? next->key : WidgetKey{};
+    focusKey = next && next->key().hash != 0 ? next->key() : WidgetKey{};
     if (old && windowActive) {
         FocusEvent lost(kEventFocusLost, widget);
         old->onEvent(lost);
@@ -102,7 +102,7 @@ void FocusManager::requestFocus(Widget* widget) {
 void FocusManager::collect(Widget* widget, std::vector<Widget*>& list, Widget* from) const {
     if (!widget)
         return;
-    if (!widget->visible || !widget->enabled)
+    if (!widget->isVisible() || !widget->isEnabled())
         return;
     if (widget == from) {
         list.push_back(widget);
@@ -182,7 +182,7 @@ void FocusManager::setPointerCapture(Widget* widget) {
     }
     try {
         captured = widget->shared_from_this();
-        captureKey = widget->key;
+        captureKey = widget->key();
     } catch (const std::bad_weak_ptr&) {
         releasePointerCapture();
     }
@@ -199,7 +199,7 @@ void FocusManager::updateHover(Widget* widget) {
         return;
     std::shared_ptr<Widget> next = widget ? widget->shared_from_this() : nullptr;
     hoverTarget = next;
-    hoverKey = next ? next->key : WidgetKey{};
+    hoverKey = next ? next->key() : WidgetKey{};
     const auto oldChain = chainOf(old.get());
     const auto newChain = chainOf(next.get());
     Widget* common = nullptr;

@@ -12,10 +12,10 @@ void FocusNode::attach(const std::shared_ptr<Widget>& w) {
         throw std::logic_error("A FocusNode may attach to only one mounted widget");
     }
     widget = w;
-    if (restorePending && w && w->window) {
+    if (restorePending && w && w->window()) {
         restorePending = false;
         if (w->interaction().focusable)
-            w->window->focusManager.requestFocus(w.get());
+            w->window()->focusManager.requestFocus(w.get());
     }
 }
 
@@ -25,8 +25,8 @@ void FocusNode::detach(Widget* w) {
         return;
     if (w->hasFocus())
         restorePending = true;
-    if (w->window && w->window->focusManager.focusedWidget() == w)
-        w->window->focusManager.requestFocus(nullptr);
+    if (w->window() && w->window()->focusManager.focusedWidget() == w)
+        w->window()->focusManager.requestFocus(nullptr);
     widget.reset();
 }
 

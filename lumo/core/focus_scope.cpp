@@ -14,12 +14,12 @@ std::shared_ptr<FocusScope> FocusScope::create(std::shared_ptr<Widget> c) {
 }
 
 void FocusScope::attach(Window* w) {
-    if (w == window) {
+    if (w == window()) {
         Widget::attach(w);
         return;
     }
-    if (window) {
-        FocusManager& fm = window->focusManager;
+    if (window()) {
+        FocusManager& fm = window()->focusManager;
         auto& stack = fm.scopeStack;
         for (size_t i = 0; i < stack.size(); ++i) {
             if (stack[i].scope.lock().get() != this)
@@ -74,7 +74,7 @@ namespace {
 std::optional<CommandScope::Command> resolveCommand(Widget* from, const std::string& name) {
     std::optional<CommandScope::Command> found;
     for (std::shared_ptr<Widget> cur = from->shared_from_this(); cur; cur = cur->parent()) {
-        if (!cur->enabled || !cur->visible)
+        if (!cur->isEnabled() || !cur->isVisible())
             return std::nullopt;
         if (found)
             continue;
@@ -89,7 +89,7 @@ std::optional<CommandScope::Command> resolveCommand(Widget* from, const std::str
 }  // namespace
 
 void Shortcuts::onEvent(Event& e) {
-    if (e.type != kEventKeyDown || e.handled || !enabled) {
+    if (e.type != kEventKeyDown || e.handled || !isEnabled()) {
         Widget::onEvent(e);
         return;
     }

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
 // Confines keyboard focus to its subtree while attached to a window, and gives the focus back to what had it
 // before when it goes away. Not a hit target itself: presses on its own area fall through.
-class FocusScope : public Widget {
+class FocusScope : public WidgetOf<FocusScope> {
 public:
-    FocusScope() { debugName = "FocusScope"; }
+    FocusScope() { setDebugName("FocusScope"); }
     static std::shared_ptr<FocusScope> create(std::shared_ptr<Widget> child);
 
     bool isHitTarget() const override { return false; }
@@ -33,7 +34,7 @@ struct ShortcutBinding {
 };
 
 // Turns key presses inside its subtree into actions.
-class Shortcuts : public Widget {
+class Shortcuts : public WidgetOf<Shortcuts> {
 public:
     static std::shared_ptr<Shortcuts> create(std::shared_ptr<Widget> child, std::vector<ShortcutBinding> bindings);
     void onEvent(Event& e) override;
@@ -42,13 +43,13 @@ public:
 };
 
 // A table of named commands that Shortcuts resolve.
-class CommandScope : public Widget {
+class CommandScope : public WidgetOf<CommandScope> {
 public:
     struct Command {
         std::function<bool()> execute;
         std::function<bool()> canExecute;
     };
-    CommandScope() { debugName = "CommandScope"; }
+    CommandScope() { setDebugName("CommandScope"); }
     static std::shared_ptr<CommandScope> create(std::shared_ptr<Widget> child);
     CommandScope* setCommand(const std::string& name, Command command);
 

@@ -111,6 +111,14 @@ LayoutLength fromYoga(YGValue v) {
     }
 }
 
+// True when a style length already holds what a setter would store for `v` in `unit`: the value, or no value
+// when `v` is not finite.
+bool holdsLength(YGValue current, float v, YGUnit unit) {
+    if (!std::isfinite(v))
+        return current.unit == YGUnitUndefined;
+    return current.unit == unit && current.value == v;
+}
+
 MeasureMode fromYoga(YGMeasureMode mode) {
     switch (mode) {
         case YGMeasureModeExactly:
@@ -194,36 +202,60 @@ const LayoutBox* LayoutBox::parentBox() const {
 
 // ---- size ----
 
-void LayoutBox::setWidth(float w) {
+bool LayoutBox::setWidth(float w) {
+    if (holdsLength(YGNodeStyleGetWidth(node_), w, YGUnitPoint))
+        return false;
     YGNodeStyleSetWidth(node_, lengthOrUndefined(w));
+    return true;
 }
 
-void LayoutBox::setHeight(float h) {
+bool LayoutBox::setHeight(float h) {
+    if (holdsLength(YGNodeStyleGetHeight(node_), h, YGUnitPoint))
+        return false;
     YGNodeStyleSetHeight(node_, lengthOrUndefined(h));
+    return true;
 }
 
-void LayoutBox::setWidthPercent(float p) {
+bool LayoutBox::setWidthPercent(float p) {
+    if (holdsLength(YGNodeStyleGetWidth(node_), p, YGUnitPercent))
+        return false;
     YGNodeStyleSetWidthPercent(node_, lengthOrUndefined(p));
+    return true;
 }
 
-void LayoutBox::setHeightPercent(float p) {
+bool LayoutBox::setHeightPercent(float p) {
+    if (holdsLength(YGNodeStyleGetHeight(node_), p, YGUnitPercent))
+        return false;
     YGNodeStyleSetHeightPercent(node_, lengthOrUndefined(p));
+    return true;
 }
 
-void LayoutBox::setMinWidth(float w) {
+bool LayoutBox::setMinWidth(float w) {
+    if (holdsLength(YGNodeStyleGetMinWidth(node_), w, YGUnitPoint))
+        return false;
     YGNodeStyleSetMinWidth(node_, lengthOrUndefined(w));
+    return true;
 }
 
-void LayoutBox::setMinHeight(float h) {
+bool LayoutBox::setMinHeight(float h) {
+    if (holdsLength(YGNodeStyleGetMinHeight(node_), h, YGUnitPoint))
+        return false;
     YGNodeStyleSetMinHeight(node_, lengthOrUndefined(h));
+    return true;
 }
 
-void LayoutBox::setMaxWidth(float w) {
+bool LayoutBox::setMaxWidth(float w) {
+    if (holdsLength(YGNodeStyleGetMaxWidth(node_), w, YGUnitPoint))
+        return false;
     YGNodeStyleSetMaxWidth(node_, lengthOrUndefined(w));
+    return true;
 }
 
-void LayoutBox::setMaxHeight(float h) {
+bool LayoutBox::setMaxHeight(float h) {
+    if (holdsLength(YGNodeStyleGetMaxHeight(node_), h, YGUnitPoint))
+        return false;
     YGNodeStyleSetMaxHeight(node_, lengthOrUndefined(h));
+    return true;
 }
 
 void LayoutBox::setAspectRatio(float ratio) {
@@ -264,12 +296,18 @@ int LayoutBox::flexDirection() const {
     }
 }
 
-void LayoutBox::setFlexGrow(float f) {
+bool LayoutBox::setFlexGrow(float f) {
+    if (YGNodeStyleGetFlexGrow(node_) == f)
+        return false;
     YGNodeStyleSetFlexGrow(node_, f);
+    return true;
 }
 
-void LayoutBox::setFlexShrink(float f) {
+bool LayoutBox::setFlexShrink(float f) {
+    if (YGNodeStyleGetFlexShrink(node_) == f)
+        return false;
     YGNodeStyleSetFlexShrink(node_, f);
+    return true;
 }
 
 void LayoutBox::setFlexBasis(float basis) {
@@ -300,8 +338,11 @@ float LayoutBox::flexShrink() const {
     return YGNodeStyleGetFlexShrink(node_);
 }
 
-void LayoutBox::setDisplayed(bool displayed) {
+bool LayoutBox::setDisplayed(bool displayed) {
+    if ((YGNodeStyleGetDisplay(node_) == YGDisplayFlex) == displayed)
+        return false;
     YGNodeStyleSetDisplay(node_, displayed ? YGDisplayFlex : YGDisplayNone);
+    return true;
 }
 
 // ---- edges ----
@@ -310,8 +351,11 @@ void LayoutBox::setMargin(LayoutEdge edge, float v) {
     YGNodeStyleSetMargin(node_, yogaEdge(edge), lengthOrUndefined(v));
 }
 
-void LayoutBox::setPadding(LayoutEdge edge, float v) {
+bool LayoutBox::setPadding(LayoutEdge edge, float v) {
+    if (holdsLength(YGNodeStyleGetPadding(node_, yogaEdge(edge)), v, YGUnitPoint))
+        return false;
     YGNodeStyleSetPadding(node_, yogaEdge(edge), lengthOrUndefined(v));
+    return true;
 }
 
 void LayoutBox::setPaddingPercent(LayoutEdge edge, float p) {
@@ -322,10 +366,14 @@ LayoutLength LayoutBox::padding(LayoutEdge edge) const {
     return fromYoga(YGNodeStyleGetPadding(node_, yogaEdge(edge)));
 }
 
-void LayoutBox::setPositionType(LayoutPosition type) {
-    YGNodeStyleSetPositionType(node_, type == LayoutPosition::Absolute   ? YGPositionTypeAbsolute
-                                      : type == LayoutPosition::Relative ? YGPositionTypeRelative
-                                                                         : YGPositionTypeStatic);
+bool LayoutBox::setPositionType(LayoutPosition type) {
+    const YGPositionType yogaType = type == LayoutPosition::Absolute   ? YGPositionTypeAbsolute
+                                    : type == LayoutPosition::Relative ? YGPositionTypeRelative
+                                                                       : YGPositionTypeStatic;
+    if (YGNodeStyleGetPositionType(node_) == yogaType)
+        return false;
+    YGNodeStyleSetPositionType(node_, yogaType);
+    return true;
 }
 
 LayoutPosition LayoutBox::positionType() const {
@@ -339,8 +387,11 @@ LayoutPosition LayoutBox::positionType() const {
     }
 }
 
-void LayoutBox::setPosition(LayoutEdge edge, float v) {
+bool LayoutBox::setPosition(LayoutEdge edge, float v) {
+    if (holdsLength(YGNodeStyleGetPosition(node_, yogaEdge(edge)), v, YGUnitPoint))
+        return false;
     YGNodeStyleSetPosition(node_, yogaEdge(edge), lengthOrUndefined(v));
+    return true;
 }
 
 LayoutLength LayoutBox::position(LayoutEdge edge) const {

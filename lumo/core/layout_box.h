@@ -32,6 +32,8 @@ struct LayoutFrame {
     float top = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+
+    friend bool operator==(const LayoutFrame&, const LayoutFrame&) = default;
 };
 
 // A style length as the layout holds it.
@@ -45,7 +47,8 @@ using MeasureFunc = Size (*)(Widget& widget, float width, MeasureMode widthMode,
 
 // A widget's layout: its flex style (the inputs) and the frame the layout computed. Its child list always equals
 // the children given, in order. The style setters set the style alone; the widget's own setters also mark it for
-// layout. Lengths that are not finite are left to the layout.
+// layout. Lengths that are not finite are left to the layout. The setters that return bool tell whether the style
+// value changed.
 class LayoutBox {
 public:
     explicit LayoutBox(Widget* owner);
@@ -68,14 +71,14 @@ public:
     Widget* owner() const { return owner_; }
 
     // Size.
-    void setWidth(float w);
-    void setHeight(float h);
-    void setWidthPercent(float p);
-    void setHeightPercent(float p);
-    void setMinWidth(float w);
-    void setMinHeight(float h);
-    void setMaxWidth(float w);
-    void setMaxHeight(float h);
+    bool setWidth(float w);
+    bool setHeight(float h);
+    bool setWidthPercent(float p);
+    bool setHeightPercent(float p);
+    bool setMinWidth(float w);
+    bool setMinHeight(float h);
+    bool setMaxWidth(float w);
+    bool setMaxHeight(float h);
     void setAspectRatio(float ratio);
     LayoutLength width() const;
     LayoutLength height() const;
@@ -83,8 +86,8 @@ public:
     // Flex.
     void setFlexDirection(int direction);  // a FlexDirection; any other value is a column
     int flexDirection() const;
-    void setFlexGrow(float f);
-    void setFlexShrink(float f);
+    bool setFlexGrow(float f);
+    bool setFlexShrink(float f);
     void setFlexBasis(float basis);
     void setFlexWrap(bool wrap);
     void setGap(LayoutGutter gutter, float gap);
@@ -93,16 +96,16 @@ public:
     float flexGrow() const;
     float flexShrink() const;
     // False takes the box out of the layout (it gets no room).
-    void setDisplayed(bool displayed);
+    bool setDisplayed(bool displayed);
 
     // Edges.
     void setMargin(LayoutEdge edge, float v);
-    void setPadding(LayoutEdge edge, float v);
+    bool setPadding(LayoutEdge edge, float v);
     void setPaddingPercent(LayoutEdge edge, float p);
     LayoutLength padding(LayoutEdge edge) const;
-    void setPositionType(LayoutPosition type);
+    bool setPositionType(LayoutPosition type);
     LayoutPosition positionType() const;
-    void setPosition(LayoutEdge edge, float v);
+    bool setPosition(LayoutEdge edge, float v);
     LayoutLength position(LayoutEdge edge) const;
 
     // Content measuring: a box with a measure function has no children of its own in the layout. Null removes it.

@@ -15,7 +15,7 @@ std::shared_ptr<Container> Container::create(std::shared_ptr<Widget> c) {
 }
 
 Center::Center() {
-    debugName = "Center";
+    setDebugName("Center");
     layoutBox().setJustifyContent(LayoutJustify::Center);
     layoutBox().setAlignItems(LayoutAlign::Center);
     setFlexGrow(1);
@@ -41,7 +41,7 @@ Widget* Center::hitTest(float x, float y) {
 }
 
 Expanded::Expanded(float flex) {
-    debugName = "Expanded";
+    setDebugName("Expanded");
     layoutBox().setFlexGrow(flex);
     layoutBox().setFlexShrink(1.0f);
 }
@@ -56,7 +56,7 @@ std::shared_ptr<Expanded> Expanded::create(float flex, std::shared_ptr<Widget> c
 // ---- AnimatedSwitcher ----
 
 AnimatedSwitcher::AnimatedSwitcher() {
-    debugName = "AnimatedSwitcher";
+    setDebugName("AnimatedSwitcher");
     bindAnimation(controller);
     controller.setOnValue([this](float v) { fadeStep(v); });
 }
@@ -96,14 +96,14 @@ void AnimatedSwitcher::finishTransition() {
 }
 
 void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
-    std::shared_ptr<Widget> shown = current ? current->child : nullptr;
+    std::shared_ptr<Widget> shown = current ? current->child() : nullptr;
     if (content && content == shown)
         return;
     if (!content && !current && entries.empty())
         return;
     if (content && content->parent())
         throw std::invalid_argument("AnimatedSwitcher content already has a parent");
-    if (shown && content && typeid(*shown) == typeid(*content) && shown->key.text == content->key.text) {
+    if (shown && content && typeid(*shown) == typeid(*content) && shown->key().text == content->key().text) {
         current->Widget::setChild(content);
         return;
     }
@@ -112,14 +112,8 @@ void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
         Container& w = *e.wrapper;
         e.startOpacity = w.boxStyle().opacity;
         w.setPositionAbsolute()->setLeft(0)->setTop(0)->setRight(0);
-        if (w.enabled) {
-            w.enabled = false;
-            if (w.window && w.containsFocus())
-                w.window->focusManager.requestFocus(nullptr);
-            w.markDirty(Dirty::Paint | Dirty::Semantics);
-        }
-        w.semanticsRecord.hidden = true;
-        w.markSemanticsDirty();
+        w.setEnabled(false);
+        w.setSemanticsHidden(true);
     }
     current.reset();
     if (content) {
@@ -137,8 +131,8 @@ void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
         controller.durationMs = durationMs;
         controller.setEasing(easing);
         if (durationMs > 0) {
-            if (window)
-                controller.runOnFramesOf(*window);
+            if (window())
+                controller.runOnFramesOf(*window());
             controller.start();
         } else {
             finishTransition();

@@ -6,18 +6,19 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
 // A plain box with one child.
-class Container : public Widget {
+class Container : public WidgetOf<Container> {
 public:
-    Container() { debugName = "Container"; }
+    Container() { setDebugName("Container"); }
     static std::shared_ptr<Container> create(std::shared_ptr<Widget> child = nullptr);
 };
 
 // Fills the free space of its parent and centres its child; transparent to presses unless it has handlers.
-class Center : public Widget {
+class Center : public WidgetOf<Center> {
 public:
     Center();
     static std::shared_ptr<Center> create(std::shared_ptr<Widget> child = nullptr);
@@ -26,14 +27,14 @@ public:
 };
 
 // Takes a flex share of a row or column.
-class Expanded : public Widget {
+class Expanded : public WidgetOf<Expanded> {
 public:
     explicit Expanded(float flex);
     static std::shared_ptr<Expanded> create(float flex, std::shared_ptr<Widget> child = nullptr);
 };
 
 // Shows one content widget at a time and cross-fades when the content changes.
-class AnimatedSwitcher : public MultiChildWidget {
+class AnimatedSwitcher : public WidgetOf<AnimatedSwitcher, MultiChildWidget> {
 public:
     struct Entry {
         std::shared_ptr<Container> wrapper;
@@ -50,7 +51,7 @@ public:
     void onUnmount() override;
     void didUpdateWidget(Widget* old) override;
     // The content shown (or coming in); null when none.
-    std::shared_ptr<Widget> content() const { return current ? current->child : nullptr; }
+    std::shared_ptr<Widget> content() const { return current ? current->child() : nullptr; }
 
     std::vector<Entry> entries;
     std::shared_ptr<Container> current;

@@ -7,7 +7,7 @@
 namespace lumo {
 
 MultiChildWidget::MultiChildWidget() {
-    debugName = "MultiChildWidget";
+    setDebugName("MultiChildWidget");
 }
 
 MultiChildWidget::~MultiChildWidget() {
@@ -31,7 +31,7 @@ void MultiChildWidget::adopt(const std::shared_ptr<Widget>& c, bool atFront) {
     std::weak_ptr<Widget> self = weak_from_this();
     if (!self.expired())
         c->setParentInternal(self);
-    c->attach(window);
+    c->attach(window());
     if (atFront) {
         layoutBox().insertChildAtFront(&c->layoutBox());
     } else {
@@ -115,8 +115,8 @@ std::string MultiChildWidget::debugDescription(int depth) const {
     const Point g = localToGlobal({0, 0});
     std::string out =
         fmt::format("{}[{}] (Multi) pos:({:.1f}, {:.1f}) global:({:.1f}, {:.1f}) size:({:.1f}x{:.1f}) children:{}",
-                    std::string(static_cast<size_t>(2 * depth), ' '), debugName, left, top, g.x, g.y, width, height,
-                    children.size());
+                    std::string(static_cast<size_t>(2 * depth), ' '), debugName(), frame().left, frame().top, g.x, g.y,
+                    frame().width, frame().height, children.size());
     for (const auto& c : children) {
         if (c)
             out += "\n" + c->debugDescription(depth + 1);
@@ -148,7 +148,7 @@ LayoutAlign alignFor(int alignment) {
 Row::Row() {
     layoutBox().setFlexDirection(kFlexRow);
     layoutBox().setAlignItems(LayoutAlign::Center);
-    debugName = "Row";
+    setDebugName("Row");
 }
 
 std::shared_ptr<Row> Row::create(std::initializer_list<std::shared_ptr<Widget>> kids) {
@@ -182,7 +182,7 @@ Row* Row::setFlexDirection(int direction) {
 Column::Column() {
     layoutBox().setFlexDirection(kFlexColumn);
     layoutBox().setAlignItems(LayoutAlign::Stretch);
-    debugName = "Column";
+    setDebugName("Column");
 }
 
 std::shared_ptr<Column> Column::create(std::initializer_list<std::shared_ptr<Widget>> kids) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -19,7 +20,7 @@ enum CrossAxisAlignment : int {
 
 // A widget with an ordered child list, in paint order (the last child is painted on top and hit first).
 // The Yoga child list of its node always holds the children's nodes in the same order.
-class MultiChildWidget : public Widget {
+class MultiChildWidget : public WidgetOf<MultiChildWidget> {
 public:
     MultiChildWidget();
     ~MultiChildWidget() override;
@@ -42,7 +43,7 @@ private:
     void adopt(const std::shared_ptr<Widget>& c, bool atFront);
 };
 
-class Row : public MultiChildWidget {
+class Row : public WidgetOf<Row, MultiChildWidget> {
 public:
     Row();
     static std::shared_ptr<Row> create(std::initializer_list<std::shared_ptr<Widget>> children = {});
@@ -53,7 +54,7 @@ public:
     float spacing = 0.0f;
 };
 
-class Column : public MultiChildWidget {
+class Column : public WidgetOf<Column, MultiChildWidget> {
 public:
     Column();
     static std::shared_ptr<Column> create(std::initializer_list<std::shared_ptr<Widget>> children = {});

@@ -43,8 +43,8 @@ void visitAfterLayout(Widget* w) {
         const auto kids = multi->children;
         for (const auto& c : kids)
             visitAfterLayout(c.get());
-    } else if (w->child) {
-        std::shared_ptr<Widget> c = w->child;
+    } else if (w->child()) {
+        std::shared_ptr<Widget> c = w->child();
         visitAfterLayout(c.get());
     }
     w->afterLayout();
@@ -61,11 +61,11 @@ int PipelineOwner::beginFrame(float width, float height) {
         std::shared_ptr<Widget> root = rootElement ? rootElement->widget : nullptr;
         if (!root)
             break;
-        const uint64_t revision = root->semanticsRevision;
+        const uint64_t revision = root->semanticsRevision();
         if (renderObjectRoot && renderObjectRoot->widget)
             renderObjectRoot->widget->layout(width, height);
         visitAfterLayout(root.get());
-        if (root->semanticsRevision == revision && !root->needsLayout)
+        if (root->semanticsRevision() == revision && !root->needsLayout())
             break;
     }
     return passes;

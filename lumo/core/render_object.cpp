@@ -20,7 +20,7 @@ bool untransformed(const Widget& w) {
 }
 
 bool painted(const Widget* w) {
-    return w && w->visible && w->boxStyle().opacity > 0.0f;
+    return w && w->isVisible() && w->boxStyle().opacity > 0.0f;
 }
 
 std::vector<Widget*> childEntries(Widget& w) {
@@ -28,8 +28,8 @@ std::vector<Widget*> childEntries(Widget& w) {
     if (auto* multi = dynamic_cast<MultiChildWidget*>(&w)) {
         for (const auto& c : multi->children)
             out.push_back(c.get());
-    } else if (w.child) {
-        out.push_back(w.child.get());
+    } else if (w.child()) {
+        out.push_back(w.child().get());
     }
     return out;
 }
@@ -37,10 +37,10 @@ std::vector<Widget*> childEntries(Widget& w) {
 std::string matchKey(const Widget* w) {
     if (!w)
         return {};
-    if (!w->key.text.empty())
-        return w->key.text;
-    if (w->key.hash != 0)
-        return std::to_string(w->key.hash);
+    if (!w->key().text.empty())
+        return w->key().text;
+    if (w->key().hash != 0)
+        return std::to_string(w->key().hash);
     return {};
 }
 
@@ -63,7 +63,7 @@ void RenderObject::update(Widget* w) {
         builtRevision = 0;
         return;
     }
-    if (w == widget && w->semanticsRevision == builtRevision)
+    if (w == widget && w->semanticsRevision() == builtRevision)
         return;
     widget = w;
     widgetRef = w->weak_from_this().lock();
@@ -110,7 +110,7 @@ void RenderObject::update(Widget* w) {
     }
     positional.clear();
     byKey.clear();
-    builtRevision = w->semanticsRevision;
+    builtRevision = w->semanticsRevision();
 }
 
 void RenderObject::computeBounds() {
@@ -126,8 +126,8 @@ void RenderObject::computeBounds() {
         return;
     }
     bounds = *own;
-    const float w = widget->width;
-    const float h = widget->height;
+    const float w = widget->frame().width;
+    const float h = widget->frame().height;
     for (const auto& c : children) {
         if (!c->widget)
             continue;
@@ -171,7 +171,7 @@ void RenderObject::collect(const Matrix& parentMatrix, bool insideLayer, PaintSt
         return;
     const Matrix m = parentMatrix * widget->localTransform();
     PaintState state;
-    state.paintVersion = widget->paintVersion;
+    state.paintVersion = widget->paintVersion();
     if (insideLayer) {
         state.hasBounds = false;
     } else if (hasBounds && !bounds.isEmpty()) {
@@ -181,7 +181,7 @@ void RenderObject::collect(const Matrix& parentMatrix, bool insideLayer, PaintSt
         state.bounds = bounds;
         state.hasBounds = hasBounds;
     }
-    out.emplace(widget->id, state);
+    out.emplace(widget->id(), state);
     const bool childLayer = insideLayer || !widget->paintsInParentLayer();
     for (const auto& c : children)
         c->collect(m, childLayer, out);
@@ -194,8 +194,8 @@ void RenderObject::paint(const PaintContext& ctx) {
     Canvas* canvas = ctx.canvas;
     const bool plain = untransformed(w);
     if (ctx.cullEnabled && ctx.translationOnly && plain && hasBounds) {
-        const float x0 = w.transform().translationX + w.left + ctx.cullOffsetX;
-        const float y0 = w.transform().translationY + w.top + ctx.cullOffsetY;
+        const float x0 = w.transform().translationX + w.frame().left + ctx.cullOffsetX;
+        const float y0 = w.transform().translationY + w.frame().top + ctx.cullOffsetY;
         const Rect r = bounds.translated(x0, y0);
         const Rect& c = ctx.cullRect;
         if (r.isEmpty() || !(r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top))
@@ -207,8 +207,8 @@ void RenderObject::paint(const PaintContext& ctx) {
     }
     if (!painted(&w))
         return;
-    const float dx = w.transform().translationX + w.left;
-    const float dy = w.transform().translationY + w.top;
+    const float dx = w.transform().translationX + w.frame().left;
+    const float dy = w.transform().translationY + w.frame().top;
     canvas->save();
     if (!plain) {
         canvas->concat(w.localTransform());
@@ -253,10 +253,10 @@ Widget* RenderObject::hitTest(float x, float y) const {
     Widget& w = *widget;
     if (w.hasOwnLayer())
         return w.hitTest(x, y);
-    if (!w.visible || !w.enabled)
+    if (!w.isVisible() || !w.isEnabled())
         return nullptr;
     const Point local = transformPoint(invertMatrix(w.localTransform()), x, y);
-    if (!(local.x >= 0.0f && local.x < w.width && local.y >= 0.0f && local.y < w.height))
+    if (!(local.x >= 0.0f && local.x < w.frame().width && local.y >= 0.0f && local.y < w.frame().height))
         return nullptr;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (Widget* hit = (*it)->hitTest(local.x, local.y))

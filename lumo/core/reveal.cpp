@@ -14,7 +14,7 @@ constexpr float kTolerance = 0.001f;
 
 bool chainVisible(const Widget* w) {
     for (std::shared_ptr<const Widget> cur = w->shared_from_this(); cur; cur = cur->parent()) {
-        if (!cur->visible)
+        if (!cur->isVisible())
             return false;
     }
     return true;
@@ -59,8 +59,9 @@ Rect boundingBox(const Point* p, int n) {
 }
 
 Rect windowBox(const Widget& w) {
-    const Point corners[4] = {w.localToGlobal({0, 0}), w.localToGlobal({w.width, 0}),
-                              w.localToGlobal({w.width, w.height}), w.localToGlobal({0, w.height})};
+    const Point corners[4] = {w.localToGlobal({0, 0}), w.localToGlobal({w.frame().width, 0}),
+                              w.localToGlobal({w.frame().width, w.frame().height}),
+                              w.localToGlobal({0, w.frame().height})};
     return boundingBox(corners, 4);
 }
 
@@ -137,7 +138,7 @@ float revealDistance(float a, float b, float v) {
 void revealInScrollContainers(Widget* widget) {
     if (!widget || !chainVisible(widget))
         return;
-    revealRect(widget, {0, 0, widget->width, widget->height}, nullptr);
+    revealRect(widget, {0, 0, widget->frame().width, widget->frame().height}, nullptr);
 }
 
 bool scrollIntoView(Widget* widget, const Rect& rect, bool alignToStart) {

@@ -20,7 +20,7 @@ ThumbGeometry thumbGeometry(float viewport, float content, float offset, float m
 }
 
 SingleChildScrollView::SingleChildScrollView() {
-    debugName = "SingleChildScrollView";
+    setDebugName("SingleChildScrollView");
     editBoxStyle().clipsContent = true;
 }
 
@@ -94,17 +94,19 @@ void SingleChildScrollView::updateThumb() {
     if (track > 0 && contentExtent > 0)
         g = thumbGeometry(track, contentExtent, offset, maxOffset, kThumbMinLength);
     if (horizontal) {
-        thumbRect = {g.position, height - kThumbThickness - kThumbInset, g.position + g.length, height - kThumbInset};
+        thumbRect = {g.position, frame().height - kThumbThickness - kThumbInset, g.position + g.length,
+                     frame().height - kThumbInset};
     } else {
-        thumbRect = {width - kThumbThickness - kThumbInset, g.position, width - kThumbInset, g.position + g.length};
+        thumbRect = {frame().width - kThumbThickness - kThumbInset, g.position, frame().width - kThumbInset,
+                     g.position + g.length};
     }
 }
 
 void SingleChildScrollView::didLayout(float, float) {
-    if (!child)
+    if (!child())
         return;
     // The child's own box is applied after this call, so its size is read from its layout node.
-    contentExtent = horizontal ? child->layoutBox().frame().width : child->layoutBox().frame().height;
+    contentExtent = horizontal ? child()->layoutBox().frame().width : child()->layoutBox().frame().height;
     maxOffset = std::max(contentExtent - viewportExtent(), 0.0f);
     offset = std::clamp(offset, 0.0f, maxOffset);
     updateThumb();
@@ -112,7 +114,7 @@ void SingleChildScrollView::didLayout(float, float) {
 
 void SingleChildScrollView::paint(Canvas* canvas) {
     const float opacity = boxStyle().opacity;
-    if (!visible || opacity <= 0.0f)
+    if (!isVisible() || opacity <= 0.0f)
         return;
     const bool layered = opacity < 0.99f;
     canvas->save();
@@ -121,7 +123,7 @@ void SingleChildScrollView::paint(Canvas* canvas) {
         canvas->saveLayerAlpha(nullptr, opacity);
     paintDecoration(canvas);
     canvas->save();
-    canvas->clipRect({0, 0, width, height});
+    canvas->clipRect({0, 0, frame().width, frame().height});
     onPaint(canvas);
     canvas->restore();
     paintFocusRing(canvas);
@@ -131,7 +133,7 @@ void SingleChildScrollView::paint(Canvas* canvas) {
 }
 
 void SingleChildScrollView::onPaint(Canvas* canvas) {
-    if (!child)
+    if (!child())
         return;
     canvas->save();
     if (horizontal) {
@@ -140,11 +142,11 @@ void SingleChildScrollView::onPaint(Canvas* canvas) {
         canvas->translate(0, -offset);
     }
     if (!childLayer)
-        childLayer = std::make_shared<RenderObject>(child.get());
-    childLayer->update(child.get());
+        childLayer = std::make_shared<RenderObject>(child().get());
+    childLayer->update(child().get());
     childLayer->computeBounds();
-    const Rect visibleArea =
-        horizontal ? Rect{offset, 0, offset + width, height} : Rect{0, offset, width, offset + height};
+    const Rect visibleArea = horizontal ? Rect{offset, 0, offset + frame().width, frame().height}
+                                        : Rect{0, offset, frame().width, offset + frame().height};
     childLayer->paint({canvas, visibleArea, true});
     canvas->restore();
 
@@ -164,7 +166,7 @@ void SingleChildScrollView::onPaint(Canvas* canvas) {
 }
 
 Widget* SingleChildScrollView::hitTestChildren(float x, float y) {
-    if (!child)
+    if (!child())
         return nullptr;
     if (maxOffset > 0 && thumbRect.contains(x, y))
         return nullptr;
@@ -173,7 +175,7 @@ Widget* SingleChildScrollView::hitTestChildren(float x, float y) {
     } else {
         y += offset;
     }
-    return child->hitTest(x, y);
+    return child()->hitTest(x, y);
 }
 
 void SingleChildScrollView::onEvent(Event& e) {
@@ -189,10 +191,10 @@ void SingleChildScrollView::onEvent(Event& e) {
     } else if (e.type == kEventWheel) {
         if (controller)
             controller->stopAnimation();
-        if (enabled)
+        if (isEnabled())
             stopScrollAnimation();
     }
-    if (!enabled) {
+    if (!isEnabled()) {
         Widget::onEvent(e);
         return;
     }
@@ -224,8 +226,8 @@ void SingleChildScrollView::onEvent(Event& e) {
                 dragging = true;
                 dragStartPosition = horizontal ? local.x : local.y;
                 dragStartOffset = offset;
-                if (window)
-                    window->focusManager.setPointerCapture(this);
+                if (window())
+                    window()->focusManager.setPointerCapture(this);
                 markNeedsLayout();
                 e.handled = true;
                 e.stopPropagation = true;
@@ -236,8 +238,8 @@ void SingleChildScrollView::onEvent(Event& e) {
         case kEventMouseUp:
             if (dragging) {
                 dragging = false;
-                if (window && window->focusManager.pointerCapture() == this) {
-                    window->focusManager.releasePointerCapture();
+                if (window() && window()->focusManager.pointerCapture() == this) {
+                    window()->focusManager.releasePointerCapture();
                 }
                 markNeedsLayout();
                 e.handled = true;

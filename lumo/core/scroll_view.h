@@ -7,6 +7,7 @@
 #include "lumo/core/reveal.h"
 #include "lumo/core/scroll_controller.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -19,7 +20,7 @@ ThumbGeometry thumbGeometry(float viewport, float content, float offset, float m
 
 // Shows one child that may be larger than the view and scrolls it by wheel, thumb drag, a controller and
 // focus reveal. Paints its child through its own render-object tree, culled to the viewport.
-class SingleChildScrollView : public Widget, public ScrollContainer {
+class SingleChildScrollView : public WidgetOf<SingleChildScrollView>, public ScrollContainer {
 public:
     static constexpr float kPixelsPerNotch = 40.0f;
     static constexpr float kThumbThickness = 6.0f;
@@ -53,7 +54,7 @@ public:
     bool scrollsHorizontally() const override { return horizontal; }
     float currentScrollOffset() const override { return offset; }
     float maximumScrollOffset() const override { return maxOffset; }
-    float viewportExtent() const override { return horizontal ? width : height; }
+    float viewportExtent() const override { return horizontal ? frame().width : frame().height; }
     void jumpToScrollOffset(float o) override { jumpTo(o); }
     bool offsetsChildCoordinates() const override { return true; }
 

@@ -127,13 +127,13 @@ std::shared_ptr<SemanticsNode> buildNode(Widget* w, bool parentEnabled, const Ma
         return nullptr;
     Semantics s = w->semantics();
     s.enabled = s.enabled && parentEnabled;
-    if (s.hidden || !w->visible)
+    if (s.hidden || !w->isVisible())
         return nullptr;
     auto node = std::make_shared<SemanticsNode>();
-    node->id = w->id;
-    node->textOwnerId = s.hasText ? w->id : 0;
+    node->id = w->id();
+    node->textOwnerId = s.hasText ? w->id() : 0;
     const Matrix toWindow = parentMapping * w->localTransform();
-    node->bounds = transformRect(toWindow, {0, 0, w->width, w->height});
+    node->bounds = transformRect(toWindow, {0, 0, w->frame().width, w->frame().height});
     const bool childrenEnabled = s.enabled;
     const bool buildChildren = !s.excludeChildren;
     const bool merge = s.mergeDescendants;
@@ -161,9 +161,9 @@ std::shared_ptr<SemanticsNode> buildSemanticsTree(Widget* widget) {
         return nullptr;
     bool parentEnabled = true;
     for (auto p = widget->parent(); p; p = p->parent()) {
-        if (!p->visible || p->semanticsRecord.hidden)
+        if (!p->isVisible() || p->semanticsRecord().hidden)
             return nullptr;
-        if (!p->enabled || !p->semanticsRecord.enabled)
+        if (!p->isEnabled() || !p->semanticsRecord().enabled)
             parentEnabled = false;
     }
     return buildSemanticsNode(widget, parentEnabled);

@@ -28,7 +28,7 @@ uint64_t hashWidgetKey(const std::string& text) {
     return hash == 0 ? 1 : hash;
 }
 
-Widget::Widget() : id(nextWidgetId.fetch_add(1)), layoutBox_(std::make_unique<LayoutBox>(this)) {
+Widget::Widget() : id_(nextWidgetId.fetch_add(1)), layoutBox_(std::make_unique<LayoutBox>(this)) {
     layoutBox_->setFlexShrink(0.0f);
 }
 
@@ -37,112 +37,118 @@ Widget::~Widget() = default;
 // ---- layout style setters ----
 
 Widget* Widget::setSize(float w, float h) {
-    layoutBox_->setWidth(w);
-    layoutBox_->setHeight(h);
-    markNeedsLayout();
+    bool changed = layoutBox_->setWidth(w);
+    changed = layoutBox_->setHeight(h) || changed;
+    if (changed)
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setWidth(float w) {
-    layoutBox_->setWidth(w);
-    markNeedsLayout();
+    if (layoutBox_->setWidth(w))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setHeight(float h) {
-    layoutBox_->setHeight(h);
-    markNeedsLayout();
+    if (layoutBox_->setHeight(h))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setWidthPercent(float p) {
-    layoutBox_->setWidthPercent(p);
-    markNeedsLayout();
+    if (layoutBox_->setWidthPercent(p))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setHeightPercent(float p) {
-    layoutBox_->setHeightPercent(p);
-    markNeedsLayout();
+    if (layoutBox_->setHeightPercent(p))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setMinSize(float w, float h) {
-    layoutBox_->setMinWidth(w);
-    layoutBox_->setMinHeight(h);
-    markNeedsLayout();
+    bool changed = layoutBox_->setMinWidth(w);
+    changed = layoutBox_->setMinHeight(h) || changed;
+    if (changed)
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setMaxSize(float w, float h) {
-    layoutBox_->setMaxWidth(w);
-    layoutBox_->setMaxHeight(h);
-    markNeedsLayout();
+    bool changed = layoutBox_->setMaxWidth(w);
+    changed = layoutBox_->setMaxHeight(h) || changed;
+    if (changed)
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setFlex(float f) {
-    layoutBox_->setFlexGrow(f);
-    layoutBox_->setFlexShrink(1.0f);
-    markNeedsLayout();
+    bool changed = layoutBox_->setFlexGrow(f);
+    changed = layoutBox_->setFlexShrink(1.0f) || changed;
+    if (changed)
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setFlexGrow(float f) {
-    layoutBox_->setFlexGrow(f);
-    markNeedsLayout();
+    if (layoutBox_->setFlexGrow(f))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPositionAbsolute() {
-    layoutBox_->setPositionType(LayoutPosition::Absolute);
-    markNeedsLayout();
+    if (layoutBox_->setPositionType(LayoutPosition::Absolute))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setTop(float v) {
-    layoutBox_->setPosition(LayoutEdge::Top, v);
-    markNeedsLayout();
+    if (layoutBox_->setPosition(LayoutEdge::Top, v))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setLeft(float v) {
-    layoutBox_->setPosition(LayoutEdge::Left, v);
-    markNeedsLayout();
+    if (layoutBox_->setPosition(LayoutEdge::Left, v))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setRight(float v) {
-    layoutBox_->setPosition(LayoutEdge::Right, v);
-    markNeedsLayout();
+    if (layoutBox_->setPosition(LayoutEdge::Right, v))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setBottom(float v) {
-    layoutBox_->setPosition(LayoutEdge::Bottom, v);
-    markNeedsLayout();
+    if (layoutBox_->setPosition(LayoutEdge::Bottom, v))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPadding(float p) {
-    layoutBox_->setPadding(LayoutEdge::All, p);
-    markNeedsLayout();
+    if (layoutBox_->setPadding(LayoutEdge::All, p))
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPaddingSymmetric(float horizontal, float vertical) {
-    layoutBox_->setPadding(LayoutEdge::Horizontal, horizontal);
-    layoutBox_->setPadding(LayoutEdge::Vertical, vertical);
-    markNeedsLayout();
+    bool changed = layoutBox_->setPadding(LayoutEdge::Horizontal, horizontal);
+    changed = layoutBox_->setPadding(LayoutEdge::Vertical, vertical) || changed;
+    if (changed)
+        markNeedsLayout();
     return this;
 }
 
 Widget* Widget::setPaddingLTRB(float l, float t, float r, float b) {
-    layoutBox_->setPadding(LayoutEdge::Left, l);
-    layoutBox_->setPadding(LayoutEdge::Top, t);
-    layoutBox_->setPadding(LayoutEdge::Right, r);
-    layoutBox_->setPadding(LayoutEdge::Bottom, b);
-    markNeedsLayout();
+    bool changed = layoutBox_->setPadding(LayoutEdge::Left, l);
+    changed = layoutBox_->setPadding(LayoutEdge::Top, t) || changed;
+    changed = layoutBox_->setPadding(LayoutEdge::Right, r) || changed;
+    changed = layoutBox_->setPadding(LayoutEdge::Bottom, b) || changed;
+    if (changed)
+        markNeedsLayout();
     return this;
 }
 
@@ -153,6 +159,8 @@ Widget* Widget::setPaddingInsets(const EdgeInsets& e) {
 // ---- appearance setters ----
 
 Widget* Widget::setBackground(Color c, Shape shape) {
+    if (!boxStyle_.backgroundRole && boxStyle_.decoration.background == c && boxStyle_.decoration.shape == shape)
+        return this;
     boxStyle_.backgroundRole.reset();
     boxStyle_.decoration.background = c;
     boxStyle_.decoration.shape = shape;
@@ -161,6 +169,8 @@ Widget* Widget::setBackground(Color c, Shape shape) {
 }
 
 Widget* Widget::setDecoration(const BoxDecoration& d) {
+    if (!boxStyle_.backgroundRole && !boxStyle_.borderColorRole && boxStyle_.decoration == d)
+        return this;
     boxStyle_.backgroundRole.reset();
     boxStyle_.borderColorRole.reset();
     boxStyle_.decoration = d;
@@ -169,12 +179,16 @@ Widget* Widget::setDecoration(const BoxDecoration& d) {
 }
 
 Widget* Widget::setBackgroundRole(PaletteRole role) {
+    if (boxStyle_.backgroundRole == role)
+        return this;
     boxStyle_.backgroundRole = role;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setBackgroundColor(Color c) {
+    if (!boxStyle_.backgroundRole && boxStyle_.decoration.background == c)
+        return this;
     boxStyle_.backgroundRole.reset();
     boxStyle_.decoration.background = c;
     markNeedsRepaint();
@@ -182,25 +196,34 @@ Widget* Widget::setBackgroundColor(Color c) {
 }
 
 Widget* Widget::setCornerRadii(const float radii[4]) {
+    if (std::equal(radii, radii + 4, boxStyle_.decoration.cornerRadii))
+        return this;
     std::copy(radii, radii + 4, boxStyle_.decoration.cornerRadii);
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setCornerRadius(float r) {
+    applyCornerRadius(r);
+    return this;
+}
+
+void Widget::applyCornerRadius(float r) {
+    const float* radii = boxStyle_.decoration.cornerRadii;
+    if (std::all_of(radii, radii + 4, [r](float v) { return v == r; }))
+        return;
     std::fill(boxStyle_.decoration.cornerRadii, boxStyle_.decoration.cornerRadii + 4, r);
     markNeedsRepaint();
-    return this;
 }
 
 Widget* Widget::setCornerRadiiLTRB(float a, float b, float c, float d) {
     const float radii[4] = {a, b, c, d};
-    std::copy(radii, radii + 4, boxStyle_.decoration.cornerRadii);
-    markNeedsRepaint();
-    return this;
+    return setCornerRadii(radii);
 }
 
 Widget* Widget::setBorder(float w, Color c) {
+    if (!boxStyle_.borderColorRole && boxStyle_.decoration.borderWidth == w && boxStyle_.decoration.borderColor == c)
+        return this;
     boxStyle_.borderColorRole.reset();
     boxStyle_.decoration.borderWidth = w;
     boxStyle_.decoration.borderColor = c;
@@ -209,6 +232,8 @@ Widget* Widget::setBorder(float w, Color c) {
 }
 
 Widget* Widget::setBorderRole(float w, PaletteRole role) {
+    if (boxStyle_.decoration.borderWidth == w && boxStyle_.borderColorRole == role)
+        return this;
     boxStyle_.decoration.borderWidth = w;
     boxStyle_.borderColorRole = role;
     markNeedsRepaint();
@@ -225,18 +250,24 @@ Widget* Widget::addShadow(const BoxShadow& s) {
 }
 
 Widget* Widget::setOpacity(float o) {
+    if (boxStyle_.opacity == o)
+        return this;
     boxStyle_.opacity = o;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setRotation(float degrees) {
+    if (transform_.rotation == degrees)
+        return this;
     transform_.rotation = degrees;
     markNeedsRepaint();
     return this;
 }
 
 Widget* Widget::setScale(float s) {
+    if (transform_.scaleX == s && transform_.scaleY == s)
+        return this;
     transform_.scaleX = s;
     transform_.scaleY = s;
     markNeedsRepaint();
@@ -244,6 +275,8 @@ Widget* Widget::setScale(float s) {
 }
 
 Widget* Widget::setTranslation(float x, float y) {
+    if (transform_.translationX == x && transform_.translationY == y)
+        return this;
     transform_.translationX = x;
     transform_.translationY = y;
     markNeedsRepaint();
@@ -251,6 +284,8 @@ Widget* Widget::setTranslation(float x, float y) {
 }
 
 Widget* Widget::setClipsContent(bool clip) {
+    if (boxStyle_.clipsContent == clip)
+        return this;
     boxStyle_.clipsContent = clip;
     markNeedsRepaint();
     return this;
@@ -259,31 +294,33 @@ Widget* Widget::setClipsContent(bool clip) {
 // ---- visibility, enabled, focusable, callbacks ----
 
 Widget* Widget::setVisible(bool v) {
-    layoutBox_->setDisplayed(v);
+    const bool displayChanged = layoutBox_->setDisplayed(v);
+    const bool shownChanged = v != visible_;
     setPaintVisible(v);
-    markDirty(Dirty::Paint | Dirty::Layout | Dirty::Semantics);
+    if (displayChanged || shownChanged)
+        markDirty(Dirty::Paint | Dirty::Layout | Dirty::Semantics);
     return this;
 }
 
 Widget* Widget::setPaintVisible(bool v) {
-    if (v == visible)
+    if (v == visible_)
         return this;
-    visible = v;
+    visible_ = v;
     if (!v) {
         cancelAnimations(true);
-        if (window && containsFocus())
-            window->focusManager.clearFocus();
+        if (window_ && containsFocus())
+            window_->focusManager.clearFocus();
     }
     markDirty(Dirty::Paint | Dirty::Layout | Dirty::Semantics);
     return this;
 }
 
 Widget* Widget::setEnabled(bool e) {
-    if (e == enabled)
+    if (e == enabled_)
         return this;
-    enabled = e;
-    if (!e && window && containsFocus())
-        window->focusManager.clearFocus();
+    enabled_ = e;
+    if (!e && window_ && containsFocus())
+        window_->focusManager.clearFocus();
     markDirty(Dirty::Paint | Dirty::Semantics);
     return this;
 }
@@ -360,57 +397,76 @@ Widget* Widget::setTabIndex(int32_t index) {
 }
 
 Widget* Widget::setSemanticsLabel(const std::string& label) {
-    semanticsRecord.label = label;
+    if (semanticsRecord_.label == label)
+        return this;
+    semanticsRecord_.label = label;
     markSemanticsDirty();
     return this;
 }
 
 Widget* Widget::setButtonRole() {
-    semanticsRecord.role = kSemanticButton;
+    if (semanticsRecord_.role == kSemanticButton)
+        return this;
+    semanticsRecord_.role = kSemanticButton;
     markSemanticsDirty();
     return this;
 }
 
 Widget* Widget::setKey(const std::string& text) {
-    key.text = text;
-    key.hash = hashWidgetKey(text);
+    key_.text = text;
+    key_.hash = hashWidgetKey(text);
     return this;
 }
 
 Widget* Widget::setFocusNode(std::shared_ptr<FocusNode> node) {
-    focusNode = std::move(node);
+    focusNode_ = std::move(node);
+    return this;
+}
+
+Widget* Widget::setLayoutDirection(int direction) {
+    if (direction_ == direction)
+        return this;
+    direction_ = direction;
+    markNeedsLayoutSubtree();
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setSemanticsHidden(bool hidden) {
+    semanticsRecord_.hidden = hidden;
+    markSemanticsDirty();
     return this;
 }
 
 // ---- tree ----
 
 void Widget::forEachChild(const std::function<void(const std::shared_ptr<Widget>&)>& f) const {
-    if (child)
-        f(child);
+    if (child_)
+        f(child_);
 }
 
 void Widget::setChild(std::shared_ptr<Widget> c) {
-    if (c == child)
+    if (c == child_)
         return;
-    if (child) {
-        child->parent_.reset();
-        child->attach(nullptr);
-        layoutBox_->removeChild(child->layoutBox_.get());
+    if (child_) {
+        child_->parent_.reset();
+        child_->attach(nullptr);
+        layoutBox_->removeChild(child_->layoutBox_.get());
     }
-    child = std::move(c);
-    if (child) {
+    child_ = std::move(c);
+    if (child_) {
         std::weak_ptr<Widget> self = weak_from_this();
         if (!self.expired())
-            child->parent_ = self;
-        child->attach(window);
-        layoutBox_->addChild(child->layoutBox_.get());
+            child_->parent_ = self;
+        child_->attach(window_);
+        layoutBox_->addChild(child_->layoutBox_.get());
     }
     markSemanticsDirty();
     markNeedsLayout();
 }
 
 void Widget::removeChild(const std::shared_ptr<Widget>& c) {
-    if (c && c == child)
+    if (c && c == child_)
         setChild(nullptr);
 }
 
@@ -420,38 +476,44 @@ void Widget::removeFromParent() {
 }
 
 void Widget::attach(Window* w) {
-    if (w == window)
+    if (w == window_)
         return;
     if (!w) {
         cancelAnimations(true);
-        if (focusNode)
-            focusNode->detach(this);
-        window = nullptr;
+        if (focusNode_)
+            focusNode_->detach(this);
+        window_ = nullptr;
     } else {
-        window = w;
-        for (const auto& bind : animationFrameBinders)
+        window_ = w;
+        for (const auto& bind : animationFrameBinders_)
             bind(*w);
-        if (focusNode && mounted)
-            focusNode->attach(shared_from_this());
+        if (focusNode_ && node_.mounted)
+            focusNode_->attach(shared_from_this());
     }
     bumpRevision();
-    if (child) {
+    if (child_) {
         std::weak_ptr<Widget> self = weak_from_this();
-        if (w && !self.expired() && child->parent_.expired())
-            child->parent_ = self;
-        child->attach(w);
+        if (w && !self.expired() && child_->parent_.expired())
+            child_->parent_ = self;
+        child_->attach(w);
     }
 }
 
 void Widget::markMounted() {
-    mounted = true;
-    if (focusNode)
-        focusNode->attach(shared_from_this());
+    node_.mounted = true;
+    if (focusNode_)
+        focusNode_->attach(shared_from_this());
+}
+
+void Widget::markUnmounted() {
+    node_.mounted = false;
+    if (focusNode_)
+        focusNode_->detach(this);
 }
 
 void Widget::cancelAnimations(bool recursive) {
     std::shared_ptr<Widget> keepAlive = weak_from_this().lock();
-    const auto cancellers = animationCancellers;
+    const auto cancellers = animationCancellers_;
     for (const auto& cancel : cancellers) {
         if (cancel)
             cancel();
@@ -475,18 +537,18 @@ Cursor Widget::cursorKind() const {
 }
 
 int Widget::layoutDirection() const {
-    if (direction)
-        return *direction;
+    if (direction_)
+        return *direction_;
     if (auto p = parent())
         return p->layoutDirection();
-    if (window)
-        return window->options.layoutDirection;
+    if (window_)
+        return window_->options.layoutDirection;
     return 0;
 }
 
 const Theme& Widget::theme() const {
-    if (window)
-        return window->theme();
+    if (window_)
+        return window_->theme();
     if (auto p = parent())
         return p->theme();
     static const Theme detached;
@@ -496,46 +558,46 @@ const Theme& Widget::theme() const {
 void Widget::didUpdateWidget(Widget* old) {
     if (!old)
         return;
-    hovered = old->hovered;
-    pressed = old->pressed;
+    node_.hovered = old->node_.hovered;
+    node_.pressed = old->node_.pressed;
 }
 
 // ---- dirty marking ----
 
 void Widget::bumpRevision() {
-    ++subtreeRevision;
+    ++node_.subtreeRevision;
     std::shared_ptr<Widget> p = parent_.lock();
     while (p) {
-        ++p->subtreeRevision;
+        ++p->node_.subtreeRevision;
         p = p->parent_.lock();
     }
 }
 
 void Widget::markNeedsRepaint() {
     bumpRevision();
-    ++paintVersion;
-    if (window)
-        window->requestWidgetRepaint();
+    ++node_.paintVersion;
+    if (window_)
+        window_->requestWidgetRepaint();
 }
 
 void Widget::markNeedsLayout() {
     bumpRevision();
-    ++paintVersion;
-    needsLayout = true;
+    ++node_.paintVersion;
+    needsLayout_ = true;
     std::shared_ptr<Widget> p = parent_.lock();
     while (p) {
-        p->needsLayout = true;
+        p->needsLayout_ = true;
         p = p->parent_.lock();
     }
-    if (window)
-        window->requestWidgetRepaint();
+    if (window_)
+        window_->requestWidgetRepaint();
 }
 
 void Widget::markSemanticsDirty() {
-    ++semanticsRevision;
+    ++node_.semanticsRevision;
     std::shared_ptr<Widget> p = parent_.lock();
     while (p) {
-        ++p->semanticsRevision;
+        ++p->node_.semanticsRevision;
         p = p->parent_.lock();
     }
 }
@@ -552,7 +614,7 @@ void Widget::markDirty(Dirty flags) {
 
 void Widget::markNeedsLayoutSubtree() {
     bumpRevision();
-    needsLayout = true;
+    needsLayout_ = true;
     if (layoutBox_->hasMeasureFunc())
         layoutBox_->markDirty();
     forEachChild([](const std::shared_ptr<Widget>& c) {
@@ -572,11 +634,11 @@ void Widget::markNeedsRepaintUpward(Widget* w) {
 // ---- layout ----
 
 void Widget::layout(float w, float h) {
-    if (!needsLayout && !layoutBox_->isDirty() && w == lastLayoutWidth && h == lastLayoutHeight)
+    if (!needsLayout_ && !layoutBox_->isDirty() && w == lastLayoutWidth_ && h == lastLayoutHeight_)
         return;
-    lastLayoutWidth = w;
-    lastLayoutHeight = h;
-    needsLayout = false;
+    lastLayoutWidth_ = w;
+    lastLayoutHeight_ = h;
+    needsLayout_ = false;
     if (parent())
         return;
     layoutBox_->calculate(w, h, layoutDirection() == 1);
@@ -585,20 +647,17 @@ void Widget::layout(float w, float h) {
 
 void Widget::applyLayout() {
     const LayoutFrame f = layoutBox_->frame();
-    if (f.left != left || f.top != top || f.width != width || f.height != height) {
-        left = f.left;
-        top = f.top;
-        width = f.width;
-        height = f.height;
+    if (f != frame_) {
+        frame_ = f;
         bumpRevision();
     }
-    didLayout(width, height);
+    didLayout(frame_.width, frame_.height);
     applyChildLayout();
 }
 
 void Widget::applyChildLayout() {
-    if (child)
-        child->applyLayout();
+    if (child_)
+        child_->applyLayout();
 }
 
 Size widgetMeasureFunc(Widget& widget, float w, MeasureMode widthMode, float h, MeasureMode heightMode) {
@@ -610,9 +669,9 @@ Size widgetMeasureFunc(Widget& widget, float w, MeasureMode widthMode, float h, 
 // ---- transform, coordinates, debug ----
 
 Matrix Widget::localTransform() const {
-    Matrix m = Matrix::translation(left + transform_.translationX, top + transform_.translationY);
-    const float cx = width / 2.0f;
-    const float cy = height / 2.0f;
+    Matrix m = Matrix::translation(frame_.left + transform_.translationX, frame_.top + transform_.translationY);
+    const float cx = frame_.width / 2.0f;
+    const float cy = frame_.height / 2.0f;
     if (transform_.rotation != 0.0f) {
         const float radians = transform_.rotation * 3.14159f / 180.0f;
         m = m * Matrix::translation(cx, cy) * Matrix::rotationRadians(radians) * Matrix::translation(-cx, -cy);
@@ -652,10 +711,10 @@ Point Widget::globalToLocal(Point p) const {
 std::string Widget::debugDescription(int depth) const {
     const Point g = localToGlobal({0, 0});
     std::string out = fmt::format("{}[{}] pos:({:.1f}, {:.1f}) global:({:.1f}, {:.1f}) size:({:.1f}x{:.1f}) visible:{}",
-                                  std::string(static_cast<size_t>(2 * depth), ' '), debugName, left, top, g.x, g.y,
-                                  width, height, visible ? "yes" : "no");
-    if (child)
-        out += "\n" + child->debugDescription(depth + 1);
+                                  std::string(static_cast<size_t>(2 * depth), ' '), debugName_, frame_.left, frame_.top,
+                                  g.x, g.y, frame_.width, frame_.height, visible_ ? "yes" : "no");
+    if (child_)
+        out += "\n" + child_->debugDescription(depth + 1);
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "lumo/core/geometry.h"
 #include "lumo/core/interaction.h"
 #include "lumo/core/layout_box.h"
+#include "lumo/core/node_state.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/semantics.h"
 #include "lumo/core/text_snapshot.h"
@@ -100,7 +101,10 @@ public:
     Widget* setBackgroundRole(PaletteRole role);
     Widget* setBackgroundColor(Color c);
     Widget* setCornerRadii(const float radii[4]);
-    virtual Widget* setCornerRadius(float r);
+    Widget* setCornerRadius(float r);
+    // Stores one radius for all four corners, for setCornerRadius; a widget that draws its own frame keeps the
+    // radius its own way.
+    virtual void applyCornerRadius(float r);
     Widget* setBorder(float width, Color c);
     Widget* addShadow(const BoxShadow& s);
     Widget* setPositionAbsolute();
@@ -178,6 +182,8 @@ public:
     void setChild(std::shared_ptr<Widget> c);
     void removeFromParent();
     void markMounted();
+    // The element let the widget go: no longer mounted, its focus node detached.
+    void markUnmounted();
     // Cancels the controller with the widget's animations; the widget's window (now, or the first it is
     // attached to) runs it on its frames.
     Widget* bindAnimation(AnimationController& controller);
@@ -219,43 +225,81 @@ public:
     void requestFocus();
     void unfocus();
 
-    // Fields (see the class description for their meaning).
-    uint64_t subtreeRevision = 1;
+    // Grows with every change of the widget or of its subtree.
+    uint64_t subtreeRevision() const { return node_.subtreeRevision; }
 
 protected:
-    std::weak_ptr<Widget> parent_;
-
     // The box style changed without marking anything (a subclass's starting look, or a change within its paint).
     BoxStyle& editBoxStyle() { return boxStyle_; }
 
-public:
-    std::shared_ptr<Widget> child;
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float lastLayoutWidth = -1.0f;
-    float lastLayoutHeight = -1.0f;
-    bool needsLayout = true;
-    bool visible = true;
-    bool enabled = true;
-    std::vector<std::function<void()>> animationCancellers;
-    // Make the window the widget is attached to the owner of the bound controllers that have none yet.
-    std::vector<std::function<void(const Window&)>> animationFrameBinders;
-    std::shared_ptr<FocusNode> focusNode;
-    bool mounted = false;
-    bool hovered = false;
-    bool pressed = false;
-    bool secondaryPressed = false;
-    std::optional<int> direction;
-    Semantics semanticsRecord;
-    const uint64_t id;
-    Window* window = nullptr;
-    std::string debugName = "Widget";
-    WidgetKey key;
-    uint64_t semanticsRevision = 1;
-    uint64_t paintVersion = 1;
+    // The semantics record changed without marking anything (a subclass's starting role and actions).
+    Semantics& editSemanticsRecord() { return semanticsRecord_; }
+    // The pointer's being over the widget, as a subclass's own event handling sees it (marks nothing).
+    void setHovered(bool hovered) { node_.hovered = hovered; }
 
+public:
+    // The single child (null when there is none; a multi-child widget keeps its list apart).
+    const std::shared_ptr<Widget>& child() const { return child_; }
+    // Where the widget sits, relative to its parent, and its size: the layout's result; painting and hit
+    // testing read it.
+    const LayoutFrame& frame() const { return frame_; }
+    // Places the widget (the layout, or a parent placing its children by hand); marks nothing.
+    void setFrame(const LayoutFrame& f) { frame_ = f; }
+    // True from a change that needs a layout until the next layout pass reaches the widget.
+    bool needsLayout() const { return needsLayout_; }
+
+private:
+    std::weak_ptr<Widget> parent_;
+    std::shared_ptr<Widget> child_;
+    LayoutFrame frame_;
+    // The size the last layout call was given (-1 before the first).
+    float lastLayoutWidth_ = -1.0f;
+    float lastLayoutHeight_ = -1.0f;
+    bool needsLayout_ = true;
+
+public:
+    bool isVisible() const { return visible_; }
+    bool isEnabled() const { return enabled_; }
+    const std::shared_ptr<FocusNode>& focusNode() const { return focusNode_; }
+    bool isMounted() const { return node_.mounted; }
+    bool isHovered() const { return node_.hovered; }
+    bool isPressed() const { return node_.pressed; }
+    bool isSecondaryPressed() const { return node_.secondaryPressed; }
+    // The direction given to this widget itself, 0 left-to-right or 1 right-to-left (none: as its parent's).
+    Widget* setLayoutDirection(int direction);
+    // What the widget says of itself to assistive technology, before semantics() adds its live state.
+    const Semantics& semanticsRecord() const { return semanticsRecord_; }
+    // Hides the widget and its subtree from assistive technology (or shows them again); marks the semantics.
+    Widget* setSemanticsHidden(bool hidden);
+    uint64_t id() const { return id_; }
+    Window* window() const { return window_; }
+    const std::string& debugName() const { return debugName_; }
+    void setDebugName(std::string name) { debugName_ = std::move(name); }
+    const WidgetKey& key() const { return key_; }
+    // The key its element gives the widget: an automatic one, or the key of the widget it replaces.
+    void assignElementKey(const WidgetKey& key) { key_ = key; }
+    // Grow with every change of the semantics in the subtree, and of how the widget paints.
+    uint64_t semanticsRevision() const { return node_.semanticsRevision; }
+    uint64_t paintVersion() const { return node_.paintVersion; }
+
+private:
+    friend class WidgetTestApi;
+
+    bool visible_ = true;
+    bool enabled_ = true;
+    std::vector<std::function<void()>> animationCancellers_;
+    // Make the window the widget is attached to the owner of the bound controllers that have none yet.
+    std::vector<std::function<void(const Window&)>> animationFrameBinders_;
+    std::shared_ptr<FocusNode> focusNode_;
+    std::optional<int> direction_;
+    Semantics semanticsRecord_;
+    const uint64_t id_;
+    Window* window_ = nullptr;
+    std::string debugName_ = "Widget";
+    WidgetKey key_;
+    NodeState node_;
+
+public:
     // The widget's layout: its flex style and computed frame.
     LayoutBox& layoutBox() { return *layoutBox_; }
     const LayoutBox& layoutBox() const { return *layoutBox_; }

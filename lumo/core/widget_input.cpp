@@ -58,12 +58,12 @@ bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64
 }
 
 Widget* Widget::hitTest(float x, float y) {
-    if (!visible || !enabled)
+    if (!visible_ || !enabled_)
         return nullptr;
     const Point local = transformPoint(invertMatrix(localTransform()), x, y);
     if (!std::isfinite(local.x) || !std::isfinite(local.y))
         return nullptr;
-    if (!(local.x >= 0.0f && local.x < width && local.y >= 0.0f && local.y < height))
+    if (!(local.x >= 0.0f && local.x < frame().width && local.y >= 0.0f && local.y < frame().height))
         return nullptr;
     if (Widget* hit = hitTestChildren(local.x, local.y))
         return hit;
@@ -71,30 +71,30 @@ Widget* Widget::hitTest(float x, float y) {
 }
 
 Widget* Widget::hitTestChildren(float x, float y) {
-    return child ? child->hitTest(x, y) : nullptr;
+    return child() ? child()->hitTest(x, y) : nullptr;
 }
 
 bool Widget::answersPointerLeave() const {
     const Interaction& in = interaction();
-    return in.onHover || in.onTap || in.onSecondaryTap || in.onPressChanged || in.focusable || pressed;
+    return in.onHover || in.onTap || in.onSecondaryTap || in.onPressChanged || in.focusable || node_.pressed;
 }
 
 void Widget::onEvent(Event& e) {
-    if (!enabled && e.type != kEventFocusLost && e.type != kEventCancel)
+    if (!enabled_ && e.type != kEventFocusLost && e.type != kEventCancel)
         return;
     switch (e.type) {
         case kEventCancel: {
-            const bool wasPressed = pressed;
-            pressed = false;
-            secondaryPressed = false;
+            const bool wasPressed = node_.pressed;
+            node_.pressed = false;
+            node_.secondaryPressed = false;
             if (wasPressed && interaction().onPressChanged)
                 interaction().onPressChanged(false);
             markNeedsRepaint();
             break;
         }
         case kEventMouseEnter:
-            if (!hovered) {
-                hovered = true;
+            if (!node_.hovered) {
+                node_.hovered = true;
                 markNeedsRepaint();
             }
             if (interaction().onHover)
@@ -102,8 +102,8 @@ void Widget::onEvent(Event& e) {
             e.stopPropagation = true;
             break;
         case kEventMouseLeave:
-            if (hovered) {
-                hovered = false;
+            if (node_.hovered) {
+                node_.hovered = false;
                 markNeedsRepaint();
             }
             if (interaction().onHover)
@@ -113,16 +113,16 @@ void Widget::onEvent(Event& e) {
         case kEventMouseDown: {
             auto& m = static_cast<MouseEvent&>(e);
             if (m.button == kButtonPrimary) {
-                pressed = true;
-                if (!hovered) {
-                    hovered = true;
+                node_.pressed = true;
+                if (!node_.hovered) {
+                    node_.hovered = true;
                     markNeedsRepaint();
                 }
                 markNeedsRepaint();
                 if (interaction().onPressChanged)
                     interaction().onPressChanged(true);
             } else if (m.button == kButtonSecondary) {
-                secondaryPressed = true;
+                node_.secondaryPressed = true;
                 markNeedsRepaint();
             }
             e.handled = true;
@@ -131,23 +131,23 @@ void Widget::onEvent(Event& e) {
         case kEventMouseUp: {
             auto& m = static_cast<MouseEvent&>(e);
             if (m.button == kButtonPrimary) {
-                const bool wasPressed = pressed;
-                pressed = false;
+                const bool wasPressed = node_.pressed;
+                node_.pressed = false;
                 if (wasPressed)
                     markNeedsRepaint();
                 if (interaction().onPressChanged)
                     interaction().onPressChanged(false);
-                if (wasPressed && hovered && interaction().onTap) {
+                if (wasPressed && node_.hovered && interaction().onTap) {
                     e.handled = true;
                     e.stopPropagation = true;
                     interaction().onTap();
                 }
             } else if (m.button == kButtonSecondary) {
-                const bool wasPressed = secondaryPressed;
-                secondaryPressed = false;
+                const bool wasPressed = node_.secondaryPressed;
+                node_.secondaryPressed = false;
                 markNeedsRepaint();
                 const Point local = globalToLocal({m.x, m.y});
-                const bool inside = local.x >= 0 && local.x < width && local.y >= 0 && local.y < height;
+                const bool inside = local.x >= 0 && local.x < frame().width && local.y >= 0 && local.y < frame().height;
                 if (wasPressed && inside && interaction().onSecondaryTap) {
                     e.handled = true;
                     e.stopPropagation = true;
@@ -188,39 +188,39 @@ void Widget::onEvent(Event& e) {
 }
 
 bool Widget::hasFocus() const {
-    return window && window->focusManager.windowActive && window->focusManager.focusedWidget() == this;
+    return window_ && window_->focusManager.windowActive && window_->focusManager.focusedWidget() == this;
 }
 
 bool Widget::isFocused() const {
-    return hasFocus() && window->focusManager.focusVisible == 1;
+    return hasFocus() && window_->focusManager.focusVisible == 1;
 }
 
 bool Widget::containsFocus() const {
-    if (!window)
+    if (!window_)
         return false;
-    Widget* f = window->focusManager.focusedWidget();
+    Widget* f = window_->focusManager.focusedWidget();
     return f && (f == this || isAncestorWidget(this, f));
 }
 
 void Widget::requestFocus() {
-    if (interaction().focusable && window)
-        window->focusManager.requestFocus(this);
+    if (interaction().focusable && window_)
+        window_->focusManager.requestFocus(this);
 }
 
 void Widget::unfocus() {
-    if (window && window->focusManager.focusedWidget() == this)
-        window->focusManager.requestFocus(nullptr);
+    if (window_ && window_->focusManager.focusedWidget() == this)
+        window_->focusManager.requestFocus(nullptr);
 }
 
 Semantics Widget::semantics() const {
-    Semantics s = semanticsRecord;
-    s.enabled = enabled;
+    Semantics s = semanticsRecord_;
+    s.enabled = enabled_;
     s.focused = hasFocus();
     return s;
 }
 
 bool Widget::handleSemanticAction(SemanticAction action, const std::string& argument) {
-    if (!enabled)
+    if (!enabled_)
         return false;
     switch (action) {
         case SemanticAction::ScrollTextRangeIntoView: {
@@ -239,8 +239,8 @@ bool Widget::handleSemanticAction(SemanticAction action, const std::string& argu
         case SemanticAction::Focus:
             if (!interaction().focusable)
                 return false;
-            if (window)
-                window->focusManager.requestFocus(this);
+            if (window_)
+                window_->focusManager.requestFocus(this);
             return hasFocus();
         case SemanticAction::Invoke:
             if (!interaction().onTap)

@@ -31,12 +31,12 @@ void fillBoxShape(Canvas* canvas, Shape shape, float w, float h, float radius, c
 
 ClipShape Widget::clipShape() const {
     if (boxStyle_.decoration.shape == kShapeCircle) {
-        const float s = std::min(width, height);
-        const float x = (width - s) / 2.0f;
-        const float y = (height - s) / 2.0f;
+        const float s = std::min(frame().width, frame().height);
+        const float x = (frame().width - s) / 2.0f;
+        const float y = (frame().height - s) / 2.0f;
         return {{x, y, x + s, y + s}, s / 2.0f};
     }
-    return {{0, 0, width, height}, effectiveRadius()};
+    return {{0, 0, frame().width, frame().height}, effectiveRadius()};
 }
 
 Color Widget::focusRingColor() const {
@@ -45,7 +45,7 @@ Color Widget::focusRingColor() const {
 }
 
 void Widget::paint(Canvas* canvas) {
-    if (!visible || boxStyle_.opacity <= 0.0f)
+    if (!visible_ || boxStyle_.opacity <= 0.0f)
         return;
     const bool layered = boxStyle_.opacity < kOpacityLayerThreshold;
     canvas->save();
@@ -59,8 +59,8 @@ void Widget::paint(Canvas* canvas) {
         canvas->saveClipLayer();
     }
     onPaint(canvas);
-    if (child)
-        child->paint(canvas);
+    if (child())
+        child()->paint(canvas);
     if (boxStyle_.clipsContent)
         canvas->restore();
     canvas->restore();
@@ -71,8 +71,8 @@ void Widget::paint(Canvas* canvas) {
 }
 
 void Widget::paintDecoration(Canvas* canvas) {
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     const float radius = effectiveRadius();
     const Rect box{0, 0, w, h};
     const Shape shape = boxStyle_.decoration.shape;
@@ -143,10 +143,10 @@ void Widget::paintDecoration(Canvas* canvas) {
 }
 
 void Widget::clipToShape(Canvas* canvas) {
-    const Rect box{0, 0, width, height};
+    const Rect box{0, 0, frame().width, frame().height};
     if (boxStyle_.decoration.shape == kShapeCircle) {
         Path path;
-        path.addCircle(width / 2.0f, height / 2.0f, std::min(width, height) / 2.0f);
+        path.addCircle(frame().width / 2.0f, frame().height / 2.0f, std::min(frame().width, frame().height) / 2.0f);
         canvas->clipPath(path, FillRule::NonZero);
     } else if (const float radius = effectiveRadius(); radius > 0.0f) {
         canvas->clipRoundRect(box, radius, radius);
@@ -156,7 +156,7 @@ void Widget::clipToShape(Canvas* canvas) {
 }
 
 void Widget::paintFocusRing(Canvas* canvas) {
-    if (!enabled || !showsFocusRing())
+    if (!enabled_ || !showsFocusRing())
         return;
     const ClipShape shape = clipShape();
     const Rect& r = shape.rect;
@@ -174,16 +174,17 @@ void Widget::paintFocusRing(Canvas* canvas) {
 std::optional<Rect> Widget::paintBounds() const {
     if (!paintsInParentLayer())
         return std::nullopt;
-    if (width <= 0.0f || height <= 0.0f)
+    if (frame().width <= 0.0f || frame().height <= 0.0f)
         return Rect{0, 0, 0, 0};
-    Rect bounds{-2, -2, width + 2, height + 2};
+    Rect bounds{-2, -2, frame().width + 2, frame().height + 2};
     if (interaction().focusable)
         bounds = bounds.united(clipShape().rect.inflated(4));
     for (const BoxShadow& s : boxStyle_.decoration.shadows) {
         if (s.color.a <= 0.0f)
             continue;
         const float e = std::max(s.blur, 0.0f) * 1.5f + std::max(s.spread, 0.0f) + 2.0f;
-        bounds = bounds.united({s.offsetX - e, s.offsetY - e, width + s.offsetX + e, height + s.offsetY + e});
+        bounds = bounds.united(
+            {s.offsetX - e, s.offsetY - e, frame().width + s.offsetX + e, frame().height + s.offsetY + e});
     }
     return bounds;
 }

@@ -19,7 +19,7 @@ std::atomic<uint64_t> invalidateCounter{0};
 
 bool chainUsable(Widget* w) {
     for (std::shared_ptr<Widget> cur = w->shared_from_this(); cur; cur = cur->parent()) {
-        if (!cur->visible || !cur->enabled)
+        if (!cur->isVisible() || !cur->isEnabled())
             return false;
     }
     return true;
@@ -34,7 +34,7 @@ bool renderDebug() {
 Widget* findWidgetById(Widget* subtree, uint64_t id) {
     if (!subtree)
         return nullptr;
-    if (subtree->id == id)
+    if (subtree->id() == id)
         return subtree;
     Widget* found = nullptr;
     subtree->forEachChild([&](const std::shared_ptr<Widget>& c) {
@@ -100,7 +100,7 @@ void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
         FocusManager& fm = focusManager;
         if (fm.focusKey.hash != 0) {
             std::shared_ptr<Widget> focused = fm.focused.lock();
-            if (!focused || focused->key.hash != fm.focusKey.hash || !insideRoot(focused.get())) {
+            if (!focused || focused->key().hash != fm.focusKey.hash || !insideRoot(focused.get())) {
                 Widget* candidate = findWidgetByKey(root.get(), fm.focusKey.hash);
                 if (candidate && !(candidate->interaction().focusable && chainUsable(candidate)))
                     candidate = nullptr;
@@ -111,7 +111,7 @@ void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
         // root is held until the end of this call), so "not inside the new root" must count as gone too.
         if (fm.captureKey.hash != 0) {
             std::shared_ptr<Widget> captured = fm.captured.lock();
-            if (!captured || captured->key.hash != fm.captureKey.hash || !insideRoot(captured.get())) {
+            if (!captured || captured->key().hash != fm.captureKey.hash || !insideRoot(captured.get())) {
                 if (Widget* found = findWidgetByKey(root.get(), fm.captureKey.hash)) {
                     fm.captured = found->shared_from_this();
                 } else {
@@ -121,7 +121,7 @@ void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
         }
         if (fm.hoverKey.hash != 0) {
             std::shared_ptr<Widget> hovered = fm.hoverTarget.lock();
-            if (!hovered || hovered->key.hash != fm.hoverKey.hash || !insideRoot(hovered.get())) {
+            if (!hovered || hovered->key().hash != fm.hoverKey.hash || !insideRoot(hovered.get())) {
                 if (Widget* found = findWidgetByKey(root.get(), fm.hoverKey.hash)) {
                     fm.hoverTarget = found->shared_from_this();
                 } else {
@@ -501,7 +501,7 @@ SemanticsTree Window::updateSemantics() {
         return tree;
     }
     for (std::shared_ptr<Widget> cur = scope->shared_from_this(); cur; cur = cur->parent()) {
-        if (!cur->visible || cur->semanticsRecord.hidden)
+        if (!cur->isVisible() || cur->semanticsRecord().hidden)
             return tree;
     }
     if (auto* focusScope = dynamic_cast<FocusScope*>(scope)) {
@@ -561,7 +561,7 @@ bool Window::performSemanticActionHere(uint64_t widgetId, uint32_t action, const
     if (!target)
         return false;
     for (std::shared_ptr<Widget> cur = target->shared_from_this(); cur; cur = cur->parent()) {
-        if (!cur->enabled || !cur->visible || cur->semanticsRecord.hidden)
+        if (!cur->isEnabled() || !cur->isVisible() || cur->semanticsRecord().hidden)
             return false;
     }
     return target->handleSemanticAction(static_cast<SemanticAction>(action), argument);

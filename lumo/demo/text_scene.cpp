@@ -54,7 +54,7 @@ TextScene makeTextScene() {
         "\xD7\xAA\xD7\x95\xD7\x95\xD7\x99\xD7\xAA \xD7\x9E\xD7\x99\xD7\x9E\xD7\x99\xD7\x9F "
         "\xD7\x9C\xD7\xA9\xD7\x9E\xD7\x90\xD7\x9C",
         20, Color::fromRgb(0xA01818), 40);
-    rtl->direction = 1;
+    rtl->setLayoutDirection(1);
     scene.labels.push_back(rtl);
 
     // Chinese, Japanese and Korean.

@@ -86,7 +86,7 @@ void logWidgetBoxes(const NamedWidgets& named) {
     for (const auto& [name, widget] : named) {
         const Point origin = widget->localToGlobal({0, 0});
         getLogger("demo")->info("[Demo] widget {} box={},{},{},{}", name, std::lround(origin.x), std::lround(origin.y),
-                                std::lround(widget->width), std::lround(widget->height));
+                                std::lround(widget->frame().width), std::lround(widget->frame().height));
     }
 }
 

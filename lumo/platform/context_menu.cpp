@@ -70,7 +70,7 @@ PixelPoint placeContextMenu(PixelPoint pointer, PixelSize window, PixelRect work
 
 MenuItemRow::MenuItemRow(const ContextMenuItem& item, const ContextMenuColors& c)
     : label(item.label), shortcut(item.shortcut), colors(c) {
-    debugName = "MenuItemRow";
+    setDebugName("MenuItemRow");
     if (!item.icon.empty())
         icon = Image::fromData(item.icon.data(), item.icon.size());
 }
@@ -78,20 +78,20 @@ MenuItemRow::MenuItemRow(const ContextMenuItem& item, const ContextMenuColors& c
 MenuItemRow::~MenuItemRow() = default;
 
 void MenuItemRow::onPaint(Canvas* canvas) {
-    if (!(width > 0.0f && height > 0.0f))
+    if (!(frame().width > 0.0f && frame().height > 0.0f))
         return;
     float x = kRowPaddingX;
     if (icon)
-        canvas->drawImage(*icon, x, (height - kIconSize) / 2, kIconSize, kIconSize, nullptr, 1.0f);
+        canvas->drawImage(*icon, x, (frame().height - kIconSize) / 2, kIconSize, kIconSize, nullptr, 1.0f);
     x += kIconSize + kGap;
 
     const Font shortcutFont = contextMenuShortcutFont();
     const TextLayout keys = layoutText(shortcut, shortcutFont, TextLayoutParams{});
-    const float keysLeft = width - kRowPaddingX - keys.width;
+    const float keysLeft = frame().width - kRowPaddingX - keys.width;
     Paint muted;
     muted.color = colors.mutedLabel;
     if (!shortcut.empty())
-        canvas->drawTextLayout(keys, keysLeft, (height - keys.height) / 2, shortcutFont, muted);
+        canvas->drawTextLayout(keys, keysLeft, (frame().height - keys.height) / 2, shortcutFont, muted);
 
     const Font labelFont = contextMenuLabelFont();
     TextLayoutParams params;
@@ -100,8 +100,8 @@ void MenuItemRow::onPaint(Canvas* canvas) {
     params.overflow = 1;
     const TextLayout text = layoutText(label, labelFont, params);
     Paint paint;
-    paint.color = enabled ? colors.label : colors.mutedLabel;
-    canvas->drawTextLayout(text, x, (height - text.height) / 2, labelFont, paint);
+    paint.color = isEnabled() ? colors.label : colors.mutedLabel;
+    canvas->drawTextLayout(text, x, (frame().height - text.height) / 2, labelFont, paint);
 }
 
 // ---- tree ----
@@ -160,8 +160,8 @@ std::shared_ptr<Widget> buildContextMenuTree(const std::vector<ContextMenuItem>&
                     break;
                 case kKeyDown:
                 case kKeyUp:
-                    if (auto r = weak.lock(); r && r->window)
-                        r->window->focusManager.moveFocus(r->window->root.get(), key.keyCode == kKeyDown);
+                    if (auto r = weak.lock(); r && r->window())
+                        r->window()->focusManager.moveFocus(r->window()->root.get(), key.keyCode == kKeyDown);
                     break;
                 default:
                     break;

@@ -14,6 +14,7 @@
 #include "lumo/core/geometry.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/fonts.h"
 
 namespace lumo {
@@ -74,7 +75,7 @@ PixelPoint placeContextMenu(PixelPoint pointer, PixelSize window, PixelRect work
 
 // One menu row: paints its icon, label and shortcut; shows focus and hover with its background rather than a
 // focus ring.
-class MenuItemRow : public Widget {
+class MenuItemRow : public WidgetOf<MenuItemRow> {
 public:
     MenuItemRow(const ContextMenuItem& item, const ContextMenuColors& colors);
     ~MenuItemRow() override;

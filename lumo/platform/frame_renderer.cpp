@@ -173,7 +173,7 @@ FrameOutcome renderWindowFrame(Window& window, Surface* surface, FrameDamageStat
                     const Clock::time_point t4 = Clock::now();
                     const FrameTiming ft{millisecondsBetween(t0, t1), millisecondsBetween(t1, t2),
                                          millisecondsBetween(t2, t3), millisecondsBetween(t3, t4),
-                                         millisecondsBetween(t0, t4)};
+                                         millisecondsBetween(t0, t4), outcome.damage, outcome.partial};
                     if (debug) {
                         log->debug(
                             "[FrameTiming] size={}x{} target={:.3f}ms layout={:.3f}ms paint={:.3f}ms "

@@ -14,13 +14,16 @@ namespace lumo {
 class Surface;
 class Window;
 
-// Stage times of one frame in milliseconds, for the frame-statistics callback.
+// Stage times of one frame in milliseconds, for the frame-statistics callback, and the part of the window it
+// handed the window system.
 struct FrameTiming {
     double target = 0.0;  // surface frame start
     double layout = 0.0;
     double paint = 0.0;
     double submit = 0.0;  // present
     double total = 0.0;
+    Rect shown;            // logical pixels: the damage of a partial frame, else the whole window
+    bool partial = false;  // only `shown` was repainted and presented
 };
 
 // What a window remembers of its last presented frame, for partial repaints.

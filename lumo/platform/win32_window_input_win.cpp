@@ -140,7 +140,7 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
                 std::shared_ptr<Widget> client = imeClient.lock();
                 imeClient.reset();
                 imeComposing = false;
-                if (client && client->window == this) {
+                if (client && client->window() == this) {
                     CompositionEvent end(kEventCompositionEnd, std::string(), 0);
                     client->onEvent(end);
                 }

@@ -45,16 +45,13 @@ bool isActivationKey(const Event& e) {
 }
 
 Button::Button(std::string text) : label(std::move(text)) {
-    debugName = "Button";
+    setDebugName("Button");
     setFocusable(true);
-    semanticsRecord.role = kSemanticButton;
-    semanticsRecord.actions =
+    editSemanticsRecord().role = kSemanticButton;
+    editSemanticsRecord().actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Invoke);
     layoutBox().setMeasureFunc(measureButton);
-    setOnHover([this](bool isHovered) {
-        hovered = isHovered;
-        markNeedsLayout();
-    });
+    setOnHover([this](bool) { markNeedsLayout(); });
     hover.controller.setEasing(Easing(Curve::easeOutCubic));
     hover.setListener([this](const float&) { repaintHover(); });
     bindAnimation(hover.controller);
@@ -69,10 +66,7 @@ Button::~Button() {
 }
 
 void Button::repaintHover() {
-    bumpRevision();
-    ++paintVersion;
-    if (window)
-        window->requestWidgetRepaint();
+    markNeedsRepaint();
 }
 
 void Button::relayoutLabel() {
@@ -127,7 +121,7 @@ Button* Button::setBorderColor(const Color& color) {
 
 void Button::onUnmount() {
     hover.setImmediately(0.0f);
-    hovered = false;
+    setHovered(false);
     repaintHover();
 }
 
@@ -155,7 +149,7 @@ Size Button::intrinsicSize(float, float) {
 }
 
 void Button::animateHover(float target) {
-    if (window) {
+    if (window()) {
         hover.animateTo(target);
     } else {
         hover.setImmediately(target);
@@ -163,16 +157,16 @@ void Button::animateHover(float target) {
 }
 
 void Button::onEvent(Event& e) {
-    if (enabled && window && hasFocus() && isActivationKey(e)) {
+    if (isEnabled() && window() && hasFocus() && isActivationKey(e)) {
         e.handled = true;
         e.stopPropagation = true;
         handleSemanticAction(SemanticAction::Invoke, std::string());
         return;
     }
-    const bool wasHovered = hovered;
+    const bool wasHovered = isHovered();
     Widget::onEvent(e);
-    if (hovered != wasHovered)
-        animateHover(hovered ? 1.0f : 0.0f);
+    if (isHovered() != wasHovered)
+        animateHover(isHovered() ? 1.0f : 0.0f);
 }
 
 Semantics Button::semantics() const {
@@ -185,7 +179,7 @@ Semantics Button::semantics() const {
 Color Button::currentFill() const {
     const Theme& t = theme();
     const Color b = background.resolve(t);
-    if (!enabled)
+    if (!isEnabled())
         return {b.r, b.g, b.b, b.a * 0.5f};
     Color target;
     if (hoverColor) {
@@ -199,7 +193,7 @@ Color Button::currentFill() const {
 }
 
 ClipShape Button::clipShape() const {
-    const Rect r{0.5f, 0.5f, std::max(width - 1.0f, 0.0f) + 0.5f, std::max(height - 1.0f, 0.0f) + 0.5f};
+    const Rect r{0.5f, 0.5f, std::max(frame().width - 1.0f, 0.0f) + 0.5f, std::max(frame().height - 1.0f, 0.0f) + 0.5f};
     const float radius = effectiveRadius();
     return {r, radius > 0.0f ? radius : kDefaultRadius};
 }
@@ -211,7 +205,7 @@ void Button::onPaint(Canvas* canvas) {
     const Theme& t = theme();
     const ClipShape shape = clipShape();
 
-    if (variant != kButtonText || (hover.current > 0.0f && enabled)) {
+    if (variant != kButtonText || (hover.current > 0.0f && isEnabled())) {
         Paint fill;
         fill.color = currentFill();
         canvas->drawRoundRect(shape.rect, shape.radius, shape.radius, fill);
@@ -221,23 +215,24 @@ void Button::onPaint(Canvas* canvas) {
         stroke.style = Paint::kStroke;
         stroke.strokeWidth = 1.0f;
         stroke.color = borderColor ? borderColor->resolve(t) : ColorSpec::fromRole(kRoleBorder).resolve(t);
-        stroke.color.a *= enabled ? 1.0f : 0.5f;
+        stroke.color.a *= isEnabled() ? 1.0f : 0.5f;
         canvas->drawRoundRect(shape.rect, shape.radius, shape.radius, stroke);
     }
 
-    if (!(width > 0.0f && height > 0.0f))
+    if (!(frame().width > 0.0f && frame().height > 0.0f))
         return;
     const Font font = labelFont();
     TextLayoutParams params;
-    params.maxWidth = std::max(width - kLabelInset, 1.0f);
+    params.maxWidth = std::max(frame().width - kLabelInset, 1.0f);
     params.maxLines = 1;
     params.overflow = 1;
     const TextLayout layout = layoutText(label, font, params);
     Paint text;
     text.color = foreground.resolve(t);
-    if (!enabled)
+    if (!isEnabled())
         text.color.a = 0.5f;
-    canvas->drawTextLayout(layout, (width - layout.width) / 2.0f, (height - layout.height) / 2.0f, font, text);
+    canvas->drawTextLayout(layout, (frame().width - layout.width) / 2.0f, (frame().height - layout.height) / 2.0f, font,
+                           text);
 }
 
 }  // namespace lumo

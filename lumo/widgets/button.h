@@ -11,6 +11,7 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -25,7 +26,7 @@ inline constexpr int kButtonText = 2;
 // flip a focused toggle.
 bool isActivationKey(const Event& e);
 
-class Button : public Widget {
+class Button : public WidgetOf<Button> {
 public:
     explicit Button(std::string label);
     Button(std::string label, std::function<void()> onPressed);

@@ -21,7 +21,7 @@ Size measureCheckbox(Widget& widget, float, MeasureMode, float, MeasureMode) {
 
 }  // namespace
 
-Checkbox::Checkbox(bool initial) : ToggleWidget(initial, "Checkbox", kSemanticCheckBox) {
+Checkbox::Checkbox(bool initial) : WidgetOf(initial, "Checkbox", kSemanticCheckBox) {
     layoutBox().setMeasureFunc(measureCheckbox);
 }
 
@@ -91,7 +91,7 @@ void Checkbox::onPaint(Canvas* canvas) {
     if (!label.empty()) {
         Paint text;
         text.color = ColorSpec::fromRole(kRoleOnSurface).resolve(t);
-        canvas->drawText(label, kCheckboxSize + kLabelGap, (height - kLabelFontSize) / 2.0f, labelFont(), text);
+        canvas->drawText(label, kCheckboxSize + kLabelGap, (frame().height - kLabelFontSize) / 2.0f, labelFont(), text);
     }
 }
 

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "lumo/core/theme.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/toggle_widget.h"
 
 namespace lumo {
 
 inline constexpr float kCheckboxSize = 20.0f;
 
-class Checkbox : public ToggleWidget {
+class Checkbox : public WidgetOf<Checkbox, ToggleWidget> {
 public:
     explicit Checkbox(bool initial);
     ~Checkbox() override;

@@ -95,7 +95,7 @@ std::vector<Rect> logicalLineBoxes(const TextLayout& whole, const std::string& s
 }
 
 CodeEditor::CodeEditor() {
-    debugName = "CodeEditor";
+    setDebugName("CodeEditor");
     smartIndent = true;
     tabSize = 2;
     setMultiline(true);
@@ -293,7 +293,7 @@ void CodeEditor::updateLineTable(const std::string& shown) {
 void CodeEditor::onPaint(Canvas* canvas) {
     const std::string shown = displayText();
     updateLineTable(shown);
-    const float scale = window ? window->textScale : 1.0f;
+    const float scale = window() ? window()->textScale : 1.0f;
     gutterWidth =
         std::max(kMinGutterWidth, static_cast<float>(decimalDigits(lineStarts.size()) + 2) * fontSize * scale * 0.65f);
     TextField::onPaint(canvas);
@@ -347,7 +347,7 @@ std::optional<Rect> CodeEditor::caretLineBox(const NativeTextLayout& layout) {
 
 void CodeEditor::paintLineNumbers(Canvas* canvas, const NativeTextLayout& layout, const Font& font) {
     const std::unique_ptr<TextHitTester> tester = nativeHitTester(&layout);
-    const float h = height;
+    const float h = frame().height;
     const float inset = textInsetLeft();
     canvas->save();
     canvas->clipRect({horizontalInset, 1.0f, inset - 4.0f, std::max(h - 2.0f, 0.0f) + 1.0f});
@@ -386,12 +386,12 @@ void CodeEditor::paintLineNumbers(Canvas* canvas, const NativeTextLayout& layout
 }
 
 void CodeEditor::paintCompletions(Canvas* canvas, const NativeTextLayout* layout, const Font& font) {
-    const float h = height;
+    const float h = frame().height;
     if (!hasFocus() || composing || completions.empty() || h <= 60.0f)
         return;
     const size_t n = std::min(completions.size(), kCompletionRowsShown);
     CompletionListGeometry g;
-    g.editorWidth = width;
+    g.editorWidth = frame().width;
     g.editorHeight = h;
     g.textLeft = textInsetLeft();
     g.rightInset = horizontalInset;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lumo/core/geometry.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/text_field.h"
 
 namespace lumo {
@@ -36,7 +37,7 @@ Rect placeCompletionList(const CompletionListGeometry& g, std::optional<Rect> ca
 // (lines end at line feeds), from the lines of its layout build: where the text engine cannot hit-test.
 std::vector<Rect> logicalLineBoxes(const TextLayout& whole, const std::string& shown);
 
-class CodeEditor : public TextField {
+class CodeEditor : public WidgetOf<CodeEditor, TextField> {
 public:
     using Highlighter = std::function<std::vector<TextFontRange>(const std::string&, const Font&)>;
     using CompletionProvider = std::function<std::vector<std::string>(const std::string&, size_t)>;

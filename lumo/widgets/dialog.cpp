@@ -21,7 +21,7 @@ const char* const kNoOverlay = "showDialog: No Overlay found in context!";
 }  // namespace
 
 ModalBarrier::ModalBarrier(Color color, bool dismissible, std::function<void()> onDismiss) {
-    debugName = "ModalBarrier";
+    setDebugName("ModalBarrier");
     setBackgroundColor(color);
     setWidthPercent(100);
     setHeightPercent(100);
@@ -36,7 +36,7 @@ std::shared_ptr<ModalBarrier> ModalBarrier::create(Color color, bool dismissible
 }
 
 Dialog::Dialog(std::shared_ptr<Widget> content) {
-    debugName = "Dialog";
+    setDebugName("Dialog");
     setBackgroundRole(kRoleSurface);
     setCornerRadius(kDialogRadius);
     addShadow({Color{0, 0, 0, 0.216f}, 16.4f, 1.2f, 0.0f, 4.9f});

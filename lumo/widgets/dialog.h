@@ -7,19 +7,20 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/overlay.h"
 
 namespace lumo {
 
 // Covers its parent in one colour; a click calls onDismiss when dismissible (and is swallowed either way).
-class ModalBarrier : public Container {
+class ModalBarrier : public WidgetOf<ModalBarrier, Container> {
 public:
     ModalBarrier(Color color, bool dismissible, std::function<void()> onDismiss);
     static std::shared_ptr<ModalBarrier> create(Color color, bool dismissible, std::function<void()> onDismiss);
 };
 
 // The dialog card: surface colour, radius 4, a soft shadow and padding 24 around the child.
-class Dialog : public Container {
+class Dialog : public WidgetOf<Dialog, Container> {
 public:
     explicit Dialog(std::shared_ptr<Widget> content);
     static std::shared_ptr<Dialog> create(std::shared_ptr<Widget> content = nullptr);

@@ -18,7 +18,7 @@ namespace lumo {
 // ---- DragTarget ----
 
 DragTarget::DragTarget(std::shared_ptr<Widget> content) {
-    debugName = "DragTarget";
+    setDebugName("DragTarget");
     if (content)
         setChild(std::move(content));
 }
@@ -52,7 +52,7 @@ DragTarget* DragTarget::setOnLeave(std::function<void()> callback) {
 }
 
 bool DragTarget::accepts(const std::any& value) const {
-    return enabled && (!willAccept || willAccept(value));
+    return isEnabled() && (!willAccept || willAccept(value));
 }
 
 namespace {
@@ -94,7 +94,7 @@ float autoScrollFactor(float position, float extent) {
 // ---- Draggable ----
 
 Draggable::Draggable() {
-    debugName = "Draggable";
+    setDebugName("Draggable");
     setFocusable(true);
     bumpRevision();
     onPan([this](float, float) { dragMoved(); });
@@ -133,7 +133,7 @@ Draggable* Draggable::setOnDragEnd(std::function<void(bool)> callback) {
 }
 
 void Draggable::dragMoved() {
-    if (!dragging && window)
+    if (!dragging && window())
         startDrag();
     if (dragging)
         updateDrag();
@@ -142,7 +142,7 @@ void Draggable::dragMoved() {
 void Draggable::startDrag() {
     dragging = true;
     dragData = data;
-    FocusManager& fm = window->focusManager;
+    FocusManager& fm = window()->focusManager;
     Widget* focused = fm.focusedWidget();
     focusBeforeDrag = focused ? focused->weak_from_this() : std::weak_ptr<Widget>();
     if (fm.focusVisible) {
@@ -152,7 +152,7 @@ void Draggable::startDrag() {
     requestFocus();
     if (onDragStart)
         onDragStart();
-    if (!dragging || !window)
+    if (!dragging || !window())
         return;  // the callback ended the drag or took the widget out
     if (Overlay* overlay = findAncestorOverlay(this)) {
         auto box = Container::create(feedback);
@@ -160,11 +160,10 @@ void Draggable::startDrag() {
         if (feedbackWidth > 0.0f && feedbackHeight > 0.0f) {
             box->setSize(feedbackWidth, feedbackHeight);
         } else if (!feedback) {
-            box->setSize(std::max(width, kMinFeedbackWidth), std::max(height, kMinFeedbackHeight));
+            box->setSize(std::max(frame().width, kMinFeedbackWidth), std::max(frame().height, kMinFeedbackHeight));
         }
         box->setEnabled(false);
-        box->semanticsRecord.hidden = true;
-        box->markSemanticsDirty();
+        box->setSemanticsHidden(true);
         box->setOpacity(kFeedbackOpacity);
         if (!feedback) {
             box->setBackgroundRole(kRolePrimary);
@@ -179,30 +178,30 @@ void Draggable::startDrag() {
 }
 
 void Draggable::updateDrag() {
-    if (!window || !dragging)
+    if (!window() || !dragging)
         return;
     if (overlayEntry && overlayEntry->owner && feedbackBox) {
         Overlay* overlay = overlayEntry->owner;
         const Point p = overlay->globalToLocal({pointerX, pointerY});
         float w = feedbackWidth, h = feedbackHeight;
         if (!(w > 0.0f))
-            w = std::max(feedbackBox->width, kMinFeedbackWidth);
+            w = std::max(feedbackBox->frame().width, kMinFeedbackWidth);
         if (!(h > 0.0f))
-            h = std::max(feedbackBox->height, kMinFeedbackHeight);
+            h = std::max(feedbackBox->frame().height, kMinFeedbackHeight);
         const float left = std::clamp(p.x + kFeedbackOffset, kFeedbackMargin,
-                                      std::max(overlay->width - w - kFeedbackMargin, kFeedbackMargin));
+                                      std::max(overlay->frame().width - w - kFeedbackMargin, kFeedbackMargin));
         const float top = std::clamp(p.y + kFeedbackOffset, kFeedbackMargin,
-                                     std::max(overlay->height - h - kFeedbackMargin, kFeedbackMargin));
+                                     std::max(overlay->frame().height - h - kFeedbackMargin, kFeedbackMargin));
         feedbackBox->setLeft(left);
         feedbackBox->setTop(top);
     }
-    const std::shared_ptr<DragTarget> target = targetAt(*window, pointerX, pointerY, dragData);
+    const std::shared_ptr<DragTarget> target = targetAt(*window(), pointerX, pointerY, dragData);
     const std::shared_ptr<DragTarget> previous = currentTarget.lock();
     if (target != previous) {
         currentTarget = target;
         leaveTarget(previous.get());
     }
-    if (target && window && window->insideRoot(target.get())) {
+    if (target && window() && window()->insideRoot(target.get())) {
         target->hovering = true;
         target->markNeedsRepaint();
         if (target->onMove)
@@ -224,12 +223,12 @@ DragDetails Draggable::detailsFor(DragTarget* target) const {
 }
 
 void Draggable::autoScrollStep() {
-    if (!window || !dragging)
+    if (!window() || !dragging)
         return;
     const int64_t now = frameClockNow();
     const float dt = std::clamp(static_cast<float>(static_cast<double>(now - lastTick) / 1e9), 0.0f, 0.1f);
     lastTick = now;
-    Widget* hit = window->hitTestRoot(pointerX, pointerY);
+    Widget* hit = window()->hitTestRoot(pointerX, pointerY);
     for (std::shared_ptr<Widget> w = hit ? hit->shared_from_this() : nullptr; w; w = w->parent()) {
         auto* view = dynamic_cast<ScrollContainer*>(w.get());
         if (!view)
@@ -264,7 +263,7 @@ void Draggable::endDrag(bool cancelled) {
     const std::shared_ptr<DragTarget> target = currentTarget.lock();
     currentTarget.reset();
     const bool accepted =
-        !cancelled && window && target && window->insideRoot(target.get()) && target->accepts(dragData);
+        !cancelled && window() && target && window()->insideRoot(target.get()) && target->accepts(dragData);
     const DragDetails details = detailsFor(target.get());
     dragData.reset();
     if (overlayEntry) {
@@ -276,8 +275,8 @@ void Draggable::endDrag(bool cancelled) {
         feedbackBox.reset();
     }
     if (const auto before = focusBeforeDrag.lock();
-        before && window && window->insideRoot(before.get()) && before->interaction().focusable)
-        window->focusManager.requestFocus(before.get());
+        before && window() && window()->insideRoot(before.get()) && before->interaction().focusable)
+        window()->focusManager.requestFocus(before.get());
     focusBeforeDrag.reset();
     leaveTarget(target.get());
     if (accepted && target->onAccept)
@@ -302,8 +301,8 @@ void Draggable::onEvent(Event& e) {
         endDrag(true);
         stopLongPressTimer();
         resetGesture();
-        if (window && window->focusManager.pointerCapture() == this)
-            window->focusManager.releasePointerCapture();
+        if (window() && window()->focusManager.pointerCapture() == this)
+            window()->focusManager.releasePointerCapture();
         consumeEvent(e);
         return;
     }

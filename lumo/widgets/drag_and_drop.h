@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "lumo/core/animation.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/gesture_detector.h"
 
 namespace lumo {
@@ -27,7 +28,7 @@ struct DragDetails {
 };
 
 // A drop zone. Subclasses paint `hovering`.
-class DragTarget : public Widget {
+class DragTarget : public WidgetOf<DragTarget> {
 public:
     explicit DragTarget(std::shared_ptr<Widget> child = nullptr);
     ~DragTarget() override;
@@ -49,7 +50,7 @@ public:
     std::function<void()> onLeave;
 };
 
-class Draggable : public GestureDetector {
+class Draggable : public WidgetOf<Draggable, GestureDetector> {
 public:
     static constexpr float kFeedbackOffset = 12.0f;
     static constexpr float kFeedbackMargin = 8.0f;

@@ -38,7 +38,7 @@ void popLastSequence(std::string& s) {
 }  // namespace
 
 DropdownButton::DropdownButton() {
-    debugName = "DropdownButton";
+    setDebugName("DropdownButton");
     setFocusable(true);
     setPaddingSymmetric(12, 8);
     setCornerRadius(4);
@@ -113,13 +113,13 @@ int DropdownButton::selectedIndex() const {
 }
 
 bool DropdownButton::focusMenuRow(int index) {
-    if (menuRows.empty() || !window)
+    if (menuRows.empty() || !window())
         return false;
     index = std::clamp(index, 0, static_cast<int>(menuRows.size()) - 1);
     auto row = menuRows[static_cast<size_t>(index)].lock();
     if (!row || !row->interaction().focusable)
         return false;
-    window->focusManager.requestFocus(row.get());
+    window()->focusManager.requestFocus(row.get());
     return true;
 }
 
@@ -143,7 +143,7 @@ bool DropdownButton::menuOpen() const {
 }
 
 Size DropdownButton::menuSize(float overlayWidth, float overlayHeight) const {
-    const float w = std::min(std::max(width, kMenuMinWidth), std::max(overlayWidth - 32.0f, 16.0f));
+    const float w = std::min(std::max(frame().width, kMenuMinWidth), std::max(overlayWidth - 32.0f, 16.0f));
     const float rows = static_cast<float>(std::max<size_t>(options.size(), 1));
     const float h = std::min({kMaxMenuHeight, std::max(overlayHeight - 64.0f, 16.0f), rows * kRowHeight + 9.0f});
     return {w, h};
@@ -158,30 +158,30 @@ Size DropdownButton::intrinsicSize(float, float) {
 
 void DropdownButton::onPaint(Canvas* canvas) {
     paintDecoration(canvas);
-    if (enabled && (pointerInside || menuOpen())) {
+    if (isEnabled() && (pointerInside || menuOpen())) {
         Paint outline;
         outline.style = Paint::kStroke;
         outline.strokeWidth = 1.0f;
         outline.color = withAlpha(accentColorNow(), 0.34f);
         const float r = effectiveRadius();
-        canvas->drawRoundRect({0.5f, 0.5f, width - 0.5f, height - 0.5f}, r, r, outline);
+        canvas->drawRoundRect({0.5f, 0.5f, frame().width - 0.5f, frame().height - 0.5f}, r, r, outline);
     }
     const Font font = labelFont();
     Paint text;
     text.color = selectedOption() ? textColorNow() : placeholderColorNow();
-    const float available = std::max(width - kLabelReserve, 0.0f);
+    const float available = std::max(frame().width - kLabelReserve, 0.0f);
     const TextLayout layout = layoutText(truncatedLabel(available), font, TextLayoutParams{});
     canvas->save();
-    canvas->clipRect({kDropdownLabelInset, 0, kDropdownLabelInset + available, height});
-    canvas->drawTextLayout(layout, kDropdownLabelInset, (height - layout.height) * 0.5f, font, text);
+    canvas->clipRect({kDropdownLabelInset, 0, kDropdownLabelInset + available, frame().height});
+    canvas->drawTextLayout(layout, kDropdownLabelInset, (frame().height - layout.height) * 0.5f, font, text);
     canvas->restore();
 
     Paint chevron;
     chevron.style = Paint::kStroke;
     chevron.strokeWidth = 2.0f;
     chevron.color = placeholderColorNow();
-    const float cx = width - 20.0f;
-    const float cy = height * 0.5f;
+    const float cx = frame().width - 20.0f;
+    const float cy = frame().height * 0.5f;
     const float d = menuOpen() ? -2.0f : 2.0f;
     canvas->drawLine(cx - 4, cy - d, cx, cy + d, chevron);
     canvas->drawLine(cx, cy + d, cx + 4, cy - d, chevron);
@@ -190,7 +190,7 @@ void DropdownButton::onPaint(Canvas* canvas) {
 // ---- events ----
 
 void DropdownButton::onEvent(Event& e) {
-    if (!enabled)
+    if (!isEnabled())
         return;
     if (e.type == kEventKeyDown) {
         auto& key = static_cast<KeyEvent&>(e);
@@ -269,9 +269,9 @@ void DropdownButton::showMenu() {
         closeMenu();
     std::weak_ptr<DropdownButton> weak = std::static_pointer_cast<DropdownButton>(shared_from_this());
     const Point origin = overlay->globalToLocal(localToGlobal({0, 0}));
-    const Size menu = menuSize(overlay->width, overlay->height);
+    const Size menu = menuSize(overlay->frame().width, overlay->frame().height);
     auto wrapper = std::make_shared<EntryWrapper>();
-    const float buttonHeight = height;
+    const float buttonHeight = frame().height;
     const std::vector<DropdownOption> choices = options;
     auto entry = std::make_shared<OverlayEntry>([weak, wrapper, origin, menu, buttonHeight, choices]() {
         auto self = weak.lock();

@@ -11,6 +11,7 @@
 
 #include "lumo/core/color.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/widgets/overlay.h"
 
@@ -25,7 +26,7 @@ struct DropdownOption {
     bool enabled = true;
 };
 
-class DropdownButton : public Widget {
+class DropdownButton : public WidgetOf<DropdownButton> {
 public:
     static constexpr float kRowHeight = 35.2f;
     static constexpr float kMaxMenuHeight = 288.0f;

@@ -20,7 +20,7 @@ float distance(float ax, float ay, float bx, float by) {
 }  // namespace
 
 GestureDetector::GestureDetector(std::shared_ptr<Widget> content) {
-    debugName = "GestureDetector";
+    setDebugName("GestureDetector");
     if (content)
         setChild(std::move(content));
 }
@@ -121,9 +121,9 @@ void GestureDetector::resetGesture() {
 }
 
 bool GestureDetector::claimGesture() {
-    if (!window)
+    if (!window())
         return true;
-    FocusManager& fm = window->focusManager;
+    FocusManager& fm = window()->focusManager;
     if (const auto current = fm.claimant.lock())
         return current.get() == this;
     const std::shared_ptr<Widget> self = shared_from_this();
@@ -153,7 +153,7 @@ bool GestureDetector::claimGesture() {
         Event cancel(kEventCancel);
         w->onEvent(cancel);
     }
-    return window && window->focusManager.claimant.lock() == self;
+    return window() && window()->focusManager.claimant.lock() == self;
 }
 
 void GestureDetector::onUnmount() {
@@ -162,7 +162,7 @@ void GestureDetector::onUnmount() {
 }
 
 void GestureDetector::attach(Window* w) {
-    if (window && w && w != window) {
+    if (window() && w && w != window()) {
         stopLongPressTimer();
         resetGesture();
     }
@@ -177,7 +177,7 @@ void GestureDetector::onEvent(Event& e) {
         Widget::onEvent(e);
         return;
     }
-    if (!enabled) {
+    if (!isEnabled()) {
         stopLongPressTimer();
         resetGesture();
         return;
@@ -189,8 +189,8 @@ void GestureDetector::onEvent(Event& e) {
         pressY = lastY = m.y;
         tracking = true;
         pressTime = now();
-        if (window)
-            window->focusManager.addParticipant(this);
+        if (window())
+            window()->focusManager.addParticipant(this);
         if (longPressTimerEnabled)
             startLongPressTimer();
         e.handled = true;

@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
 class AnimationController;
 class MouseEvent;
 
-class GestureDetector : public Widget {
+class GestureDetector : public WidgetOf<GestureDetector> {
 public:
     // Milliseconds of a monotonic clock.
     using TimeSource = std::function<uint64_t()>;
@@ -30,7 +31,7 @@ public:
     // Pan updates (dx, dy since the previous report); each first claims the press and is dropped when the
     // claim fails.
     GestureDetector* onPan(std::function<void(float, float)> update);
-    using Widget::setOnTap;
+    using WidgetOf::setOnTap;
     GestureDetector* setOnTap(std::function<void(float, float)> callback);
     GestureDetector* setOnDoubleTap(std::function<void(float, float)> callback);
     GestureDetector* setOnLongPress(std::function<void(float, float)> callback);

@@ -70,8 +70,8 @@ ImagePlacement placeImage(float iw, float ih, float bw, float bh, int fit, float
 }
 
 ImageView::ImageView(const std::string& source) {
-    debugName = "ImageView";
-    semanticsRecord.role = kSemanticImage;
+    setDebugName("ImageView");
+    editSemanticsRecord().role = kSemanticImage;
     layoutBox().setMeasureFunc(widgetMeasureFunc);
     layoutBox().setFlexShrink(0.0f);
     if (source.empty())
@@ -101,7 +101,7 @@ void ImageView::showStatusChild() {
     // A Yoga node with children must not have a measure function.
     layoutBox().setMeasureFunc(nullptr);
     setChild(status == kImageFailed ? errorWidget : nullptr);
-    if (!child)
+    if (!child())
         layoutBox().setMeasureFunc(widgetMeasureFunc);
 }
 
@@ -128,15 +128,16 @@ ImageView* ImageView::setErrorWidget(std::shared_ptr<Widget> widget) {
 Size ImageView::intrinsicSize(float maxWidth, float maxHeight) {
     if (image)
         return {image->width(), image->height()};
-    if (child)
-        return child->intrinsicSize(maxWidth, maxHeight);
+    if (child())
+        return child()->intrinsicSize(maxWidth, maxHeight);
     return {0.0f, 0.0f};
 }
 
 void ImageView::onPaint(Canvas* canvas) {
     if (!canvas || !image)
         return;
-    const ImagePlacement p = placeImage(image->width(), image->height(), width, height, fit, alignmentX, alignmentY);
+    const ImagePlacement p =
+        placeImage(image->width(), image->height(), frame().width, frame().height, fit, alignmentX, alignmentY);
     if (p.destination.isEmpty())
         return;
     canvas->drawImageRect(*image, p.source, p.destination, nullptr, 1.0f);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -34,7 +35,7 @@ struct ImagePlacement {
 };
 ImagePlacement placeImage(float iw, float ih, float bw, float bh, int fit, float alignX, float alignY);
 
-class ImageView : public Widget {
+class ImageView : public WidgetOf<ImageView> {
 public:
     // Markup when the source contains "<svg" or "<?xml", else a file path; empty loads nothing.
     explicit ImageView(const std::string& source);

@@ -17,7 +17,7 @@ Color mix(const Color& a, const Color& b, float v) {
 }  // namespace
 
 InteractionContainer::InteractionContainer() : highlight_(1.0f, 140) {
-    debugName = "InteractionContainer";
+    setDebugName("InteractionContainer");
     highlight_.controller.setEasing(Easing::cubicBezier(0.22f, 1.0f, 0.36f, 1.0f));
     highlight_.setListener([this](const float& v) {
         const Point offset = offsetAt(v);
@@ -37,7 +37,7 @@ Point InteractionContainer::offsetAt(float v) const {
 }
 
 Color InteractionContainer::highlightColor() const {
-    if (!enabled) {
+    if (!isEnabled()) {
         return {0, 0, 0, 0};
     }
     return mix(startColor, targetColor, highlight_.current);
@@ -46,12 +46,12 @@ Color InteractionContainer::highlightColor() const {
 void InteractionContainer::updateHighlightTarget() {
     Color color;
     Point offset{0, 0};
-    if (!enabled) {
+    if (!isEnabled()) {
         color = {0, 0, 0, 0};
-    } else if (pressed) {
+    } else if (isPressed()) {
         color = pressedColor;
         offset = pressedOffset;
-    } else if (hovered || isFocused()) {
+    } else if (isHovered() || isFocused()) {
         color = hoverColor;
         offset = hoverOffset;
     } else {
@@ -65,8 +65,8 @@ void InteractionContainer::updateHighlightTarget() {
     startColor = mix(startColor, targetColor, v);
     targetColor = color;
     targetOffset = offset;
-    const int duration = pressed ? pressDurationMs : hoverDurationMs;
-    if (!mounted || duration <= 0) {
+    const int duration = isPressed() ? pressDurationMs : hoverDurationMs;
+    if (!isMounted() || duration <= 0) {
         highlight_.setImmediately(1.0f);
         setTranslation(targetOffset.x, targetOffset.y);
     } else {

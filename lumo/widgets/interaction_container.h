@@ -10,10 +10,11 @@
 #include "lumo/core/easing.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
-class InteractionContainer : public Container {
+class InteractionContainer : public WidgetOf<InteractionContainer, Container> {
 public:
     InteractionContainer();
     ~InteractionContainer() override;

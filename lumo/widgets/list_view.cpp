@@ -22,7 +22,7 @@ constexpr char kItemKeyPrefix[] = "lumo.list.key.";
 }  // namespace
 
 ListView::ListView(int count, ItemBuilder builder) : itemCount(std::max(count, 0)), itemBuilder(std::move(builder)) {
-    debugName = "ListView";
+    setDebugName("ListView");
     editBoxStyle().clipsContent = true;
     markNeedsRepaint();
 }
@@ -292,11 +292,11 @@ double ListView::reachableMaxOffset(double wanted) const {
     const double estimated = std::max(maxOffset, 0.0);
     if (usesGridLayout() || !(extentBuilder || measuredMode) || extentsDirty || extentError || blockStarts.empty())
         return estimated;
-    double most = std::max(estimatedContentHeight() - height, 0.0);
+    double most = std::max(estimatedContentHeight() - frame().height, 0.0);
     if (wanted >= most && knownItemCount() < itemCount) {
         extendExtentsTo(itemCount);
         if (!extentError)
-            most = std::max(estimatedContentHeight() - height, 0.0);
+            most = std::max(estimatedContentHeight() - frame().height, 0.0);
     }
     return most;
 }
@@ -305,7 +305,7 @@ void ListView::refreshContentHeight() {
     if (usesGridLayout() || !(extentBuilder || measuredMode) || extentsDirty || extentError || blockStarts.empty())
         return;
     contentHeight = estimatedContentHeight();
-    maxOffset = std::max(contentHeight - height, 0.0);
+    maxOffset = std::max(contentHeight - frame().height, 0.0);
 }
 
 void ListView::extendExtentsPast(double y) const {
@@ -392,7 +392,7 @@ void ListView::updateExtents() {
         contentHeight =
             itemCount == 0 ? 0.0 : rowsOfCells * static_cast<double>(itemExtent + gridSpacing()) - gridSpacing();
     } else if (extentBuilder || measuredMode) {
-        extendExtentsPast(offset + height);
+        extendExtentsPast(offset + frame().height);
         if (extentError)
             fail("Invalid item extent or content height");
         contentHeight = estimatedContentHeight();
@@ -401,7 +401,7 @@ void ListView::updateExtents() {
     }
     if (!std::isfinite(contentHeight))
         fail("Invalid content height");
-    maxOffset = std::max(contentHeight - height, 0.0);
+    maxOffset = std::max(contentHeight - frame().height, 0.0);
     offset = std::clamp(offset, 0.0, maxOffset);
 }
 
@@ -409,7 +409,7 @@ double ListView::alignedOffsetForItem(int index, ListAlignment alignment) const 
     const double a = offsetOfItem(index);
     const double e = itemHeight(index);
     const double c = a + e;
-    const double h = height;
+    const double h = frame().height;
     double target = offset;
     switch (alignment) {
         case ListAlignment::Start:
@@ -436,7 +436,7 @@ bool ListView::ensureVisible(Widget* descendant, const Rect& rect, bool alignSta
     if (!isAncestorWidget(this, descendant))
         return false;
     const Rect r = mapRectBetweenWidgets(this, descendant, rect);
-    const double change = alignStart ? r.top : r.bottom - height;
+    const double change = alignStart ? r.top : r.bottom - frame().height;
     const double target = std::clamp(offset + change, 0.0, reachableMaxOffset(offset + change));
     if (!std::isfinite(target) || std::fabs(target - offset) < 0.001f)
         return false;
@@ -536,7 +536,7 @@ bool ListView::rowHasUnbuiltComponent(Widget* row) const {
 
 void ListView::repositionRows() {
     const float spacing = gridSpacing();
-    const float cellWidth = std::max((width - spacing * static_cast<float>(columns - 1)) / columns, 0.0f);
+    const float cellWidth = std::max((frame().width - spacing * static_cast<float>(columns - 1)) / columns, 0.0f);
     for (size_t k = 0; k < rows.size(); ++k) {
         const int i = firstIndex + static_cast<int>(k);
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
@@ -641,7 +641,7 @@ void ListView::layoutRows(float w, float h) {
             row->setKey(kItemKeyPrefix + k);
         } else {
             rowKeys.emplace_back();
-            if (!row->key.isSet())
+            if (!row->key().isSet())
                 row->setKey(kRowKeyPrefix + std::to_string(i));
         }
         if (row->parent().get() != this) {
@@ -661,19 +661,20 @@ void ListView::layoutRows(float w, float h) {
             box.setWidth(cellWidth);
         box.calculate(cellWidth, measuredMode ? kLayoutUndefined : extent, rightToLeft);
         row->applyLayout();
-        if (measuredMode && !rowHasUnbuiltComponent(row.get()) && std::isfinite(row->height) && row->height > 0.0f) {
+        if (measuredMode && !rowHasUnbuiltComponent(row.get()) && std::isfinite(row->frame().height) &&
+            row->frame().height > 0.0f) {
             const auto at = static_cast<size_t>(i);
             if (at >= measured.size()) {
                 measured.resize(at + 1, false);
                 measuredHeights.resize(at + 1, itemExtent);
             }
-            if (!measured[at] || measuredHeights[at] != row->height) {
+            if (!measured[at] || measuredHeights[at] != row->frame().height) {
                 if (measured[at])
                     measuredSum -= measuredHeights[at];
                 else
                     ++measuredCount;
-                measuredHeights[at] = row->height;
-                measuredSum += row->height;
+                measuredHeights[at] = row->frame().height;
+                measuredSum += row->frame().height;
                 measured[at] = true;
                 measuredChanged = true;
                 firstChanged = std::min(firstChanged, i);

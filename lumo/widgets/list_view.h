@@ -27,13 +27,14 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/reveal.h"
 #include "lumo/core/scroll_controller.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
 // How alignedOffsetForItem places an item in the viewport.
 enum class ListAlignment : int { Start = 0, Center = 1, End = 2, Nearest = 3 };
 
-class ListView : public MultiChildWidget, public ScrollContainer, public FocusListStop {
+class ListView : public WidgetOf<ListView, MultiChildWidget>, public ScrollContainer, public FocusListStop {
 public:
     using ItemBuilder = std::function<std::shared_ptr<Widget>(int)>;
     using ExtentBuilder = std::function<float(int)>;
@@ -98,7 +99,7 @@ public:
     bool scrollsHorizontally() const override { return false; }
     float currentScrollOffset() const override { return static_cast<float>(offset); }
     float maximumScrollOffset() const override { return static_cast<float>(maxOffset); }
-    float viewportExtent() const override { return height; }
+    float viewportExtent() const override { return frame().height; }
     void jumpToScrollOffset(float o) override;
     // The same at full precision: sets the offset and places the built rows for it at once.
     void jumpToOffset(double o);

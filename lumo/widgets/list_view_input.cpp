@@ -21,7 +21,7 @@ constexpr float kHitZoneWidth = 12.0f;
 constexpr float kThumbRadius = 3.0f;
 
 void collectFocusable(Widget* w, std::vector<Widget*>& out) {
-    if (!w || !w->visible || !w->enabled)
+    if (!w || !w->isVisible() || !w->isEnabled())
         return;
     if (w->interaction().focusable && w->interaction().tabIndex >= 0)
         out.push_back(w);
@@ -41,8 +41,8 @@ std::vector<Widget*> ListView::focusableWidgetsOf(Widget* row) const {
 }
 
 bool ListView::requestStillValid() const {
-    return window && window->focusManager.windowActive &&
-           window->focusManager.focusedWidget() == focusAtRequest.lock().get();
+    return window() && window()->focusManager.windowActive &&
+           window()->focusManager.focusedWidget() == focusAtRequest.lock().get();
 }
 
 void ListView::dropFocusRequest() {
@@ -56,7 +56,7 @@ void ListView::focusItem(int index) {
     pendingScrollIndex = std::max(index, 0);
     markNeedsLayout();
     pendingFocusIndex = index;
-    Widget* focused = window ? window->focusManager.focusedWidget() : nullptr;
+    Widget* focused = window() ? window()->focusManager.focusedWidget() : nullptr;
     focusAtRequest = focused ? focused->weak_from_this() : std::weak_ptr<Widget>();
 }
 
@@ -70,7 +70,7 @@ void ListView::focusEdgeItem(bool forward) {
 }
 
 void ListView::focusPendingItem() {
-    if (pendingFocusIndex < 0 || !window)
+    if (pendingFocusIndex < 0 || !window())
         return;
     if (!requestStillValid()) {
         dropFocusRequest();
@@ -89,7 +89,7 @@ void ListView::focusPendingItem() {
     const std::vector<Widget*> candidates = focusableWidgetsOf(row);
     if (!candidates.empty()) {
         dropFocusRequest();
-        window->focusManager.requestFocus(focusDirection == -1 ? candidates.back() : candidates.front());
+        window()->focusManager.requestFocus(focusDirection == -1 ? candidates.back() : candidates.front());
         return;
     }
     if (focusDirection == 0) {
@@ -100,7 +100,7 @@ void ListView::focusPendingItem() {
     if (next < 0 || next >= itemCount) {
         dropFocusRequest();
         if (edgeEntry)
-            window->focusManager.moveFocusFrom(window->root.get(), this, focusDirection > 0);
+            window()->focusManager.moveFocusFrom(window()->root.get(), this, focusDirection > 0);
         return;
     }
     pendingScrollIndex = next;
@@ -112,9 +112,9 @@ void ListView::focusPendingItem() {
 int ListView::currentItem() const {
     if (pendingFocusIndex >= 0)
         return pendingFocusIndex;
-    if (!window)
+    if (!window())
         return -1;
-    Widget* focused = window->focusManager.focusedWidget();
+    Widget* focused = window()->focusManager.focusedWidget();
     if (!focused)
         return -1;
     std::shared_ptr<Widget> cur = focused->shared_from_this();
@@ -134,11 +134,11 @@ bool ListView::handleKey(KeyEvent& key) {
         const int direction = key.modifiers == kModShift ? -1 : 1;
         if (pendingFocusIndex < 0 && g - firstIndex < static_cast<int>(rows.size())) {
             const auto inRow = focusableWidgetsOf(rows[static_cast<size_t>(g - firstIndex)].get());
-            const auto at = std::find(inRow.begin(), inRow.end(), window->focusManager.focusedWidget());
+            const auto at = std::find(inRow.begin(), inRow.end(), window()->focusManager.focusedWidget());
             if (at != inRow.end()) {
                 const auto next = (at - inRow.begin()) + direction;
                 if (next >= 0 && next < static_cast<long>(inRow.size())) {
-                    window->focusManager.requestFocus(inRow[static_cast<size_t>(next)]);
+                    window()->focusManager.requestFocus(inRow[static_cast<size_t>(next)]);
                     return true;
                 }
             }
@@ -148,7 +148,7 @@ bool ListView::handleKey(KeyEvent& key) {
             focusDirection = direction;
             edgeEntry = true;
         } else {
-            window->focusManager.moveFocusFrom(window->root.get(), this, direction > 0);
+            window()->focusManager.moveFocusFrom(window()->root.get(), this, direction > 0);
         }
         return true;
     }
@@ -218,7 +218,7 @@ bool ListView::handleWheel(WheelEvent& wheel) {
     const auto scrolled = static_cast<float>(offset - next);
     offset = next;
     try {
-        layoutRows(width, height);
+        layoutRows(frame().width, frame().height);
     } catch (const std::exception&) {
         invalidateItems();  // the next layout reports the error
     }
@@ -235,16 +235,17 @@ bool ListView::handleWheel(WheelEvent& wheel) {
 // ---- scroll bar ----
 
 float ListView::thumbLength() const {
-    return std::max(static_cast<float>(height / contentHeight * height), std::min(height, kThumbMinLength));
+    return std::max(static_cast<float>(frame().height / contentHeight * frame().height),
+                    std::min(frame().height, kThumbMinLength));
 }
 
 Rect ListView::scrollbarThumbRect() const {
-    if (!(maxOffset > 0.0f) || !(width > 0.0f) || !(height > 0.0f))
+    if (!(maxOffset > 0.0f) || !(frame().width > 0.0f) || !(frame().height > 0.0f))
         return {};
     const float length = thumbLength();
-    const auto top = static_cast<float>((height - length) * offset / maxOffset);
-    const float left = std::max(width - kThumbInsetFromRight, 0.0f);
-    return {left, top, left + std::min(width, kThumbThickness), top + length};
+    const auto top = static_cast<float>((frame().height - length) * offset / maxOffset);
+    const float left = std::max(frame().width - kThumbInsetFromRight, 0.0f);
+    return {left, top, left + std::min(frame().width, kThumbThickness), top + length};
 }
 
 bool ListView::handleScrollbarEvent(Event& e) {
@@ -252,8 +253,8 @@ bool ListView::handleScrollbarEvent(Event& e) {
         const bool wasDragging = scrollbarDragging;
         scrollbarHovered = false;
         scrollbarDragging = false;
-        if (window && window->focusManager.pointerCapture() == this)
-            window->focusManager.releasePointerCapture();
+        if (window() && window()->focusManager.pointerCapture() == this)
+            window()->focusManager.releasePointerCapture();
         if (!wasDragging)
             return false;
         markNeedsRepaint();
@@ -280,18 +281,18 @@ bool ListView::handleScrollbarEvent(Event& e) {
         scrollbarHovered = onThumb;
         markNeedsRepaint();
     }
-    const float zoneLeft = std::max(width - kHitZoneWidth, 0.0f);
-    const bool inZone = present && local.x >= zoneLeft && local.x < zoneLeft + std::min(width, kHitZoneWidth) &&
-                        local.y >= 0.0f && local.y < height;
+    const float zoneLeft = std::max(frame().width - kHitZoneWidth, 0.0f);
+    const bool inZone = present && local.x >= zoneLeft && local.x < zoneLeft + std::min(frame().width, kHitZoneWidth) &&
+                        local.y >= 0.0f && local.y < frame().height;
     if (e.type == kEventMouseDown && m.button == kButtonPrimary && inZone) {
         if (onThumb) {
             scrollbarDragging = true;
             dragStartY = local.y;
             dragStartOffset = offset;
-            if (window)
-                window->focusManager.setPointerCapture(this);
+            if (window())
+                window()->focusManager.setPointerCapture(this);
         } else {
-            setScrollOffset(local.y < thumb.top ? offset - height : offset + height);
+            setScrollOffset(local.y < thumb.top ? offset - frame().height : offset + frame().height);
         }
         markNeedsRepaint();
         e.handled = true;
@@ -299,7 +300,7 @@ bool ListView::handleScrollbarEvent(Event& e) {
         return true;
     }
     if (e.type == kEventMouseMove && scrollbarDragging) {
-        const float track = height - thumbLength();
+        const float track = frame().height - thumbLength();
         if (track > 0.0f)
             setScrollOffset(dragStartOffset + (local.y - dragStartY) / track * maxOffset);
         e.handled = true;
@@ -308,8 +309,8 @@ bool ListView::handleScrollbarEvent(Event& e) {
     }
     if (e.type == kEventMouseUp && m.button == kButtonPrimary && scrollbarDragging) {
         scrollbarDragging = false;
-        if (window && window->focusManager.pointerCapture() == this)
-            window->focusManager.releasePointerCapture();
+        if (window() && window()->focusManager.pointerCapture() == this)
+            window()->focusManager.releasePointerCapture();
         markNeedsRepaint();
         e.handled = true;
         e.stopPropagation = true;
@@ -320,8 +321,8 @@ bool ListView::handleScrollbarEvent(Event& e) {
 
 Widget* ListView::hitTestChildren(float x, float y) {
     if (!scrollbarThumbRect().isEmpty()) {
-        const float zoneLeft = std::max(width - kHitZoneWidth, 0.0f);
-        if (x >= zoneLeft && x < zoneLeft + std::min(width, kHitZoneWidth))
+        const float zoneLeft = std::max(frame().width - kHitZoneWidth, 0.0f);
+        if (x >= zoneLeft && x < zoneLeft + std::min(frame().width, kHitZoneWidth))
             return nullptr;
     }
     return MultiChildWidget::hitTestChildren(x, y);
@@ -349,7 +350,7 @@ void ListView::onEvent(Event& e) {
         controller->stopAnimation();
     if (e.type == kEventCancel && handleScrollbarEvent(e))
         return;
-    if (!enabled) {
+    if (!isEnabled()) {
         Widget::onEvent(e);
         return;
     }
@@ -357,7 +358,7 @@ void ListView::onEvent(Event& e) {
          e.type == kEventMouseLeave) &&
         handleScrollbarEvent(e))
         return;
-    if (e.type == kEventKeyDown && !e.handled && window && handleKey(static_cast<KeyEvent&>(e))) {
+    if (e.type == kEventKeyDown && !e.handled && window() && handleKey(static_cast<KeyEvent&>(e))) {
         e.handled = true;
         e.stopPropagation = true;
         return;

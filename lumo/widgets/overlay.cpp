@@ -91,16 +91,16 @@ void OverlayEntry::applyTransition() {
             target->setScale(scale);
             break;
         case kTransitionSlideFromLeft:
-            target->setTranslation(-target->width * b, 0.0f);
+            target->setTranslation(-target->frame().width * b, 0.0f);
             break;
         case kTransitionSlideFromRight:
-            target->setTranslation(target->width * b, 0.0f);
+            target->setTranslation(target->frame().width * b, 0.0f);
             break;
         case kTransitionSlideFromTop:
-            target->setTranslation(0.0f, -target->height * b);
+            target->setTranslation(0.0f, -target->frame().height * b);
             break;
         case kTransitionSlideFromBottom:
-            target->setTranslation(0.0f, target->height * b);
+            target->setTranslation(0.0f, target->frame().height * b);
             break;
         case kTransitionScaleFromBelow:
             target->setTranslation(0.0f, kLift * b);
@@ -117,8 +117,8 @@ void OverlayEntry::applyTransition() {
 
 void OverlayEntry::startTransition(bool in) {
     transition.stop();
-    if (owner && owner->window && !transition.owner)
-        transition.runOnFramesOf(*owner->window);
+    if (owner && owner->window() && !transition.owner)
+        transition.runOnFramesOf(*owner->window());
     closing = !in;
     if (in)
         progress = 0.0f;
@@ -144,14 +144,13 @@ void OverlayEntry::dismiss() {
     dismissTimer.stop();
     if (!owner || closing)
         return;
-    if (!animated || !owner->window) {
+    if (!animated || !owner->window()) {
         remove();
         return;
     }
-    if (content && content->enabled) {
+    if (content && content->isEnabled()) {
         content->setEnabled(false);
-        content->semanticsRecord.hidden = true;
-        content->markSemanticsDirty();
+        content->setSemanticsHidden(true);
     }
     startTransition(false);
 }
@@ -161,8 +160,8 @@ void OverlayEntry::dismissAfter(int ms) {
     if (!owner || closing)
         return;
     dismissTimer.durationMs = std::max(ms, 0);
-    if (owner->window && !dismissTimer.owner)
-        dismissTimer.runOnFramesOf(*owner->window);
+    if (owner->window() && !dismissTimer.owner)
+        dismissTimer.runOnFramesOf(*owner->window());
     std::weak_ptr<OverlayEntry> weak = weak_from_this();
     dismissTimer.setOnStatus([weak](AnimationStatus s) {
         if (s != AnimationStatus::Completed)
@@ -189,7 +188,7 @@ void OverlayEntry::remove() {
 // ---- overlay ----
 
 Overlay::Overlay(std::vector<std::shared_ptr<OverlayEntry>> initial) {
-    debugName = "Overlay";
+    setDebugName("Overlay");
     for (auto& entry : initial) {
         if (!entry)
             continue;
@@ -222,7 +221,7 @@ void Overlay::takeEntry(const std::shared_ptr<OverlayEntry>& entry) {
     if (!entry->content && entry->builder) {
         entry->content = entry->builder();
         if (entry->content)
-            entry->content->attach(window);
+            entry->content->attach(window());
     }
 }
 
@@ -249,7 +248,7 @@ void Overlay::insertAll(const std::vector<std::shared_ptr<OverlayEntry>>& list,
         added.push_back(entry);
     }
     syncChildren();
-    if (!window)
+    if (!window())
         return;
     for (const auto& entry : added) {
         if (entry->animated)
@@ -343,7 +342,7 @@ void Overlay::afterLayout() {
         bool inside = false;
         bool shown = true;
         for (std::shared_ptr<Widget> w = anchorWidget; w; w = w->parent()) {
-            if (!w->visible) {
+            if (!w->isVisible()) {
                 shown = false;
                 break;
             }
@@ -361,16 +360,16 @@ void Overlay::afterLayout() {
 }
 
 void Overlay::place(OverlayEntry& entry, Widget& anchorWidget, Widget& positionedWidget) {
-    const float W = std::max(width, 0.0f);
-    const float H = std::max(height, 0.0f);
+    const float W = std::max(frame().width, 0.0f);
+    const float H = std::max(frame().height, 0.0f);
     const float mx = std::min(W * 0.5f, kMaxMargin);
     const float my = std::min(H * 0.5f, kMaxMargin);
     const float w = std::min(W - 2 * mx, entry.preferredWidth);
     const float h = std::min(H - 2 * my, entry.preferredHeight);
     float minX = 0, minY = 0, maxY = 0;
     bool first = true;
-    for (const Point corner : {Point{0, 0}, Point{anchorWidget.width, 0}, Point{0, anchorWidget.height},
-                               Point{anchorWidget.width, anchorWidget.height}}) {
+    for (const Point corner : {Point{0, 0}, Point{anchorWidget.frame().width, 0}, Point{0, anchorWidget.frame().height},
+                               Point{anchorWidget.frame().width, anchorWidget.frame().height}}) {
         const Point p = globalToLocal(anchorWidget.localToGlobal(corner));
         minX = first ? p.x : std::min(minX, p.x);
         minY = first ? p.y : std::min(minY, p.y);
@@ -382,8 +381,8 @@ void Overlay::place(OverlayEntry& entry, Widget& anchorWidget, Widget& positione
         top = minY - h - entry.gap;
     const float x = limitUpperFirst(minX, mx, std::max(mx, W - w - mx));
     const float y = limitUpperFirst(top, my, std::max(my, H - h - my));
-    if (positionedWidget.left != x || positionedWidget.top != y || positionedWidget.width != w ||
-        positionedWidget.height != h) {
+    if (positionedWidget.frame().left != x || positionedWidget.frame().top != y ||
+        positionedWidget.frame().width != w || positionedWidget.frame().height != h) {
         positionedWidget.setPositionAbsolute();
         positionedWidget.setLeft(x);
         positionedWidget.setTop(y);
@@ -403,7 +402,7 @@ void Overlay::paintEntry(Canvas* canvas, size_t index) {
         std::vector<BackdropKeyItem> key;
         for (size_t i = 0; i < index; ++i) {
             if (const auto& c = entries[i]->content)
-                key.push_back({entries[i]->backdropBlur, c->subtreeRevision, c->id});
+                key.push_back({entries[i]->backdropBlur, c->subtreeRevision(), c->id()});
         }
         const Theme& t = theme();
         if (key != entry.backdropKey || entry.backdropBlur != entry.backdropRecordedBlur ||
@@ -469,7 +468,7 @@ Overlay* findDescendantOverlay(Widget* widget) {
         }
         return nullptr;
     }
-    return findDescendantOverlay(widget->child.get());
+    return findDescendantOverlay(widget->child().get());
 }
 
 Overlay* findOverlay(Widget* context) {
@@ -482,8 +481,8 @@ Overlay* findOverlay(Widget* context) {
         top = p;
     if (Overlay* found = findDescendantOverlay(top.get()))
         return found;
-    if (context->window && context->window->root)
-        return findDescendantOverlay(context->window->root.get());
+    if (context->window() && context->window()->root)
+        return findDescendantOverlay(context->window()->root.get());
     return nullptr;
 }
 

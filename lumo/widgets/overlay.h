@@ -11,6 +11,7 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -101,7 +102,7 @@ struct EntryWrapper {
     std::weak_ptr<OverlayEntry> entry;
 };
 
-class Overlay : public MultiChildWidget {
+class Overlay : public WidgetOf<Overlay, MultiChildWidget> {
 public:
     explicit Overlay(std::vector<std::shared_ptr<OverlayEntry>> initial);
     ~Overlay() override;

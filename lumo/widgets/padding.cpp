@@ -3,7 +3,7 @@
 namespace lumo {
 
 Padding::Padding(const EdgeInsets& insets) {
-    debugName = "Padding";
+    setDebugName("Padding");
     setPaddingInsets(insets);
 }
 

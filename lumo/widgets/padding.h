@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
-class Padding : public Widget {
+class Padding : public WidgetOf<Padding> {
 public:
     explicit Padding(const EdgeInsets& insets);
 

@@ -23,7 +23,7 @@ constexpr float kCardRadius = 8.0f;
 
 // Depth first from the widget, searching only enabled and visible widgets.
 Widget* firstFocusable(Widget* w) {
-    if (!w || !w->enabled || !w->visible)
+    if (!w || !w->isEnabled() || !w->isVisible())
         return nullptr;
     if (w->interaction().focusable && w->interaction().tabIndex >= 0)
         return w;
@@ -34,7 +34,7 @@ Widget* firstFocusable(Widget* w) {
         }
         return nullptr;
     }
-    return firstFocusable(w->child.get());
+    return firstFocusable(w->child().get());
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     Overlay* overlay = findAncestorOverlay(anchor.get());
     if (!overlay)
         return nullptr;
-    if (anchor->interaction().focusable && anchor->window)
+    if (anchor->interaction().focusable && anchor->window())
         anchor->requestFocus();
 
     auto holder = std::make_shared<EntryWrapper>();
@@ -54,12 +54,12 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     auto close = [holder, weakAnchor] {
         if (auto entry = holder->entry.lock())
             entry->dismiss();
-        if (auto a = weakAnchor.lock(); a && a->interaction().focusable && a->window)
+        if (auto a = weakAnchor.lock(); a && a->interaction().focusable && a->window())
             a->requestFocus();
     };
 
-    const float W = std::max(overlay->width, kMinOverlaySide);
-    const float H = std::max(overlay->height, kMinOverlaySide);
+    const float W = std::max(overlay->frame().width, kMinOverlaySide);
+    const float H = std::max(overlay->frame().height, kMinOverlaySide);
     const float w = limitUpperFirst(width, kMinWidth, W - kMinWidth);
 
     auto scroll = SingleChildScrollView::create(content);
@@ -70,13 +70,13 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     card->setCornerRadius(kCardRadius);
     card->addShadow({Color{0, 0, 0, 0.156f}, 7.4f, 0.45f, 0.0f, 2.15f});
     card->layout(w, kLayoutUndefined);
-    const float measured = card->height;
+    const float measured = card->frame().height;
     const float h = std::min(H - 2 * kEdge, measured);
     card->setHeight(h);
     scroll->setHeightPercent(100);
 
     const Point origin = overlay->globalToLocal(anchor->localToGlobal({0, 0}));
-    float top = origin.y + anchor->height + kGap;
+    float top = origin.y + anchor->frame().height + kGap;
     if (h + top > H - kEdge)
         top = origin.y - h - kGap;
     card->setPositionAbsolute();
@@ -104,7 +104,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     std::weak_ptr<Widget> weakKeys = keys;
     keys->setOnFocusChange([close, weakKeys](bool focused) {
         const auto self = weakKeys.lock();
-        if (!focused && self && self->window && !self->window->focusManager.windowActive)
+        if (!focused && self && self->window() && !self->window()->focusManager.windowActive)
             close();
     });
 
@@ -115,7 +115,7 @@ std::shared_ptr<OverlayEntry> openPopover(const std::shared_ptr<Widget>& anchor,
     entry->setTransition(card, kind, nullptr, options.durationMs, options.easing);
     overlay->insert(entry);
 
-    if (Widget* target = firstFocusable(content.get()); target && target->interaction().focusable && target->window)
+    if (Widget* target = firstFocusable(content.get()); target && target->interaction().focusable && target->window())
         target->requestFocus();
     return entry;
 }

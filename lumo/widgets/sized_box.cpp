@@ -3,7 +3,7 @@
 namespace lumo {
 
 SizedBox::SizedBox(float w, float h) {
-    debugName = "SizedBox";
+    setDebugName("SizedBox");
     layoutBox().setWidth(w);
     layoutBox().setHeight(h);
     layoutBox().setFlexShrink(0.0f);

@@ -3,7 +3,7 @@
 namespace lumo {
 
 Stack::Stack() {
-    debugName = "Stack";
+    setDebugName("Stack");
     layoutBox().setPositionType(LayoutPosition::Relative);
 }
 

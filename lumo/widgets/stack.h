@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
-class Stack : public MultiChildWidget {
+class Stack : public WidgetOf<Stack, MultiChildWidget> {
 public:
     Stack();
     ~Stack() override;

@@ -21,10 +21,10 @@ float endOf(bool on) {
 }  // namespace
 
 Switch::Switch(bool initial) : on(initial), position(endOf(initial)), thumb(endOf(initial), 150) {
-    debugName = "Switch";
+    setDebugName("Switch");
     setFocusable(true);
-    semanticsRecord.role = kSemanticSwitch;
-    semanticsRecord.actions =
+    editSemanticsRecord().role = kSemanticSwitch;
+    editSemanticsRecord().actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Toggle);
     layoutBox().setMeasureFunc(measureSwitch);
     thumb.setImmediately(position);
@@ -45,10 +45,7 @@ std::shared_ptr<Switch> Switch::create(bool initial) {
 }
 
 void Switch::repaintThumb() {
-    bumpRevision();
-    ++paintVersion;
-    if (window)
-        window->requestWidgetRepaint();
+    markNeedsRepaint();
 }
 
 Switch* Switch::setOnChanged(std::function<void(bool)> callback) {
@@ -89,7 +86,7 @@ Switch* Switch::setValue(bool state) {
         return this;
     on = state;
     const float target = endOf(on);
-    if (window) {
+    if (window()) {
         thumb.animateTo(target);
     } else {
         thumb.setImmediately(target);
@@ -111,7 +108,7 @@ Size Switch::intrinsicSize(float, float) {
 }
 
 bool Switch::handleSemanticAction(SemanticAction action, const std::string& argument) {
-    if (action != SemanticAction::Toggle || !enabled)
+    if (action != SemanticAction::Toggle || !isEnabled())
         return Widget::handleSemanticAction(action, argument);
     const bool next = !on;
     setValue(next);
@@ -135,13 +132,13 @@ Semantics Switch::semantics() const {
 }
 
 ClipShape Switch::clipShape() const {
-    return {{0, 0, width, height}, height / 2.0f};
+    return {{0, 0, frame().width, frame().height}, frame().height / 2.0f};
 }
 
 Size Switch::paintedSize() const {
-    if (!(width > 0.0f) || !(height > 0.0f))
+    if (!(frame().width > 0.0f) || !(frame().height > 0.0f))
         return {kSwitchWidth, kSwitchHeight};
-    return {width, height};
+    return {frame().width, frame().height};
 }
 
 Switch::ThumbGeometry Switch::thumbGeometry() const {

@@ -9,13 +9,14 @@
 #include "lumo/core/reactive.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
 inline constexpr float kSwitchWidth = 40.0f;
 inline constexpr float kSwitchHeight = 24.0f;
 
-class Switch : public Widget {
+class Switch : public WidgetOf<Switch> {
 public:
     explicit Switch(bool initial);
     ~Switch() override;

@@ -35,10 +35,10 @@ size_t lineStartByte(std::string_view text, size_t b) {
 }  // namespace
 
 TextField::TextField() {
-    debugName = "TextField";
+    setDebugName("TextField");
     setFocusable(true);
-    semanticsRecord.role = kRoleEdit;
-    semanticsRecord.actions =
+    editSemanticsRecord().role = kRoleEdit;
+    editSemanticsRecord().actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::SetValue);
     setCursor(Cursor::iBeam);
     layoutBox().setMeasureFunc(widgetMeasureFunc);
@@ -61,8 +61,8 @@ TextField* TextField::setText(const std::string& newText) {
     clearCompletions();
     undoStack.clear();
     redoStack.clear();
-    if (composing && window)
-        window->releaseImeClient(this);
+    if (composing && window())
+        window()->releaseImeClient(this);
     if (&newText != &text)
         text = newText;
     caret = anchor = extent = utf8Length(text);
@@ -120,8 +120,8 @@ TextField* TextField::setSmartIndent(bool on) {
 TextField* TextField::setHorizontalInset(float inset) {
     return storeAndRelayout(horizontalInset, inset);
 }
-TextField* TextField::setCornerRadius(float radius) {
-    return storeAndRelayout(cornerRadius, radius);
+void TextField::applyCornerRadius(float radius) {
+    storeAndRelayout(cornerRadius, radius);
 }
 TextField* TextField::setBorderColor(ColorSpec color) {
     return storeAndRelayout(borderColor, std::optional<ColorSpec>(color));
@@ -419,7 +419,7 @@ bool TextField::indentLines(bool outdent) {
 bool TextField::handleSemanticAction(SemanticAction action, const std::string& argument) {
     switch (action) {
         case SemanticAction::SelectTextRange: {
-            if (!enabled || composing)
+            if (!isEnabled() || composing)
                 return false;
             uint64_t start = 0, end = 0;
             if (!parseTextRange(argument, utf8Length(text), start, end))
@@ -433,7 +433,7 @@ bool TextField::handleSemanticAction(SemanticAction action, const std::string& a
             return true;
         }
         case SemanticAction::SetValue: {
-            if (!enabled || composing)
+            if (!isEnabled() || composing)
                 return false;
             const TextEditingState before = editingState();
             TextEditingState value;
@@ -474,7 +474,7 @@ void TextField::didUpdateWidget(Widget* oldWidget) {
     compositionEnd = old->compositionEnd;
     caretVisible = old->caretVisible;
     lastActivity = old->lastActivity;
-    Window* w = window ? window : old->window;
+    Window* w = window() ? window() : old->window();
     if (composing && w && old != this) {
         std::lock_guard<std::recursive_mutex> lock(w->frameMutex);
         if (w->imeClient.lock().get() == old) {

@@ -16,6 +16,7 @@
 #include "lumo/core/easing.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/text_layout.h"
 #include "lumo/widgets/graphemes.h"
 
@@ -55,7 +56,7 @@ struct TextEditingState {
 
 inline constexpr size_t kTextFieldUndoLimit = 100;
 
-class TextField : public Widget {
+class TextField : public WidgetOf<TextField> {
 public:
     // The last layout the field built and what it was built from.
     struct LayoutCache {
@@ -88,7 +89,7 @@ public:
     TextField* setCentered(bool on);
     TextField* setSmartIndent(bool on);
     TextField* setHorizontalInset(float inset);
-    TextField* setCornerRadius(float radius) override;
+    void applyCornerRadius(float radius) override;
     TextField* setBorderColor(ColorSpec color);
     TextField* setFocusedBorderColor(ColorSpec color);
     TextField* setBackgroundColor(ColorSpec color);

@@ -56,15 +56,12 @@ size_t wordRight(const std::string& text, size_t c) {
 }  // namespace
 
 void TextField::repaintNow() {
-    bumpRevision();
-    ++paintVersion;
-    if (window)
-        window->requestWidgetRepaint();
+    markNeedsRepaint();
 }
 
 void TextField::clearComposition(bool releaseClient) {
-    if (releaseClient && composing && window)
-        window->releaseImeClient(this);
+    if (releaseClient && composing && window())
+        window()->releaseImeClient(this);
     composing = false;
     compositionText.clear();
     compositionCursor = 0;
@@ -79,12 +76,12 @@ void TextField::placeCaret(size_t position, bool extend) {
 
 void TextField::onEvent(Event& e) {
     if (e.type == kEventMouseEnter || e.type == kEventMouseLeave) {
-        hovered = e.type == kEventMouseEnter;
+        setHovered(e.type == kEventMouseEnter);
         markNeedsLayout();
     }
-    if (!enabled && e.type != kEventFocusLost)
+    if (!isEnabled() && e.type != kEventFocusLost)
         return;
-    if (!window) {
+    if (!window()) {
         Widget::onEvent(e);
         return;
     }
@@ -104,7 +101,7 @@ void TextField::onEvent(Event& e) {
 
     if (e.type == kEventMouseDown && static_cast<const MouseEvent&>(e).button == kButtonSecondary) {
         if (composing)
-            window->releaseImeClient(this);
+            window()->releaseImeClient(this);
         requestFocus();
         consume(e);
         return;
@@ -117,7 +114,7 @@ void TextField::onEvent(Event& e) {
     }
 
     const TextEditingState before = editingState();
-    const bool capturing = window->focusManager.pointerCapture() == this;
+    const bool capturing = window()->focusManager.pointerCapture() == this;
     const int t = e.type;
     if (t == kEventMouseDown || t == kEventKeyDown || t == kEventChar || t == kEventCompositionUpdate ||
         t == kEventCompositionCommit || t == kEventCompositionEnd || t == kEventFocusGained ||
@@ -145,7 +142,7 @@ void TextField::onEvent(Event& e) {
             return;
         case kEventMouseUp:
             if (capturing) {
-                window->focusManager.releasePointerCapture();
+                window()->focusManager.releasePointerCapture();
                 consume(e);
             }
             return;
@@ -186,7 +183,7 @@ void TextField::onEvent(Event& e) {
     }
     // The focus manager's focused widget, also while the window is inactive: a context menu's choice arrives
     // as a key while the menu's window still has the activation.
-    if (window->focusManager.focusedWidget() != this || t != kEventKeyDown) {
+    if (window()->focusManager.focusedWidget() != this || t != kEventKeyDown) {
         Widget::onEvent(e);
         return;
     }
@@ -198,18 +195,18 @@ bool TextField::handleScrollbarPointer(Event& e) {
     const Point local = globalToLocal({m.x, m.y});
     if (!thumbDragging) {
         if (e.type != kEventMouseDown || m.button != kButtonPrimary || !multiline || maxScrollY <= 0.0f ||
-            local.x < width - kScrollbarHitWidth)
+            local.x < frame().width - kScrollbarHitWidth)
             return false;
         const bool onThumb = local.x >= scrollbarThumb.left && local.x <= scrollbarThumb.right &&
                              local.y >= scrollbarThumb.top && local.y <= scrollbarThumb.bottom;
         if (!onThumb) {
             const float direction = local.y < scrollbarThumb.top ? -1.0f : 1.0f;
-            scrollY = std::clamp(scrollY + (height - 16.0f) * direction, 0.0f, maxScrollY);
+            scrollY = std::clamp(scrollY + (frame().height - 16.0f) * direction, 0.0f, maxScrollY);
         }
         thumbDragging = true;
         dragStartY = local.y;
         dragStartScroll = scrollY;
-        window->focusManager.setPointerCapture(this);
+        window()->focusManager.setPointerCapture(this);
         scrollToCaretPending = false;
         markNeedsRepaint();
         consume(e);
@@ -217,11 +214,11 @@ bool TextField::handleScrollbarPointer(Event& e) {
     }
     if (e.type == kEventMouseMove) {
         const float thumbLength = scrollbarThumb.bottom - scrollbarThumb.top;
-        const float track = std::max(height - 8.0f - thumbLength, 1.0f);
+        const float track = std::max(frame().height - 8.0f - thumbLength, 1.0f);
         scrollY = std::clamp((local.y - dragStartY) * maxScrollY / track + dragStartScroll, 0.0f, maxScrollY);
     } else if (e.type == kEventMouseUp) {
         thumbDragging = false;
-        window->focusManager.releasePointerCapture();
+        window()->focusManager.releasePointerCapture();
     }
     repaintNow();
     consume(e);
@@ -230,7 +227,7 @@ bool TextField::handleScrollbarPointer(Event& e) {
 
 void TextField::handlePointerDown(const MouseEvent& m) {
     if (composing) {
-        window->releaseImeClient(this);
+        window()->releaseImeClient(this);
         clearComposition(false);
     }
     requestFocus();
@@ -268,7 +265,7 @@ void TextField::handlePointerDown(const MouseEvent& m) {
         }
         anchorTrailing = false;
     }
-    window->focusManager.setPointerCapture(this);
+    window()->focusManager.setPointerCapture(this);
     caretVisible = true;
     markDirty(Dirty::Paint | Dirty::Semantics);
     markNeedsLayout();
@@ -409,7 +406,7 @@ void TextField::handleFocusedKey(KeyEvent& key, const TextEditingState& before) 
     const bool shift = key.modifiers & kModShift;
     if (composing) {
         if (code == kKeyEscape) {
-            window->releaseImeClient(this);
+            window()->releaseImeClient(this);
             clearComposition(false);
             markDirty(Dirty::Paint | Dirty::Semantics);
         }
@@ -441,7 +438,7 @@ void TextField::handleFocusedKey(KeyEvent& key, const TextEditingState& before) 
 }
 
 Clipboard* TextField::clipboard() const {
-    return window ? window->options.clipboard.get() : nullptr;
+    return window() ? window()->options.clipboard.get() : nullptr;
 }
 
 bool TextField::handleCtrlKey(KeyEvent& key, const TextEditingState& before) {

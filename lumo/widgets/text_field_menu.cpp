@@ -66,7 +66,7 @@ std::string strokeIconSvg(bool dark, const std::string& body, bool enabled) {
 }
 
 void TextField::showContextMenu() {
-    if (!window)
+    if (!window())
         return;
     const Theme& th = theme();
     const bool dark = th.mode == ThemeMode::Dark;
@@ -84,15 +84,15 @@ void TextField::showContextMenu() {
         item("select_all", "Ctrl+A", "", hasText),
     };
     std::weak_ptr<Widget> weak = weak_from_this();
-    Window* openedFrom = window;
-    window->showContextMenuAtCursor(
+    Window* openedFrom = window();
+    window()->showContextMenuAtCursor(
         items, [weak, openedFrom](uint64_t index) { runContextMenuChoice(weak, openedFrom, index); });
 }
 
 void TextField::runContextMenuChoice(const std::weak_ptr<Widget>& weak, Window* openedFrom, uint64_t index) {
     const std::shared_ptr<Widget> alive = weak.lock();
     auto* field = dynamic_cast<TextField*>(alive.get());
-    if (!field || field->window != openedFrom || !openedFrom || !field->enabled || field->composing ||
+    if (!field || field->window() != openedFrom || !openedFrom || !field->isEnabled() || field->composing ||
         index >= std::size(kMenuKeys))
         return;
     if (field->interaction().focusable)

@@ -45,7 +45,7 @@ float scrollToShowColumn(float scroll, float x, float width) {
 }
 
 Font TextField::displayFont() const {
-    float size = fontSize * (window ? window->textScale : 1.0f);
+    float size = fontSize * (window() ? window()->textScale : 1.0f);
     if (!std::isfinite(size) || size <= 0.0f)
         size = 1.0f;
     return Font(fontFamily, size);
@@ -70,7 +70,7 @@ size_t TextField::displayCaret() const {
 }
 
 float TextField::contentWidth() const {
-    return std::max(width - textInsetLeft() - horizontalInset - (multiline ? kScrollbarRoom : 0.0f), 1.0f);
+    return std::max(frame().width - textInsetLeft() - horizontalInset - (multiline ? kScrollbarRoom : 0.0f), 1.0f);
 }
 
 float TextField::alignmentOffset(const Font& font) const {
@@ -78,7 +78,7 @@ float TextField::alignmentOffset(const Font& font) const {
         return 0.0f;
     const std::string shown = displayText();
     const float w = font.measureText(shown.empty() ? placeholder : shown).width;
-    return std::max((width - 2.0f * horizontalInset - std::max(w - 2.0f, 0.0f)) / 2.0f, 0.0f);
+    return std::max((frame().width - 2.0f * horizontalInset - std::max(w - 2.0f, 0.0f)) / 2.0f, 0.0f);
 }
 
 std::shared_ptr<const NativeTextLayout> TextField::cachedLayout(const std::string& layoutText, const Font& font,
@@ -124,7 +124,7 @@ float TextField::textOriginY(const NativeTextLayout* layout, float scroll) const
         return kMultilineTop - scroll;
     if (!layout || !layoutCache || layoutCache->layout.get() != layout)
         return 0.0f;
-    return (height - layoutCache->whole.height) / 2.0f;
+    return (frame().height - layoutCache->whole.height) / 2.0f;
 }
 
 const TextLayout* TextField::measuredLayout(const NativeTextLayout* layout) const {
@@ -227,12 +227,12 @@ Size TextField::intrinsicSize(float maxWidth, float) {
 std::optional<Rect> TextField::paintBounds() const {
     std::optional<Rect> bounds = Widget::paintBounds();
     if (bounds)
-        bounds = bounds->united(Rect{-4.0f, -4.0f, width + 4.0f, height + 4.0f});
+        bounds = bounds->united(Rect{-4.0f, -4.0f, frame().width + 4.0f, frame().height + 4.0f});
     return bounds;
 }
 
 ClipShape TextField::clipShape() const {
-    return ClipShape{Rect{0.0f, 0.0f, width, height}, cornerRadius};
+    return ClipShape{Rect{0.0f, 0.0f, frame().width, frame().height}, cornerRadius};
 }
 
 Color TextField::focusRingColor() const {
@@ -271,7 +271,7 @@ void TextField::ensureCursorBlinkAnimation() {
         blinkController->addListener([weak](float) {
             std::shared_ptr<Widget> alive = weak.lock();
             auto* field = static_cast<TextField*>(alive.get());
-            if (!field || !field->window || field->window->focusedWidget() != field)
+            if (!field || !field->window() || field->window()->focusedWidget() != field)
                 return;
             if (field->updateCaretBlink(monotonicSeconds()))
                 field->repaintNow();
@@ -295,14 +295,14 @@ bool TextField::updateCaretBlink(double now) {
 void TextField::onPaint(Canvas* canvas) {
     if (!canvas)
         return;
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     const Theme& th = theme();
     Paint box;
     box.color = backgroundColor ? backgroundColor->resolve(th) : ColorSpec::fromRole(kRoleSurface).resolve(th);
     canvas->drawRoundRect({0, 0, w, h}, cornerRadius, cornerRadius, box);
 
-    const bool focusActive = window && window->focusedWidget() == this;
+    const bool focusActive = window() && window()->focusedWidget() == this;
     Paint border;
     border.style = Paint::kStroke;
     border.strokeWidth = 1.0f;
@@ -311,7 +311,7 @@ void TextField::onPaint(Canvas* canvas) {
             focusedBorderColor ? focusedBorderColor->resolve(th) : ColorSpec::fromRole(kRolePrimary).resolve(th);
         ensureCursorBlinkAnimation();
     } else {
-        if (hovered && hoverBorderColor)
+        if (isHovered() && hoverBorderColor)
             border.color = hoverBorderColor->resolve(th);
         else
             border.color = borderColor ? borderColor->resolve(th) : ColorSpec::fromRole(kRoleBorder).resolve(th);
@@ -428,15 +428,15 @@ void TextField::onPaint(Canvas* canvas) {
             }
         }
         if (caretVisible && (composing || anchor == extent)) {
-            const float s = std::max(window->displayScale, 1.0f);
+            const float s = std::max(window()->displayScale, 1.0f);
             const float gx = localToGlobal({0.0f, 0.0f}).x;
             float x = std::round((gx + originX + cx) * s) / s - gx;
             x = std::clamp(x, textInsetLeft(), std::max(textInsetLeft(), textInsetLeft() + cw - 1.0f / s));
             canvas->drawRect({x, top, x + 1.0f / s, top + caretHeight}, ink);
         }
-        if (window->isOpen()) {
+        if (window()->isOpen()) {
             const Point at = localToGlobal({originX + cx, top + caretHeight});
-            window->updateImePosition(at.x, at.y);
+            window()->updateImePosition(at.x, at.y);
         }
     }
     canvas->restore();

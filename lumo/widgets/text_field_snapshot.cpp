@@ -66,12 +66,12 @@ std::optional<TextLayoutSnapshot> TextField::textLayoutSnapshot() const {
         base.layoutHeight = lineHeight;
         base.selectionRects = [](size_t, size_t) { return std::vector<Rect>{}; };
         base.caretRect = [lineHeight](size_t) { return std::optional<Rect>(Rect{0.0f, 0.0f, 1.0f, lineHeight}); };
-        origin.y = multiline ? 8.0f - scrollY : (height - lineHeight) / 2.0f;
+        origin.y = multiline ? 8.0f - scrollY : (frame().height - lineHeight) / 2.0f;
     }
     TextLayoutSnapshot s = makeTextLayoutSnapshot(*this, std::move(base), origin);
-    const float right = std::max(width - horizontalInset, horizontalInset);
+    const float right = std::max(frame().width - horizontalInset, horizontalInset);
     const Point corners[4] = {localToGlobal({horizontalInset, 0.0f}), localToGlobal({right, 0.0f}),
-                              localToGlobal({right, height}), localToGlobal({horizontalInset, height})};
+                              localToGlobal({right, frame().height}), localToGlobal({horizontalInset, frame().height})};
     s.visibleBounds = s.visibleBounds.intersected(boundsOf(corners));
     return s;
 }
@@ -90,7 +90,7 @@ bool TextField::scrollTextRangeIntoView(size_t start, size_t end, bool alignToSt
     const Rect box = boundsOf(rects);
     const float cw = contentWidth();
     if (multiline) {
-        const float v = std::max(height - 16.0f, 1.0f);
+        const float v = std::max(frame().height - 16.0f, 1.0f);
         scrollY = std::clamp(alignToStart ? box.top : box.bottom - v, 0.0f, std::max(snapshot->layoutHeight - v, 0.0f));
         scrollX = 0.0f;
     } else {
@@ -103,8 +103,8 @@ bool TextField::scrollTextRangeIntoView(size_t start, size_t end, bool alignToSt
     // The range's box in local coordinates after the scroll, cut to the text area, for the scroll views.
     if (const std::optional<TextLayoutSnapshot> after = textLayoutSnapshot()) {
         const Point origin = globalToLocal(after->origin);
-        const Rect local =
-            box.translated(origin.x, origin.y).intersected(Rect{textInsetLeft(), 0.0f, textInsetLeft() + cw, height});
+        const Rect local = box.translated(origin.x, origin.y)
+                               .intersected(Rect{textInsetLeft(), 0.0f, textInsetLeft() + cw, frame().height});
         if (!local.isEmpty())
             scrollIntoView(this, local, alignToStart);
     }

@@ -24,9 +24,9 @@ float orZero(float v) {
 
 Text::Text(std::string text, float fontSize, ColorSpec color)
     : text_(std::move(text)), fontSize_(fontSize), color_(color) {
-    debugName = "Text";
+    setDebugName("Text");
     layoutBox().setMeasureFunc(widgetMeasureFunc);
-    semanticsRecord.role = kSemanticText;
+    editSemanticsRecord().role = kSemanticText;
 }
 
 Text::~Text() = default;
@@ -41,10 +41,7 @@ void Text::relayout() {
 }
 
 void Text::repaint() {
-    bumpRevision();
-    ++paintVersion;
-    if (window)
-        window->requestWidgetRepaint();
+    markNeedsRepaint();
 }
 
 Widget* Text::setText(const std::string& text) {
@@ -133,7 +130,7 @@ Text* Text::setLineHeight(float factor) {
 }
 
 float Text::scaledSize() const {
-    return fontSize_ * (window ? window->textScale : 1.0f);
+    return fontSize_ * (window() ? window()->textScale : 1.0f);
 }
 
 Font Text::scaledFont() const {
@@ -181,7 +178,7 @@ const TextLayout& Text::layoutText(float maxWidth, float maxHeight) {
 }
 
 bool Text::isCut() {
-    return layoutText(orZero(width), orZero(height)).truncated;
+    return layoutText(orZero(frame().width), orZero(frame().height)).truncated;
 }
 
 Size Text::intrinsicSize(float maxWidth, float maxHeight) {
@@ -200,13 +197,13 @@ Semantics Text::semantics() const {
 
 std::optional<TextLayoutSnapshot> Text::textLayoutSnapshot() const {
     auto* self = const_cast<Text*>(this);  // the layout cache is filled on demand
-    const TextLayout layout = self->layoutText(width, height);
+    const TextLayout layout = self->layoutText(frame().width, frame().height);
     const Font font = scaledFont();
     TextLayoutSnapshot base;
     base.text = text_;
     base.layoutWidth = layout.width;
     base.layoutHeight = layout.height;
-    base.maxHeight = orZero(height);
+    base.maxHeight = orZero(frame().height);
     base.textColor = color_.resolve(theme());
     auto shared = std::make_shared<const TextLayout>(layout);
     base.layout = shared;
@@ -232,13 +229,13 @@ void Text::onPaint(Canvas* canvas) {
     const Font font = scaledFont();
     Paint paint;
     paint.color = color_.resolve(theme());
-    const float w = orZero(width);
-    const float h = orZero(height);
+    const float w = orZero(frame().width);
+    const float h = orZero(frame().height);
     const TextLayout& layout = layoutText(w, h);
     if (layout.lines.empty())
         return;
     float offset = h > 0 ? std::max(0.0f, (h - layout.height) * 0.5f) : 0.0f;
-    const float s = std::max(0.01f, window ? window->scaleFactor() : 1.0f);
+    const float s = std::max(0.01f, window() ? window()->scaleFactor() : 1.0f);
     offset = std::round(s * offset) / s;
     canvas->drawTextLayout(layout, 0, offset, font, paint);
 }

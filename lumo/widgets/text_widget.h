@@ -9,11 +9,12 @@
 #include "lumo/core/font_weight.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/text_layout.h"
 
 namespace lumo {
 
-class Text : public Widget {
+class Text : public WidgetOf<Text> {
 public:
     Text(std::string text, float fontSize, ColorSpec color);
     ~Text() override;

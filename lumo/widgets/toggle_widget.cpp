@@ -12,7 +12,7 @@ void writeBoolBinding(const std::shared_ptr<Ref<bool>>& binding, bool state) {
 }
 
 bool routeToggleInput(Widget& widget, Event& e, bool pressGoesOn) {
-    if (!widget.enabled)
+    if (!widget.isEnabled())
         return e.type == kEventFocusLost;
     if (e.type == kEventMouseDown && static_cast<MouseEvent&>(e).button == kButtonPrimary) {
         widget.handleSemanticAction(SemanticAction::Toggle, std::string());
@@ -29,10 +29,10 @@ bool routeToggleInput(Widget& widget, Event& e, bool pressGoesOn) {
 }
 
 ToggleWidget::ToggleWidget(bool initial, const char* name, int role) : checked(initial) {
-    debugName = name;
+    setDebugName(name);
     setFocusable(true);
-    semanticsRecord.role = role;
-    semanticsRecord.actions =
+    editSemanticsRecord().role = role;
+    editSemanticsRecord().actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Toggle);
 }
 
@@ -44,7 +44,7 @@ ToggleWidget* ToggleWidget::setBinding(Ref<bool> value) {
 }
 
 bool ToggleWidget::handleSemanticAction(SemanticAction action, const std::string& argument) {
-    if (action != SemanticAction::Toggle || !enabled)
+    if (action != SemanticAction::Toggle || !isEnabled())
         return Widget::handleSemanticAction(action, argument);
     const bool next = nextValue();
     if (next == isChecked())

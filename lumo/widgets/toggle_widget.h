@@ -8,6 +8,7 @@
 
 #include "lumo/core/reactive.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 
@@ -20,7 +21,7 @@ void writeBoolBinding(const std::shared_ptr<Ref<bool>>& binding, bool state);
 // focused widget and stops there. Returns whether the event still goes to Widget::onEvent.
 bool routeToggleInput(Widget& widget, Event& e, bool pressGoesOn);
 
-class ToggleWidget : public Widget {
+class ToggleWidget : public WidgetOf<ToggleWidget> {
 public:
     ToggleWidget(bool initial, const char* name, int role);
     ~ToggleWidget() override;

@@ -24,7 +24,7 @@ constexpr float kArrowEndMargin = 8.0f;
 }  // namespace
 
 Tooltip::Tooltip(std::string tip, std::shared_ptr<Widget> c) : text(std::move(tip)) {
-    debugName = "Tooltip";
+    setDebugName("Tooltip");
     animationOptions = AnimationOptions{150, Easing(Curve::easeOutCubic)};
     setChild(std::move(c));
 }
@@ -44,7 +44,7 @@ std::shared_ptr<Tooltip> Tooltip::create(std::string tip, std::shared_ptr<Widget
             if (previous)
                 previous(inside);
             auto self = weak.lock();
-            if (!self || self->child.get() != wrapped)
+            if (!self || self->child().get() != wrapped)
                 return;
             self->pointerOver = inside;
             if (inside) {
@@ -88,13 +88,13 @@ void Tooltip::show() {
     const Point origin = overlay->globalToLocal(localToGlobal({0, 0}));
     const float x = origin.x;
     const float y = origin.y;
-    const float bx =
-        limitUpperFirst((width - bw) * 0.5f + x, kEdgeMargin, std::max(kEdgeMargin, overlay->width - bw - kEdgeMargin));
+    const float bx = limitUpperFirst((frame().width - bw) * 0.5f + x, kEdgeMargin,
+                                     std::max(kEdgeMargin, overlay->frame().width - bw - kEdgeMargin));
     const bool below = bh + 10.0f > y;
-    float by = below ? y + height + kTooltipGap : y - bh - kTooltipGap;
-    by = std::min(by, std::max(kEdgeMargin, overlay->height - bh - kEdgeMargin));
+    float by = below ? y + frame().height + kTooltipGap : y - bh - kTooltipGap;
+    by = std::min(by, std::max(kEdgeMargin, overlay->frame().height - bh - kEdgeMargin));
     const float arrowLeft =
-        limitUpperFirst(width * 0.5f + x - bx - kArrowSize / 2, kArrowEndMargin, bw - 2 * kArrowEndMargin);
+        limitUpperFirst(frame().width * 0.5f + x - bx - kArrowSize / 2, kArrowEndMargin, bw - 2 * kArrowEndMargin);
     const float arrowTop = below ? -3.0f : bh - 5.0f;
 
     auto arrow = Container::create();

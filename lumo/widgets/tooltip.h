@@ -9,13 +9,14 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/overlay.h"
 
 namespace lumo {
 
 class Text;
 
-class Tooltip : public Widget {
+class Tooltip : public WidgetOf<Tooltip> {
 public:
     static constexpr float kMaxTextWidth = 400.0f;
     static constexpr float kEdgeMargin = 4.0f;

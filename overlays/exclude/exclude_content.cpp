@@ -82,7 +82,7 @@ std::shared_ptr<ExcludeOption> MakeOption(const ExcludeChoice& choice, std::size
 }  // namespace
 
 ExcludeOption::ExcludeOption() {
-    debugName = "ExcludeOption";
+    setDebugName("ExcludeOption");
     hoverColor = lumo::Color::fromRgb(kViolet, 0.10f);
     pressedColor = lumo::Color::fromRgb(kViolet, 0.18f);
 }
@@ -104,11 +104,11 @@ void ExcludeOption::onPaint(lumo::Canvas* canvas) {
     }
     lumo::Paint paint;
     paint.color = color;
-    canvas->drawRoundRect({0, 0, width, height}, 9, 9, paint);
+    canvas->drawRoundRect({0, 0, frame().width, frame().height}, 9, 9, paint);
 }
 
 ExcludeClose::ExcludeClose(bool dark) {
-    debugName = "ExcludeClose";
+    setDebugName("ExcludeClose");
     const std::string_view svg = dark ? kCloseSvgDark : kCloseSvgLight;
     icon = lumo::Image::fromData(svg.data(), svg.size());
     if (!icon || icon->width() <= 0) {
@@ -121,12 +121,12 @@ ExcludeClose::~ExcludeClose() = default;
 void ExcludeClose::onPaint(lumo::Canvas* canvas) {
     ExcludeOption::onPaint(canvas);
     if (canvas != nullptr && icon) {
-        canvas->drawImage(*icon, (width - 16) / 2, (height - 16) / 2, 16, 16, nullptr, 1.0f);
+        canvas->drawImage(*icon, (frame().width - 16) / 2, (frame().height - 16) / 2, 16, 16, nullptr, 1.0f);
     }
 }
 
 ExcludeDragSurface::ExcludeDragSurface(ExcludeReplies replies) : replies(std::move(replies)) {
-    debugName = "ExcludeDragSurface";
+    setDebugName("ExcludeDragSurface");
 }
 
 ExcludeDragSurface::~ExcludeDragSurface() = default;
@@ -138,13 +138,13 @@ namespace {
 bool OnOption(const lumo::Widget& widget, lumo::Point point) {
     if (dynamic_cast<const ExcludeOption*>(&widget) != nullptr) {
         const lumo::Point local = widget.globalToLocal(point);
-        if (local.x >= 0 && local.y >= 0 && local.x < widget.width && local.y < widget.height) {
+        if (local.x >= 0 && local.y >= 0 && local.x < widget.frame().width && local.y < widget.frame().height) {
             return true;
         }
     }
     bool found = false;
     widget.forEachChild([&found, point](const std::shared_ptr<lumo::Widget>& child) {
-        found = found || (child && child->visible && OnOption(*child, point));
+        found = found || (child && child->isVisible() && OnOption(*child, point));
     });
     return found;
 }
@@ -161,7 +161,8 @@ bool ExcludeDragSurface::IsOwnArea(float x, float y) {
         hit = raw->shared_from_this();
     }
     for (; hit && hit.get() != this; hit = hit->parent()) {
-        if (hit == scrollView && scrollView->globalToLocal({x, y}).x >= scrollView->width - kExcludeScrollStrip) {
+        if (hit == scrollView &&
+            scrollView->globalToLocal({x, y}).x >= scrollView->frame().width - kExcludeScrollStrip) {
             return false;
         }
     }

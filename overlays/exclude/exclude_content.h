@@ -11,6 +11,7 @@
 #include "app/context/action_context.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/exclude/exclude_choice.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
@@ -33,7 +34,7 @@ struct ExcludeReplies {
 };
 
 // A choice of the dialog (and the base of the close button): violet tints, a rounded highlight.
-class ExcludeOption : public LumoActionButton {
+class ExcludeOption : public lumo::WidgetOf<ExcludeOption, LumoActionButton> {
 public:
     ExcludeOption();
     ~ExcludeOption() override;
@@ -43,7 +44,7 @@ public:
 };
 
 // The close button: the highlight and an X drawn from an inline SVG in the theme's text colour.
-class ExcludeClose : public ExcludeOption {
+class ExcludeClose : public lumo::WidgetOf<ExcludeClose, ExcludeOption> {
 public:
     explicit ExcludeClose(bool dark);
     ~ExcludeClose() override;
@@ -55,7 +56,7 @@ private:
 
 // The dialog's outermost widget: a primary press on empty space asks to move the window; presses on a
 // choice, the close button or the scroll bar strip are left alone.
-class ExcludeDragSurface : public lumo::Container {
+class ExcludeDragSurface : public lumo::WidgetOf<ExcludeDragSurface, lumo::Container> {
 public:
     explicit ExcludeDragSurface(ExcludeReplies replies);
     ~ExcludeDragSurface() override;

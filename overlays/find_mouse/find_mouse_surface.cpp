@@ -52,7 +52,7 @@ HoleBox ComputeHoleBox(float cx, float cy, float rx, float ry, float boxRight, f
 
 FindMouseSurface::FindMouseSurface(SpotlightReplies replies)
     : replies_(std::move(replies)), animation_(std::make_shared<lumo::AnimationController>(400)) {
-    debugName = "FindMouseSurface";
+    setDebugName("FindMouseSurface");
 }
 
 FindMouseSurface::~FindMouseSurface() {
@@ -149,7 +149,7 @@ void FindMouseSurface::onPaint(lumo::Canvas* canvas) {
     const float cy = appearance_.center.y;
 
     canvas->save();
-    canvas->clipRect({0, 0, width, height});
+    canvas->clipRect({0, 0, frame().width, frame().height});
 
     // The scrim in device pixels: four rectangles around the hole's box, and inside the box only an
     // even-odd path that reaches the circle. The root widget's device pixels are its logical ones
@@ -157,8 +157,8 @@ void FindMouseSurface::onPaint(lumo::Canvas* canvas) {
     const float k = appearance_.scale;
     const float dcx = cx * k;
     const float dcy = cy * k;
-    const float x1 = width * k;
-    const float y1 = height * k;
+    const float x1 = frame().width * k;
+    const float y1 = frame().height * k;
     const float rx = R * k;
     const float ry = R * k;
     const HoleBox hole = ComputeHoleBox(dcx, dcy, rx, ry, x1, y1);

@@ -12,6 +12,7 @@
 #include "lumo/core/color.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 
 namespace quorv {
@@ -52,7 +53,7 @@ struct SpotlightReplies {
     FeatureGuard guard;                                    // the animation's failures (the window closes)
 };
 
-class FindMouseSurface : public lumo::Container {
+class FindMouseSurface : public lumo::WidgetOf<FindMouseSurface, lumo::Container> {
 public:
     explicit FindMouseSurface(SpotlightReplies replies);
     ~FindMouseSurface() override;

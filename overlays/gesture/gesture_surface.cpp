@@ -35,7 +35,7 @@ GestureSurface::GestureSurface(FeatureGuard guard, lumo::Point origin, float sca
       origin_(origin),
       scale_(scale > 0 ? scale : 1.0f),
       animation_(std::make_shared<lumo::AnimationController>(kLabelDurationMs)) {
-    debugName = "GestureSurface";
+    setDebugName("GestureSurface");
 }
 
 GestureSurface::~GestureSurface() {
@@ -144,12 +144,12 @@ void GestureSurface::RepaintTrail(const lumo::Rect& before, std::size_t changed)
     if (damage.isEmpty()) {
         return;
     }
-    if (window == nullptr) {
+    if (window() == nullptr) {
         markNeedsRepaint();
         return;
     }
     // The drawing is shifted by the view offset; an empty rectangle would ask for the whole popup.
-    window->requestRepaint(damage.translated(-viewOffset_.x, -viewOffset_.y));
+    window()->requestRepaint(damage.translated(-viewOffset_.x, -viewOffset_.y));
 }
 
 void GestureSurface::onUnmount() {

@@ -16,6 +16,7 @@
 #include "lumo/core/color.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 
 namespace quorv {
@@ -37,7 +38,7 @@ struct GestureOverlaySnapshot {
     friend bool operator==(const GestureOverlaySnapshot&, const GestureOverlaySnapshot&) = default;
 };
 
-class GestureSurface : public lumo::Container {
+class GestureSurface : public lumo::WidgetOf<GestureSurface, lumo::Container> {
 public:
     static constexpr int kLabelDurationMs = 80;
     // The width of the card's text in logical pixels, in the font the card draws it with.

@@ -176,7 +176,7 @@ std::string GuideIconSvg(unsigned step) {
 }
 
 GuideIcon::GuideIcon(unsigned step) {
-    debugName = "GuideIcon";
+    setDebugName("GuideIcon");
     const std::string svg = GuideIconSvg(step);
     image_ = lumo::Image::fromData(svg.data(), svg.size());
     if (!image_ || image_->empty() || image_->width() <= 0 || image_->height() <= 0) {
@@ -189,13 +189,14 @@ GuideIcon::GuideIcon(unsigned step) {
 
 void GuideIcon::onPaint(lumo::Canvas* canvas) {
     if (canvas != nullptr) {
-        canvas->drawImage(*image_, (width - 34.0f) / 2.0f, (height - 34.0f) / 2.0f, 34.0f, 34.0f, nullptr, 1.0f);
+        canvas->drawImage(*image_, (frame().width - 34.0f) / 2.0f, (frame().height - 34.0f) / 2.0f, 34.0f, 34.0f,
+                          nullptr, 1.0f);
     }
 }
 
 GuideSurface::GuideSurface(GuideReplies replies, std::uint64_t generation)
     : replies_(std::move(replies)), generation_(generation) {
-    debugName = "GuideSurface";
+    setDebugName("GuideSurface");
 }
 
 void GuideSurface::onEvent(lumo::Event& event) {
@@ -213,7 +214,7 @@ void GuideSurface::onEvent(lumo::Event& event) {
                 return;
             }
             if (auto* scroll = dynamic_cast<lumo::SingleChildScrollView*>(at)) {
-                if (scroll->globalToLocal({press->x, press->y}).x >= scroll->width - kScrollBarStrip) {
+                if (scroll->globalToLocal({press->x, press->y}).x >= scroll->frame().width - kScrollBarStrip) {
                     lumo::Container::onEvent(event);
                     return;
                 }

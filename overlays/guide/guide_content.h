@@ -14,6 +14,7 @@
 #include "app/i18n/translator.h"
 #include "app/util/utils_window.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/lumo_entrance.h"
@@ -65,7 +66,7 @@ std::string GuideIconSvg(unsigned step);
 
 // The step's icon on a pale violet tile, 72 x 72. Throws std::runtime_error "Cannot load guide icon" when
 // the image does not decode.
-class GuideIcon : public lumo::Container {
+class GuideIcon : public lumo::WidgetOf<GuideIcon, lumo::Container> {
 public:
     explicit GuideIcon(unsigned step);
     void onPaint(lumo::Canvas* canvas) override;
@@ -85,7 +86,7 @@ struct GuideReplies {
 
 // The content's root below the entrance: presses on empty card space drag the window; presses on a button
 // or on a scroll view's bar strip (its right-most 14 pixels) are left to them.
-class GuideSurface : public lumo::Container {
+class GuideSurface : public lumo::WidgetOf<GuideSurface, lumo::Container> {
 public:
     GuideSurface(GuideReplies replies, std::uint64_t generation);
     void onEvent(lumo::Event& event) override;

@@ -11,6 +11,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/keyecho/key_cap_sprites.h"
@@ -252,6 +253,9 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
     if (window == nullptr)
         return {};
     window_.stopTimer(kReleaseTimer);
+    // Hidden, the popup's render thread is stopped: the caps' count is read while nothing draws.
+    if (!visible_)
+        capsAtShow_ = sprites_ ? sprites_->Rendered() : 0;
     if (first != nullptr && first->kind != KeyEchoEvent::kKey && first->kind != KeyEchoEvent::kNone) {
         first->x = EchoFraction(point.x, frame.left, frame.right - frame.left);
         first->y = EchoFraction(point.y, frame.top, frame.bottom - frame.top);
@@ -291,6 +295,7 @@ RECT KeyEchoController::Show(POINT point, KeyEchoEvent* first) {
         committed_ = rect;
     }
     if (!visible_) {
+        presents_->Reset();
         window->show();
         LogFormat("[KeyEcho] overlay shown at {},{} {}x{} on the monitor at {},{} {}x{}", committed_.left,
                   committed_.top, committed_.right - committed_.left, committed_.bottom - committed_.top, frame.left,
@@ -329,6 +334,9 @@ lumo::Win32Window* KeyEchoController::EnsurePopup() {
     // The content asks for the part of the picture that changed (a key widens one cap); the window keeps its
     // pixels between frames and the presenter hands the window system that part alone.
     window->options.partialFramesWhenTransparent = true;
+    window->onFrameStatistics = [presents = presents_, window, clock = &clock_](const lumo::FrameTiming& frame) {
+        presents->Add(frame.shown, frame.partial, window->scaleFactor(), static_cast<std::uint64_t>(clock->SteadyMs()));
+    };
     return window;
 }
 
@@ -422,6 +430,7 @@ void KeyEchoController::OnHideTimer() {
         window_.popup().TrimIdleResources();
     // Nothing shown, nothing kept: the render thread has stopped (its render caches ended with it), so the
     // caps' rasters go here, then what the caps put in the shared caches; the next show makes them again.
+    const std::uint64_t capsDrawn = sprites_ ? sprites_->Rendered() - capsAtShow_ : 0;
     if (sprites_)
         sprites_->Release();
     lumo::releaseSharedCaches();
@@ -431,8 +440,9 @@ void KeyEchoController::OnHideTimer() {
         window_.stopTimer(kInputMethodTimer);
     if (window_.lumoWindow() != nullptr)
         window_.startTimer(kReleaseTimer, kReleaseAfterHideMs, [this] { OnReleaseTimer(); });
-    LogFormat("[KeyEcho] overlay hidden: popup {}x{} at {},{}", committed_.right - committed_.left,
-              committed_.bottom - committed_.top, committed_.left, committed_.top);
+    LogFormat("[KeyEcho] overlay hidden: popup {}x{} at {},{}; {}; caps drawn in full: {}",
+              committed_.right - committed_.left, committed_.bottom - committed_.top, committed_.left, committed_.top,
+              DescribePresentSum(presents_->Sum()), capsDrawn);
 }
 
 void KeyEchoController::OnReleaseTimer() {

@@ -24,6 +24,7 @@
 #include "overlays/keyecho/key_echo_caret_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"
+#include "overlays/keyecho/present_tally.h"
 
 namespace quorv {
 
@@ -151,6 +152,10 @@ private:
     float fontSize_ = 20.0f;
     std::uint64_t surfaceGeneration_ = 0;
     std::string positionNote_;
+    // What the overlay's window presented since it last showed (told on hiding), counted on its render thread.
+    std::shared_ptr<PresentTally> presents_ = std::make_shared<PresentTally>();
+    // The caps' rasters made before the overlay last showed (told on hiding: those made since).
+    std::uint64_t capsAtShow_ = 0;
     // The foreground window's caret and password questions.
     FocusedControl focus_;
 };

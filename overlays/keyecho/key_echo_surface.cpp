@@ -22,7 +22,7 @@ KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock, FeatureGuard guar
       sprites_(sprites ? std::move(sprites) : std::make_shared<KeyCapSprites>()),
       wake_(std::move(wake)),
       report_(std::move(report)) {
-    debugName = "KeyEchoSurface";
+    setDebugName("KeyEchoSurface");
     bindAnimation(*animation_);
 }
 
@@ -60,11 +60,11 @@ void KeyEchoSurface::Refresh(std::uint64_t now, bool restyled) {
         change = before.isEmpty() ? after : after.isEmpty() ? before : before.united(after);
     }
     scene_ = std::move(scene);
-    if (window == nullptr) {
+    if (window() == nullptr) {
         markNeedsRepaint();
     } else if (!change.isEmpty()) {
         const lumo::Point origin = Origin();
-        window->requestRepaint(change.translated(-origin.x, -origin.y));
+        window()->requestRepaint(change.translated(-origin.x, -origin.y));
     }
 }
 
@@ -80,7 +80,8 @@ void KeyEchoSurface::Place(lumo::Point origin, float placedWidth, float placedHe
 
 lumo::Point KeyEchoSurface::Origin() const {
     // Sizes in logical units come from whole pixels: half a pixel tells them apart.
-    if (placement_ && std::fabs(placement_->width - width) < 0.5f && std::fabs(placement_->height - height) < 0.5f) {
+    if (placement_ && std::fabs(placement_->width - frame().width) < 0.5f &&
+        std::fabs(placement_->height - frame().height) < 0.5f) {
         origin_ = placement_->origin;
         placement_.reset();
     }
@@ -147,7 +148,7 @@ const KeyEchoSurface::Laid& KeyEchoSurface::Layout() const {
 }
 
 std::optional<lumo::Rect> KeyEchoSurface::paintBounds() const {
-    return lumo::Rect{0.0f, 0.0f, width, height};
+    return lumo::Rect{0.0f, 0.0f, frame().width, frame().height};
 }
 
 void KeyEchoSurface::onUnmount() {

@@ -14,6 +14,7 @@
 #include "base/steady_clock.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_entries.h"
@@ -21,7 +22,7 @@
 
 namespace quorv {
 
-class KeyEchoSurface : public lumo::Container {
+class KeyEchoSurface : public lumo::WidgetOf<KeyEchoSurface, lumo::Container> {
 public:
     // Asks for a call of Wake after that many milliseconds (from the render thread).
     using WakeRequest = std::function<void(std::uint64_t delayMs)>;
@@ -87,8 +88,8 @@ private:
     const Laid& Layout() const;
 
     std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
-    float FrameWidth() const { return frameWidth_ > 0 ? frameWidth_ : width; }
-    float FrameHeight() const { return frameHeight_ > 0 ? frameHeight_ : height; }
+    float FrameWidth() const { return frameWidth_ > 0 ? frameWidth_ : frame().width; }
+    float FrameHeight() const { return frameHeight_ > 0 ? frameHeight_ : frame().height; }
 
     struct Placement {
         lumo::Point origin;

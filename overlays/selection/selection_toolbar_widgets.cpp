@@ -33,7 +33,7 @@ std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std
 }  // namespace
 
 ToolbarIcon::ToolbarIcon(const std::string& svg, bool dark) {
-    debugName = "ToolbarIcon";
+    setDebugName("ToolbarIcon");
     const std::string coloured = ColourToolbarIcon(svg, dark);
     image_ = lumo::Image::fromData(coloured.data(), coloured.size());
     if (!image_ || image_->empty() || image_->width() <= 0 || image_->height() <= 0) {
@@ -50,7 +50,7 @@ void ToolbarIcon::onPaint(lumo::Canvas* canvas) {
 
 ToolbarSurface::ToolbarSurface(ThemePalette palette, float tooltipY)
     : palette_(std::move(palette)), tooltipY_(tooltipY) {
-    debugName = "ToolbarSurface";
+    setDebugName("ToolbarSurface");
 }
 
 void ToolbarSurface::setTooltipText(std::string text) {
@@ -78,8 +78,8 @@ void ToolbarSurface::onPaint(lumo::Canvas* canvas) {
         return;
     }
     lumo::Font font("Segoe UI", kTooltipFontSize);
-    const float w = std::max(std::min(font.measureText(text).width + 20.0f, width - 16.0f), 0.0f);
-    const float x = (width - w) / 2.0f;
+    const float w = std::max(std::min(font.measureText(text).width + 20.0f, frame().width - 16.0f), 0.0f);
+    const float x = (frame().width - w) / 2.0f;
     lumo::Paint fill;
     fill.color = palette_.background;
     canvas->drawRoundRect({x, tooltipY_, x + w, tooltipY_ + kTooltipHeight}, kTooltipRadius, kTooltipRadius, fill);

@@ -12,6 +12,7 @@
 
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/selection/selection_toolbar_model.h"
 #include "overlays/shared/lumo_action_button.h"
@@ -25,7 +26,7 @@ namespace quorv {
 
 // An 18 x 18 icon. Throws std::runtime_error "Cannot load toolbar SVG" when the recoloured SVG does not
 // decode to an image with a size.
-class ToolbarIcon : public lumo::Widget {
+class ToolbarIcon : public lumo::WidgetOf<ToolbarIcon> {
 public:
     static constexpr float kSize = 18;
 
@@ -39,7 +40,7 @@ private:
 };
 
 // The popup's root: the card placed absolutely, and the bubble naming the hovered button.
-class ToolbarSurface : public lumo::Container {
+class ToolbarSurface : public lumo::WidgetOf<ToolbarSurface, lumo::Container> {
 public:
     ToolbarSurface(ThemePalette palette, float tooltipY);
 

@@ -14,7 +14,7 @@ std::shared_ptr<LumoActionButton> LumoActionButton::create() {
 }
 
 LumoActionButton::LumoActionButton() {
-    debugName = "LumoActionButton";
+    setDebugName("LumoActionButton");
     hoverColor = lumo::Color::fromRgb(kAccentRgb, 0.12f);
     pressedColor = lumo::Color::fromRgb(kAccentRgb, 0.22f);
     if (!ClientAreaAnimationEnabled()) {
@@ -58,7 +58,7 @@ void LumoActionButton::onPaint(lumo::Canvas* canvas) {
     }
     lumo::Paint paint;
     paint.color = color;
-    canvas->drawRoundRect({0, 0, width, height}, kCornerRadius, kCornerRadius, paint);
+    canvas->drawRoundRect({0, 0, frame().width, frame().height}, kCornerRadius, kCornerRadius, paint);
 }
 
 }  // namespace quorv

@@ -6,12 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/interaction_container.h"
 #include "overlays/shared/window_message.h"
 
 namespace quorv {
 
-class LumoActionButton : public lumo::InteractionContainer {
+class LumoActionButton : public lumo::WidgetOf<LumoActionButton, lumo::InteractionContainer> {
 public:
     static constexpr int kAccentRgb = 0x8b5cf6;
     static constexpr float kCornerRadius = 7.0f;

@@ -18,7 +18,7 @@ LumoEntrance::LumoEntrance(std::shared_ptr<lumo::Widget> child, WindowMessageTar
     : window_(window),
       animate_(animate && ClientAreaAnimationEnabled()),
       opacity_(animate_ ? 0.0f : 1.0f, kDurationMs) {
-    debugName = "LumoEntrance";
+    setDebugName("LumoEntrance");
     if (child) {
         child->setWidthPercent(100);
         child->setHeightPercent(100);

@@ -8,11 +8,12 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/shared/window_message.h"
 
 namespace quorv {
 
-class LumoEntrance : public lumo::Container {
+class LumoEntrance : public lumo::WidgetOf<LumoEntrance, lumo::Container> {
 public:
     static constexpr int kDurationMs = 140;
 

@@ -20,7 +20,7 @@ std::shared_ptr<LumoMenuRow> LumoMenuRow::create() {
 }
 
 LumoMenuRow::LumoMenuRow() {
-    debugName = "LumoMenuRow";
+    setDebugName("LumoMenuRow");
     hoverColor = {0, 0, 0, 0};
     pressedColor = {0, 0, 0, 0};
     if (hoverDurationMs != 0 || pressDurationMs != 0) {
@@ -123,7 +123,7 @@ void MoveMenuFocusByKey(lumo::Widget& widget, lumo::KeyEvent& key) {
         return;
     }
     key.stopPropagation = true;
-    if (lumo::Window* window = widget.window; window != nullptr && window->root) {
+    if (lumo::Window* window = widget.window(); window != nullptr && window->root) {
         window->focusManager.moveFocus(window->root.get(), key.keyCode == lumo::kKeyDown);
     }
 }

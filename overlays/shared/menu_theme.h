@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lumo/core/color.h"
+#include "lumo/core/widget_of.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -31,7 +32,7 @@ void MoveMenuFocusByKey(lumo::Widget& widget, lumo::KeyEvent& key);
 // A menu row: the action button's rounded highlight with tints the menu sets per row (transparent until
 // then), gliding in 160 ms on hover and 100 ms on press along a quadratic ease-out (at once while the
 // system's client-area animation is off).
-class LumoMenuRow : public LumoActionButton {
+class LumoMenuRow : public lumo::WidgetOf<LumoMenuRow, LumoActionButton> {
 public:
     static constexpr int kHoverDurationMs = 160;
     static constexpr int kPressDurationMs = 100;

@@ -4,6 +4,7 @@
 #include "lumo/core/color.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/text_widget.h"
 
 namespace quorv {
@@ -12,10 +13,10 @@ namespace {
 constexpr int kViolet = 0x8b5cf6;
 constexpr float kFontSize = 14;
 
-class TipIcon : public lumo::Container {
+class TipIcon : public lumo::WidgetOf<TipIcon, lumo::Container> {
 public:
     TipIcon() {
-        debugName = "TipIcon";
+        setDebugName("TipIcon");
         setSize(22, 22);
     }
 

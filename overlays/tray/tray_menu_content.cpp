@@ -6,6 +6,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/widgets/padding.h"
@@ -36,10 +37,10 @@ constexpr std::array<RowText, kTrayMenuRowCount> kRowTexts{{
 }};
 
 // A switch that shows a row's state; clicks on it go to its row.
-class MenuSwitch : public lumo::Switch {
+class MenuSwitch : public lumo::WidgetOf<MenuSwitch, lumo::Switch> {
 public:
-    explicit MenuSwitch(bool on) : lumo::Switch(on) {
-        debugName = "MenuSwitch";
+    explicit MenuSwitch(bool on) : WidgetOf(on) {
+        setDebugName("MenuSwitch");
         setFocusable(false);
     }
     lumo::Widget* hitTest(float, float) override { return nullptr; }

@@ -96,7 +96,7 @@ bool PickerColorFromHex(PickerColor& colour, std::string_view text) {
 
 ColorSurface::ColorSurface(std::shared_ptr<PickerColor> colour, bool strip)
     : color(std::move(colour)), hueStrip(strip) {
-    debugName = "ColorSurface";
+    setDebugName("ColorSurface");
     setHeight(strip ? 24.0f : 210.0f);
     setFocusable(true);
 }
@@ -112,8 +112,8 @@ void ColorSurface::setOnChange(std::function<void()> callback) {
 }
 
 void ColorSurface::onUnmount() {
-    if (window && window->focusManager.pointerCapture() == this)
-        window->focusManager.releasePointerCapture();
+    if (window() && window()->focusManager.pointerCapture() == this)
+        window()->focusManager.releasePointerCapture();
     dragging = false;
     lumo::Widget::onUnmount();
 }
@@ -126,12 +126,12 @@ void ColorSurface::changed() {
 
 void ColorSurface::updateFromPointer(float x, float y) {
     const lumo::Point local = globalToLocal({x, y});
-    const float nx = width > 0 ? std::clamp(local.x / width, 0.0f, 1.0f) : 0.0f;
+    const float nx = frame().width > 0 ? std::clamp(local.x / frame().width, 0.0f, 1.0f) : 0.0f;
     if (hueStrip) {
         color->hue = nx * kMaxHue;
     } else {
         color->saturation = nx;
-        color->value = 1 - (height > 0 ? std::clamp(local.y / height, 0.0f, 1.0f) : 0.0f);
+        color->value = 1 - (frame().height > 0 ? std::clamp(local.y / frame().height, 0.0f, 1.0f) : 0.0f);
     }
     changed();
 }
@@ -143,23 +143,23 @@ void ColorSurface::onEvent(lumo::Event& e) {
             e.handled = true;
             return;
         }
-        if (window) {
+        if (window()) {
             dragging = true;
-            window->focusManager.setPointerCapture(this);
+            window()->focusManager.setPointerCapture(this);
             requestFocus();
             updateFromPointer(mouse.x, mouse.y);
             e.handled = true;
             return;
         }
-    } else if (e.type == lumo::kEventMouseMove && dragging && window) {
+    } else if (e.type == lumo::kEventMouseMove && dragging && window()) {
         auto& mouse = static_cast<lumo::MouseEvent&>(e);
         updateFromPointer(mouse.x, mouse.y);
         e.handled = true;
         return;
     } else if (e.type == lumo::kEventMouseUp && dragging) {
         dragging = false;
-        if (window)
-            window->focusManager.releasePointerCapture();
+        if (window())
+            window()->focusManager.releasePointerCapture();
         e.handled = true;
         return;
     } else if (e.type == lumo::kEventKeyDown) {
@@ -181,8 +181,8 @@ void ColorSurface::onEvent(lumo::Event& e) {
 }
 
 void ColorSurface::onPaint(lumo::Canvas* canvas) {
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     lumo::Paint fill;
     lumo::LinearGradient across;
     across.endX = w;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace lumo {
 class Button;
@@ -36,7 +37,7 @@ bool IsColourText(std::string_view text);
 
 // The saturation/brightness square (210 high) or the hue strip (24 high), focusable: a primary-button
 // drag or the arrow keys move the colour, then onChange runs.
-class ColorSurface : public lumo::Widget {
+class ColorSurface : public lumo::WidgetOf<ColorSurface> {
 public:
     ColorSurface(std::shared_ptr<PickerColor> colour, bool strip);
     ~ColorSurface() override;

@@ -20,7 +20,7 @@ std::string IconStroke(const std::string& glyph, bool danger, bool dark) {
 }
 
 IconButton::IconButton(const Page& page, const std::string& label, const std::string& glyph, bool danger, float size)
-    : lumo::Button(std::string()), iconSize(size) {
+    : WidgetOf(std::string()), iconSize(size) {
     const bool isClose = glyph == kCloseGlyph;
     const lumo::Color dangerRed = lumo::Color::fromRgb(0xEF4444);
     const lumo::Color colour = danger ? dangerRed : (isClose ? page.mutedColor : page.textColor);
@@ -40,8 +40,8 @@ IconButton::~IconButton() = default;
 void IconButton::onPaint(lumo::Canvas* canvas) {
     lumo::Button::onPaint(canvas);
     if (icon && !icon->empty() && (icon->width() > 0 || icon->height() > 0))
-        canvas->drawImage(*icon, (width - iconSize) * 0.5f, (height - iconSize) * 0.5f, iconSize, iconSize, nullptr,
-                          1.0f);
+        canvas->drawImage(*icon, (frame().width - iconSize) * 0.5f, (frame().height - iconSize) * 0.5f, iconSize,
+                          iconSize, nullptr, 1.0f);
 }
 
 }  // namespace quorv::settings

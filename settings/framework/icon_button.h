@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/button.h"
 #include "settings/framework/draft.h"
 
@@ -17,7 +18,7 @@ namespace quorv::settings {
 // The close cross; an icon button with exactly this glyph is drawn in the muted text colour.
 inline constexpr const char* kCloseGlyph = "<path d='m18 6-12 12M6 6l12 12'/>";
 
-class IconButton : public lumo::Button {
+class IconButton : public lumo::WidgetOf<IconButton, lumo::Button> {
 public:
     // label: the accessibility label, already translated; glyph: SVG markup in a 24 x 24 view box.
     IconButton(const Page& page, const std::string& label, const std::string& glyph, bool danger, float iconSize);

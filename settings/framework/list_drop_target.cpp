@@ -18,8 +18,8 @@ int DropMarkSide(std::size_t from, std::size_t target, float y, float h) {
     return y < h * 0.5f ? -1 : 1;
 }
 
-ListDropTarget::ListDropTarget(std::shared_ptr<lumo::Widget> row) : lumo::DragTarget(std::move(row)) {
-    debugName = "ListDropTarget";
+ListDropTarget::ListDropTarget(std::shared_ptr<lumo::Widget> row) : WidgetOf(std::move(row)) {
+    setDebugName("ListDropTarget");
 }
 
 ListDropTarget::~ListDropTarget() = default;
@@ -28,13 +28,13 @@ void ListDropTarget::onPaint(lumo::Canvas* canvas) {
     lumo::DragTarget::onPaint(canvas);
     if (side == 0)
         return;
-    const float y = side < 0 ? -5.0f : height + 5.0f;
+    const float y = side < 0 ? -5.0f : frame().height + 5.0f;
     lumo::Paint bar;
     bar.color = {markColor.r, markColor.g, markColor.b, 0.13f};
-    canvas->drawRoundRect(lumo::Rect::fromXYWH(6, y - 4, std::max(width - 12, 0.0f), 8), 4, 4, bar);
+    canvas->drawRoundRect(lumo::Rect::fromXYWH(6, y - 4, std::max(frame().width - 12, 0.0f), 8), 4, 4, bar);
     lumo::Paint line;
     line.color = markColor;
-    canvas->drawRoundRect(lumo::Rect::fromXYWH(9, y - 1, std::max(width - 18, 0.0f), 2), 1, 1, line);
+    canvas->drawRoundRect(lumo::Rect::fromXYWH(9, y - 1, std::max(frame().width - 18, 0.0f), 2), 1, 1, line);
 }
 
 std::shared_ptr<ListDropTarget> MakeListDropTarget(std::shared_ptr<lumo::Widget> row) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/drag_and_drop.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/settings_palette.h"
@@ -19,7 +20,7 @@ std::size_t DropDestination(std::size_t from, std::size_t target, float y, float
 // The mark for that pointer: 0 when the drop would change nothing, -1 above the row, +1 below it.
 int DropMarkSide(std::size_t from, std::size_t target, float y, float h);
 
-class ListDropTarget : public lumo::DragTarget {
+class ListDropTarget : public lumo::WidgetOf<ListDropTarget, lumo::DragTarget> {
 public:
     explicit ListDropTarget(std::shared_ptr<lumo::Widget> row);
     ~ListDropTarget() override;
@@ -33,8 +34,8 @@ public:
         std::weak_ptr<ListDropTarget> self = std::static_pointer_cast<ListDropTarget>(shared_from_this());
         setOnMove([self, index](const lumo::DragDetails& details) {
             if (const auto target = self.lock()) {
-                target->side =
-                    DropMarkSide(std::any_cast<const Drag&>(details.data).index, index, details.localY, target->height);
+                target->side = DropMarkSide(std::any_cast<const Drag&>(details.data).index, index, details.localY,
+                                            target->frame().height);
                 target->markNeedsRepaint();
             }
         });
@@ -47,7 +48,7 @@ public:
         setOnAccept([self, index, moveItem = std::move(moveItem)](const lumo::DragDetails& details) {
             if (const auto target = self.lock()) {
                 const std::size_t from = std::any_cast<const Drag&>(details.data).index;
-                moveItem(from, DropDestination(from, index, details.localY, target->height));
+                moveItem(from, DropDestination(from, index, details.localY, target->frame().height));
             }
         });
     }

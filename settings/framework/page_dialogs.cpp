@@ -6,6 +6,7 @@
 #include "lumo/core/focus_scope.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/dialog.h"
 #include "lumo/widgets/text_widget.h"
@@ -34,10 +35,10 @@ struct ModalHandle {
 
 // The dialog's Cancel button takes the focus when the dialog opens; Enter there confirms the dialog (it
 // reaches the dialog's key bindings) while Space and clicks still cancel.
-class DialogCancelButton : public lumo::Button {
+class DialogCancelButton : public lumo::WidgetOf<DialogCancelButton, lumo::Button> {
 public:
     DialogCancelButton(const Page& page, std::function<void()> onPressed)
-        : lumo::Button(page.tr("settings.common.cancel"), std::move(onPressed)) {
+        : WidgetOf(page.tr("settings.common.cancel"), std::move(onPressed)) {
         setFont("Segoe UI", 14, 500);
         setColors(lumo::ColorSpec::fromColor(page.surfaceColor), lumo::ColorSpec::fromColor(page.textColor));
         setBorderColor(page.tintColor);

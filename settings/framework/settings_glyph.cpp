@@ -5,12 +5,11 @@
 namespace quorv::settings {
 
 SettingsGlyph::SettingsGlyph(lumo::Color c, int k) : color(c), kind(k) {
-    debugName = "SettingsGlyph";
+    setDebugName("SettingsGlyph");
     setWidth(16);
     setHeight(16);
     layoutBox().setFlexShrink(0);
-    semanticsRecord.hidden = true;
-    markDirty(lumo::Dirty::Semantics);
+    setSemanticsHidden(true);
 }
 
 SettingsGlyph::~SettingsGlyph() = default;
@@ -18,8 +17,8 @@ SettingsGlyph::~SettingsGlyph() = default;
 void SettingsGlyph::onPaint(lumo::Canvas* canvas) {
     lumo::Paint paint;
     paint.color = color;
-    const float cx = width * 0.5f;
-    const float cy = height * 0.5f;
+    const float cx = frame().width * 0.5f;
+    const float cy = frame().height * 0.5f;
     auto line = [&](float x1, float y1, float x2, float y2) { canvas->drawLine(x1, y1, x2, y2, paint); };
     switch (kind) {
         case 0:

@@ -5,10 +5,11 @@
 
 #include "lumo/core/color.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_of.h"
 
 namespace quorv::settings {
 
-class SettingsGlyph : public lumo::Widget {
+class SettingsGlyph : public lumo::WidgetOf<SettingsGlyph> {
 public:
     SettingsGlyph(lumo::Color color, int kind);
     ~SettingsGlyph() override;

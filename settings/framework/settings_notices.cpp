@@ -7,6 +7,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/interaction_container.h"
 #include "lumo/widgets/overlay.h"
 #include "lumo/widgets/text_widget.h"
@@ -33,10 +34,10 @@ lumo::Color Alpha(lumo::Color c, float a) {
 // The full-size layer of a toast: it never takes pointer input, so clicks reach the page below. The toast's
 // time counts from the frame that first lays it out (and draws it): on a loaded machine that frame can come
 // seconds after the notice, and a time counted from the notice would leave the toast hardly seen.
-class NoticeLayer : public lumo::Container {
+class NoticeLayer : public lumo::WidgetOf<NoticeLayer, lumo::Container> {
 public:
     explicit NoticeLayer(int durationMs) : durationMs_(durationMs) {
-        debugName = "NoticeLayer";
+        setDebugName("NoticeLayer");
         setEnabled(false);
     }
     ~NoticeLayer() override = default;

@@ -230,7 +230,7 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
     BuildPage(page, pageColumn, router);
 
     if (pageId == "input_stats" && page.path == "/input_stats" && pageColumn->children.size() > 1) {
-        const auto inner = std::dynamic_pointer_cast<lumo::Column>(pageColumn->children[1]->child);
+        const auto inner = std::dynamic_pointer_cast<lumo::Column>(pageColumn->children[1]->child());
         if (inner && pageColumn->children[0] == header) {
             pageColumn->removeChild(header);
             auto rest = inner->children;

@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/text_field.h"
 
 namespace quorv::settings {
 
-class StoredTextField : public lumo::TextField {
+class StoredTextField : public lumo::WidgetOf<StoredTextField, lumo::TextField> {
 public:
-    using lumo::TextField::TextField;
+    using WidgetOf::WidgetOf;
 
     // Shows the stored value now and after the hand-over of a rebuild.
     void showStored(const std::string& value) {

@@ -36,7 +36,7 @@ bool MaximizedIn(const nlohmann::json& message) {
 }  // namespace
 
 WindowFrame::WindowFrame(bool isDark) : dark(isDark) {
-    debugName = "WindowFrame";
+    setDebugName("WindowFrame");
 }
 
 WindowFrame::~WindowFrame() = default;
@@ -49,11 +49,11 @@ void WindowFrame::onPaint(lumo::Canvas* canvas) {
     shadow.blur = dark ? 18.0f : 22.0f;
     shadow.color = {0, 0, 0, dark ? 0.3f : 0.12f};
     const float m = kFrameMarginDip;
-    canvas->drawOuterShadow({m, m, width - m, height - m}, kPanelRadius, shadow);
+    canvas->drawOuterShadow({m, m, frame().width - m, frame().height - m}, kPanelRadius, shadow);
 }
 
 SettingsPanel::SettingsPanel() {
-    debugName = "SettingsPanel";
+    setDebugName("SettingsPanel");
 }
 
 SettingsPanel::~SettingsPanel() = default;
@@ -67,7 +67,7 @@ void SettingsPanel::paint(lumo::Canvas* canvas) {
     editBoxStyle().clipsContent = formerClip;
 }
 
-MaximizeButton::MaximizeButton(const Page& page) : lumo::Button(std::string()), glyphColour(page.textColor) {
+MaximizeButton::MaximizeButton(const Page& page) : WidgetOf(std::string()), glyphColour(page.textColor) {
     setTextVariant();
     setColors(lumo::ColorSpec::fromColor({0, 0, 0, 0}), lumo::ColorSpec::fromColor(glyphColour));
     setHoverColor({glyphColour.r, glyphColour.g, glyphColour.b, 0.1f});
@@ -82,8 +82,8 @@ void MaximizeButton::onPaint(lumo::Canvas* canvas) {
     stroke.style = lumo::Paint::kStroke;
     stroke.strokeWidth = 1.2f;
     stroke.color = glyphColour;
-    const float x0 = (width - 10) / 2;
-    const float y0 = (height - 10) / 2;
+    const float x0 = (frame().width - 10) / 2;
+    const float y0 = (frame().height - 10) / 2;
     if (!maximized) {
         canvas->drawRect({x0, y0, x0 + 10, y0 + 10}, stroke);
         return;
@@ -94,14 +94,14 @@ void MaximizeButton::onPaint(lumo::Canvas* canvas) {
 }
 
 ShellBackground::ShellBackground(bool dark) : palette(MakePalette(dark)) {
-    debugName = "ShellBackground";
+    setDebugName("ShellBackground");
 }
 
 ShellBackground::~ShellBackground() = default;
 
 void ShellBackground::onPaint(lumo::Canvas* canvas) {
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     lumo::Paint fill;
     lumo::LinearGradient gradient;
     gradient.endX = w;
@@ -145,8 +145,8 @@ void PaintGlow(lumo::Canvas* canvas, const lumo::Widget& widget, float cx, float
     glow.setRadialGradient(gradient);
     const float left = -cx / rx;
     const float top = -cy / ry;
-    canvas->drawRoundRect({left, top, left + widget.width / rx, top + widget.height / ry}, kPanelRadius / rx,
-                          kPanelRadius / ry, glow);
+    canvas->drawRoundRect({left, top, left + widget.frame().width / rx, top + widget.frame().height / ry},
+                          kPanelRadius / rx, kPanelRadius / ry, glow);
     canvas->restore();
 }
 
@@ -155,7 +155,7 @@ PageEntrance::PageEntrance(bool shouldAnimate, const std::shared_ptr<lumo::Colum
       firstIndex(first),
       easing(lumo::Easing::cubicBezier(0.22f, 1.0f, 0.36f, 1.0f)),
       progress(0.0f, kEntranceMs) {
-    debugName = "PageEntrance";
+    setDebugName("PageEntrance");
     for (const auto& child : pageColumn->children)
         children.push_back(child);
     progress.controller.setEasing(lumo::Easing(lumo::Curve::linear));
@@ -165,7 +165,7 @@ PageEntrance::PageEntrance(bool shouldAnimate, const std::shared_ptr<lumo::Colum
 PageEntrance::~PageEntrance() = default;
 
 void PageEntrance::onMount() {
-    if (!animate || window == nullptr || window->nativeHandle() == nullptr || !ClientAreaAnimationEnabled())
+    if (!animate || window() == nullptr || window()->nativeHandle() == nullptr || !ClientAreaAnimationEnabled())
         return;
     if (!bound_) {
         bindAnimation(progress.controller);

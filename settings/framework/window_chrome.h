@@ -11,6 +11,7 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/button.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/settings_palette.h"
@@ -25,7 +26,7 @@ inline constexpr float kPanelRadius = 12.0f;
 inline constexpr int kEntranceMs = 450;
 
 // The outermost widget: paints the panel's shadow while the window is not maximised.
-class WindowFrame : public lumo::Container {
+class WindowFrame : public lumo::WidgetOf<WindowFrame, lumo::Container> {
 public:
     explicit WindowFrame(bool dark);
     ~WindowFrame() override;
@@ -36,7 +37,7 @@ public:
 };
 
 // The rounded window body; clips an overlay content (which paints into its own layer) to its corners.
-class SettingsPanel : public lumo::Container {
+class SettingsPanel : public lumo::WidgetOf<SettingsPanel, lumo::Container> {
 public:
     SettingsPanel();
     ~SettingsPanel() override;
@@ -47,7 +48,7 @@ public:
 };
 
 // The middle title-bar button: a square, or the restore glyph while maximised.
-class MaximizeButton : public lumo::Button {
+class MaximizeButton : public lumo::WidgetOf<MaximizeButton, lumo::Button> {
 public:
     explicit MaximizeButton(const Page& page);
     ~MaximizeButton() override;
@@ -58,7 +59,7 @@ public:
 };
 
 // The shell's background: a diagonal gradient, two soft glows and the navigation column's backdrop.
-class ShellBackground : public lumo::Container {
+class ShellBackground : public lumo::WidgetOf<ShellBackground, lumo::Container> {
 public:
     explicit ShellBackground(bool dark);
     ~ShellBackground() override;
@@ -69,7 +70,7 @@ public:
 
 // Fades and slides the children of a newly shown page into place over 450 ms: those before firstIndex
 // (header and back button) at once, the page's own children 30 ms apart, from the eighth on together.
-class PageEntrance : public lumo::Container {
+class PageEntrance : public lumo::WidgetOf<PageEntrance, lumo::Container> {
 public:
     PageEntrance(bool animate, const std::shared_ptr<lumo::Column>& pageColumn, std::size_t firstIndex);
     ~PageEntrance() override;

@@ -9,7 +9,7 @@
 namespace quorv::settings {
 
 ActionDropGrid::ActionDropGrid(lumo::Color color, std::size_t end) : markColor(color), endIndex(end) {
-    debugName = "ActionDropGrid";
+    setDebugName("ActionDropGrid");
 }
 
 ActionDropGrid::~ActionDropGrid() = default;
@@ -23,16 +23,16 @@ ActionDropGrid::Slot ActionDropGrid::SlotAt(const lumo::DragDetails& details) co
     float candidateTop = 0;
     for (const Entry& entry : entries) {
         const auto card = entry.card.lock();
-        if (!card || !card->visible)
+        if (!card || !card->isVisible())
             continue;
         const lumo::Point corner = card->localToGlobal({0, 0});
         const float left = corner.x - origin.x;
         const float top = corner.y - origin.y;
-        if (y > top + card->height + kSlotTolerance)
+        if (y > top + card->frame().height + kSlotTolerance)
             continue;
         if (haveCandidate && top > candidateTop + kSlotTolerance)
             return candidate;
-        if (left + card->width * 0.5f > x || top - kSlotTolerance > y)
+        if (left + card->frame().width * 0.5f > x || top - kSlotTolerance > y)
             return Slot{entry.index, card, false};
         candidate = Slot{entry.index + 1, card, true};
         candidateTop = top;
@@ -82,14 +82,14 @@ void ActionDropGrid::onPaint(lumo::Canvas* canvas) {
     const lumo::Point corner = anchor->localToGlobal({0, 0});
     const float ax = corner.x - origin.x;
     const float ay = corner.y - origin.y;
-    float x = markAfter ? ax + anchor->width + kSlotTolerance : ax - kSlotTolerance;
-    x = std::clamp(x, 3.0f, std::max(width - 3.0f, 3.0f));
+    float x = markAfter ? ax + anchor->frame().width + kSlotTolerance : ax - kSlotTolerance;
+    x = std::clamp(x, 3.0f, std::max(frame().width - 3.0f, 3.0f));
     lumo::Paint paint;
     paint.color = markColor;
     paint.style = lumo::Paint::kStroke;
     paint.strokeWidth = 3;
     const float top = ay + kSlotTolerance;
-    const float bottom = ay + anchor->height - kSlotTolerance;
+    const float bottom = ay + anchor->frame().height - kSlotTolerance;
     canvas->drawLine(x, top, x, bottom, paint);
     lumo::Paint dot;
     dot.color = markColor;

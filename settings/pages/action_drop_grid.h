@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumo/core/color.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/drag_and_drop.h"
 #include "settings/framework/draft.h"
 
@@ -20,7 +21,7 @@ struct ActionDrag {
     std::size_t index = 0;
 };
 
-class ActionDropGrid : public lumo::DragTarget {
+class ActionDropGrid : public lumo::WidgetOf<ActionDropGrid, lumo::DragTarget> {
 public:
     // The pointer may lie this far above, below or beside a card and still count for it.
     static constexpr float kSlotTolerance = 6.0f;

@@ -2,6 +2,7 @@
 
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/code_editor.h"
 #include "lumo/widgets/text_field.h"
@@ -17,13 +18,13 @@ const lumo::Color kEditorRed{210.0f / 255.0f, 50.0f / 255.0f, 60.0f / 255.0f, 1.
 constexpr int kCompletedNoticeMs = 1200;
 
 // The panel gives its code editor the focus once, after its first layout in a window.
-class ActionEditorPanel : public lumo::Container {
+class ActionEditorPanel : public lumo::WidgetOf<ActionEditorPanel, lumo::Container> {
 public:
-    ActionEditorPanel() { debugName = "ActionEditorPanel"; }
+    ActionEditorPanel() { setDebugName("ActionEditorPanel"); }
     ~ActionEditorPanel() override = default;
 
     void afterLayout() override {
-        if (focused || window == nullptr)
+        if (focused || window() == nullptr)
             return;
         focused = true;
         if (const auto editor = codeEditor.lock())

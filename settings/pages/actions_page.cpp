@@ -167,7 +167,7 @@ std::shared_ptr<lumo::Widget> ActionCard(const std::shared_ptr<const Page>& shar
     std::weak_ptr<lumo::Widget> weakCard = card;
     draggable->setOnDragStart([shared, name, script, weakDrag, weakCard] {
         if (const auto drag = weakDrag.lock())
-            drag->setFeedback(CardFeedback(*shared, name, script), drag->width, drag->height);
+            drag->setFeedback(CardFeedback(*shared, name, script), drag->frame().width, drag->frame().height);
         if (const auto c = weakCard.lock())
             c->setOpacity(0.25f);
     });

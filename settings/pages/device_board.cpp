@@ -179,8 +179,8 @@ std::vector<DeviceNode> DeviceBoard::BuildNodes() const {
         const float aspect = node.bounds.width() / node.bounds.height();
         const float nodeW = std::min(kBoardNodeHeight * aspect, kBoardNodeMaxWidth);
         const float nodeH = nodeW / aspect;
-        const float cx = (u * kBoardReach / reach.x + 0.5f) * width;
-        const float cy = (v * kBoardReach / reach.y + 0.5f) * height;
+        const float cx = (u * kBoardReach / reach.x + 0.5f) * frame().width;
+        const float cy = (v * kBoardReach / reach.y + 0.5f) * frame().height;
         node.rect = CentredRect(cx, cy, nodeW, nodeH);
         node.available = BoardFlag(device, "available", true);
         nodes.push_back(std::move(node));
@@ -205,8 +205,8 @@ void DeviceBoard::RefreshWallpapers() {
 }
 
 void DeviceBoard::onPaint(lumo::Canvas* canvas) {
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     const Palette palette = MakePalette(page->dark);
     lumo::Paint grid;
     grid.style = lumo::Paint::kStroke;
@@ -298,7 +298,7 @@ void DeviceBoard::DragTo(lumo::Point point) {
                                       [this](const DeviceNode& n) { return !n.isSelf && n.deviceId == dragId; });
     if (dragged == nodes.end())
         return;
-    const float w = width, h = height;
+    const float w = frame().width, h = frame().height;
     const float dx = point.x - grabOffset.x, dy = point.y - grabOffset.y;
     const float hw = dragged->rect.width() / 2, hh = dragged->rect.height() / 2;
     bool found = false;

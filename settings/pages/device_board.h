@@ -12,6 +12,7 @@
 
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "settings/framework/draft.h"
 #include "settings/pages/device_wallpaper.h"
 
@@ -28,7 +29,7 @@ struct DeviceNode {
     bool available = true;
 };
 
-class DeviceBoard : public lumo::Container {
+class DeviceBoard : public lumo::WidgetOf<DeviceBoard, lumo::Container> {
 public:
     DeviceBoard(std::shared_ptr<Page> page, nlohmann::json snapshot);
     ~DeviceBoard() override;

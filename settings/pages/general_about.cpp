@@ -4,6 +4,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/interaction_container.h"
@@ -23,7 +24,7 @@ constexpr const char* kImportIcon = "<path d='M12 21V9m5 5-5-5-5 5M5 3h14'/>";
 
 // A clickable card of the configuration file actions: title and description on the left, an icon on a
 // faint disc at the right end.
-class FileAction : public lumo::InteractionContainer {
+class FileAction : public lumo::WidgetOf<FileAction, lumo::InteractionContainer> {
 public:
     FileAction(const Page& page, const std::string& titleKey, const std::string& descKey, const std::string& iconPaths);
     ~FileAction() override;
@@ -86,12 +87,12 @@ void FileAction::Bind(std::function<void()> action) {
 void FileAction::onPaint(lumo::Canvas* canvas) {
     lumo::Paint fill;
     fill.color = highlightColor();
-    canvas->drawRoundRect({0, 0, width, height}, 12, 12, fill);
+    canvas->drawRoundRect({0, 0, frame().width, frame().height}, 12, 12, fill);
     fill.color = lumo::withAlpha(iconColor, 0.05f);
-    const float discTop = (height - 34.88f) / 2;
-    canvas->drawRoundRect(lumo::Rect::fromXYWH(width - 49.28f, discTop, 34.88f, 34.88f), 17.44f, 17.44f, fill);
+    const float discTop = (frame().height - 34.88f) / 2;
+    canvas->drawRoundRect(lumo::Rect::fromXYWH(frame().width - 49.28f, discTop, 34.88f, 34.88f), 17.44f, 17.44f, fill);
     if (icon && !icon->empty() && (icon->width() > 0 || icon->height() > 0))
-        canvas->drawImage(*icon, width - 40.34f, (height - 17) / 2, 17, 17, nullptr, 1.0f);
+        canvas->drawImage(*icon, frame().width - 40.34f, (frame().height - 17) / 2, 17, 17, nullptr, 1.0f);
 }
 
 void PostAction(const Page& page, ProgramRequest request) {

@@ -51,7 +51,7 @@ std::vector<GesturePoint> ParseGesturePath(const std::string& text, bool finiteO
 }
 
 GesturePreview::GesturePreview(std::string pathText, lumo::Color color) : color(color) {
-    debugName = "GesturePreview";
+    setDebugName("GesturePreview");
     SetPath(std::move(pathText));
 }
 
@@ -74,12 +74,12 @@ void GesturePreview::onPaint(lumo::Canvas* canvas) {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const float side = std::min(width, height);
+    const float side = std::min(frame().width, frame().height);
     const float scale = side * kPreviewFill / std::max({1.0f, maxX - minX, maxY - minY});
     const float cx = (minX + maxX) / 2;
     const float cy = (minY + maxY) / 2;
     const auto map = [&](const GesturePoint& p) {
-        return lumo::Point{(p.x - cx) * scale + width / 2, (p.y - cy) * scale + height / 2};
+        return lumo::Point{(p.x - cx) * scale + frame().width / 2, (p.y - cy) * scale + frame().height / 2};
     };
 
     // k: one past the last point that differs from the end; the arrow points along (k - 1) -> end.
@@ -136,7 +136,7 @@ void GesturePreview::onPaint(lumo::Canvas* canvas) {
 GestureCanvas::GestureCanvas(std::shared_ptr<Draft> draft, std::string path, lumo::Color stroke, lumo::Color background,
                              PostFunction post)
     : draft(std::move(draft)), path(std::move(path)), strokeColor(stroke), post(std::move(post)) {
-    debugName = "GestureCanvas";
+    setDebugName("GestureCanvas");
     setHeight(240);
     setBackgroundColor(background);
     setBorder(1, {stroke.r, stroke.g, stroke.b, stroke.a * 0.2f});
@@ -169,7 +169,7 @@ void GestureCanvas::AppendSample(float globalX, float globalY) {
     auto& text = value->get_ref<std::string&>();
     if (!text.empty())
         text += ' ';
-    text += std::to_string(unit(local.x, width)) + "," + std::to_string(unit(local.y, height));
+    text += std::to_string(unit(local.x, frame().width)) + "," + std::to_string(unit(local.y, frame().height));
     markNeedsLayout();
 }
 
@@ -211,8 +211,8 @@ void GestureCanvas::onPaint(lumo::Canvas* canvas) {
         return;
     const std::vector<GesturePoint> stroke = ParseGesturePath(value->get<std::string>(), false);
     const lumo::Paint paint = PreviewStroke(strokeColor, 3);
-    const float innerW = width - 2 * kMargin;
-    const float innerH = height - 2 * kMargin;
+    const float innerW = frame().width - 2 * kMargin;
+    const float innerH = frame().height - 2 * kMargin;
     for (std::size_t i = 1; i < stroke.size(); ++i) {
         canvas->drawLine(kMargin + innerW * stroke[i - 1].x / 100, kMargin + innerH * stroke[i - 1].y / 100,
                          kMargin + innerW * stroke[i].x / 100, kMargin + innerH * stroke[i].y / 100, paint);

@@ -10,6 +10,7 @@
 
 #include "lumo/core/color.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "settings/framework/draft.h"
 
 namespace quorv::settings {
@@ -25,7 +26,7 @@ struct GesturePoint {
 // partner); with finiteOnly, pairs holding an infinite or NaN value are left out.
 std::vector<GesturePoint> ParseGesturePath(const std::string& text, bool finiteOnly);
 
-class GesturePreview : public lumo::Container {
+class GesturePreview : public lumo::WidgetOf<GesturePreview, lumo::Container> {
 public:
     GesturePreview(std::string pathText, lumo::Color color);
     ~GesturePreview() override;
@@ -42,7 +43,7 @@ public:
 // press empties the text and starts a stroke, each pointer event while drawing appends one point (at most
 // 4096 per stroke), and the release, a lost pointer capture or the pointer leaving the window ends the
 // stroke and posts "draft_changed" once, so the new stroke is saved like any other edit.
-class GestureCanvas : public lumo::Container {
+class GestureCanvas : public lumo::WidgetOf<GestureCanvas, lumo::Container> {
 public:
     static constexpr int kMaxSamples = 4096;
     static constexpr float kMargin = 20.0f;

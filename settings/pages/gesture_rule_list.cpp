@@ -137,8 +137,8 @@ std::string ShapeLabel(const Page& page, const std::string& shape) {
     return IsWheelSwitchShape(shape) ? page.tr("settings.gesture." + shape) : shape;
 }
 
-RuleGesturePreview::RuleGesturePreview(lumo::Color color) : GesturePreview(std::string(), color), arrowColor(color) {
-    debugName = "RuleGesturePreview";
+RuleGesturePreview::RuleGesturePreview(lumo::Color color) : WidgetOf(std::string(), color), arrowColor(color) {
+    setDebugName("RuleGesturePreview");
 }
 
 RuleGesturePreview::~RuleGesturePreview() = default;
@@ -153,9 +153,9 @@ void RuleGesturePreview::onPaint(lumo::Canvas* canvas) {
         GesturePreview::onPaint(canvas);
         return;
     }
-    const float c = 0.6f * std::min(width, height);
-    const float cx = width / 2;
-    const float cy = height / 2;
+    const float c = 0.6f * std::min(frame().width, frame().height);
+    const float cx = frame().width / 2;
+    const float cy = frame().height / 2;
     const float d = shape == kWheelSwitchUp ? -1.0f : 1.0f;
     lumo::Paint paint;
     paint.style = lumo::Paint::kStroke;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumo/core/color.h"
+#include "lumo/core/widget_of.h"
 #include "settings/framework/draft.h"
 #include "settings/pages/gesture_preview.h"
 
@@ -22,7 +23,7 @@ bool IsWheelSwitchShape(const std::string& shape);
 std::string ShapeLabel(const Page& page, const std::string& shape);
 
 // A shape picture that draws the wheel shapes as a vertical arrow (up or down).
-class RuleGesturePreview : public GesturePreview {
+class RuleGesturePreview : public lumo::WidgetOf<RuleGesturePreview, GesturePreview> {
 public:
     explicit RuleGesturePreview(lumo::Color color);
     ~RuleGesturePreview() override;

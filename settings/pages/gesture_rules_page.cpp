@@ -105,7 +105,7 @@ std::shared_ptr<lumo::Widget> GroupRow(const std::shared_ptr<Page>& page, std::s
     row->setCrossAxisAlignment(lumo::kCrossCenter);
     auto sortable = p.Sortable(row, kCustomRulesPath, index, name);
     // The frame inside the drop target: tighter than the other lists, and a tap anywhere selects.
-    if (const auto frame = sortable->child) {
+    if (const auto frame = sortable->child()) {
         frame->setPaddingSymmetric(8, 2);
         frame->setOnTap([page, index] { SelectGroup(*page, index); });
         if (selected) {

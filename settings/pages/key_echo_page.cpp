@@ -8,6 +8,7 @@
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/widgets/text_widget.h"
 #include "overlays/shared/hex_color.h"
@@ -46,7 +47,7 @@ double EchoRoundTenth(double value, double low, double high) {
 
 // The screen miniature of the key echo: nine anchor dots, a sample echo at the stored position, and the
 // pointer and arrow keys to move it. Everything it shows is read from the Draft at paint time.
-class PositionPreview : public lumo::Container {
+class PositionPreview : public lumo::WidgetOf<PositionPreview, lumo::Container> {
 public:
     explicit PositionPreview(const Page& page)
         : draft_(page.draft), post_(page.post), textColor_(page.textColor), accent_(MakePalette(page.dark).accent) {
@@ -60,7 +61,7 @@ public:
                             s.b * 0.965f + accent_.b * 0.035f, s.a * 0.965f + accent_.a * 0.035f});
         setFocusable(true);
         setSemanticsLabel(page.tr("settings.key_echo.position"));
-        debugName = "PositionPreview";
+        setDebugName("PositionPreview");
     }
     ~PositionPreview() override = default;
 
@@ -89,8 +90,8 @@ public:
             (e.type == lumo::kEventMouseDown || e.type == lumo::kEventMouseMove || e.type == lumo::kEventMouseUp)) {
             const auto& mouse = static_cast<lumo::MouseEvent&>(e);
             const lumo::Point local = globalToLocal({mouse.x, mouse.y});
-            const float w = std::max(width, 1.0f);
-            const float h = std::max(height, 1.0f);
+            const float w = std::max(frame().width, 1.0f);
+            const float h = std::max(frame().height, 1.0f);
             double x = 100.0 * local.x / w;
             double y = 100.0 * local.y / h;
             if (e.type == lumo::kEventMouseDown)
@@ -123,8 +124,8 @@ public:
     }
 
     void onPaint(lumo::Canvas* canvas) override {
-        const float w = width;
-        const float h = height;
+        const float w = frame().width;
+        const float h = frame().height;
         const std::string anchor = Text(KeyEchoConfig::kPositionAnchor);
 
         lumo::Paint line;
@@ -197,8 +198,8 @@ private:
             for (const float fx : kEchoDotX) {
                 const double dotX = fx * 100.0;
                 const double dotY = fy * 100.0;
-                if (std::abs(x - dotX) * width / 100 < kEchoSnapPixels &&
-                    std::abs(y - dotY) * height / 100 < kEchoSnapPixels) {
+                if (std::abs(x - dotX) * frame().width / 100 < kEchoSnapPixels &&
+                    std::abs(y - dotY) * frame().height / 100 < kEchoSnapPixels) {
                     x = dotX;
                     y = dotY;
                 }

@@ -63,8 +63,8 @@ void KeyboardHeat::SetData(const nlohmann::json& snapshot) {
 }
 
 void KeyboardHeat::onPaint(lumo::Canvas* canvas) {
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     if (!std::isfinite(w) || !std::isfinite(h) || w < 48 || h < 48 || !layout.is_array() || layout.empty())
         return;
     const HeatGeometry g{std::min((h - 24 + kHeatKeyGap) / kHeatGridHeight, (w - 24 + kHeatKeyGap) / kHeatGridWidth), 0,

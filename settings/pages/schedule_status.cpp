@@ -122,7 +122,8 @@ void ScheduleStatus::onEvent(lumo::Event& e) {
     if (e.type == lumo::kEventMouseDown) {
         const auto& mouse = static_cast<const lumo::MouseEvent&>(e);
         const lumo::Point local = globalToLocal({mouse.x, mouse.y});
-        if (mouse.button == lumo::kButtonPrimary && local.y > height - 44 && local.y < height - 24 && local.x >= 16) {
+        if (mouse.button == lumo::kButtonPrimary && local.y > frame().height - 44 && local.y < frame().height - 24 &&
+            local.x >= 16) {
             const auto k = static_cast<std::size_t>((local.x - 16) / 16);
             if (k < tasks.size()) {
                 selected = k;
@@ -144,8 +145,8 @@ void ScheduleStatus::onPaint(lumo::Canvas* canvas) {
     const ScheduleReadout r = ReadScheduleTask(page, t, now ? now() : ScheduleClockNow());
     const Palette palette = MakePalette(page.dark);
     const lumo::Color c = r.failed ? kScheduleRed : palette.accent;
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     lumo::Paint fill;
 
     lumo::LinearGradient wash;

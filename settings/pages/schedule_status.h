@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "settings/framework/draft.h"
 
 namespace quorv::settings {
@@ -35,7 +36,7 @@ ScheduleReadout ReadScheduleTask(const Page& page, const nlohmann::json& task, s
 // Hours (not wrapped at 24), then two-digit minutes and seconds: "0:05:09", "27:00:00".
 std::string FormatScheduleDuration(std::int64_t ms);
 
-class ScheduleStatus : public lumo::Container {
+class ScheduleStatus : public lumo::WidgetOf<ScheduleStatus, lumo::Container> {
 public:
     explicit ScheduleStatus(const Page& page);
     ~ScheduleStatus() override;

@@ -5,6 +5,7 @@
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_palette.h"
 
@@ -29,15 +30,15 @@ lumo::Rect MonitorScreen(float width, float height) {
     return {ox, 12.0f, ox + sw, 12.0f + sh};
 }
 
-class EdgeMonitor : public lumo::Container {
+class EdgeMonitor : public lumo::WidgetOf<EdgeMonitor, lumo::Container> {
 public:
     explicit EdgeMonitor(const Page& page) : page(page) {
         setHeight(kMonitorHeight);
-        debugName = "Monitor";
+        setDebugName("Monitor");
     }
     ~EdgeMonitor() override = default;
 
-    lumo::Rect ZoneRect(std::size_t index) const { return MonitorZoneRect(width, height, index); }
+    lumo::Rect ZoneRect(std::size_t index) const { return MonitorZoneRect(frame().width, frame().height, index); }
 
     void onEvent(lumo::Event& e) override {
         if (e.type == lumo::kEventMouseDown) {
@@ -58,8 +59,8 @@ public:
     }
 
     void onPaint(lumo::Canvas* canvas) override {
-        const float w = width;
-        const lumo::Rect s = MonitorScreen(w, height);
+        const float w = frame().width;
+        const lumo::Rect s = MonitorScreen(w, frame().height);
         const float sw = s.width();
         const lumo::Color accent = MakePalette(page.dark).accent;
 

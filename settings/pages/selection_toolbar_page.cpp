@@ -9,6 +9,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
+#include "lumo/core/widget_of.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/checkbox.h"
 #include "lumo/widgets/drag_and_drop.h"
@@ -45,7 +46,7 @@ const nlohmann::json& ToolbarIcons(const Page& page) {
 }
 
 // A 38 x 38 button that draws one icon of the toolbar's icon set, recoloured for the theme.
-class ToolbarIconButton : public lumo::InteractionContainer {
+class ToolbarIconButton : public lumo::WidgetOf<ToolbarIconButton, lumo::InteractionContainer> {
 public:
     struct Empty {};
 
@@ -61,7 +62,7 @@ public:
         setButtonRole();
         hoverColor = ToolbarAlpha(accent, 0.1f);
         pressedColor = ToolbarAlpha(accent, 0.2f);
-        debugName = "ToolbarIconButton";
+        setDebugName("ToolbarIconButton");
     }
     ~ToolbarIconButton() override = default;
 
@@ -114,10 +115,10 @@ public:
     void onPaint(lumo::Canvas* canvas) override {
         lumo::Paint fill;
         fill.color = highlightColor();
-        canvas->drawRoundRect({0, 0, width, height}, 10, 10, fill);
+        canvas->drawRoundRect({0, 0, frame().width, frame().height}, 10, 10, fill);
         if (icon && !icon->empty())
-            canvas->drawImage(*icon, (width - kToolbarIconSize) / 2, (height - kToolbarIconSize) / 2, kToolbarIconSize,
-                              kToolbarIconSize, nullptr, 1.0f);
+            canvas->drawImage(*icon, (frame().width - kToolbarIconSize) / 2, (frame().height - kToolbarIconSize) / 2,
+                              kToolbarIconSize, kToolbarIconSize, nullptr, 1.0f);
     }
 
     bool dark;

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "lumo/core/layout_widgets.h"
+#include "lumo/core/widget_of.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/settings_palette.h"
 
@@ -35,7 +36,7 @@ struct HeatGeometry {
 
 // The keyboard heat map: one rounded key per element of the layout asset, tinted from the surface colour
 // towards the accent by the key's share of the largest count.
-class KeyboardHeat : public lumo::Container {
+class KeyboardHeat : public lumo::WidgetOf<KeyboardHeat, lumo::Container> {
 public:
     KeyboardHeat(nlohmann::json layout, bool dark);
     ~KeyboardHeat() override;
@@ -59,7 +60,7 @@ private:
 };
 
 // The trend chart of the daily key count over the last `days` records of `data`.
-class Trend : public lumo::Container {
+class Trend : public lumo::WidgetOf<Trend, lumo::Container> {
 public:
     explicit Trend(const Page& page);
     ~Trend() override;

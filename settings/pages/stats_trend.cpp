@@ -66,14 +66,14 @@ double Trend::AxisMax() const {
 
 float Trend::PointX(int i) const {
     const int n = Shown();
-    const float plotW = width - 70;
+    const float plotW = frame().width - 70;
     return n <= 1 ? kTrendLeft + plotW / 2 : kTrendLeft + static_cast<float>(i) * plotW / static_cast<float>(n - 1);
 }
 
 float Trend::PointY(int i) const {
     const int n = Shown();
     const double value = TrendValue(data[data.size() - n + i], "key_total");
-    const float plotH = height - 64;
+    const float plotH = frame().height - 64;
     return static_cast<float>((1 - value / AxisMax()) * plotH) + kTrendTop;
 }
 
@@ -85,7 +85,7 @@ void Trend::onEvent(lumo::Event& e) {
             hoverIndex = -1;
         } else {
             const float x = globalToLocal({m.x, m.y}).x;
-            const double at = std::round((x - kTrendLeft) / std::max(width - 70, 1.0f) * (n - 1));
+            const double at = std::round((x - kTrendLeft) / std::max(frame().width - 70, 1.0f) * (n - 1));
             hoverIndex = static_cast<int>(std::clamp(at, 0.0, static_cast<double>(n - 1)));
         }
         markNeedsRepaint();
@@ -97,8 +97,8 @@ void Trend::onEvent(lumo::Event& e) {
 }
 
 void Trend::onPaint(lumo::Canvas* canvas) {
-    const float w = width;
-    const float h = height;
+    const float w = frame().width;
+    const float h = frame().height;
     if (!std::isfinite(w) || !std::isfinite(h) || w <= 90 || h <= 90)
         return;
     const int n = Shown();

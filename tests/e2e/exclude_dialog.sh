@@ -62,9 +62,11 @@ open_dialog() {
 
 # Tab to the first choice ("EXE") and Enter; waits for the rule log line and the tip.
 choose_exe() {
-  local from=$(e2e_log_mark)
+  local from=$(e2e_log_mark) before
+  before=$(e2e_still_digest 10 "${w}x${h}+$x+$y") || e2e_fail "the dialog did not come to rest"
   xdotool key Tab
-  sleep 0.3  # the render thread moves the focus before Enter is read
+  # The render thread moves the focus before Enter is read: the focus ring is drawn first.
+  e2e_wait_still 10 "${w}x${h}+$x+$y" "$before" || e2e_fail "Tab drew no focus in the dialog"
   xdotool key Return
   e2e_wait_for 20 e2e_log_has_since "$from" '[ExcludeFrame] excluded process \"notepad.exe\"' ||
     e2e_fail "choosing EXE wrote no rule: $(e2e_log_since "$from" | grep -F '[Quorv]' | tail -3)"

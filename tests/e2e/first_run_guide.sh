@@ -90,8 +90,7 @@ check_last_click_closes_it
 
 # A second start shows no guide.
 check_second_start_shows_no_guide() {
-  e2e_start_quorv
-  sleep 3
+  e2e_start_quorv  # returns once the deferred start-up, which would show the guide, has finished
   guide_gone || e2e_fail "the guide showed again on the second start"
   ! e2e_log_since "$E2E_QUORV_FROM" | grep -qF "[GuideFrame]" || e2e_fail "the guide was built on the second start"
   e2e_stop_quorv

@@ -30,7 +30,7 @@ check_first_frame() {
     local r=$(($1 / 4)) c=$(($1 % 4))
     echo "$((cx + gap + c * (box_w + gap) + box_w / 2)) $((cy + gap + r * (box_h + gap) + box_h / 2))"
   }
-  sleep 0.5  # let the desktop finish drawing the caption
+  e2e_wait_still 20 "800x600+$cx+$cy" || e2e_fail "the window did not come to rest"
   e2e_screenshot "$E2E_DIR/full.png"
   convert "$E2E_DIR/full.png" -crop "800x600+$cx+$cy" +repage "$E2E_DIR/client.png"
   if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then

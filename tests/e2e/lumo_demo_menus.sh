@@ -29,7 +29,7 @@ read -r tx ty tw th < <(box tooltip-top)
 read -r rx ry rw rh < <(box tooltip-right)
 ((aw > 0 && dw > 0 && tw > 0 && rw > 0)) || e2e_fail "the widgets' boxes were not logged"
 e2e_log "menu-area ${aw}x${ah}, dropdown ${dw}x${dh}, tooltip-top ${tw}x${th} at y $((ty - cy)), tooltip-right ends at $((rx + rw - cx))"
-sleep 0.5
+e2e_wait_still 20 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest"
 e2e_screenshot "$E2E_DIR/page.png"
 
 # The menu card's top-left corner comes to the pointer: a pixel 30 right and 14 below the pointer turns to
@@ -108,8 +108,11 @@ check_menus_are_freed
 
 # The drop-down (at "Option 3"): a click opens it, Down moves to the next row, Enter chooses it.
 check_drop_down() {
+  local page_before
+  page_before=$(e2e_area_digest "${width}x${height}+$cx+$cy")
   xdotool mousemove "$((dx + dw / 2))" "$((dy + dh / 2))" click 1
-  sleep 0.5
+  # The list opens under the drop-down: the window changes and then comes to rest.
+  e2e_wait_still 20 "${width}x${height}+$cx+$cy" "$page_before" || e2e_fail "the click did not open the drop-down"
   xdotool key Down
   xdotool key Return
   e2e_wait_for 10 e2e_has_log "[Demo] dropdown value=option-4" || e2e_fail "the drop-down reported no new value"

@@ -30,7 +30,7 @@ read -r px py pw ph < <(box popover)
 read -r dx dy dw dh < <(box dialog)
 read -r lx ly lw lh < <(box popover-low)
 ((pw > 0 && dw > 0 && lw > 0)) || e2e_fail "the buttons' boxes were not logged"
-sleep 0.5  # let the desktop finish drawing the caption
+e2e_wait_still 20 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest"
 e2e_screenshot "$E2E_DIR/page.png"
 brightness() { IFS=, read -r r g b <<<"$1"; echo $((r + g + b)); }
 

@@ -51,7 +51,7 @@ check_labels_from_cache
 # differ in up to a third of the pixels that its text inks in the reference. A missing, blank or
 # wrongly drawn label differs in far more.
 check_labels_against_reference() {
-  sleep 0.5  # let the desktop finish drawing the caption
+  e2e_wait_still 20 "800x600+$cx+$cy" || e2e_fail "the window did not come to rest"
   e2e_screenshot "$E2E_DIR/full.png"
   convert "$E2E_DIR/full.png" -crop "800x600+$cx+$cy" +repage "$E2E_DIR/client.png"
   if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then

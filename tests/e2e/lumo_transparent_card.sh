@@ -34,7 +34,7 @@ start_boxes_behind() {
   else
     e2e_log "window behind: software surface"
   fi
-  sleep 0.5  # let the desktop finish drawing the caption
+  e2e_wait_still 20 "800x600+$bx+$by" || e2e_fail "the boxes window did not come to rest"
   e2e_screenshot "$E2E_DIR/behind.png"
 }
 start_boxes_behind
@@ -115,7 +115,11 @@ report_card_frame_time() {
   e2e_start lumo-demo.exe --scene card-1280x800 --animate --frame-log --log large.log
   large_pid=$E2E_LAST_PID
   e2e_wait_for 60 in_log large.log "[Demo] first frame" || e2e_fail "the 1280x800 card presented no frame"
-  sleep 3
+  # A report, not a check: it averages up to the last 120 frames once 60 have come (a loaded machine draws a
+  # few a second), or whatever came within 30 s.
+  frame_lines() { grep -cF "[FrameTiming]" "$E2E_DIR/large.log"; }
+  has_frame_lines() { (($(frame_lines) >= 60)); }
+  e2e_wait_for 30 has_frame_lines || e2e_log "the animated card logged $(frame_lines) frame times in 30 s"
   grep -F "[FrameTiming]" "$E2E_DIR/large.log" | tail -n 120 | grep -oE 'paint=[0-9.]+ms submit=[0-9.]+ms total=[0-9.]+ms' |
     sed -E 's/[a-z]+=//g; s/ms//g' |
     awk '{p += $1; s += $2; t += $3; n++} END {if (n) printf "[e2e] card 1280x800 (%d frames): paint %.2f ms, submit %.2f ms, total %.2f ms a frame\n", n, p/n, s/n, t/n}' >&2

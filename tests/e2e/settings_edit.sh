@@ -94,7 +94,7 @@ trail_switch_is_saved() {
   # machine writes it seconds later (over 2 s at a load of about 50 on 8 cores).
   e2e_wait_for 20 trail_saved_off || e2e_fail "the switch change did not reach config.json: $(in_config show_trail)"
   [[ $(without_trail "$(gesture)") == $(without_trail "$before") ]] || e2e_fail "more than the trail changed: $(gesture)"
-  sleep 0.5  # the thumb slides for 150 ms
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the window did not come to rest after the switch"  # the thumb slides
   e2e_screenshot "$E2E_DIR/trail-off.png"
 }
 trail_switch_is_saved
@@ -142,8 +142,7 @@ sensitivity_field_is_saved() {
   e2e_wheel 4 40
   e2e_wait_still 3 "$(window_area)" "$before_scroll"
   saved=$(cat "$data/config.json")
-  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
-  sleep 0.5
+  click_field_at 700 367
   xdotool key ctrl+a
   xdotool type --delay 40 "abc"
   sleep 1

@@ -51,8 +51,7 @@ scroll_page() {  # scroll_page NOTCHES (positive: down), over the page's middle;
 
 # nav_click INDEX HEADINGS: the INDEX-th navigation item (from 1) below HEADINGS group headings.
 nav_click() {
-  xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + $2 * 35 + ($1 - 1) * 42 + 3 + 20)) click 1
-  sleep 1.5
+  click_and_settle 60 $((48 + 16 + $2 * 35 + ($1 - 1) * 42 + 3 + 20))
 }
 
 cat >"$data/config.json" <<'JSON'

@@ -83,7 +83,6 @@ PY
 e2e_log "recorded: $(shapes)"
 
 # The window shows the Shape Manager page: its two cards (a picture with the accent stroke each).
-sleep 1.5  # the page's entrance and the scroll to its end
 IFS=, read -r left top right bottom <<<"$(window_rect)"
 # expect_accent NAME AREA MIN WHAT: screenshots (the last kept in $shot) until one's AREA (WxH+X+Y, screen pixels)
 # holds at least MIN pixels of the accent colour (a page whose rows still come in on a loaded machine is given
@@ -101,6 +100,8 @@ expect_accent() {
   ((count >= $3)) || e2e_fail "$4 (see $shot)"
 }
 page_area="$((right - left - 300))x$((bottom - top - 120))+$((desk_x + left + 290))+$((desk_y + top + 100))"
+# The page's entrance and the scroll to its end.
+e2e_wait_still 20 "$page_area" || e2e_fail "the Shape Manager page did not come to rest"
 expect_accent gesture-list "$page_area" 40 "the page shows no shape pictures"
 # keep_picture SHOT NAME: the window's part of the screenshot as the reference NAME.png (only when
 # QUORV_E2E_UPDATE_REFERENCE is set; the pictures are looked at, not compared: fonts differ between hosts).
@@ -115,20 +116,24 @@ keep_picture "$shot" settings_gesture_list
 # first of the gesture heading's four at 302 below the window's top), each shows its rows of shape
 # cells; a click on the selected group's first shape cell opens the shape picker.
 show_page() {
+  local before
+  before=$(e2e_area_digest "$page_area")
   xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 302 + $1 * 42)) click 1
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 60))
-  sleep 3  # the page's entrance: its rows come in one after another
+  # The page's entrance: its rows come in one after another.
+  e2e_wait_still 20 "$page_area" "$before" || e2e_fail "navigation item $1 showed no page that came to rest"
 }
 show_page 2
 expect_accent match-global "$page_area" 200 "the global rules page shows no checked rule rows"
 show_page 3
 # The shape picker of the first rule of the first group ("UP"): every recorded shape, then the two
 # wheel shapes; its scroll view is 330 high and holds the accent-coloured pictures.
+picker_area="404x330+$((desk_x + left + 600))+$((desk_y + top + 410))"
+picker_before=$(e2e_area_digest "$picker_area")
 xdotool mousemove $((desk_x + left + 800)) $((desk_y + top + 393)) click 1
-sleep 1
+e2e_wait_still 20 "$picker_area" "$picker_before" || e2e_fail "the click on the shape cell opened nothing"
 xdotool mousemove $((desk_x + left + 200)) $((desk_y + top + 60))
-sleep 0.5
-expect_accent shape-picker "404x330+$((desk_x + left + 600))+$((desk_y + top + 410))" 40 \
+expect_accent shape-picker "$picker_area" 40 \
   "the shape picker did not open below the shape cell"
 keep_picture "$shot" settings_gesture_shape_picker
 

@@ -64,7 +64,9 @@ open_menu() {
   # Wine makes it slow: 12 to 25 s on a loaded machine (normally a second or two).
   e2e_wait_for 60 card_shown ||
     e2e_fail "the menu was not drawn (its X window: $(menu_x_window_state); at the card's corner $(e2e_pixel "$shot" "$card_x" "$card_y"); $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -2 | tr '\n' '|'))"
-  sleep 0.3  # the fade-in (140 ms) ends
+  # The window's shadow margin may reach past the screen's right edge: the part on the 1280 x 800 screen.
+  local seen_w=$((menu_x + menu_w > 1280 ? 1280 - menu_x : menu_w)) seen_h=$((menu_y + menu_h > 800 ? 800 - menu_y : menu_h))
+  e2e_wait_still 10 "${seen_w}x${seen_h}+$menu_x+$menu_y" || e2e_fail "the menu did not come to rest after its fade-in"
 }
 # The X window of the menu's size and whether the X server shows it ("none" when there is no such window).
 menu_x_window_state() {
@@ -106,11 +108,12 @@ xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine d
 shot_now
 cp "$shot" "$E2E_DIR/before-hide.png"
 from=$(e2e_log_mark)
+taskbar_before=$(e2e_area_digest "$(taskbar_geometry)")
 xdotool key ctrl+alt+h
 e2e_wait_for 15 e2e_log_has_since "$from" "hidden to the tray as icon 1000" ||
   e2e_fail "the script did not hide notepad: $(e2e_log_since "$from" | grep -F "[Quorv]" | tail -3)"
 e2e_wait_for 10 notepad_unmapped || e2e_fail "notepad is still shown"
-sleep 0.5
+e2e_wait_still 10 "$(taskbar_geometry)" "$taskbar_before" || e2e_fail "the taskbar did not come to rest after the hide"
 shot_now
 # Its icon is where the taskbar changed, left of ours.
 notepad_icon_x=$(compare -metric AE -fuzz 10% "$E2E_DIR/before-hide.png" "$shot" -compose src \
@@ -143,8 +146,17 @@ for state in true false; do
   e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] $expected" || e2e_fail "the pause row did not run ($expected)"
   e2e_wait_for 10 config_paused_is "$state" || e2e_fail "config.json does not hold \"paused\": $state"
   xdotool mousemove 5 5
-  sleep 0.5
-  shot_now
+  # The switch slides and the tray icon changes: look until both show the new state.
+  pause_state_shown() {
+    shot_now
+    if [[ $state == true ]]; then
+      [[ -n $(paused_icon_x "$shot") ]] && pixel_is_near "$shot" "$(switch_x)" "$(row_centre_y 1)" 245 158 11
+    else
+      [[ -n $(running_icon_x "$shot") && -z $(paused_icon_x "$shot") ]] &&
+        pixel_is_near "$shot" "$(switch_x)" "$(row_centre_y 1)" 225 229 235
+    fi
+  }
+  e2e_wait_for 10 pause_state_shown
   if [[ $state == true ]]; then
     [[ -n $(paused_icon_x "$shot") ]] || e2e_fail "the tray icon did not change to the paused one"
     pixel_is_near "$shot" "$(switch_x)" "$(row_centre_y 1)" 245 158 11 || e2e_fail "the pause switch is not on ($(e2e_pixel "$shot" "$(switch_x)" "$(row_centre_y 1)"))"

@@ -75,8 +75,8 @@ TEST_F(LongPanelFixture, CaptureLayoutCommands) {
     EXPECT_EQ(content.title, "Capturing long screenshot...");
     EXPECT_EQ(content.caption->text(), "1200 x 5400");
     EXPECT_EQ(content.hint->text(), "Automatically scrolling\nClick here or press space to stop");
-    EXPECT_TRUE(content.leftButton->enabled);
-    EXPECT_TRUE(content.rightButton->enabled);
+    EXPECT_TRUE(content.leftButton->isEnabled());
+    EXPECT_TRUE(content.rightButton->isEnabled());
     Press(content.leftButton, 10, 10);
     Press(content.rightButton, 10, 10);
     Press(content.close, 14, 14);
@@ -95,7 +95,7 @@ TEST_F(LongPanelFixture, CaptureLayoutCommands) {
         LongCommandPost(LongScreenshotCommand::Cancel, 4)};
     EXPECT_EQ(recorder.posts, expected);
     // Before the worker started, Complete waits.
-    EXPECT_FALSE(Build(LongScreenshotState::Idle, 5).rightButton->enabled);
+    EXPECT_FALSE(Build(LongScreenshotState::Idle, 5).rightButton->isEnabled());
 }
 
 TEST_F(LongPanelFixture, ResultButtonsWaitForAFinishedCaptureThatStarted) {
@@ -111,8 +111,8 @@ TEST_F(LongPanelFixture, ResultButtonsWaitForAFinishedCaptureThatStarted) {
                                 {LongScreenshotState::OpeningEditor, true, false}};
     for (const ResultCase& c : cases) {
         const LongPanelContent content = Build(c.state, 8, c.active);
-        EXPECT_EQ(content.leftButton->enabled, c.enabled) << static_cast<int>(c.state);
-        EXPECT_EQ(content.rightButton->enabled, c.enabled) << static_cast<int>(c.state);
+        EXPECT_EQ(content.leftButton->isEnabled(), c.enabled) << static_cast<int>(c.state);
+        EXPECT_EQ(content.rightButton->isEnabled(), c.enabled) << static_cast<int>(c.state);
     }
     const LongPanelContent content = Build(LongScreenshotState::Finished, 9);
     Press(content.leftButton, 10, 10);
@@ -141,7 +141,7 @@ TEST_F(LongPanelFixture, TheWholeResultCardDragsExceptButtonsAndTheScrollBar) {
     Press(content.preview, 40, 40);
     ASSERT_EQ(recorder.posts, std::vector<Post>{drag});
     recorder.posts.clear();
-    Press(content.scrollArea, content.scrollArea->width - 5, 30);
+    Press(content.scrollArea, content.scrollArea->frame().width - 5, 30);
     EXPECT_TRUE(recorder.posts.empty()) << "the scroll bar strip is the scroll view's";
     Press(content.close, 14, 14);
     EXPECT_EQ(recorder.posts, std::vector<Post>{LongCommandPost(LongScreenshotCommand::Cancel, 6)});
@@ -158,12 +158,12 @@ TEST_F(LongPanelFixture, TheCardFillsThePanelWithTheButtonsAtItsBottom) {
     for (const LongScreenshotState state : {LongScreenshotState::Capturing, LongScreenshotState::Finished}) {
         const LongPanelContent content = Build(state, 2);
         const float width = IsLongScreenshotResultLayout(state) ? kLongPanelResultWidth : kLongPanelCaptureWidth;
-        const lumo::Point bottomRight =
-            content.rightButton->localToGlobal({content.rightButton->width, content.rightButton->height});
+        const lumo::Point bottomRight = content.rightButton->localToGlobal(
+            {content.rightButton->frame().width, content.rightButton->frame().height});
         EXPECT_FLOAT_EQ(bottomRight.y, kLongPanelShadow + kLongPanelHeight - 18.0f) << static_cast<int>(state);
         EXPECT_FLOAT_EQ(bottomRight.x, kLongPanelShadow + width - 18.0f) << static_cast<int>(state);
         EXPECT_FLOAT_EQ(content.leftButton->localToGlobal({0, 0}).x, kLongPanelShadow + 18.0f);
-        EXPECT_GT(content.scrollArea->height, 300.0f) << "the scroll area takes the free height";
+        EXPECT_GT(content.scrollArea->frame().height, 300.0f) << "the scroll area takes the free height";
     }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "capture/synthetic_page.h"
@@ -238,6 +240,60 @@ TEST(LongScreenshotStitcher, OverlapCostSamplesAndStopsEarly) {
     EXPECT_EQ(stitcher.CoarseCost(stitcher.PackCoarseFrame(frame), 30, frame.height, coarse), coarse);
 }
 
+// The cost as the rule reads: mean B, G, R distance at every 4th (coarse: 16th) pixel of every row, every 2nd
+// beyond 100 rows of overlap (coarse: about 48 rows in all).
+double CostByTheRule(const Utils::ImageBuffer& image, const Utils::ImageBuffer& frame, std::int32_t offset,
+                     bool coarse) {
+    const std::int32_t overlap = std::min(image.height - offset, frame.height);
+    std::int32_t rowStep = overlap <= 100 ? 1 : 2;
+    if (coarse)
+        rowStep = std::max(rowStep, (overlap + 47) / 48);
+    const std::int32_t columnStep = coarse ? 16 : 4;
+    std::uint64_t sum = 0;
+    std::uint64_t samples = 0;
+    for (std::int32_t f = 0; f < overlap; f += rowStep) {
+        for (std::int32_t x = 0; x < frame.width; x += columnStep, ++samples) {
+            const std::uint8_t* a = image.pixels.data() + static_cast<std::size_t>(offset + f) * image.stride + x * 4;
+            const std::uint8_t* b = frame.pixels.data() + static_cast<std::size_t>(f) * frame.stride + x * 4;
+            for (int k = 0; k < 3; ++k)
+                sum += static_cast<std::uint64_t>(std::abs(a[k] - b[k]));
+        }
+    }
+    return static_cast<double>(sum) / static_cast<double>(samples);
+}
+
+TEST(LongScreenshotStitcher, OverlapCostSumsEveryDifferingSampleOfARow) {
+    // Rows equal but for a few pixels: at the row's ends, on both sides of each 128-pixel step, on and off the
+    // samples, in one row or in many.
+    struct Change {
+        std::int32_t x;
+        std::int32_t channel;
+        std::int32_t everyNthRow;
+    };
+    const Change changes[] = {{0, 0, 1},   {4, 1, 2},   {124, 2, 3},  {127, 0, 1}, {128, 1, 5},
+                              {132, 2, 1}, {256, 0, 7}, {384, 1, 2},  {509, 2, 1}, {512, 0, 4},
+                              {640, 1, 1}, {3, 2, 1},   {766, 0, 11}, {688, 2, 1}};
+    for (const std::int32_t width : {700, 701, 769, 1920}) {
+        const SyntheticPage page = SyntheticPage::Textured(width, 900, static_cast<std::uint32_t>(width));
+        LongScreenshotStitcher stitcher(page.Capture(0, 500));
+        for (const std::int32_t rows : {80, 300}) {
+            Utils::ImageBuffer frame = page.Capture(120, rows, 12);
+            for (const Change& c : changes) {
+                if (c.x >= width)
+                    continue;
+                for (std::int32_t y = 0; y < rows; y += c.everyNthRow)
+                    frame.pixels[static_cast<std::size_t>(y) * frame.stride + c.x * 4 + c.channel] ^= 0x55;
+            }
+            for (const bool coarse : {false, true}) {
+                const double cost = stitcher.OverlapCost(frame, 120, coarse);
+                EXPECT_GT(cost, 0.0) << width << " " << rows << " " << coarse;
+                EXPECT_DOUBLE_EQ(cost, CostByTheRule(stitcher.Image(), frame, 120, coarse))
+                    << width << " " << rows << " " << coarse;
+            }
+        }
+    }
+}
+
 TEST(LongScreenshotStitcher, PackedCoarseCostEqualsTheSampledCost) {
     for (std::int32_t width : {300, 301, 17}) {
         const SyntheticPage page = SyntheticPage::Textured(width, 800, static_cast<std::uint32_t>(width));
@@ -332,13 +388,64 @@ SyntheticPage CoarseBlindPage(std::int32_t height, std::int32_t everyNthRow = 1)
     return page;
 }
 
+// Rows in pairs (1 and 2, 3 and 4 ...) equal at every fourth pixel, the fine samples, and 3 apart per colour
+// between them; each pair is the one above moved a pixel sideways, and the page is two smooth waves across.
+// One row above where a frame from an even row repeats the stitched rows byte for byte, it costs 0 too and
+// differs clearly nowhere; rows further off differ clearly.
+SyntheticPage PairedRowsPage(std::int32_t height) {
+    SyntheticPage page;
+    page.width = kWidth;
+    page.height = height;
+    page.pixels.assign(static_cast<std::size_t>(kWidth) * height * 4, 255);
+    constexpr double kTurn = 6.283185307179586;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t pair = (y + 1) / 2;
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &page.pixels[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+            for (int k = 0; k < 3; ++k) {
+                const double wave =
+                    128 + 50 * std::sin(kTurn * (x + pair) / 64 + k) + 50 * std::sin(kTurn * (x + pair) / 97 + 2 * k);
+                p[k] = static_cast<std::uint8_t>(wave + (x % 4 != 0 && y % 2 == 0 ? 3 : 0));
+            }
+        }
+    }
+    return page;
+}
+
 struct ShortcutCase {
     const char* name;
     SyntheticPage page;
     std::vector<std::int32_t> scrolls;  // rows between successive frames
     bool noisy;
-    int settled;  // frames the exact-scroll shortcut settles
+    int settled;  // frames the shortcut settles
 };
+
+// Stitches each case's frames and checks that the shortcut, where it answers, gives the full search's
+// answer, that FindOverlap always does, and how many frames the shortcut settled.
+void ExpectShortcutAgreesWithTheFullSearch(
+    std::span<const ShortcutCase> cases,
+    std::optional<std::int32_t> (LongScreenshotStitcher::*shortcut)(const Utils::ImageBuffer&) const) {
+    for (const ShortcutCase& c : cases) {
+        LongScreenshotStitcher stitcher(c.page.Capture(0, kRegion));
+        std::int32_t top = 0;
+        int settled = 0;
+        for (std::size_t i = 0; i < c.scrolls.size(); ++i) {
+            top += c.scrolls[i];
+            Utils::ImageBuffer frame = c.page.Capture(top, kRegion, i % 2 == 0 ? 0 : 12);
+            if (c.noisy)
+                AddNoise(frame, 3, static_cast<std::uint32_t>(i) + 1);
+            const std::optional<std::int32_t> quick = (stitcher.*shortcut)(frame);
+            const std::optional<std::int32_t> full = stitcher.SearchOverlap(frame);
+            EXPECT_EQ(stitcher.FindOverlap(frame), full) << c.name << " frame " << i;
+            if (quick) {
+                EXPECT_EQ(quick, full) << c.name << " frame " << i;
+                ++settled;
+            }
+            stitcher.AddFrame(frame);
+        }
+        EXPECT_EQ(settled, c.settled) << c.name;
+    }
+}
 
 TEST(LongScreenshotStitcher, ExactScrollShortcutAgreesWithTheFullSearch) {
     const std::vector<std::int32_t> scrolls = {0, 1, 2, 37, 150, 180, 11, 99, 181};
@@ -358,26 +465,7 @@ TEST(LongScreenshotStitcher, ExactScrollShortcutAgreesWithTheFullSearch) {
         {"coarse blind", CoarseBlindPage(1200), {11, 12, 15, 16, 40}, false, 0},
         {"too dark to place", SyntheticPage::Textured(kWidth, 1200, 13, 0, 3), scrolls, false, 0},
     };
-    for (const ShortcutCase& c : cases) {
-        LongScreenshotStitcher stitcher(c.page.Capture(0, kRegion));
-        std::int32_t top = 0;
-        int settled = 0;
-        for (std::size_t i = 0; i < c.scrolls.size(); ++i) {
-            top += c.scrolls[i];
-            Utils::ImageBuffer frame = c.page.Capture(top, kRegion, i % 2 == 0 ? 0 : 12);
-            if (c.noisy)
-                AddNoise(frame, 3, static_cast<std::uint32_t>(i) + 1);
-            const std::optional<std::int32_t> exact = stitcher.ExactScrollOverlap(frame);
-            const std::optional<std::int32_t> full = stitcher.SearchOverlap(frame);
-            EXPECT_EQ(stitcher.FindOverlap(frame), full) << c.name << " frame " << i;
-            if (exact) {
-                EXPECT_EQ(exact, full) << c.name << " frame " << i;
-                ++settled;
-            }
-            stitcher.AddFrame(frame);
-        }
-        EXPECT_EQ(settled, c.settled) << c.name;
-    }
+    ExpectShortcutAgreesWithTheFullSearch(cases, &LongScreenshotStitcher::ExactScrollOverlap);
 }
 
 TEST(LongScreenshotStitcher, ExactScrollShortcutLeavesCoarseTiesToTheFullSearch) {
@@ -470,6 +558,34 @@ TEST(LongScreenshotStitcher, ExactScrollShortcutAgreesOnFramesThatDifferOffItsSa
         }
         EXPECT_EQ(settled, c.settled) << c.name;
     }
+}
+
+TEST(LongScreenshotStitcher, UnrivalledEqualShortcutAgreesWithTheFullSearch) {
+    const std::vector<std::int32_t> scrolls = {0, 1, 2, 37, 150, 180, 11, 99, 181};
+    const std::vector<std::int32_t> sparseScrolls = {37, 50, 61, 90, 44, 75, 23, 99};
+    const ShortcutCase cases[] = {
+        // Every frame in reach settled; the last one overlaps 19 rows, out of reach.
+        {"textured", SyntheticPage::Textured(kWidth, 1200, 11), scrolls, false, 8},
+        {"sparse text", SparseTextPage(1200), scrolls, false, 8},
+        // Lines that differ only in their numbers: the offsets a whole line away differ in a few clear pixels.
+        {"numbered lines", testing::NumberedLinesPage(kWidth, 70, 18), scrolls, false, 8},
+        // A few marks on a blank page. A frame whose overlap's blank band repeats the image's last rows
+        // is equal there too: the byte-equal offset is not the only one, and the full search decides.
+        {"sparse marks", testing::SparseMarksPage(kWidth, 1200), sparseScrolls, false, 5},
+        {"rules", testing::ThinRulesPage(kWidth, 1200), sparseScrolls, false, 3},
+        // Other offsets differ by little everywhere: no clear difference tells them apart, the other searches do.
+        {"low contrast", SyntheticPage::Textured(kWidth, 1200, 13, 0, 16), scrolls, false, 0},
+        // Not one byte-equal row.
+        {"noisy", SyntheticPage::Textured(kWidth, 1200, 11), scrolls, true, 0},
+        // Other offsets repeat the rows, or nearly: the full search decides (and rejects).
+        {"period 13", SyntheticPage::Textured(kWidth, 1200, 21, 13), scrolls, false, 0},
+        {"period 40", SyntheticPage::Textured(kWidth, 1200, 21, 40), scrolls, false, 0},
+        {"nearly repeating", NearlyRepeatingPage(1200), scrolls, false, 0},
+        {"coarse blind", CoarseBlindPage(1200), {11, 12, 15, 16, 40}, false, 0},
+        // The byte-equal offset and the one above it tie: the full search takes the larger overlap.
+        {"paired rows", PairedRowsPage(1200), {40, 36, 60, 22}, false, 0},
+    };
+    ExpectShortcutAgreesWithTheFullSearch(cases, &LongScreenshotStitcher::UnrivalledEqualOverlap);
 }
 
 // HasEnoughDetail as the rule reads: mean of |p - right| and |p - below| over B, G and R at points

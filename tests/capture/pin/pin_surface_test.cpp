@@ -74,8 +74,8 @@ TEST_F(PinSurfaceFixture, KeysCloseAndNudge) {
 
 TEST_F(PinSurfaceFixture, TheShownCloseButtonTakesPressesInsideItsCircleOnly) {
     Mount(true);
-    ASSERT_TRUE(surface->CloseButton()->visible);
-    EXPECT_EQ(surface->CloseButton()->width, 28.0f);
+    ASSERT_TRUE(surface->CloseButton()->isVisible());
+    EXPECT_EQ(surface->CloseButton()->frame().width, 28.0f);
     // The centre: the button's own tap closes the pin; the surface sends nothing.
     window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0);
     window.dispatchMouseUp(192, 40, lumo::kButtonPrimary, 0);
@@ -104,15 +104,15 @@ TEST_F(PinSurfaceFixture, ThePressThatCompletesTheSystemsDoubleClickSaysSo) {
 
 TEST_F(PinSurfaceFixture, TheHiddenCloseButtonLetsPressesThrough) {
     Mount(false);
-    EXPECT_FALSE(surface->CloseButton()->visible);
+    EXPECT_FALSE(surface->CloseButton()->isVisible());
     window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0);
     EXPECT_EQ(commands, Commands{6});
 }
 
 TEST_F(PinSurfaceFixture, TheCloseButtonShrinksTowardsTheThumbnail) {
     Mount(true, 1.0f);
-    EXPECT_EQ(surface->CloseButton()->width, 16.0f);
-    EXPECT_EQ(surface->CloseButton()->height, 16.0f);
+    EXPECT_EQ(surface->CloseButton()->frame().width, 16.0f);
+    EXPECT_EQ(surface->CloseButton()->frame().height, 16.0f);
 }
 
 }  // namespace

@@ -28,9 +28,8 @@ TEST(QrImage, PaintsDarkModulesOnWhiteAtWholeDevicePixels) {
         lumo::HeadlessWindow window;
         window.scale = scale;
         auto image = std::make_shared<QrImage>(EncodeQrModules("https://127.0.0.1/q"));
-        image->window = &window;
-        image->width = 232;
-        image->height = 232;
+        image->attach(&window);
+        image->setFrame({image->frame().left, image->frame().top, 232, 232});
         image->setTranslation(37.3f, 51.7f);  // an offset that is not on a device pixel
         lumo::test::RecordingCanvas canvas;
         image->onPaint(&canvas);

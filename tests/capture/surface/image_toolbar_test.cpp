@@ -109,8 +109,8 @@ protected:
 
     // A bar's button as the row holds it: inside the tooltip that shows its text.
     static std::shared_ptr<lumo::Widget> Unwrapped(const std::shared_ptr<lumo::Widget>& child) {
-        if (dynamic_cast<lumo::Tooltip*>(child.get()) != nullptr && child->child)
-            return child->child;
+        if (dynamic_cast<lumo::Tooltip*>(child.get()) != nullptr && child->child())
+            return child->child();
         return child;
     }
 
@@ -119,7 +119,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& wrapped : surface->ToolbarRow()->children) {
             const std::shared_ptr<lumo::Widget> child = Unwrapped(wrapped);
-            out.push_back(child->semanticsRecord.label.empty() ? "|" : child->semanticsRecord.label);
+            out.push_back(child->semanticsRecord().label.empty() ? "|" : child->semanticsRecord().label);
         }
         return out;
     }
@@ -129,7 +129,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& row : {surface->ToolbarRow(), surface->OptionsRow()})
             for (const auto& wrapped : row->children) {
-                const std::string& label = Unwrapped(wrapped)->semanticsRecord.label;
+                const std::string& label = Unwrapped(wrapped)->semanticsRecord().label;
                 const auto* tip = dynamic_cast<lumo::Tooltip*>(wrapped.get());
                 if (!label.empty() && (tip == nullptr || tip->text != label))
                     out.push_back(label);
@@ -140,7 +140,7 @@ protected:
     std::shared_ptr<lumo::Widget> Button(const std::string& label) const {
         for (const auto& row : {surface->ToolbarRow(), surface->OptionsRow()})
             for (const auto& wrapped : row->children)
-                if (const auto child = Unwrapped(wrapped); child->semanticsRecord.label == label)
+                if (const auto child = Unwrapped(wrapped); child->semanticsRecord().label == label)
                     return child;
         return nullptr;
     }
@@ -180,34 +180,34 @@ TEST_F(ToolbarTest, TheScreenshotAndEditorToolbarsShowTheirEntriesInOrder) {
 
 TEST_F(ToolbarTest, BarsAppearWithASelectionAndFollowIt) {
     Make(false);
-    EXPECT_FALSE(surface->MainToolbar()->visible);
+    EXPECT_FALSE(surface->MainToolbar()->isVisible());
     surface->SetSelection({300, 100, 700, 400});
     window.renderFrame(nullptr);
-    EXPECT_TRUE(surface->MainToolbar()->visible);
-    EXPECT_FALSE(surface->OptionsBar()->visible) << "no tool yet";
+    EXPECT_TRUE(surface->MainToolbar()->isVisible());
+    EXPECT_FALSE(surface->OptionsBar()->isVisible()) << "no tool yet";
     // K = 671 on an 800-unit surface: x = clamp(700 - 671, 8, 121) = 29, y = 408.
-    EXPECT_FLOAT_EQ(surface->MainToolbar()->left, 29.0f);
-    EXPECT_FLOAT_EQ(surface->MainToolbar()->top, 408.0f);
-    EXPECT_FLOAT_EQ(surface->MainToolbar()->width, 671.0f);
+    EXPECT_FLOAT_EQ(surface->MainToolbar()->frame().left, 29.0f);
+    EXPECT_FLOAT_EQ(surface->MainToolbar()->frame().top, 408.0f);
+    EXPECT_FLOAT_EQ(surface->MainToolbar()->frame().width, 671.0f);
 
     surface->RunToolbarEntry(kImageToolbarEntries[0]);
     window.renderFrame(nullptr);
     EXPECT_EQ(surface->Tool(), ImageTool::Rectangle);
-    EXPECT_TRUE(surface->OptionsBar()->visible);
-    EXPECT_FLOAT_EQ(surface->OptionsBar()->top, 408.0f + 56.0f);
-    EXPECT_FLOAT_EQ(surface->OptionsBar()->width, 342.0f);
+    EXPECT_TRUE(surface->OptionsBar()->isVisible());
+    EXPECT_FLOAT_EQ(surface->OptionsBar()->frame().top, 408.0f + 56.0f);
+    EXPECT_FLOAT_EQ(surface->OptionsBar()->frame().width, 342.0f);
     int colors = 0;
     for (const auto& child : surface->OptionsRow()->children)
-        colors += child->visible ? 1 : 0;
+        colors += child->isVisible() ? 1 : 0;
     EXPECT_EQ(colors, 11) << "three stroke sizes and eight colours";
 
     surface->SelectTool(ImageTool::MosaicBlur);
     window.renderFrame(nullptr);
-    EXPECT_FLOAT_EQ(surface->OptionsBar()->width, 166.0f);
+    EXPECT_FLOAT_EQ(surface->OptionsBar()->frame().width, 166.0f);
     std::vector<std::string> shown;
     for (const auto& child : surface->OptionsRow()->children)
-        if (child->visible)
-            shown.push_back(Unwrapped(child)->semanticsRecord.label);
+        if (child->isVisible())
+            shown.push_back(Unwrapped(child)->semanticsRecord().label);
     EXPECT_EQ(shown, (std::vector<std::string>{"stroke_small", "stroke_medium", "stroke_large", "pixel", "blur"}));
     EXPECT_GT(Button("edit-mosaic")->boxStyle().decoration.borderWidth, 0.0f)
         << "the mosaic button shows blur as selected";
@@ -218,8 +218,8 @@ TEST_F(ToolbarTest, BarsAppearWithASelectionAndFollowIt) {
     window.dispatchMouseDown(100, 500, lumo::kButtonPrimary, 0);
     window.dispatchMouseMove(200, 560, 0);
     EXPECT_TRUE(surface->Selecting());
-    EXPECT_FALSE(surface->MainToolbar()->visible);
-    EXPECT_FALSE(surface->OptionsBar()->visible);
+    EXPECT_FALSE(surface->MainToolbar()->isVisible());
+    EXPECT_FALSE(surface->OptionsBar()->isVisible());
     window.dispatchMouseUp(200, 560, lumo::kButtonPrimary, 0);
 }
 
@@ -304,34 +304,34 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheirStacks) {
     window.renderFrame(nullptr);
     const auto undo = surface->UndoButton();
     const auto redo = surface->RedoButton();
-    EXPECT_FALSE(undo->enabled);
+    EXPECT_FALSE(undo->isEnabled());
     EXPECT_FLOAT_EQ(undo->boxStyle().opacity, 0.38f);
-    EXPECT_FALSE(redo->enabled);
+    EXPECT_FALSE(redo->isEnabled());
     surface->SelectTool(ImageTool::Rectangle);
     window.dispatchMouseDown(200, 200, lumo::kButtonPrimary, 0);
     window.dispatchMouseMove(260, 260, 0);
     window.dispatchMouseUp(260, 260, lumo::kButtonPrimary, 0);
     ASSERT_TRUE(surface->Document().CanUndo());
-    EXPECT_TRUE(undo->enabled);
+    EXPECT_TRUE(undo->isEnabled());
     EXPECT_FLOAT_EQ(undo->boxStyle().opacity, 1.0f);
     undo->interaction().onTap();
     EXPECT_FALSE(surface->Document().CanUndo());
-    EXPECT_FALSE(undo->enabled);
-    EXPECT_TRUE(redo->enabled);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
     EXPECT_FLOAT_EQ(redo->boxStyle().opacity, 1.0f);
 }
 
 TEST_F(ToolbarTest, TheEditorCentresItsBarsAndTitleButtonsFinish) {
     Make(true);
     window.renderFrame(nullptr);
-    EXPECT_FLOAT_EQ(surface->MainToolbar()->left, (1000.0f - 512.0f) / 2.0f);
-    EXPECT_FLOAT_EQ(surface->MainToolbar()->top, 64.0f);
-    EXPECT_FLOAT_EQ(surface->TitleBar()->left, 1000.0f - 24.0f - 104.0f);
-    EXPECT_FLOAT_EQ(surface->TitleBar()->top, 24.0f);
+    EXPECT_FLOAT_EQ(surface->MainToolbar()->frame().left, (1000.0f - 512.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(surface->MainToolbar()->frame().top, 64.0f);
+    EXPECT_FLOAT_EQ(surface->TitleBar()->frame().left, 1000.0f - 24.0f - 104.0f);
+    EXPECT_FLOAT_EQ(surface->TitleBar()->frame().top, 24.0f);
     surface->SetMaximized(true);
     window.renderFrame(nullptr);
-    EXPECT_FLOAT_EQ(surface->MainToolbar()->top, 48.0f);
-    EXPECT_FLOAT_EQ(surface->TitleBar()->top, 8.0f);
+    EXPECT_FLOAT_EQ(surface->MainToolbar()->frame().top, 48.0f);
+    EXPECT_FLOAT_EQ(surface->TitleBar()->frame().top, 8.0f);
     surface->RunTitleButton(ImageResultKind::Minimize);
     surface->RunTitleButton(ImageResultKind::MaximizeRestore);
     surface->RunTitleButton(ImageResultKind::Cancel);
@@ -343,7 +343,7 @@ TEST_F(ToolbarTest, PointerClicksOnTheBarsReachTheirButtons) {
     Make(true);
     window.renderFrame(nullptr);
     const std::shared_ptr<lumo::Widget> bar = surface->TitleBar();
-    const lumo::Point middle = bar->localToGlobal({bar->width / 2.0f, bar->height / 2.0f});
+    const lumo::Point middle = bar->localToGlobal({bar->frame().width / 2.0f, bar->frame().height / 2.0f});
     window.dispatchMouseMove(middle.x, middle.y, 0);
     window.dispatchMouseDown(middle.x, middle.y, lumo::kButtonPrimary, 0);
     window.dispatchMouseUp(middle.x, middle.y, lumo::kButtonPrimary, 0);
@@ -351,7 +351,7 @@ TEST_F(ToolbarTest, PointerClicksOnTheBarsReachTheirButtons) {
 
     const std::shared_ptr<lumo::Widget> rect = Button("edit-rect");
     ASSERT_NE(rect, nullptr);
-    const lumo::Point centre = rect->localToGlobal({rect->width / 2.0f, rect->height / 2.0f});
+    const lumo::Point centre = rect->localToGlobal({rect->frame().width / 2.0f, rect->frame().height / 2.0f});
     window.dispatchMouseMove(centre.x, centre.y, 0);
     window.dispatchMouseDown(centre.x, centre.y, lumo::kButtonPrimary, 0);
     window.dispatchMouseUp(centre.x, centre.y, lumo::kButtonPrimary, 0);

@@ -265,9 +265,9 @@ TEST_F(SurfaceTest, EscWithAnOpenTextBoxCommitsItAndOnlyThenCancels) {
     EXPECT_EQ(surface->TextInput()->fontSize, 28.0f);
     EXPECT_TRUE(surface->TextInput()->hasFocus());
     window.renderFrame(nullptr);
-    EXPECT_EQ(surface->TextInput()->left, 40.0f) << "the box stands at its anchor";
-    EXPECT_EQ(surface->TextInput()->top, 30.0f);
-    EXPECT_EQ(surface->TextInput()->width, 160.0f) << "the rest of the surface's width";
+    EXPECT_EQ(surface->TextInput()->frame().left, 40.0f) << "the box stands at its anchor";
+    EXPECT_EQ(surface->TextInput()->frame().top, 30.0f);
+    EXPECT_EQ(surface->TextInput()->frame().width, 160.0f) << "the rest of the surface's width";
     EXPECT_FALSE(surface->Drawing());
     EXPECT_TRUE(surface->Document().HasActiveShape());
     surface->TextInput()->setText("Ab");

@@ -103,6 +103,18 @@ window_area() {
 # rests there.
 click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
 
+# click_and_settle X Y: a left click at (X, Y) of the settings window once the pointer's hover look there has
+# settled, then waits until the window has changed and come to rest again (a page's entrance, a popup coming
+# in); fails the scenario when nothing changed, or nothing came to rest, within 15 s.
+click_and_settle() {
+  local before
+  xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2))
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the window did not come to rest under the pointer at $1,$2"
+  before=$(e2e_area_digest "$(window_area)")
+  xdotool click 1
+  e2e_wait_still 15 "$(window_area)" "$before" || e2e_fail "the click at $1,$2 changed nothing that came to rest within 15 s"
+}
+
 # click_field_at X Y: clicks the text field at (X, Y) of the settings window once the window has stopped
 # changing (a row just added still coming in), and waits until the field shows the keyboard focus (its caret
 # and focus ring change the pixels around the point), so that keys typed next reach it. A click that changed

@@ -5,6 +5,7 @@
 #include "lumo/core/build_owner.h"
 #include "lumo/core/focus_node.h"
 #include "lumo/core/lifecycle_log.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -36,10 +37,10 @@ TEST_F(ElementTest, MountIsPreOrderAndGivesEveryWidgetAKey) {
     auto root = parentOf("root", {a});
     Element e(root, owner);
     EXPECT_EQ(*log, (Log{"root.mount", "root.after", "a.mount", "a.after"}));
-    EXPECT_TRUE(root->mounted && a->mounted);
-    EXPECT_NE(root->key.hash, 0u);
-    EXPECT_TRUE(root->key.text.empty());
-    EXPECT_NE(a->key.hash, root->key.hash);
+    EXPECT_TRUE(root->isMounted() && a->isMounted());
+    EXPECT_NE(root->key().hash, 0u);
+    EXPECT_TRUE(root->key().text.empty());
+    EXPECT_NE(a->key().hash, root->key().hash);
 }
 
 TEST_F(ElementTest, UnkeyedChildrenOfTwoTypesBecomingBAB) {
@@ -64,14 +65,14 @@ TEST_F(ElementTest, UnkeyedChildrenOfTwoTypesBecomingBAB) {
 TEST_F(ElementTest, FreshTreeOfSameShapeInheritsKeysAndState) {
     auto oldChild = make<KindA>("old");
     Element e(parentOf("root", {oldChild}), owner);
-    oldChild->hovered = true;
-    const WidgetKey key = oldChild->key;
+    WidgetTestApi(*oldChild).setHovered(true);
+    const WidgetKey key = oldChild->key();
     auto newChild = make<KindA>("new");
     e.update(parentOf("root2", {newChild}));
-    EXPECT_EQ(newChild->key, key);
-    EXPECT_TRUE(newChild->hovered);
-    EXPECT_FALSE(oldChild->mounted);
-    EXPECT_TRUE(newChild->mounted);
+    EXPECT_EQ(newChild->key(), key);
+    EXPECT_TRUE(newChild->isHovered());
+    EXPECT_FALSE(oldChild->isMounted());
+    EXPECT_TRUE(newChild->isMounted());
 }
 
 TEST_F(ElementTest, SameRootWithNothingChangedCallsNothing) {

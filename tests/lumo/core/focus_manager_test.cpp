@@ -85,7 +85,7 @@ TEST(FocusTraversal, ListIsOneStopOnlyWithItems) {
     fm.requestFocus(before.get());
     fm.moveFocus(window.root.get(), true);
     EXPECT_EQ(list->edges, (std::vector<bool>{true}));
-    fm.requestFocus(list->child.get());  // Tab from an item moves past the whole list
+    fm.requestFocus(list->child().get());  // Tab from an item moves past the whole list
     fm.moveFocus(window.root.get(), true);
     EXPECT_EQ(fm.focusedWidget(), after.get());
 }
@@ -259,9 +259,9 @@ TEST(FocusSemantics, PopoverScopeIsPlacedUnderItsAnchor) {
     root->addChild(scope);
     SemanticsTree tree = window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
-    EXPECT_EQ(tree.root->id, anchor->id);
-    EXPECT_NE(tree.nodeById(content->id), nullptr);
-    EXPECT_EQ(tree.nodeById(other->id), nullptr);
+    EXPECT_EQ(tree.root->id, anchor->id());
+    EXPECT_NE(tree.nodeById(content->id()), nullptr);
+    EXPECT_EQ(tree.nodeById(other->id()), nullptr);
 
     scope->setPaintVisible(false);
     EXPECT_TRUE(window.updateSemantics().empty());

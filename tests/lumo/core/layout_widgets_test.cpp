@@ -14,9 +14,9 @@ TEST(LayoutWidgets, ExpandedSharesFreeSpaceByFlex) {
     auto row = Row::create({a, b});
     row->setSize(300, 50);
     row->layout(300, 50);
-    EXPECT_FLOAT_EQ(a->width, 200.0f);
-    EXPECT_FLOAT_EQ(b->width, 100.0f);
-    EXPECT_EQ(a->debugName, "Expanded");
+    EXPECT_FLOAT_EQ(a->frame().width, 200.0f);
+    EXPECT_FLOAT_EQ(b->frame().width, 100.0f);
+    EXPECT_EQ(a->debugName(), "Expanded");
 }
 
 TEST(LayoutWidgets, CenterCentresAndLetsPressesThrough) {
@@ -26,8 +26,8 @@ TEST(LayoutWidgets, CenterCentresAndLetsPressesThrough) {
     auto column = Column::create({center});
     column->setSize(100, 100);
     column->layout(100, 100);
-    EXPECT_FLOAT_EQ(child->left, 40.0f);
-    EXPECT_FLOAT_EQ(child->top, 45.0f);
+    EXPECT_FLOAT_EQ(child->frame().left, 40.0f);
+    EXPECT_FLOAT_EQ(child->frame().top, 45.0f);
     EXPECT_EQ(column->hitTest(5, 5), column.get());  // the bare Center is transparent
     EXPECT_EQ(column->hitTest(50, 50), child.get());
     center->setOnTap([] {});
@@ -51,7 +51,7 @@ struct SwitcherFixture : ::testing::Test {
     std::vector<std::string> wrapperKeys() const {
         std::vector<std::string> keys;
         for (const auto& c : switcher->children)
-            keys.push_back(c->key.text);
+            keys.push_back(c->key().text);
         return keys;
     }
 };
@@ -68,7 +68,7 @@ TEST_F(SwitcherFixture, FirstContentShowsAtOnceThenCrossFades) {
     auto wrapperA = switcher->entries[0].wrapper;
     auto wrapperB = switcher->entries[1].wrapper;
     EXPECT_EQ(wrapperB->boxStyle().opacity, 0.0f);
-    EXPECT_TRUE(wrapperA->semanticsRecord.hidden);
+    EXPECT_TRUE(wrapperA->semanticsRecord().hidden);
     frameAfter(100);
     EXPECT_FLOAT_EQ(wrapperA->boxStyle().opacity, 0.5f);
     EXPECT_FLOAT_EQ(wrapperB->boxStyle().opacity, 0.5f);
@@ -156,7 +156,7 @@ TEST_F(SwitcherFixture, RebuiltSwitcherKeepsWhatWasShown) {
     rebuilt2->setChild(b);
     window.setRootWidget(rebuilt2);
     EXPECT_EQ(rebuilt2->entries.size(), 2u);  // cross-fades from what was shown
-    EXPECT_EQ(rebuilt2->current->key.text, "lumo.switcher.2");
+    EXPECT_EQ(rebuilt2->current->key().text, "lumo.switcher.2");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::vector<const LayoutBox*> nodesOf(std::initializer_list<Widget*> ws) {
 TEST(MultiChildWidget, ChildListAndYogaListMoveTogether) {
     auto a = box(1, 1), b = box(1, 1), c = box(1, 1), d = box(1, 1);
     auto row = Row::create({a, b, c});
-    EXPECT_EQ(row->debugName, "Row");
+    EXPECT_EQ(row->debugName(), "Row");
     EXPECT_EQ(order(*row), (std::vector<Widget*>{a.get(), b.get(), c.get()}));
     EXPECT_EQ(yogaOrder(*row), nodesOf({a.get(), b.get(), c.get()}));
     for (auto* w : {a.get(), b.get(), c.get()})
@@ -68,21 +68,21 @@ TEST(MultiChildWidget, RemovingDetachesAndKeepsTheOthersInOrder) {
     auto a = box(1, 1), b = box(1, 1), c = box(1, 1);
     auto row = Row::create({a, b, c});
     row->attach(&window);
-    ASSERT_EQ(b->window, &window);
+    ASSERT_EQ(b->window(), &window);
 
-    const uint64_t rev = row->subtreeRevision;
+    const uint64_t rev = row->subtreeRevision();
     row->removeChild(box(1, 1));  // not a child: nothing changes
-    EXPECT_EQ(row->subtreeRevision, rev);
+    EXPECT_EQ(row->subtreeRevision(), rev);
 
     row->removeChild(b);
     EXPECT_EQ(order(*row), (std::vector<Widget*>{a.get(), c.get()}));
     EXPECT_EQ(yogaOrder(*row), nodesOf({a.get(), c.get()}));
-    EXPECT_EQ(b->window, nullptr);
+    EXPECT_EQ(b->window(), nullptr);
     EXPECT_EQ(b->parent(), nullptr);
 
     row->removeAllChildren();
     EXPECT_TRUE(row->children.empty());
-    EXPECT_EQ(a->window, nullptr);
+    EXPECT_EQ(a->window(), nullptr);
     EXPECT_EQ(row->layoutBox().childCount(), 0u);
     row->attach(nullptr);
 }
@@ -96,7 +96,7 @@ TEST(MultiChildWidget, AttachRepairsParentsOfChildrenAddedBeforeOwnership) {
     std::shared_ptr<MultiChildWidget> owned(raw);
     owned->attach(&window);
     EXPECT_EQ(a->parent(), owned);
-    EXPECT_EQ(a->window, &window);
+    EXPECT_EQ(a->window(), &window);
     owned->attach(nullptr);
 }
 
@@ -118,7 +118,7 @@ TEST(RowColumnLayout, SpacingSeparatesNeighboursOnly) {
         }
         parent->layout(400, 400);
         for (size_t i = 0; i < 3; ++i) {
-            const float pos = c.row ? parent->children[i]->left : parent->children[i]->top;
+            const float pos = c.row ? parent->children[i]->frame().left : parent->children[i]->frame().top;
             EXPECT_EQ(pos, c.expected[i]) << (c.row ? "row " : "column ") << i;
         }
     }
@@ -128,14 +128,14 @@ TEST(RowColumnLayout, DefaultCrossAxisAlignment) {
     auto row = Row::create({box(30, 20)});
     row->setSize(200, 100);
     row->layout(400, 400);
-    EXPECT_EQ(row->children[0]->top, 40.0f);  // centred across the row's height
+    EXPECT_EQ(row->children[0]->frame().top, 40.0f);  // centred across the row's height
 
     auto child = std::make_shared<Widget>();
     child->setHeight(20);
     auto column = Column::create({child});
     column->setSize(200, 100);
     column->layout(400, 400);
-    EXPECT_EQ(child->width, 200.0f);  // stretched to the column's width
+    EXPECT_EQ(child->frame().width, 200.0f);  // stretched to the column's width
 }
 
 TEST(RowColumnLayout, RowCrossAxisAlignments) {
@@ -150,8 +150,8 @@ TEST(RowColumnLayout, RowCrossAxisAlignments) {
         row->setSize(200, 100);
         row->setCrossAxisAlignment(c.alignment);
         row->layout(400, 400);
-        EXPECT_EQ(row->children[0]->top, c.top) << c.alignment;
-        EXPECT_EQ(row->children[0]->height, c.height) << c.alignment;
+        EXPECT_EQ(row->children[0]->frame().top, c.top) << c.alignment;
+        EXPECT_EQ(row->children[0]->frame().height, c.height) << c.alignment;
     }
     auto stretchChild = std::make_shared<Widget>();
     stretchChild->setWidth(30);
@@ -159,7 +159,7 @@ TEST(RowColumnLayout, RowCrossAxisAlignments) {
     row->setSize(200, 100);
     row->setCrossAxisAlignment(kCrossStretch);
     row->layout(400, 400);
-    EXPECT_EQ(stretchChild->height, 100.0f);
+    EXPECT_EQ(stretchChild->frame().height, 100.0f);
 }
 
 TEST(RowColumnLayout, LayoutSettersOfRowsRequestAFrame) {
@@ -167,7 +167,7 @@ TEST(RowColumnLayout, LayoutSettersOfRowsRequestAFrame) {
     auto row = Row::create({box(10, 10), box(10, 10)});
     row->attach(&window);
     row->layout(100, 100);
-    ASSERT_FALSE(row->needsLayout);
+    ASSERT_FALSE(row->needsLayout());
 
     using Setter = void (*)(Row&);
     const Setter setters[] = {
@@ -179,7 +179,7 @@ TEST(RowColumnLayout, LayoutSettersOfRowsRequestAFrame) {
         row->layout(100, 100);
         const uint64_t requests = window.repaintRequests;
         s(*row);
-        EXPECT_TRUE(row->needsLayout);
+        EXPECT_TRUE(row->needsLayout());
         EXPECT_GT(window.repaintRequests, requests);
     }
     row->attach(nullptr);

@@ -50,7 +50,7 @@ TEST(PipelineOwner, PassLoopStopsAfterEightPasses) {
     q.setRoot(calm);
     EXPECT_EQ(q.beginFrame(100, 100), 1);
     EXPECT_EQ(calm->calls, 1);
-    EXPECT_EQ(calm->width, 100.0f);
+    EXPECT_EQ(calm->frame().width, 100.0f);
 }
 
 TEST(PipelineOwner, AfterLayoutRunsChildrenFirst) {

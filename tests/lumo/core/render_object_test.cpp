@@ -75,9 +75,9 @@ TEST(RenderObject, InvisibleWidgetsHaveEmptyBoundsAndNoPaintState) {
     t.root->addChild(clear);
     t.install();
     const PaintStateMap state = t.ro().collectPaintState();
-    EXPECT_EQ(state.count(hidden->id), 0u);
-    EXPECT_EQ(state.count(hidden->child->id), 0u);
-    EXPECT_EQ(state.count(clear->id), 0u);
+    EXPECT_EQ(state.count(hidden->id()), 0u);
+    EXPECT_EQ(state.count(hidden->child()->id()), 0u);
+    EXPECT_EQ(state.count(clear->id()), 0u);
     EXPECT_TRUE(t.ro().children[0]->hasBounds);
     EXPECT_TRUE(t.ro().children[0]->bounds.isEmpty());
 }
@@ -162,7 +162,7 @@ TEST(RenderObject, ChildrenReorderedByKeyKeepTheirNodes) {
 
     // A key number matches a key text of the same digits.
     auto numbered = std::make_shared<Widget>();
-    numbered->key = {777, ""};
+    numbered->assignElementKey({777, ""});
     auto r2 = Row::create({numbered});
     RenderObject ro2(r2.get());
     ro2.update(r2.get());

@@ -60,7 +60,7 @@ TEST(ScrollView, WheelLeavesTheRestForOuterViews) {
 TEST(ScrollView, NestedViewsShareOneWheelTurn) {
     HeadlessWindow window;
     auto inner = SingleChildScrollView::create(std::make_shared<Widget>());
-    inner->child->setSize(100, 150);
+    inner->child()->setSize(100, 150);
     inner->setSize(100, 100);
     auto column = Column::create({inner, std::make_shared<Widget>()});
     column->children[1]->setSize(100, 400);

@@ -13,6 +13,7 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/scroll_view.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -22,29 +23,26 @@ constexpr uint32_t kFocus = static_cast<uint32_t>(SemanticAction::Focus);
 
 std::shared_ptr<Widget> boxAt(float x, float y, float w, float h) {
     auto b = std::make_shared<Widget>();
-    b->left = x;
-    b->top = y;
-    b->width = w;
-    b->height = h;
+    b->setFrame({x, y, w, h});
     return b;
 }
 
 std::shared_ptr<Widget> labelled(int role, const std::string& label, uint32_t actions = 0) {
     auto w = boxAt(0, 0, 10, 10);
-    w->semanticsRecord.role = role;
-    w->semanticsRecord.label = label;
-    w->semanticsRecord.actions = actions;
+    WidgetTestApi(*w).semanticsRecord().role = role;
+    WidgetTestApi(*w).semanticsRecord().label = label;
+    WidgetTestApi(*w).semanticsRecord().actions = actions;
     return w;
 }
 
 TEST(SemanticsTreeBuild, HiddenOrInvisibleWidgetsDropTheirSubtrees) {
     auto shown = boxAt(0, 0, 10, 10);
     auto hidden = boxAt(0, 0, 10, 10);
-    hidden->semanticsRecord.hidden = true;
+    WidgetTestApi(*hidden).semanticsRecord().hidden = true;
     auto underHidden = boxAt(0, 0, 5, 5);
     hidden->setChild(underHidden);
     auto invisible = boxAt(0, 0, 10, 10);
-    invisible->visible = false;
+    invisible->setPaintVisible(false);
     auto underInvisible = boxAt(0, 0, 5, 5);
     invisible->setChild(underInvisible);
     auto root = Row::create({shown, hidden, invisible});
@@ -55,9 +53,9 @@ TEST(SemanticsTreeBuild, HiddenOrInvisibleWidgetsDropTheirSubtrees) {
     EXPECT_EQ(tree.root->children.size(), 1u);
     EXPECT_EQ(tree.nodesById.size(), 2u);
     for (const auto& gone : {hidden, underHidden, invisible, underInvisible})
-        EXPECT_EQ(tree.nodeById(gone->id), nullptr);
-    EXPECT_EQ(tree.parentOf(shown->id), tree.root);
-    EXPECT_EQ(tree.parentOf(root->id), nullptr) << "the root has no parent";
+        EXPECT_EQ(tree.nodeById(gone->id()), nullptr);
+    EXPECT_EQ(tree.parentOf(shown->id()), tree.root);
+    EXPECT_EQ(tree.parentOf(root->id()), nullptr) << "the root has no parent";
 
     for (const auto& ancestorHides : {true, false}) {
         SemanticsTree below;
@@ -79,18 +77,18 @@ TEST(SemanticsTreeBuild, ADisabledContainerDisablesEveryNodeBelowIt) {
     container->setChild(middle);
     auto sibling = labelled(kSemanticButton, "sibling", kInvoke);
     auto root = Row::create({container, sibling});
-    container->enabled = false;
+    container->setEnabled(false);
 
     SemanticsTree tree;
     tree.rebuild(root.get());
-    EXPECT_TRUE(tree.nodeById(root->id)->semantics.enabled);
-    EXPECT_TRUE(tree.nodeById(sibling->id)->semantics.enabled);
+    EXPECT_TRUE(tree.nodeById(root->id())->semantics.enabled);
+    EXPECT_TRUE(tree.nodeById(sibling->id())->semantics.enabled);
     for (const auto& w : {container, middle, leaf})
-        EXPECT_FALSE(tree.nodeById(w->id)->semantics.enabled) << w->id;
+        EXPECT_FALSE(tree.nodeById(w->id())->semantics.enabled) << w->id();
 
     // Built from below the disabled container, the node still inherits its state.
-    container->enabled = true;
-    container->semanticsRecord.enabled = false;
+    container->setEnabled(true);
+    WidgetTestApi(*container).semanticsRecord().enabled = false;
     EXPECT_FALSE(buildSemanticsTree(leaf.get())->semantics.enabled);
 }
 
@@ -117,11 +115,11 @@ TEST(SemanticsTreeBuild, BoundsEncloseTheTransformedBox) {
         {scaled, {290, 245, 330, 265}},
     };
     for (const Case& c : cases) {
-        const Rect b = tree.nodeById(c.widget->id)->bounds;
-        EXPECT_NEAR(b.left, c.expected.left, 0.01) << c.widget->id;
-        EXPECT_NEAR(b.top, c.expected.top, 0.01) << c.widget->id;
-        EXPECT_NEAR(b.right, c.expected.right, 0.01) << c.widget->id;
-        EXPECT_NEAR(b.bottom, c.expected.bottom, 0.01) << c.widget->id;
+        const Rect b = tree.nodeById(c.widget->id())->bounds;
+        EXPECT_NEAR(b.left, c.expected.left, 0.01) << c.widget->id();
+        EXPECT_NEAR(b.top, c.expected.top, 0.01) << c.widget->id();
+        EXPECT_NEAR(b.right, c.expected.right, 0.01) << c.widget->id();
+        EXPECT_NEAR(b.bottom, c.expected.bottom, 0.01) << c.widget->id();
     }
 }
 
@@ -140,11 +138,12 @@ TEST(SemanticsTreeBuild, BoundsMatchTheWidgetsOwnMappingInsideScrolledContent) {
     view->jumpTo(120);
     SemanticsTree tree;
     tree.rebuild(root.get());
-    ASSERT_NE(tree.nodeById(inner->id), nullptr);
+    ASSERT_NE(tree.nodeById(inner->id()), nullptr);
     for (const auto& [id, node] : tree.nodesById) {
         const Widget* w = findWidgetById(root.get(), id);
-        const Point corners[4] = {w->localToGlobal({0, 0}), w->localToGlobal({w->width, 0}),
-                                  w->localToGlobal({0, w->height}), w->localToGlobal({w->width, w->height})};
+        const Point corners[4] = {w->localToGlobal({0, 0}), w->localToGlobal({w->frame().width, 0}),
+                                  w->localToGlobal({0, w->frame().height}),
+                                  w->localToGlobal({w->frame().width, w->frame().height})};
         float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
         for (const Point& p : corners) {
             left = std::min(left, p.x);
@@ -157,21 +156,21 @@ TEST(SemanticsTreeBuild, BoundsMatchTheWidgetsOwnMappingInsideScrolledContent) {
         EXPECT_NEAR(node->bounds.right, right, 0.01) << id;
         EXPECT_NEAR(node->bounds.bottom, bottom, 0.01) << id;
     }
-    EXPECT_LT(tree.nodeById(inner->id)->bounds.top, 0) << "scrolled up past the view's top";
+    EXPECT_LT(tree.nodeById(inner->id())->bounds.top, 0) << "scrolled up past the view's top";
 }
 
 TEST(SemanticsTreeBuild, ExcludedChildrenAreNotBuiltAndTextOwnersAreSet) {
     auto field = labelled(kSemanticEdit, "name");
-    field->semanticsRecord.hasText = true;
+    WidgetTestApi(*field).semanticsRecord().hasText = true;
     auto closed = boxAt(0, 0, 10, 10);
-    closed->semanticsRecord.excludeChildren = true;
+    WidgetTestApi(*closed).semanticsRecord().excludeChildren = true;
     closed->setChild(boxAt(0, 0, 1, 1));
     auto root = Row::create({field, closed});
     SemanticsTree tree;
     tree.rebuild(root.get());
-    EXPECT_EQ(tree.nodeById(field->id)->textOwnerId, field->id);
-    EXPECT_EQ(tree.nodeById(root->id)->textOwnerId, 0u);
-    EXPECT_TRUE(tree.nodeById(closed->id)->children.empty());
+    EXPECT_EQ(tree.nodeById(field->id())->textOwnerId, field->id());
+    EXPECT_EQ(tree.nodeById(root->id())->textOwnerId, 0u);
+    EXPECT_TRUE(tree.nodeById(closed->id())->children.empty());
     EXPECT_EQ(tree.nodesById.size(), 3u);
 }
 
@@ -179,20 +178,17 @@ TEST(SemanticsTreeBuild, ExcludedChildrenAreNotBuiltAndTextOwnersAreSet) {
 struct MergeFixture {
     MergeFixture() {
         button = boxAt(0, 0, 40, 20);
-        button->semanticsRecord.role = kSemanticButton;
-        button->semanticsRecord.label = "Save";
-        button->semanticsRecord.actions = kInvoke | kFocus;
+        WidgetTestApi(*button).semanticsRecord().role = kSemanticButton;
+        WidgetTestApi(*button).semanticsRecord().label = "Save";
+        WidgetTestApi(*button).semanticsRecord().actions = kInvoke | kFocus;
         button->setOnTap([this] { ++presses; });
         text = boxAt(50, 0, 40, 20);
-        text->semanticsRecord.role = kSemanticText;
-        text->semanticsRecord.label = "changes";
-        text->semanticsRecord.hasText = true;
+        WidgetTestApi(*text).semanticsRecord().role = kSemanticText;
+        WidgetTestApi(*text).semanticsRecord().label = "changes";
+        WidgetTestApi(*text).semanticsRecord().hasText = true;
         container = Row::create({button, text});
-        container->left = 5;
-        container->top = 5;
-        container->width = 80;
-        container->height = 10;
-        container->semanticsRecord.mergeDescendants = true;
+        container->setFrame({5, 5, 80, 10});
+        WidgetTestApi(*container).semanticsRecord().mergeDescendants = true;
     }
     std::shared_ptr<SemanticsNode> build() {
         SemanticsTree tree;
@@ -216,21 +212,21 @@ TEST(SemanticsMerge, AContainerOfOneButtonAndATextBecomesOneButton) {
     EXPECT_TRUE(node->semantics.mergeDescendants);
     EXPECT_TRUE(node->children.empty());
     EXPECT_EQ(node->bounds, (Rect{5, 5, 95, 25}));
-    EXPECT_EQ(node->actionTargets.at(kInvoke), f.button->id);
-    EXPECT_EQ(node->actionTargets.at(kFocus), f.button->id);
+    EXPECT_EQ(node->actionTargets.at(kInvoke), f.button->id());
+    EXPECT_EQ(node->actionTargets.at(kFocus), f.button->id());
     EXPECT_EQ(node->textOwnerId, 0u) << "the text owner comes from the button, which has no text";
 
     HeadlessWindow window;
     window.setRootWidget(f.container);
-    EXPECT_TRUE(window.performSemanticAction(f.container->id, kInvoke, ""));
+    EXPECT_TRUE(window.performSemanticAction(f.container->id(), kInvoke, ""));
     EXPECT_EQ(f.presses, 1) << "invoking the merged node reaches the button";
 }
 
 TEST(SemanticsMerge, OwnRoleAndLabelAreKept) {
     MergeFixture f;
-    f.container->semanticsRecord.role = kSemanticListItem;
-    f.container->semanticsRecord.label = "Row";
-    f.container->semanticsRecord.value = "3";
+    WidgetTestApi(*f.container).semanticsRecord().role = kSemanticListItem;
+    WidgetTestApi(*f.container).semanticsRecord().label = "Row";
+    WidgetTestApi(*f.container).semanticsRecord().value = "3";
     auto node = f.build();
     EXPECT_EQ(node->semantics.role, kSemanticListItem);
     EXPECT_EQ(node->semantics.label, "Row");
@@ -245,9 +241,9 @@ TEST(SemanticsMerge, TwoInteractiveNodesOrASelectionContainerCancelIt) {
         if (c == kSecondButton) {
             f.container->addChild(labelled(kSemanticButton, "Discard", kInvoke));
         } else if (c == kSelectionContainer) {
-            f.text->semanticsRecord.isSelectionContainer = true;
+            WidgetTestApi(*f.text).semanticsRecord().isSelectionContainer = true;
         } else {
-            f.text->semanticsRecord.hasRange = true;
+            WidgetTestApi(*f.text).semanticsRecord().hasRange = true;
         }
         auto node = f.build();
         EXPECT_EQ(node->semantics.role, kSemanticGroup) << c;
@@ -269,7 +265,7 @@ public:
 
 TEST(SemanticsMerge, FocusAndEnabledAreCarriedUp) {
     MergeFixture f;
-    f.button->enabled = false;
+    f.button->setEnabled(false);
     f.container->addChild(std::make_shared<FocusedWidget>());
     auto node = f.build();
     EXPECT_FALSE(node->semantics.enabled);
@@ -283,8 +279,7 @@ TEST(SemanticsHitTest, TheDeepestNodeAndTheLaterSiblingWin) {
     first->setChild(inner);
     auto root = boxAt(0, 0, 200, 200);
     auto stack = Row::create({first, second});
-    stack->width = 200;
-    stack->height = 200;
+    stack->setFrame({stack->frame().left, stack->frame().top, 200, 200});
     root->setChild(stack);
     SemanticsTree tree;
     tree.rebuild(root.get());
@@ -293,8 +288,11 @@ TEST(SemanticsHitTest, TheDeepestNodeAndTheLaterSiblingWin) {
         uint64_t expected;  // 0: none
     };
     const Case cases[] = {
-        {50, 50, second->id},  {7, 7, inner->id}, {20, 20, first->id},
-        {150, 150, stack->id}, {200, 10, 0},  // right edge is outside
+        {50, 50, second->id()},
+        {7, 7, inner->id()},
+        {20, 20, first->id()},
+        {150, 150, stack->id()},
+        {200, 10, 0},  // right edge is outside
         {-1, 10, 0},
     };
     for (const Case& c : cases) {
@@ -312,15 +310,15 @@ TEST(SemanticsActions, ADisabledOrHiddenTargetRefuses) {
     auto holder = boxAt(0, 0, 50, 50);
     holder->setChild(button);
     window.setRootWidget(Row::create({holder}));
-    EXPECT_TRUE(window.performSemanticAction(button->id, kInvoke, ""));
+    EXPECT_TRUE(window.performSemanticAction(button->id(), kInvoke, ""));
     button->setEnabled(false);
-    EXPECT_FALSE(window.performSemanticAction(button->id, kInvoke, ""));
+    EXPECT_FALSE(window.performSemanticAction(button->id(), kInvoke, ""));
     button->setEnabled(true);
     holder->setEnabled(false);
-    EXPECT_FALSE(window.performSemanticAction(button->id, kInvoke, ""));
+    EXPECT_FALSE(window.performSemanticAction(button->id(), kInvoke, ""));
     holder->setEnabled(true);
-    holder->semanticsRecord.hidden = true;
-    EXPECT_FALSE(window.performSemanticAction(button->id, kInvoke, ""));
+    WidgetTestApi(*holder).semanticsRecord().hidden = true;
+    EXPECT_FALSE(window.performSemanticAction(button->id(), kInvoke, ""));
     EXPECT_EQ(presses, 1);
 }
 

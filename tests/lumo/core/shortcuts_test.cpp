@@ -3,6 +3,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/focus_scope.h"
 #include "lumo/core/headless_window.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ShortcutFixture, HandledKeysAndDisabledShortcutsRunNothing) {
     press(kKeyA, 0);
     EXPECT_TRUE(fired.empty());
     field->setOnKey(nullptr);
-    shortcuts->enabled = false;
+    WidgetTestApi(*shortcuts).setEnabled(false);
     press(kKeyA, 0);
     EXPECT_TRUE(fired.empty());
 }

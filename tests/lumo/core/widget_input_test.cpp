@@ -4,6 +4,7 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/reveal.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -20,7 +21,7 @@ TEST(HitTesting, RotatedWidgetThroughTheWindow) {
     EXPECT_EQ(w->hitTest(80, 35), w.get());
     EXPECT_EQ(w->hitTest(100, 35), nullptr);
     window.dispatchMouseDown(80, 35, kButtonPrimary, 0);
-    EXPECT_TRUE(w->pressed);
+    EXPECT_TRUE(w->isPressed());
 }
 
 TEST(HitTesting, ZeroScaleIsNeverHit) {
@@ -45,11 +46,11 @@ TEST(PointerEvents, PressBubblesAndTapFiresOnce) {
     window.setRootWidget(outer);
     window.dispatchMouseMove(10, 10, 0);
     window.dispatchMouseDown(10, 10, kButtonPrimary, 0);
-    EXPECT_TRUE(inner->pressed && middle->pressed && outer->pressed);
+    EXPECT_TRUE(inner->isPressed() && middle->isPressed() && outer->isPressed());
     window.dispatchMouseUp(10, 10, kButtonPrimary, 0);
     EXPECT_EQ(outerTaps, 1);
     EXPECT_EQ(innerTaps, 0);
-    EXPECT_FALSE(outer->pressed || middle->pressed || inner->pressed);
+    EXPECT_FALSE(outer->isPressed() || middle->isPressed() || inner->isPressed());
 }
 
 TEST(PointerEvents, HandledDoubleClickSuppressesThePress) {
@@ -86,7 +87,7 @@ TEST(PointerEvents, SecondaryTapOnlyInside) {
     window.dispatchMouseDown(10, 10, kButtonSecondary, 0);
     window.dispatchMouseUp(300, 300, kButtonSecondary, 0);  // captured, but released outside
     EXPECT_EQ(taps, 0);
-    EXPECT_FALSE(w->secondaryPressed);
+    EXPECT_FALSE(w->isSecondaryPressed());
     window.dispatchMouseDown(10, 10, kButtonSecondary, 0);
     window.dispatchMouseUp(12, 12, kButtonSecondary, 0);
     EXPECT_EQ(taps, 1);
@@ -142,14 +143,14 @@ TEST(PointerEvents, DisabledWidgetStillLosesPressAndFocus) {
     auto w = std::make_shared<Widget>();
     int focusChanges = 0;
     w->setOnFocusChange([&](bool) { ++focusChanges; });
-    w->pressed = true;
-    w->enabled = false;
+    WidgetTestApi(*w).setPressed(true);
+    w->setEnabled(false);
     MouseEvent down(kEventMouseDown, 0, 0, kButtonPrimary);
     w->onEvent(down);
     EXPECT_FALSE(down.handled);
     Event cancel(kEventCancel);
     w->onEvent(cancel);
-    EXPECT_FALSE(w->pressed);
+    EXPECT_FALSE(w->isPressed());
     FocusEvent lost(kEventFocusLost, nullptr);
     w->onEvent(lost);
     EXPECT_EQ(focusChanges, 1);

@@ -4,6 +4,7 @@
 #include "lumo/core/test_window.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -121,7 +122,7 @@ TEST(WidgetPaint, NoRingWithoutVisibleKeyboardFocusOrWhenDisabled) {
     EXPECT_TRUE(a.opsNamed("drawRoundRect").empty());
 
     PaintedFocusWidget disabled(40, 20);
-    disabled.widget->enabled = false;
+    WidgetTestApi(*disabled.widget).setEnabled(false);
     RecordingCanvas b;
     disabled.widget->paint(&b);
     EXPECT_TRUE(b.opsNamed("drawRoundRect").empty());

@@ -19,7 +19,7 @@ namespace {
 // Ceiling of sizeof(Widget) in bytes; lower it when the widget shrinks.
 constexpr size_t kWidgetSizeCeiling = 736;
 // Ceiling of the data members Widget declares public; lower it when fields go private.
-constexpr size_t kPublicFieldCeiling = 26;
+constexpr size_t kPublicFieldCeiling = 0;
 
 std::string widgetHeaderPath() {
     return quorv::test_support::SourceDir() + "/lumo/core/widget.h";

@@ -7,18 +7,19 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/test_window.h"
 #include "lumo/core/theme.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
 
 // Created during static initialisation, before any test makes a widget.
-const uint64_t firstWidgetId = std::make_shared<Widget>()->id;
+const uint64_t firstWidgetId = std::make_shared<Widget>()->id();
 
 TEST(WidgetIdentity, IdsStartAtOneAndAreConsecutive) {
     EXPECT_EQ(firstWidgetId, 1u);
     auto a = std::make_shared<Widget>();
     auto b = std::make_shared<Widget>();
-    EXPECT_EQ(b->id, a->id + 1);
+    EXPECT_EQ(b->id(), a->id() + 1);
 }
 
 TEST(WidgetIdentity, KeyHashIsDjb2OverSignedBytes) {
@@ -36,8 +37,8 @@ TEST(WidgetIdentity, KeyHashIsDjb2OverSignedBytes) {
     for (const auto& c : cases) {
         auto w = std::make_shared<Widget>();
         w->setKey(c.text);
-        EXPECT_EQ(w->key.hash, c.hash) << c.text;
-        EXPECT_EQ(w->key.text, c.text);
+        EXPECT_EQ(w->key().hash, c.hash) << c.text;
+        EXPECT_EQ(w->key().text, c.text);
     }
 }
 
@@ -65,32 +66,32 @@ TEST(WidgetStyle, LayoutSettersMarkLayoutAndAppearanceSettersOnlyRepaint) {
     auto child = std::make_shared<Widget>();
     parent->setChild(child);
     parent->layout(100, 100);
-    ASSERT_FALSE(parent->needsLayout);
+    ASSERT_FALSE(parent->needsLayout());
 
-    const uint64_t paintBefore = child->paintVersion;
-    const uint64_t parentRevision = parent->subtreeRevision;
+    const uint64_t paintBefore = child->paintVersion();
+    const uint64_t parentRevision = parent->subtreeRevision();
     child->setBackgroundColor({1, 0, 0, 1});
-    EXPECT_EQ(child->paintVersion, paintBefore + 1);
-    EXPECT_GT(parent->subtreeRevision, parentRevision);
-    EXPECT_FALSE(parent->needsLayout);
+    EXPECT_EQ(child->paintVersion(), paintBefore + 1);
+    EXPECT_GT(parent->subtreeRevision(), parentRevision);
+    EXPECT_FALSE(parent->needsLayout());
 
     child->setWidth(10);
-    EXPECT_TRUE(parent->needsLayout);
-    EXPECT_TRUE(child->needsLayout);
+    EXPECT_TRUE(parent->needsLayout());
+    EXPECT_TRUE(child->needsLayout());
 }
 
 TEST(WidgetStyle, TransparentShadowWithoutGeometryIsIgnored) {
     auto w = std::make_shared<Widget>();
-    const uint64_t paint = w->paintVersion;
-    const uint64_t rev = w->subtreeRevision;
+    const uint64_t paint = w->paintVersion();
+    const uint64_t rev = w->subtreeRevision();
     w->addShadow({{0, 0, 0, 0}, 0, 0, 0, 0});
     EXPECT_TRUE(w->boxStyle().decoration.shadows.empty());
-    EXPECT_EQ(w->paintVersion, paint);
-    EXPECT_EQ(w->subtreeRevision, rev);
+    EXPECT_EQ(w->paintVersion(), paint);
+    EXPECT_EQ(w->subtreeRevision(), rev);
 
     w->addShadow({{0, 0, 0, 0}, 4, 0, 0, 0});
     EXPECT_EQ(w->boxStyle().decoration.shadows.size(), 1u);
-    EXPECT_EQ(w->paintVersion, paint + 1);
+    EXPECT_EQ(w->paintVersion(), paint + 1);
 }
 
 TEST(WidgetStyle, ExplicitColourClearsBackgroundRole) {
@@ -108,14 +109,14 @@ TEST(WidgetTree, SetChildLinksParentYogaAndWindow) {
     auto child = std::make_shared<Widget>();
     parent->setChild(child);
     EXPECT_EQ(child->parent(), parent);
-    EXPECT_EQ(child->window, &window);
+    EXPECT_EQ(child->window(), &window);
     ASSERT_EQ(parent->layoutBox().childCount(), 1u);
     EXPECT_EQ(parent->layoutBox().childAt(0), &child->layoutBox());
 
     auto replacement = std::make_shared<Widget>();
     parent->setChild(replacement);
     EXPECT_EQ(child->parent(), nullptr);
-    EXPECT_EQ(child->window, nullptr);
+    EXPECT_EQ(child->window(), nullptr);
     EXPECT_EQ(child->layoutBox().parentBox(), nullptr);
     EXPECT_EQ(parent->layoutBox().childAt(0), &replacement->layoutBox());
     parent->attach(nullptr);
@@ -125,13 +126,13 @@ TEST(WidgetTree, SettingTheSameChildAgainChangesNothing) {
     auto parent = std::make_shared<Widget>();
     auto child = std::make_shared<Widget>();
     parent->setChild(child);
-    const uint64_t rev = parent->subtreeRevision;
-    const uint64_t sem = parent->semanticsRevision;
-    const uint64_t paint = parent->paintVersion;
+    const uint64_t rev = parent->subtreeRevision();
+    const uint64_t sem = parent->semanticsRevision();
+    const uint64_t paint = parent->paintVersion();
     parent->setChild(child);
-    EXPECT_EQ(parent->subtreeRevision, rev);
-    EXPECT_EQ(parent->semanticsRevision, sem);
-    EXPECT_EQ(parent->paintVersion, paint);
+    EXPECT_EQ(parent->subtreeRevision(), rev);
+    EXPECT_EQ(parent->semanticsRevision(), sem);
+    EXPECT_EQ(parent->paintVersion(), paint);
 }
 
 TEST(WidgetTree, RemoveFromParentEmptiesTheParentsSlot) {
@@ -139,7 +140,7 @@ TEST(WidgetTree, RemoveFromParentEmptiesTheParentsSlot) {
     auto child = std::make_shared<Widget>();
     parent->setChild(child);
     child->removeFromParent();
-    EXPECT_EQ(parent->child, nullptr);
+    EXPECT_EQ(parent->child(), nullptr);
 }
 
 TEST(WidgetTree, RepaintRequestsReachTheWindowOnlyWhenAttached) {
@@ -159,12 +160,13 @@ TEST(WidgetLayout, SecondLayoutWithNothingChangedDoesNothing) {
     auto root = std::make_shared<Widget>();
     root->setSize(100, 50);
     root->layout(800, 600);
-    EXPECT_EQ(root->width, 100.0f);
-    root->width = 7;  // a recomputation would overwrite this
+    EXPECT_EQ(root->frame().width, 100.0f);
+    root->setFrame(
+        {root->frame().left, root->frame().top, 7, root->frame().height});  // a recomputation would overwrite this
     root->layout(800, 600);
-    EXPECT_EQ(root->width, 7.0f);
+    EXPECT_EQ(root->frame().width, 7.0f);
     root->layout(801, 600);
-    EXPECT_EQ(root->width, 100.0f);
+    EXPECT_EQ(root->frame().width, 100.0f);
 }
 
 TEST(WidgetLayout, OnlyARootComputes) {
@@ -173,11 +175,11 @@ TEST(WidgetLayout, OnlyARootComputes) {
     root->setChild(child);
     child->setSize(40, 40);
     child->layout(500, 500);
-    EXPECT_EQ(child->lastLayoutWidth, 500.0f);
-    EXPECT_FALSE(child->needsLayout);
-    EXPECT_EQ(child->width, 0.0f);
+    EXPECT_EQ(WidgetTestApi(*child).lastLayoutWidth(), 500.0f);
+    EXPECT_FALSE(child->needsLayout());
+    EXPECT_EQ(child->frame().width, 0.0f);
     root->layout(200, 200);
-    EXPECT_EQ(child->width, 40.0f);
+    EXPECT_EQ(child->frame().width, 40.0f);
 }
 
 TEST(WidgetTransform, RotationIsAboutTheBoxCentre) {
@@ -222,7 +224,7 @@ TEST(WidgetDebug, DumpNestsTheSingleChild) {
               "  [Widget] pos:(0.0, 0.0) global:(0.0, 0.0) size:(0.0x0.0) visible:no");
 }
 
-TEST(WidgetVisibility, HidingClearsFocusInsideAndStillMarksLayoutWhenRepeated) {
+TEST(WidgetVisibility, HidingClearsFocusInsideAndHidingAgainMarksNothing) {
     test::TestWindow window;
     auto root = std::make_shared<Widget>();
     auto inner = std::make_shared<Widget>();
@@ -235,9 +237,9 @@ TEST(WidgetVisibility, HidingClearsFocusInsideAndStillMarksLayoutWhenRepeated) {
     root->setVisible(false);
     EXPECT_EQ(window.focusManager.focusedWidget(), nullptr);
     root->layout(10, 10);
-    ASSERT_FALSE(root->needsLayout);
+    ASSERT_FALSE(root->needsLayout());
     root->setVisible(false);
-    EXPECT_TRUE(root->needsLayout);
+    EXPECT_FALSE(root->needsLayout());
     root->attach(nullptr);
 }
 
@@ -253,6 +255,41 @@ TEST(WidgetVisibility, DisablingClearsFocusInside) {
     root->attach(nullptr);
 }
 
+TEST(WidgetVisibility, HidingFromAssistiveTechnologyTellsTheAncestors) {
+    auto parent = std::make_shared<Widget>();
+    auto child = std::make_shared<Widget>();
+    parent->setChild(child);
+    const uint64_t before = parent->semanticsRevision();
+    child->setSemanticsHidden(true);
+    EXPECT_TRUE(child->semanticsRecord().hidden);
+    EXPECT_GT(parent->semanticsRevision(), before);
+}
+
+TEST(WidgetLayout, DirectionIsInheritedAndAChangeLaysTheTreeOutAgain) {
+    test::TestWindow window;
+    auto item = std::make_shared<Widget>();
+    item->setSize(40, 10);
+    auto row = Row::create({item});
+    row->attach(&window);
+    row->layout(100, 10);
+    EXPECT_EQ(item->layoutDirection(), 0);
+    EXPECT_EQ(item->frame().left, 0.0f);
+
+    const uint64_t requests = window.repaintRequests;
+    row->setLayoutDirection(1);
+    EXPECT_EQ(item->layoutDirection(), 1);
+    EXPECT_GT(window.repaintRequests, requests);
+    row->layout(100, 10);  // the same size: only the change makes it compute again
+    EXPECT_EQ(item->frame().left, 60.0f);
+
+    const uint64_t paint = row->paintVersion();
+    row->setLayoutDirection(1);
+    EXPECT_EQ(row->paintVersion(), paint) << "the same direction again marks nothing";
+    item->setLayoutDirection(0);
+    EXPECT_EQ(item->layoutDirection(), 0) << "a widget's own direction wins over its parent's";
+    row->attach(nullptr);
+}
+
 TEST(WidgetLayout, MeasureFunctionAsksIntrinsicSize) {
     struct Measured : Widget {
         Measured() { layoutBox().setMeasureFunc(widgetMeasureFunc); }
@@ -266,8 +303,8 @@ TEST(WidgetLayout, MeasureFunctionAsksIntrinsicSize) {
     auto m = std::make_shared<Measured>();
     row->addChild(m);
     row->layout(NAN, NAN);
-    EXPECT_EQ(m->width, 30.0f);
-    EXPECT_EQ(m->height, 12.0f);
+    EXPECT_EQ(m->frame().width, 30.0f);
+    EXPECT_EQ(m->frame().height, 12.0f);
     EXPECT_EQ(m->seen.width, 10000.0f);
 }
 

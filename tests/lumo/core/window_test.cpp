@@ -9,6 +9,7 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/recording_canvas.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -50,8 +51,8 @@ TEST(WindowRepaint, RequestDuringAFrameKeepsTheWindowPending) {
     HeadlessWindow window(sized(100, 100));
     struct Nagging : Widget {
         void afterLayout() override {
-            if (window)
-                window->requestWidgetRepaint();
+            if (window())
+                window()->requestWidgetRepaint();
         }
     };
     window.setRootWidget(std::make_shared<Nagging>());
@@ -114,7 +115,7 @@ TEST(WindowMetrics, DisplayScaleChangeRelaysOutTheTree) {
     EXPECT_EQ(window.pendingFrame, 0);
     window.updateDisplayMetrics(1.5f, 0.0f);
     EXPECT_EQ(window.pendingFrame, 2);
-    EXPECT_TRUE(root->needsLayout);
+    EXPECT_TRUE(root->needsLayout());
     EXPECT_FLOAT_EQ(window.textScale, 0.01f);
     window.pipelineOwner.beginFrame(100, 100);
     EXPECT_GT(measured->measures, measuresBefore);  // text is measured again
@@ -229,7 +230,7 @@ TEST(WindowRebuild, BuildReadsAreSubscribedAndScheduleTheNextBuild) {
     window.renderFrame(&canvas);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(window.subscriptions.size(), 1u);
-    EXPECT_EQ(window.root->semanticsRecord.label, "one");
+    EXPECT_EQ(window.root->semanticsRecord().label, "one");
 
     unrelated.set(5);
     window.renderFrame(&canvas);
@@ -240,7 +241,7 @@ TEST(WindowRebuild, BuildReadsAreSubscribedAndScheduleTheNextBuild) {
     window.renderFrame(&canvas);  // delivers the change, which schedules a build
     window.renderFrame(&canvas);
     EXPECT_EQ(builds, 2);
-    EXPECT_EQ(window.root->semanticsRecord.label, "three");
+    EXPECT_EQ(window.root->semanticsRecord().label, "three");
 }
 
 TEST(WindowRebuild, ThrowingBuildLeavesTheWindowAsItWas) {
@@ -313,9 +314,9 @@ TEST(WindowAccessibility, SemanticActionsRouteToTheTarget) {
     disabledParent->setEnabled(false);
     window.setRootWidget(Row::create({button, disabledParent}));
     const auto invoke = static_cast<uint32_t>(SemanticAction::Invoke);
-    EXPECT_TRUE(window.performSemanticAction(button->id, invoke, ""));
+    EXPECT_TRUE(window.performSemanticAction(button->id(), invoke, ""));
     EXPECT_EQ(taps, 1);
-    EXPECT_FALSE(window.performSemanticAction(inner->id, invoke, ""));
+    EXPECT_FALSE(window.performSemanticAction(inner->id(), invoke, ""));
     EXPECT_FALSE(window.performSemanticAction(999999, invoke, ""));
     EXPECT_EQ(taps, 1);
 }
@@ -328,8 +329,8 @@ TEST(WindowAccessibility, HandedOffActionReportsTheRealOutcome) {
     tappable->setOnTap([&] { ++taps; });
     window.setRootWidget(Row::create({plain, tappable}));
     const auto invoke = static_cast<uint32_t>(SemanticAction::Invoke);
-    EXPECT_FALSE(window.performSemanticAction(plain->id, invoke, ""));
-    EXPECT_TRUE(window.performSemanticAction(tappable->id, invoke, ""));
+    EXPECT_FALSE(window.performSemanticAction(plain->id(), invoke, ""));
+    EXPECT_TRUE(window.performSemanticAction(tappable->id(), invoke, ""));
     EXPECT_EQ(taps, 1);
 }
 
@@ -342,7 +343,7 @@ TEST(WindowAccessibility, HandedOffActionGivesUpAfterTheBound) {
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
     window.post([gate] { gate.wait(); });  // the render thread is busy
-    EXPECT_FALSE(window.performSemanticAction(tappable->id, static_cast<uint32_t>(SemanticAction::Invoke), ""));
+    EXPECT_FALSE(window.performSemanticAction(tappable->id(), static_cast<uint32_t>(SemanticAction::Invoke), ""));
     release.set_value();
     window.waitForTasks();
 }
@@ -351,7 +352,7 @@ TEST(WindowAccessibility, HiddenAndInvisibleWidgetsAreLeftOut) {
     HeadlessWindow window(sized(200, 200));
     auto shown = std::make_shared<Widget>();
     auto hidden = std::make_shared<Widget>();
-    hidden->semanticsRecord.hidden = true;
+    WidgetTestApi(*hidden).semanticsRecord().hidden = true;
     hidden->setChild(std::make_shared<Widget>());
     auto invisible = std::make_shared<Widget>();
     invisible->setPaintVisible(false);
@@ -360,9 +361,9 @@ TEST(WindowAccessibility, HiddenAndInvisibleWidgetsAreLeftOut) {
     SemanticsTree tree = window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
     EXPECT_EQ(tree.root->children.size(), 1u);
-    EXPECT_NE(tree.nodeById(shown->id), nullptr);
-    EXPECT_EQ(tree.nodeById(hidden->child->id), nullptr);
-    EXPECT_EQ(tree.nodesById.at(shown->id)->id, shown->id);
+    EXPECT_NE(tree.nodeById(shown->id()), nullptr);
+    EXPECT_EQ(tree.nodeById(hidden->child()->id()), nullptr);
+    EXPECT_EQ(tree.nodesById.at(shown->id())->id, shown->id());
 }
 
 }  // namespace

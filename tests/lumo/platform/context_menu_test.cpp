@@ -117,7 +117,9 @@ struct MenuFixture {
         window.renderFrame(nullptr);
         window.focusManager.moveFocus(root.get(), true);
     }
-    std::vector<std::shared_ptr<Widget>>& rows() { return static_cast<Column*>(root->child->child.get())->children; }
+    std::vector<std::shared_ptr<Widget>>& rows() {
+        return static_cast<Column*>(root->child()->child().get())->children;
+    }
     Widget* focused() { return window.focusManager.focusedWidget(); }
     void key(int code) { window.dispatchKey(code, 0, true); }
     void click(float x, float y) {
@@ -129,15 +131,15 @@ struct MenuFixture {
 
 TEST(ContextMenu, TheTreeHasTheCardGeometry) {
     MenuFixture f(threeShort());
-    Widget& card = *f.root->child;
-    EXPECT_FLOAT_EQ(card.left, 24.0f);
-    EXPECT_FLOAT_EQ(card.top, 24.0f);
-    EXPECT_FLOAT_EQ(card.width, 224.0f);
-    EXPECT_FLOAT_EQ(card.height, 136.0f);
+    Widget& card = *f.root->child();
+    EXPECT_FLOAT_EQ(card.frame().left, 24.0f);
+    EXPECT_FLOAT_EQ(card.frame().top, 24.0f);
+    EXPECT_FLOAT_EQ(card.frame().width, 224.0f);
+    EXPECT_FLOAT_EQ(card.frame().height, 136.0f);
     ASSERT_EQ(f.rows().size(), 3u);
     Widget& row = *f.rows()[1];
-    EXPECT_FLOAT_EQ(row.width, 208.0f);
-    EXPECT_FLOAT_EQ(row.height, 40.0f);
+    EXPECT_FLOAT_EQ(row.frame().width, 208.0f);
+    EXPECT_FLOAT_EQ(row.frame().height, 40.0f);
     EXPECT_EQ(row.semantics().role, kSemanticButton);
     EXPECT_EQ(row.semantics().label, "Copy");
     EXPECT_FALSE(row.showsFocusRing());

@@ -48,9 +48,9 @@ TEST(SemanticsRoot, WithNothingOpenTheWholeWindowIsPresented) {
     PageWindow w;
     SemanticsTree tree = w.window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
-    EXPECT_EQ(tree.root->id, w.overlay->id);
-    EXPECT_NE(tree.nodeById(w.anchor->id), nullptr);
-    EXPECT_NE(tree.nodeById(w.other->id), nullptr);
+    EXPECT_EQ(tree.root->id, w.overlay->id());
+    EXPECT_NE(tree.nodeById(w.anchor->id()), nullptr);
+    EXPECT_NE(tree.nodeById(w.other->id()), nullptr);
 }
 
 TEST(SemanticsRoot, AnOpenPopoverIsTheLastChildOfItsAnchor) {
@@ -65,17 +65,17 @@ TEST(SemanticsRoot, AnOpenPopoverIsTheLastChildOfItsAnchor) {
 
     SemanticsTree tree = w.window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
-    EXPECT_EQ(tree.root->id, w.anchor->id);
-    EXPECT_EQ(tree.nodeById(w.other->id), nullptr) << "the rest of the window is not presented";
+    EXPECT_EQ(tree.root->id, w.anchor->id());
+    EXPECT_EQ(tree.nodeById(w.other->id()), nullptr) << "the rest of the window is not presented";
     ASSERT_EQ(tree.root->children.size(), 2u);
-    EXPECT_EQ(tree.root->children[0]->id, anchorChild->id);
+    EXPECT_EQ(tree.root->children[0]->id, anchorChild->id());
     const auto popover = tree.root->children.back();
     EXPECT_EQ(tree.parentOf(popover->id), tree.root);
-    EXPECT_NE(tree.nodeById(content->id), nullptr);
+    EXPECT_NE(tree.nodeById(content->id()), nullptr);
 
     entry->dismiss();
     w.settle();
-    EXPECT_EQ(w.window.updateSemantics().root->id, w.overlay->id);
+    EXPECT_EQ(w.window.updateSemantics().root->id, w.overlay->id());
 }
 
 TEST(SemanticsRoot, AnOpenDialogIsPresentedAlone) {
@@ -91,10 +91,10 @@ TEST(SemanticsRoot, AnOpenDialogIsPresentedAlone) {
 
     SemanticsTree tree = w.window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
-    EXPECT_NE(tree.nodeById(body->id), nullptr);
-    EXPECT_EQ(tree.nodeById(w.anchor->id), nullptr);
-    EXPECT_EQ(tree.nodeById(w.other->id), nullptr);
-    EXPECT_EQ(tree.nodeById(w.overlay->id), nullptr);
+    EXPECT_NE(tree.nodeById(body->id()), nullptr);
+    EXPECT_EQ(tree.nodeById(w.anchor->id()), nullptr);
+    EXPECT_EQ(tree.nodeById(w.other->id()), nullptr);
+    EXPECT_EQ(tree.nodeById(w.overlay->id()), nullptr);
 }
 
 }  // namespace

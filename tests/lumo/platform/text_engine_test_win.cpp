@@ -258,8 +258,7 @@ TEST(TextDrawingTest, DemoSceneOfTextLabels) {
     const SurfaceSnapshot shot = test::renderOffscreen(320, 240, [&](Canvas& canvas) {
         canvas.clear(Color{1, 1, 1, 1});
         auto label = [&](std::shared_ptr<Text> text, float x, float y, float w, float h) {
-            text->width = w;
-            text->height = h;
+            text->setFrame({text->frame().left, text->frame().top, w, h});
             canvas.save();
             canvas.translate(x, y);
             text->onPaint(&canvas);
@@ -274,7 +273,7 @@ TEST(TextDrawingTest, DemoSceneOfTextLabels) {
         label(cut, 10, 60, 200, 24);
         auto rtl = Text::create("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", 16,
                                 ColorSpec::fromColor(Color{0.6f, 0.1f, 0.1f, 1}));
-        rtl->direction = 1;
+        rtl->setLayoutDirection(1);
         label(rtl, 10, 100, 300, 30);
         label(Text::create(
                   "\xE4\xB8\xAD\xE6\x96\x87 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",

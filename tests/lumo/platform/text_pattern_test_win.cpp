@@ -100,7 +100,7 @@ struct TextWindow {
         auto root = query<uia::IRawElementProviderFragment>(
             static_cast<uia::IRawElementProviderSimple*>(window->automationElement()),
             uia::kIidRawElementProviderFragment);
-        return findElement(root.get(), w->id);
+        return findElement(root.get(), w->id());
     }
     ComRef<ITextProvider> textPattern(const std::shared_ptr<Widget>& w) const {
         auto simple = query<uia::IRawElementProviderSimple>(element(w).get(), uia::kIidRawElementProviderSimple);

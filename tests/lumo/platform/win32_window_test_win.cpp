@@ -232,10 +232,10 @@ TEST(Win32WindowTest, TheLeaveIsAskedForOnlyWhileTheHoveredWidgetsAnswerIt) {
     moveTo(5, 5);
     EXPECT_FALSE(api.asksForPointerLeave()) << "resting over a plain area asks for nothing";
     moveTo(50, 50);
-    EXPECT_TRUE(f.box->hovered);
+    EXPECT_TRUE(f.box->isHovered());
     EXPECT_TRUE(api.asksForPointerLeave()) << "moving onto the box asks for the leave";
     moveTo(5, 6);
-    EXPECT_FALSE(f.box->hovered);
+    EXPECT_FALSE(f.box->isHovered());
     EXPECT_FALSE(api.asksForPointerLeave()) << "back over the plain area the request is cancelled";
     moveTo(60, 60);
     EXPECT_TRUE(api.asksForPointerLeave()) << "and made again on the box";
@@ -243,7 +243,7 @@ TEST(Win32WindowTest, TheLeaveIsAskedForOnlyWhileTheHoveredWidgetsAnswerIt) {
     f.send(WM_MOUSELEAVE);
     f.window->runFrameTasks();
     runUiTasks(f.hwnd);
-    EXPECT_FALSE(f.box->hovered) << "the hover clears when the pointer leaves";
+    EXPECT_FALSE(f.box->isHovered()) << "the hover clears when the pointer leaves";
     EXPECT_EQ(f.window->focusManager.hoveredWidget(), nullptr);
     EXPECT_FALSE(api.asksForPointerLeave());
     moveTo(70, 70);

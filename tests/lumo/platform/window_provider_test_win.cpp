@@ -17,6 +17,7 @@
 
 #include "base/utf_conversion.h"
 #include "lumo/core/focus_manager.h"
+#include "lumo/core/widget_test_api.h"
 #include "lumo/platform/automation_values.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/stub_probe_win.h"
@@ -100,7 +101,7 @@ struct ProviderWindow {
                                                   uia::kIidRawElementProviderFragment);
     }
     ComRef<IRawElementProviderFragment> element(const std::shared_ptr<Widget>& w) const {
-        return findElement(rootElement().get(), w->id);
+        return findElement(rootElement().get(), w->id());
     }
 
     std::unique_ptr<Win32Window> window;
@@ -173,19 +174,19 @@ TEST(WindowProviderTest, NavigationBetweenTheWindowAndItsNodes) {
     auto root = f.rootElement();
     auto top = navigate(root.get(), uia::kNavigateFirstChild);
     ASSERT_TRUE(top);
-    EXPECT_EQ(idOf(top.get()), f.stack->id);
-    EXPECT_EQ(idOf(navigate(root.get(), uia::kNavigateLastChild).get()), f.stack->id);
+    EXPECT_EQ(idOf(top.get()), f.stack->id());
+    EXPECT_EQ(idOf(navigate(root.get(), uia::kNavigateLastChild).get()), f.stack->id());
     EXPECT_FALSE(navigate(root.get(), uia::kNavigateParent));
     auto up = navigate(top.get(), uia::kNavigateParent);
     ASSERT_TRUE(up);
     EXPECT_TRUE(runtimeIdOf(up.get()).empty()) << "the window element has no runtime id of its own";
-    EXPECT_EQ(idOf(navigate(top.get(), uia::kNavigateFirstChild).get()), f.button->id);
-    EXPECT_EQ(idOf(navigate(top.get(), uia::kNavigateLastChild).get()), f.text->id);
+    EXPECT_EQ(idOf(navigate(top.get(), uia::kNavigateFirstChild).get()), f.button->id());
+    EXPECT_EQ(idOf(navigate(top.get(), uia::kNavigateLastChild).get()), f.text->id());
     auto button = f.element(f.button);
-    EXPECT_EQ(idOf(navigate(button.get(), uia::kNavigateNextSibling).get()), f.disabled->id);
+    EXPECT_EQ(idOf(navigate(button.get(), uia::kNavigateNextSibling).get()), f.disabled->id());
     EXPECT_FALSE(navigate(button.get(), uia::kNavigatePreviousSibling));
     EXPECT_FALSE(navigate(top.get(), uia::kNavigateNextSibling));
-    EXPECT_EQ(runtimeIdOf(button.get()), (std::vector<int32_t>{3, 0, static_cast<int32_t>(f.button->id)}));
+    EXPECT_EQ(runtimeIdOf(button.get()), (std::vector<int32_t>{3, 0, static_cast<int32_t>(f.button->id())}));
 }
 
 TEST(WindowProviderTest, HitTestingPrefersTheLaterOfOverlappingSiblings) {
@@ -212,9 +213,9 @@ TEST(WindowProviderTest, HitTestingPrefersTheLaterOfOverlappingSiblings) {
         EXPECT_EQ(root->ElementProviderFromPoint(p.x + 0.5, p.y + 0.5, hit.put()), S_OK);
         return hit;
     };
-    EXPECT_EQ(idOf(at(240, 220).get()), over->id);
-    EXPECT_EQ(idOf(at(205, 205).get()), under->id);
-    EXPECT_EQ(idOf(at(380, 280).get()), f.stack->id);
+    EXPECT_EQ(idOf(at(240, 220).get()), over->id());
+    EXPECT_EQ(idOf(at(205, 205).get()), under->id());
+    EXPECT_EQ(idOf(at(380, 280).get()), f.stack->id());
 
     auto element = f.element(over);
     uia::UiaRect r{};
@@ -279,7 +280,7 @@ TEST(WindowProviderTest, FocusMovesThroughTheFocusAction) {
         uia::kIidRawElementProviderFragmentRoot);
     ComRef<IRawElementProviderFragment> focused;
     ASSERT_EQ(root->GetFocus(focused.put()), S_OK);
-    EXPECT_EQ(idOf(focused.get()), f.checkbox->id);
+    EXPECT_EQ(idOf(focused.get()), f.checkbox->id());
     VARIANT v;
     ASSERT_EQ(query<IRawElementProviderSimple>(checkbox.get(), uia::kIidRawElementProviderSimple)
                   ->GetPropertyValue(uia::kHasKeyboardFocusProperty, &v),
@@ -305,7 +306,7 @@ TEST(WindowProviderTest, ARemovedWidgetsElementIsNoLongerAvailable) {
     EXPECT_EQ(element->Navigate(uia::kNavigateNextSibling, next.put()), uia::kElementNotAvailable);
     EXPECT_FALSE(query<uia::IInvokeProvider>(element.get(), uia::kIidInvokeProvider)) << "its patterns are gone";
     EXPECT_EQ(invoke->Invoke(), uia::kInvalidOperation);
-    EXPECT_EQ(runtimeIdOf(element.get()), (std::vector<int32_t>{3, 0, static_cast<int32_t>(f.button->id)}));
+    EXPECT_EQ(runtimeIdOf(element.get()), (std::vector<int32_t>{3, 0, static_cast<int32_t>(f.button->id())}));
 }
 
 TEST(WindowProviderTest, ADetachedWindowElementAnswersWithoutItsWindow) {
@@ -386,16 +387,16 @@ TEST(WindowProviderPatterns, RangeValueAndValue) {
     ProviderWindow f;
     REQUIRE_WINDOW(f);
     auto slider = recorderAt(200, 200);
-    Semantics& r = slider->semanticsRecord;
+    Semantics& r = WidgetTestApi(*slider).semanticsRecord();
     r.hasRange = true;
     r.rangeMinimum = 0;
     r.rangeMaximum = 1;
     r.rangeValue = 0.5;
     r.actions = static_cast<uint32_t>(SemanticAction::SetValue);
     auto password = recorderAt(240, 200);
-    password->semanticsRecord.obscured = true;
-    password->semanticsRecord.value = "secret";
-    password->semanticsRecord.actions = static_cast<uint32_t>(SemanticAction::SetValue);
+    WidgetTestApi(*password).semanticsRecord().obscured = true;
+    WidgetTestApi(*password).semanticsRecord().value = "secret";
+    WidgetTestApi(*password).semanticsRecord().actions = static_cast<uint32_t>(SemanticAction::SetValue);
     f.stack->addChild(slider);
     f.stack->addChild(password);
     f.frame();
@@ -435,16 +436,16 @@ TEST(WindowProviderPatterns, GridSelectionAndExpandCollapse) {
     auto grid = std::make_shared<Stack>();
     ProviderWindow::place(grid, 200, 150);
     grid->setSize(100, 100);
-    grid->semanticsRecord.isGrid = true;
-    grid->semanticsRecord.gridRowCount = 2;
-    grid->semanticsRecord.gridColumnCount = 2;
-    grid->semanticsRecord.isSelectionContainer = true;
+    WidgetTestApi(*grid).semanticsRecord().isGrid = true;
+    WidgetTestApi(*grid).semanticsRecord().gridRowCount = 2;
+    WidgetTestApi(*grid).semanticsRecord().gridColumnCount = 2;
+    WidgetTestApi(*grid).semanticsRecord().isSelectionContainer = true;
     auto cell = recorderAt(0, 0);
-    cell->semanticsRecord.isGridItem = true;
-    cell->semanticsRecord.gridRow = 1;
-    cell->semanticsRecord.selectable = true;
-    cell->semanticsRecord.selected = true;
-    cell->semanticsRecord.expandable = true;
+    WidgetTestApi(*cell).semanticsRecord().isGridItem = true;
+    WidgetTestApi(*cell).semanticsRecord().gridRow = 1;
+    WidgetTestApi(*cell).semanticsRecord().selectable = true;
+    WidgetTestApi(*cell).semanticsRecord().selected = true;
+    WidgetTestApi(*cell).semanticsRecord().expandable = true;
     cell->accept = false;
     grid->addChild(cell);
     f.stack->addChild(grid);
@@ -458,13 +459,13 @@ TEST(WindowProviderPatterns, GridSelectionAndExpandCollapse) {
     EXPECT_EQ(gridPattern->GetItem(-1, 0, item.put()), E_INVALIDARG);
     EXPECT_EQ(gridPattern->GetItem(0, 1, item.put()), uia::kCorInvalidOperation);
     ASSERT_EQ(gridPattern->GetItem(1, 0, item.put()), S_OK);
-    EXPECT_EQ(static_cast<WindowProvider*>(item.get())->nodeId(), cell->id);
+    EXPECT_EQ(static_cast<WindowProvider*>(item.get())->nodeId(), cell->id());
 
     auto cellElement = f.element(cell);
     auto gridItem = query<uia::IGridItemProvider>(cellElement.get(), uia::kIidGridItemProvider);
     ComRef<IRawElementProviderSimple> containing;
     ASSERT_EQ(gridItem->get_ContainingGrid(containing.put()), S_OK);
-    EXPECT_EQ(static_cast<WindowProvider*>(containing.get())->nodeId(), grid->id);
+    EXPECT_EQ(static_cast<WindowProvider*>(containing.get())->nodeId(), grid->id());
 
     auto selection = query<uia::ISelectionProvider>(gridElement.get(), uia::kIidSelectionProvider);
     SAFEARRAY* selected = nullptr;
@@ -558,7 +559,7 @@ TEST(WindowProviderEvents, EachFramesChangesRaiseTheirEvents) {
     EXPECT_EQ(events[0].id, uia::kStructureChildrenInvalidated);
     EXPECT_EQ(events[0].nodeId, 0u) << "raised on the window element";
 
-    f.button->semanticsRecord.label = "Went";
+    WidgetTestApi(*f.button).semanticsRecord().label = "Went";
     events = raise();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, RaisedEvent::kEvent);
@@ -576,7 +577,7 @@ TEST(WindowProviderEvents, EachFramesChangesRaiseTheirEvents) {
             focusEvents.push_back(e);
     }
     ASSERT_EQ(focusEvents.size(), 1u);
-    EXPECT_EQ(focusEvents[0].nodeId, f.toggle->id);
+    EXPECT_EQ(focusEvents[0].nodeId, f.toggle->id());
 }
 
 TEST(WindowProviderEvents, TheRenderThreadRaisesAfterItsFrames) {
@@ -611,7 +612,7 @@ TEST(WindowProviderEvents, RaisingThroughTheSystemLeavesOutWhatItLacks) {
     WindowProvider* element = f.window->automationElement();
     element->raiseAutomationEvents();
     f.stack->addChild(std::make_shared<Widget>());
-    f.button->semanticsRecord.label = "Changed";
+    WidgetTestApi(*f.button).semanticsRecord().label = "Changed";
     f.window->setWindowActive(true);
     f.window->focusManager.requestFocus(f.checkbox.get());
     f.frame();

@@ -9,6 +9,7 @@
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/widget_test_api.h"
 #include "lumo/platform/text_layout.h"
 #include "lumo/widgets/widget_recorder.h"
 
@@ -62,7 +63,7 @@ protected:
 TEST_F(ButtonTest, StartsAsAFocusableFilledButton) {
     bool pressed = false;
     Button b("OK", [&] { pressed = true; });
-    EXPECT_EQ(b.debugName, "Button");
+    EXPECT_EQ(b.debugName(), "Button");
     EXPECT_TRUE(b.interaction().focusable);
     EXPECT_EQ(b.variant, kButtonFilled);
     EXPECT_EQ(b.fontFamily, "default");
@@ -109,12 +110,12 @@ TEST_F(ButtonTest, IntrinsicSizeIsTheLabelPlusPointPaddingsOrTheDefaults) {
     root->addChild(b);
     root->setSize(30, 10);
     root->layout(30, 10);
-    EXPECT_EQ(b->width, 72.0f);
-    EXPECT_EQ(b->height, 35.0f);
+    EXPECT_EQ(b->frame().width, 72.0f);
+    EXPECT_EQ(b->frame().height, 35.0f);
 
     b->setText("abcdefgh");
     root->layout(30, 10);
-    EXPECT_EQ(b->width, 112.0f) << "a new label is measured again";
+    EXPECT_EQ(b->frame().width, 112.0f) << "a new label is measured again";
     b->setFont("default", 0.25f);
     EXPECT_EQ(b->fontSize, 1.0f);
     EXPECT_EQ(b->fontWeight, 500);
@@ -316,7 +317,7 @@ TEST_F(ButtonTest, HoverGlidesWhileAttachedAndJumpsWhileDetached) {
     window.renderFrame(nullptr);
     const Point p = test::centreOf(*b);
     window.dispatchMouseMove(p.x, p.y, 0);
-    EXPECT_TRUE(b->hovered);
+    EXPECT_TRUE(b->isHovered());
     EXPECT_EQ(b->hover.current, 0.0f);
     EXPECT_EQ(b->hover.target, 1.0f);
     clock.advanceMs(75);
@@ -334,11 +335,11 @@ TEST_F(ButtonTest, HoverGlidesWhileAttachedAndJumpsWhileDetached) {
 
     // Unmounting snaps the hover to rest.
     b->hover.setImmediately(0.7f);
-    b->hovered = true;
+    WidgetTestApi(*b).setHovered(true);
     b->onUnmount();
     EXPECT_EQ(b->hover.current, 0.0f);
     EXPECT_EQ(b->hover.target, 0.0f);
-    EXPECT_FALSE(b->hovered);
+    EXPECT_FALSE(b->isHovered());
 }
 
 }  // namespace

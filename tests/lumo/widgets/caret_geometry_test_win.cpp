@@ -93,8 +93,7 @@ TEST(DirectWriteCaret, ArrowAndWordMoves) {
 
 TEST(DirectWriteCaret, TextWidgetRangeRectangles) {
     auto text = Text::create("first line\nsecond line", 20, ColorSpec::fromRole(kRolePrimary));
-    text->width = 400;
-    text->height = 100;
+    text->setFrame({text->frame().left, text->frame().top, 400, 100});
     const auto snapshot = text->textLayoutSnapshot();
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(textRangeRects(*snapshot, 2, 15).size(), 2u);

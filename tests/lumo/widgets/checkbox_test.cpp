@@ -35,7 +35,7 @@ protected:
 
 TEST_F(CheckboxTest, DescribesItselfAsACheckBox) {
     auto box = Checkbox::create(false);
-    EXPECT_EQ(box->debugName, "Checkbox");
+    EXPECT_EQ(box->debugName(), "Checkbox");
     EXPECT_TRUE(box->interaction().focusable);
     Semantics s = box->semantics();
     EXPECT_EQ(s.role, kSemanticCheckBox);
@@ -53,12 +53,12 @@ TEST_F(CheckboxTest, MeasuresTheBoxAndTheLabelBesideIt) {
     auto box = Checkbox::create(false);
     auto root = Row::create({box});
     root->layout(400, 400);
-    EXPECT_EQ(box->width, 20.0f);
-    EXPECT_EQ(box->height, 20.0f);
+    EXPECT_EQ(box->frame().width, 20.0f);
+    EXPECT_EQ(box->frame().height, 20.0f);
     box->setLabel("abc");
     root->layout(400, 400);
-    EXPECT_EQ(box->width, 58.0f) << "20 + 8 + the label's width";
-    EXPECT_EQ(box->height, 20.0f) << "a taller label does not change the height";
+    EXPECT_EQ(box->frame().width, 58.0f) << "20 + 8 + the label's width";
+    EXPECT_EQ(box->frame().height, 20.0f) << "a taller label does not change the height";
     EXPECT_EQ(box->clipShape().rect.right, 20.0f);
     EXPECT_EQ(box->clipShape().radius, 4.0f);
 }
@@ -185,12 +185,12 @@ TEST_F(CheckboxTest, ARefusingSubclassReportsHandledAndChangesNothing) {
     auto box = std::make_shared<Stubborn>(true);
     int changes = 0;
     box->setOnChanged([&](bool) { ++changes; });
-    const uint64_t semanticsBefore = box->semanticsRevision;
+    const uint64_t semanticsBefore = box->semanticsRevision();
     EXPECT_TRUE(box->handleSemanticAction(SemanticAction::Toggle, ""));
     EXPECT_TRUE(box->checked);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(box->writes, 0);
-    EXPECT_EQ(box->semanticsRevision, semanticsBefore);
+    EXPECT_EQ(box->semanticsRevision(), semanticsBefore);
 }
 
 TEST_F(CheckboxTest, ABoundValueIsWrittenOnceAndItsReadersRebuildAtTheNextFrame) {

@@ -85,7 +85,7 @@ struct EditorWindow {
 
 TEST(CodeEditorTest, ConstructionDefaults) {
     CodeEditor e;
-    EXPECT_EQ(e.debugName, "CodeEditor");
+    EXPECT_EQ(e.debugName(), "CodeEditor");
     EXPECT_EQ(e.fontFamily, "Consolas");
     EXPECT_EQ(e.fontSize, 14.0f);
     EXPECT_EQ(e.tabSize, 2);

@@ -84,7 +84,7 @@ TEST(DialogTest, DialogsStackOverADimmingBarrierAndTheBarrierClosesThem) {
     test::WidgetRecorder canvas;
     overlay->paint(&canvas);
     ASSERT_EQ(second->backdropKey.size(), 2u);
-    EXPECT_EQ(second->backdropKey[1].widgetId, first->content->id);
+    EXPECT_EQ(second->backdropKey[1].widgetId, first->content->id());
     clock.advanceMs(150);
     window.renderFrame(nullptr);
 
@@ -103,9 +103,9 @@ TEST(DialogTest, DialogsStackOverADimmingBarrierAndTheBarrierClosesThem) {
 
 TEST(DialogTest, AnEmptyDialogStillPaintsItsCard) {
     auto dialog = Dialog::create();
-    EXPECT_EQ(dialog->debugName, "Dialog");
+    EXPECT_EQ(dialog->debugName(), "Dialog");
     dialog->layout(400, 400);
-    EXPECT_EQ(dialog->child, nullptr);
+    EXPECT_EQ(dialog->child(), nullptr);
     test::WidgetRecorder canvas;
     dialog->setSize(48, 48);
     dialog->layout(48, 48);

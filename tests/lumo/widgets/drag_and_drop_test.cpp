@@ -209,14 +209,14 @@ TEST(DragAndDropTest, FeedbackBoxSizeLookAndPlace) {
         w.move(c.pointerX, c.pointerY);
         ASSERT_TRUE(w.draggable->feedbackBox) << c.name;
         const Widget& box = *w.draggable->feedbackBox;
-        EXPECT_EQ(box.left, c.expected.left) << c.name;
-        EXPECT_EQ(box.top, c.expected.top) << c.name;
-        EXPECT_EQ(box.width, c.expected.right) << c.name;
-        EXPECT_EQ(box.height, c.expected.bottom) << c.name;
+        EXPECT_EQ(box.frame().left, c.expected.left) << c.name;
+        EXPECT_EQ(box.frame().top, c.expected.top) << c.name;
+        EXPECT_EQ(box.frame().width, c.expected.right) << c.name;
+        EXPECT_EQ(box.frame().height, c.expected.bottom) << c.name;
         EXPECT_FLOAT_EQ(box.boxStyle().opacity, 0.92f) << c.name;
-        EXPECT_FALSE(box.enabled) << c.name;
-        EXPECT_TRUE(box.semanticsRecord.hidden) << c.name;
-        EXPECT_EQ(box.child, shown) << c.name;
+        EXPECT_FALSE(box.isEnabled()) << c.name;
+        EXPECT_TRUE(box.semanticsRecord().hidden) << c.name;
+        EXPECT_EQ(box.child(), shown) << c.name;
         if (!c.feedbackWidget) {
             EXPECT_EQ(box.boxStyle().backgroundRole, kRolePrimary) << c.name;
             EXPECT_EQ(box.effectiveRadius(), 4.0f) << c.name;
@@ -311,9 +311,9 @@ TEST(DragAndDropTest, AButtonUnderTheDraggableIsCancelledWhenTheDragStarts) {
     int taps = 0;
     w.handle->setOnTap([&] { ++taps; });
     w.press(20, 20);
-    EXPECT_TRUE(w.handle->pressed);
+    EXPECT_TRUE(w.handle->isPressed());
     w.move(40, 20);
-    EXPECT_FALSE(w.handle->pressed);
+    EXPECT_FALSE(w.handle->isPressed());
     w.move(20, 20);
     w.release(20, 20);
     EXPECT_EQ(taps, 0);

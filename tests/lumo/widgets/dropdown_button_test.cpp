@@ -53,10 +53,10 @@ struct DropdownWindow {
         frame();
     }
     // The menu's parts: Shortcuts > Stack [barrier, card > scroll view > column of rows].
-    Stack* menuStack() const { return static_cast<Stack*>(button->menuEntry->content->child.get()); }
+    Stack* menuStack() const { return static_cast<Stack*>(button->menuEntry->content->child().get()); }
     Widget* card() const { return menuStack()->children.at(1).get(); }
-    SingleChildScrollView* scroll() const { return static_cast<SingleChildScrollView*>(card()->child.get()); }
-    Column* rows() const { return static_cast<Column*>(scroll()->child.get()); }
+    SingleChildScrollView* scroll() const { return static_cast<SingleChildScrollView*>(card()->child().get()); }
+    Column* rows() const { return static_cast<Column*>(scroll()->child().get()); }
 
     test::FixedWidthText text{8};  // every code point 8 wide
     test::FakeFrameClock clock;
@@ -70,9 +70,9 @@ TEST(DropdownButton, NoOptionsShowNoOptionsInAOneRowMenu) {
     DropdownWindow f;
     f.click(*f.button);
     ASSERT_TRUE(f.button->menuOpen());
-    EXPECT_FLOAT_EQ(f.card()->height, 44.2f);
-    EXPECT_FLOAT_EQ(f.card()->width, 160.0f);  // a narrower button gets a 160-wide menu
-    auto* text = dynamic_cast<Text*>(f.rows()->children.at(0)->child.get());
+    EXPECT_FLOAT_EQ(f.card()->frame().height, 44.2f);
+    EXPECT_FLOAT_EQ(f.card()->frame().width, 160.0f);  // a narrower button gets a 160-wide menu
+    auto* text = dynamic_cast<Text*>(f.rows()->children.at(0)->child().get());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), "No options");
     EXPECT_EQ(text->color().role, kRoleTextMuted);
@@ -84,19 +84,20 @@ TEST(DropdownButton, TwentyOptionsScrollWithTheSelectedRowCentred) {
     f.frame();
     f.click(*f.button);
     ASSERT_TRUE(f.button->menuOpen());
-    EXPECT_FLOAT_EQ(f.card()->height, 288.0f);
+    EXPECT_FLOAT_EQ(f.card()->frame().height, 288.0f);
     EXPECT_EQ(f.rows()->children.size(), 20u);
     const float expected = 14 * 35.2f - (288.0f - 44.2f) * 0.5f;
     EXPECT_NEAR(f.scroll()->offset, expected, 1e-3f);
     // The selected row's centre sits at the middle of the scrolling area.
     Widget& selected = *f.rows()->children[14];
-    const float centre = selected.localToGlobal({0, selected.height / 2}).y - f.scroll()->localToGlobal({0, 0}).y;
-    EXPECT_NEAR(centre, f.scroll()->height / 2, 0.5f);
+    const float centre =
+        selected.localToGlobal({0, selected.frame().height / 2}).y - f.scroll()->localToGlobal({0, 0}).y;
+    EXPECT_NEAR(centre, f.scroll()->frame().height / 2, 0.5f);
     // The selected row carries the check mark; others do not.
-    auto* line = static_cast<Row*>(selected.child.get());
+    auto* line = static_cast<Row*>(selected.child().get());
     ASSERT_EQ(line->children.size(), 2u);
     EXPECT_EQ(static_cast<Text*>(line->children[1].get())->text(), "\xE2\x9C\x93");
-    EXPECT_EQ(static_cast<Row*>(f.rows()->children[0]->child.get())->children.size(), 1u);
+    EXPECT_EQ(static_cast<Row*>(f.rows()->children[0]->child().get())->children.size(), 1u);
 }
 
 TEST(DropdownButton, AnUnknownValueShowsThePlaceholderAndNoCheckMark) {
@@ -110,7 +111,7 @@ TEST(DropdownButton, AnUnknownValueShowsThePlaceholderAndNoCheckMark) {
     EXPECT_TRUE(colorNear(canvas.texts[0].color, f.button->theme().palette[kRoleTextMuted]));
     f.click(*f.button);
     for (const auto& row : f.rows()->children)
-        EXPECT_EQ(static_cast<Row*>(row->child.get())->children.size(), 1u);
+        EXPECT_EQ(static_cast<Row*>(row->child().get())->children.size(), 1u);
 }
 
 TEST(DropdownButton, TruncationKeepsWholeCharacters) {
@@ -193,7 +194,7 @@ TEST(DropdownButton, MenuWidthFollowsTheOverlay) {
     DropdownWindow f(150, 400);
     f.click(*f.button);
     ASSERT_TRUE(f.button->menuOpen());
-    EXPECT_FLOAT_EQ(f.card()->width, 118.0f);
+    EXPECT_FLOAT_EQ(f.card()->frame().width, 118.0f);
 }
 
 TEST(DropdownButton, ADisabledButtonNeitherOpensNorShowsTheOutline) {

@@ -157,7 +157,7 @@ TEST(GestureDetectorTest, FirstNestedDetectorToClaimWinsAndTheOtherIsCancelled) 
     child->setOnPressChanged([&](bool down) { childCancels += down ? 0 : 1; });
 
     w.press(20, 20);
-    EXPECT_TRUE(child->pressed);
+    EXPECT_TRUE(child->isPressed());
     w.move(40, 20);
     w.move(45, 20);
     w.release(45, 20);

@@ -67,7 +67,7 @@ TEST(ImageViewTest, MarkupAnywhereInTheSourceIsDecodedInline) {
         EXPECT_EQ(s.height, 100.0f);
     }
     auto view = ImageView::create(kWideSvg);
-    EXPECT_EQ(view->debugName, "ImageView");
+    EXPECT_EQ(view->debugName(), "ImageView");
     EXPECT_EQ(view->semantics().role, kSemanticImage);
     EXPECT_FALSE(view->interaction().focusable);
     EXPECT_EQ(ImageView::create("")->status, kImageNone);
@@ -86,13 +86,13 @@ TEST(ImageViewTest, AnUndecodablePathFailsWithTheErrorText) {
     auto placeholder = std::make_shared<Widget>();
     placeholder->setSize(30, 30);
     view->setErrorWidget(placeholder);
-    EXPECT_EQ(view->child, placeholder);
+    EXPECT_EQ(view->child(), placeholder);
     view->setSize(60, 60);
     view->layout(100, 100);
-    EXPECT_EQ(placeholder->width, 30.0f);
+    EXPECT_EQ(placeholder->frame().width, 30.0f);
     view->setImage(Image::fromData(kWideSvg.data(), kWideSvg.size()));
     EXPECT_EQ(view->status, kImageLoaded);
-    EXPECT_EQ(view->child, nullptr);
+    EXPECT_EQ(view->child(), nullptr);
     EXPECT_TRUE(view->layoutBox().hasMeasureFunc());
 }
 

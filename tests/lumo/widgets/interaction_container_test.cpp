@@ -5,6 +5,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
+#include "lumo/core/widget_test_api.h"
 
 namespace lumo {
 namespace {
@@ -92,7 +93,7 @@ TEST(InteractionContainer, UnmountedWidgetJumpsAndUnmountResets) {
     auto box = std::make_shared<InteractionContainer>();
     box->hoverColor = kHover;
     box->hoverOffset = {3, 0};
-    box->hovered = true;
+    WidgetTestApi(*box).setHovered(true);
     MouseEvent move(kEventMouseMove, 1, 1);
     box->onEvent(move);
     EXPECT_EQ(box->highlightColor(), kHover);

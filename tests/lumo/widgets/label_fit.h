@@ -59,24 +59,24 @@ namespace label_fit_detail {
 
 inline void Walk(const std::shared_ptr<Widget>& widget, std::vector<Widget*>& ancestors,
                  std::vector<std::string>& out) {
-    if (!widget || !widget->visible)
+    if (!widget || !widget->isVisible())
         return;
-    if (auto text = std::dynamic_pointer_cast<Text>(widget); text && !text->text().empty() && text->width > 0) {
-        const TextLayout& layout = text->layoutText(text->width, text->height);
+    if (auto text = std::dynamic_pointer_cast<Text>(widget); text && !text->text().empty() && text->frame().width > 0) {
+        const TextLayout& layout = text->layoutText(text->frame().width, text->frame().height);
         const Point origin = text->localToGlobal({0, 0});
         const bool ellipsis = text->overflow() == 1;
         std::string why;
         if (text->isCut() && !ellipsis)
             why = "cut without an ellipsis";
         for (Widget* box : ancestors) {
-            if (!why.empty() || box->width <= 0)
+            if (!why.empty() || box->frame().width <= 0)
                 break;
             const Point boxOrigin = box->localToGlobal({0, 0});
             for (const auto& line : layout.lines) {
-                if (origin.x + line.x + line.width > boxOrigin.x + box->width + 1.0f ||
+                if (origin.x + line.x + line.width > boxOrigin.x + box->frame().width + 1.0f ||
                     origin.x + line.x < boxOrigin.x - 1.0f) {
                     why = "drawn past the edge of its box (" + std::to_string(line.width) + " in " +
-                          std::to_string(box->width) + ")";
+                          std::to_string(box->frame().width) + ")";
                     break;
                 }
             }
@@ -106,9 +106,9 @@ inline std::vector<std::string> LabelsNotWhole(const std::shared_ptr<Widget>& ro
     while (!pending.empty()) {
         const auto widget = pending.back();
         pending.pop_back();
-        if (!widget || !widget->visible)
+        if (!widget || !widget->isVisible())
             continue;
-        if (auto text = std::dynamic_pointer_cast<Text>(widget); text && text->width > 0 && text->isCut())
+        if (auto text = std::dynamic_pointer_cast<Text>(widget); text && text->frame().width > 0 && text->isCut())
             out.push_back("\"" + text->text() + "\": shortened");
         widget->forEachChild([&pending](const std::shared_ptr<Widget>& child) { pending.push_back(child); });
     }

@@ -62,7 +62,7 @@ struct ListFixture {
         const int k = item - list->firstIndex;
         if (k < 0 || k >= static_cast<int>(list->rows.size()))
             return nullptr;
-        return list->rows[static_cast<size_t>(k)]->child.get();
+        return list->rows[static_cast<size_t>(k)]->child().get();
     }
     Widget* focused() { return window.focusManager.focusedWidget(); }
     void key(int code, int modifiers = 0) {
@@ -111,9 +111,9 @@ TEST(ListView, BuildsOnlyTheVisibleRangeForEachExtentMode) {
         EXPECT_FLOAT_EQ(f.list->maxOffset, 4700.0f) << c.name;
         ASSERT_GE(f.list->rows.size(), 3u);
         EXPECT_FLOAT_EQ(f.list->rows[2]->transform().translationY, 96.0f) << c.name;
-        EXPECT_FLOAT_EQ(f.list->rows[2]->width, 200.0f) << c.name;
-        EXPECT_FLOAT_EQ(f.list->rows[2]->height, 48.0f) << c.name;
-        EXPECT_EQ(f.list->rows[2]->key.text, "lumo.list.row.2") << c.name;
+        EXPECT_FLOAT_EQ(f.list->rows[2]->frame().width, 200.0f) << c.name;
+        EXPECT_FLOAT_EQ(f.list->rows[2]->frame().height, 48.0f) << c.name;
+        EXPECT_EQ(f.list->rows[2]->key().text, "lumo.list.row.2") << c.name;
     }
 }
 
@@ -127,7 +127,7 @@ TEST(ListView, AlternatingExtentsFindTheRangeByBinarySearch) {
     EXPECT_EQ(f.list->lastIndex, 25);  // item 24 starts past 1150; one more is built
     EXPECT_FLOAT_EQ(f.list->offsetOfItem(21), 1040.0f);
     EXPECT_FLOAT_EQ(f.list->rows[0]->transform().translationY, -10.0f);
-    EXPECT_FLOAT_EQ(f.list->rows[0]->height, 60.0f);
+    EXPECT_FLOAT_EQ(f.list->rows[0]->frame().height, 60.0f);
     struct Align {
         ListAlignment alignment;
         float expected;
@@ -194,7 +194,7 @@ TEST(ListView, KeyedRowsComeBackFromTheCache) {
     f.frame();
     const auto firstPage = f.list->rows;
     ASSERT_EQ(firstPage.size(), 4u);
-    EXPECT_EQ(firstPage[1]->key.text, "lumo.list.key.item1");
+    EXPECT_EQ(firstPage[1]->key().text, "lumo.list.key.item1");
     f.list->setScrollOffset(100);  // a page down
     f.frame();
     EXPECT_EQ(f.list->firstIndex, 2);
@@ -601,7 +601,7 @@ TEST(ListView, TheLastOfAnUnevenListIsReachedInOneStep) {
         EXPECT_EQ(f.list->offset, total - 100.0) << c.name;
         EXPECT_EQ(f.list->lastIndex, kCount - 1) << c.name;
         ASSERT_FALSE(f.list->rows.empty()) << c.name;
-        EXPECT_EQ(f.list->rows.back()->transform().translationY + f.list->rows.back()->height, 100.0f)
+        EXPECT_EQ(f.list->rows.back()->transform().translationY + f.list->rows.back()->frame().height, 100.0f)
             << c.name << ": the last row's bottom at the list's bottom";
     }
 }

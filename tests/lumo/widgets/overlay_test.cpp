@@ -71,10 +71,10 @@ TEST(OverlayTest, AnchoredEntriesArePlacedBelowAboveOrClamped) {
         w.overlay->insert(entry);
         w.frame();
         w.frame();
-        EXPECT_EQ(card->left, c.expected.left) << c.name;
-        EXPECT_EQ(card->top, c.expected.top) << c.name;
-        EXPECT_EQ(card->width, c.expected.right) << c.name;
-        EXPECT_EQ(card->height, c.expected.bottom) << c.name;
+        EXPECT_EQ(card->frame().left, c.expected.left) << c.name;
+        EXPECT_EQ(card->frame().top, c.expected.top) << c.name;
+        EXPECT_EQ(card->frame().width, c.expected.right) << c.name;
+        EXPECT_EQ(card->frame().height, c.expected.bottom) << c.name;
     }
 }
 
@@ -128,8 +128,8 @@ TEST(OverlayTest, DismissRunsTheOutTransitionOnceOrRemovesAtOnce) {
     EXPECT_EQ(entry->progress, 1.0f);
     entry->dismiss();
     EXPECT_TRUE(entry->closing);
-    EXPECT_FALSE(content->enabled);
-    EXPECT_TRUE(content->semanticsRecord.hidden);
+    EXPECT_FALSE(content->isEnabled());
+    EXPECT_TRUE(content->semanticsRecord().hidden);
     entry->dismiss();  // a second dismiss changes nothing
     w.clock.advanceMs(75);
     w.frame();
@@ -237,10 +237,10 @@ TEST(OverlayTest, InsertOrderContentAndRebuilds) {
     // Absolute content keeps its offsets; other content fills the overlay.
     overlay->setSize(100, 80);
     overlay->layout(100, 80);
-    EXPECT_EQ(a->content->left, 0.0f);
-    EXPECT_EQ(a->content->width, 5.0f);
-    EXPECT_EQ(b->content->width, 100.0f);
-    EXPECT_EQ(b->content->height, 80.0f);
+    EXPECT_EQ(a->content->frame().left, 0.0f);
+    EXPECT_EQ(a->content->frame().width, 5.0f);
+    EXPECT_EQ(b->content->frame().width, 100.0f);
+    EXPECT_EQ(b->content->frame().height, 80.0f);
 }
 
 TEST(OverlayTest, ARebuiltTreeKeepsTheEntriesInsertedAtRunTime) {

@@ -28,7 +28,7 @@ struct PopoverWindow {
     void frame() { window.renderFrame(nullptr); }
     // The card: the second child of the stack inside the scope inside the key handler.
     std::shared_ptr<Widget> card(const OverlayEntry& entry) const {
-        auto stack = std::dynamic_pointer_cast<Stack>(entry.content->child->child);
+        auto stack = std::dynamic_pointer_cast<Stack>(entry.content->child()->child());
         return stack ? stack->children.at(1) : nullptr;
     }
 
@@ -77,10 +77,10 @@ TEST(PopoverTest, CardWidthPlacementAndHeight) {
         w.frame();
         auto card = w.card(*entry);
         ASSERT_NE(card, nullptr) << c.name;
-        EXPECT_EQ(card->width, c.cardW) << c.name;
-        EXPECT_EQ(card->height, c.cardH) << c.name;
-        EXPECT_EQ(card->left, c.left) << c.name;
-        EXPECT_EQ(card->top, c.top) << c.name;
+        EXPECT_EQ(card->frame().width, c.cardW) << c.name;
+        EXPECT_EQ(card->frame().height, c.cardH) << c.name;
+        EXPECT_EQ(card->frame().left, c.left) << c.name;
+        EXPECT_EQ(card->frame().top, c.top) << c.name;
         EXPECT_EQ(card->boxStyle().decoration.cornerRadii[0], 8.0f) << c.name;
     }
 }

@@ -167,7 +167,7 @@ TEST(ScrollIntoView, AlignsEvenAVisibleRectangleAndIgnoresHiddenWidgets) {
     auto list = ListView::create(100, [](int) {
         auto row = std::make_shared<Widget>();
         row->setChild(std::make_shared<Widget>());
-        row->child->setSize(50, 20);
+        row->child()->setSize(50, 20);
         return row;
     });
     list->setSize(200, 100);
@@ -182,7 +182,7 @@ TEST(ScrollIntoView, AlignsEvenAVisibleRectangleAndIgnoresHiddenWidgets) {
     EXPECT_FLOAT_EQ(list->offset, 0.0f);  // its bottom at the viewport's end: clamped at 0
 
     row1->setPaintVisible(false);
-    EXPECT_FALSE(scrollIntoView(row1->child.get(), {0, 0, 50, 20}, true));
+    EXPECT_FALSE(scrollIntoView(row1->child().get(), {0, 0, 50, 20}, true));
     EXPECT_FLOAT_EQ(list->offset, 0.0f);
 }
 

@@ -19,7 +19,7 @@ using test::WidgetRecorder;
 
 TEST(SwitchTest, DescribesItselfAndMeasuresFortyByTwentyFour) {
     auto sw = Switch::create(true);
-    EXPECT_EQ(sw->debugName, "Switch");
+    EXPECT_EQ(sw->debugName(), "Switch");
     EXPECT_TRUE(sw->interaction().focusable);
     EXPECT_EQ(sw->position, 1.0f);
     EXPECT_EQ(sw->thumb.controller.durationMs, 150);
@@ -30,8 +30,8 @@ TEST(SwitchTest, DescribesItselfAndMeasuresFortyByTwentyFour) {
     EXPECT_EQ(s.value, "on");
     auto root = Row::create({sw});
     root->layout(400, 400);
-    EXPECT_EQ(sw->width, 40.0f);
-    EXPECT_EQ(sw->height, 24.0f);
+    EXPECT_EQ(sw->frame().width, 40.0f);
+    EXPECT_EQ(sw->frame().height, 24.0f);
     EXPECT_EQ(sw->clipShape().radius, 12.0f);
     sw->setThumbDuration(40);
     EXPECT_EQ(sw->thumb.controller.durationMs, 40);

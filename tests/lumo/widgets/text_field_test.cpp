@@ -38,10 +38,10 @@ TEST(TextField, ConstructionDefaults) {
     Field f;
     EXPECT_EQ(f->placeholder, "hint");
     EXPECT_EQ(f->text, "");
-    EXPECT_EQ(f->debugName, "TextField");
+    EXPECT_EQ(f->debugName(), "TextField");
     EXPECT_TRUE(f->interaction().focusable);
-    EXPECT_EQ(f->semanticsRecord.role, 3);
-    EXPECT_EQ(f->semanticsRecord.actions, 5u);
+    EXPECT_EQ(f->semanticsRecord().role, 3);
+    EXPECT_EQ(f->semanticsRecord().actions, 5u);
     EXPECT_EQ(f->interaction().cursor, Cursor::iBeam);
     EXPECT_EQ(f->fontFamily, "default");
     EXPECT_EQ(f->fontSize, 16.0f);
@@ -333,7 +333,7 @@ TEST(TextField, SetTextWhileComposingReleasesTheInputMethodClient) {
     HeadlessWindow window;
     Field f("abc");
     window.setRootWidget(f.field);
-    ASSERT_EQ(f->window, &window);
+    ASSERT_EQ(f->window(), &window);
     f->composing = true;
     f->compositionText = "ka";
     window.imeClient = f.field;

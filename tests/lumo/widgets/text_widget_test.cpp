@@ -67,7 +67,7 @@ protected:
 
 TEST_F(TextWidgetTest, StartsAsStaticTextWithItsDefaults) {
     auto text = Text::create("hello", 10, ColorSpec::fromRole(kRoleSurface));
-    EXPECT_EQ(text->debugName, "Text");
+    EXPECT_EQ(text->debugName(), "Text");
     EXPECT_EQ(text->fontWeight(), FontWeight::Regular);
     EXPECT_EQ(text->fontFamily(), "default");
     EXPECT_FLOAT_EQ(text->lineHeight(), 1.2f);
@@ -117,11 +117,11 @@ TEST_F(TextWidgetTest, SettersInvalidateOnlyWhenTheValueChanges) {
     for (const auto& c : cases) {
         text->layoutText(0, 0);
         ASSERT_TRUE(text->layoutCacheValid());
-        const uint64_t paintVersion = text->paintVersion;
+        const uint64_t paintVersion = text->paintVersion();
         c.change(*text);
         EXPECT_EQ(!text->layoutCacheValid(), c.invalidates) << c.name;
         const bool expectRepaint = c.invalidates || std::string(c.name).rfind("colour", 0) == 0;
-        EXPECT_EQ(text->paintVersion != paintVersion, expectRepaint) << c.name;
+        EXPECT_EQ(text->paintVersion() != paintVersion, expectRepaint) << c.name;
     }
     EXPECT_EQ(text->color().role, kRoleOnSurface);
     EXPECT_TRUE(text->color().isExplicit);
@@ -129,13 +129,13 @@ TEST_F(TextWidgetTest, SettersInvalidateOnlyWhenTheValueChanges) {
 
 TEST_F(TextWidgetTest, RightToLeftTextIsSetAgainstTheRightEdgeUnlessCentred) {
     auto text = Text::create("abc", 10, ColorSpec::fromRole(kRoleSurface));
-    text->direction = 1;
+    text->setLayoutDirection(1);
     EXPECT_EQ(text->layoutParams(100, 0).alignment, 2);
     EXPECT_EQ(text->layoutParams(100, 0).direction, 1);
     EXPECT_FLOAT_EQ(text->layoutText(100, 0).lines.at(0).x, 70);
     text->alignCenter();
     EXPECT_EQ(text->layoutParams(100, 0).alignment, 1);
-    text->direction = 0;
+    text->setLayoutDirection(0);
     auto ltr = Text::create("abc", 10, ColorSpec::fromRole(kRoleSurface));
     EXPECT_EQ(ltr->layoutParams(100, 0).alignment, 0);
 }
@@ -182,8 +182,7 @@ TEST_F(TextWidgetTest, PaintCentresVerticallyOnTheDevicePixelGrid) {
         auto text = Text::create("ab", 10, ColorSpec::fromColor(Color{0, 0, 1, 1}));
         text->setLineHeight(c.lineHeight);
         text->attach(&window);
-        text->width = 100;
-        text->height = c.boxHeight;
+        text->setFrame({text->frame().left, text->frame().top, 100, c.boxHeight});
         TextCallCanvas canvas;
         text->onPaint(&canvas);
         if (c.boxHeight > 0 && c.boxHeight < 20) {

@@ -63,15 +63,15 @@ TEST(Tooltip, OpensAboveTheWidgetCentredWithTheArrowBelow) {
     f.hover();
     ASSERT_NE(f.bubble(), nullptr);
     Widget& b = *f.bubble();
-    EXPECT_FLOAT_EQ(b.width, 48.0f + 24.0f);  // "Tip text": 8 code points of 6
-    EXPECT_GT(b.height, 12.0f);
-    EXPECT_FLOAT_EQ(b.left, 200.0f - b.width / 2);
-    EXPECT_FLOAT_EQ(b.top, 150.0f - b.height - 8);
-    EXPECT_FLOAT_EQ(f.arrow()->top, b.height - 5);
-    EXPECT_FLOAT_EQ(f.arrow()->left, b.width / 2 - 4);
+    EXPECT_FLOAT_EQ(b.frame().width, 48.0f + 24.0f);  // "Tip text": 8 code points of 6
+    EXPECT_GT(b.frame().height, 12.0f);
+    EXPECT_FLOAT_EQ(b.frame().left, 200.0f - b.frame().width / 2);
+    EXPECT_FLOAT_EQ(b.frame().top, 150.0f - b.frame().height - 8);
+    EXPECT_FLOAT_EQ(f.arrow()->frame().top, b.frame().height - 5);
+    EXPECT_FLOAT_EQ(f.arrow()->frame().left, b.frame().width / 2 - 4);
     EXPECT_EQ(f.tooltip->entry->transitionKind, kTransitionScaleFromBelow);
-    EXPECT_FALSE(b.enabled);
-    EXPECT_EQ(f.window.pipelineOwner.renderObjectRoot->hitTest(b.left + 5, b.top + 5), f.page.get())
+    EXPECT_FALSE(b.isEnabled());
+    EXPECT_EQ(f.window.pipelineOwner.renderObjectRoot->hitTest(b.frame().left + 5, b.frame().top + 5), f.page.get())
         << "the bubble takes no input";
 }
 
@@ -87,22 +87,23 @@ TEST(Tooltip, StaysInsideTheOverlayEdges) {
         f.hover();
         ASSERT_NE(f.bubble(), nullptr) << c.name;
         Widget& b = *f.bubble();
-        const bool below = c.y < b.height + 10;
+        const bool below = c.y < b.frame().height + 10;
         if (below) {
-            EXPECT_FLOAT_EQ(f.arrow()->top, -3.0f) << c.name;
+            EXPECT_FLOAT_EQ(f.arrow()->frame().top, -3.0f) << c.name;
             EXPECT_EQ(f.tooltip->entry->transitionKind, kTransitionScaleFromAbove) << c.name;
-            EXPECT_FLOAT_EQ(b.top, std::min(c.y + 20 + 8, c.h - b.height - 4)) << c.name;
+            EXPECT_FLOAT_EQ(b.frame().top, std::min(c.y + 20 + 8, c.h - b.frame().height - 4)) << c.name;
         }
-        EXPECT_LE(b.left + b.width, c.w - 4.0f + 1e-3f) << c.name;
-        EXPECT_GE(b.left, 4.0f) << c.name;
-        EXPECT_LE(b.top + b.height, c.h - 4.0f + 1e-3f) << c.name;
-        EXPECT_GE(f.arrow()->left, 8.0f) << c.name;
-        EXPECT_LE(f.arrow()->left, b.width - 16.0f) << c.name;
+        EXPECT_LE(b.frame().left + b.frame().width, c.w - 4.0f + 1e-3f) << c.name;
+        EXPECT_GE(b.frame().left, 4.0f) << c.name;
+        EXPECT_LE(b.frame().top + b.frame().height, c.h - 4.0f + 1e-3f) << c.name;
+        EXPECT_GE(f.arrow()->frame().left, 8.0f) << c.name;
+        EXPECT_LE(f.arrow()->frame().left, b.frame().width - 16.0f) << c.name;
     }
     TooltipWindow right(300, 300, 270, 150);
     right.hover();
-    EXPECT_FLOAT_EQ(right.bubble()->left + right.bubble()->width, 296.0f);
-    EXPECT_FLOAT_EQ(right.arrow()->left, right.bubble()->width - 16.0f);  // the widget's centre is past the end
+    EXPECT_FLOAT_EQ(right.bubble()->frame().left + right.bubble()->frame().width, 296.0f);
+    EXPECT_FLOAT_EQ(right.arrow()->frame().left,
+                    right.bubble()->frame().width - 16.0f);  // the widget's centre is past the end
 }
 
 TEST(Tooltip, UsesTheOverlaysCoordinates) {
@@ -123,8 +124,8 @@ TEST(Tooltip, UsesTheOverlaysCoordinates) {
     tooltip->show();
     window.renderFrame(nullptr);
     Widget& b = *tooltip->entry->content;
-    EXPECT_FLOAT_EQ(b.left, 120.0f - b.width / 2);  // centred on the widget inside the Overlay
-    EXPECT_FLOAT_EQ(b.top, 100.0f - b.height - 8);
+    EXPECT_FLOAT_EQ(b.frame().left, 120.0f - b.frame().width / 2);  // centred on the widget inside the Overlay
+    EXPECT_FLOAT_EQ(b.frame().top, 100.0f - b.frame().height - 8);
 }
 
 TEST(Tooltip, HidesSixtyMillisecondsAfterThePointerLeaves) {
@@ -157,7 +158,7 @@ TEST(Tooltip, TheWrappedWidgetKeepsItsHoverBehaviour) {
     f.hover();
     EXPECT_EQ(enters, 1);
     EXPECT_NE(f.bubble(), nullptr);
-    EXPECT_TRUE(button->hovered);
+    EXPECT_TRUE(button->isHovered());
     f.wait(200);
     EXPECT_GT(button->currentFill().r + button->currentFill().g + button->currentFill().b, 0.0f);
     EXPECT_FLOAT_EQ(button->hover.current, 1.0f) << "the hover animation ran";
@@ -175,7 +176,7 @@ std::string BubbleText(const Tooltip& tooltip) {
     if (!tooltip.entry)
         return "";
     const auto* bubble = static_cast<Stack*>(tooltip.entry->content.get())->children.at(1).get();
-    return static_cast<const Text*>(bubble->child.get())->text();
+    return static_cast<const Text*>(bubble->child().get())->text();
 }
 
 std::shared_ptr<Text> OneLineLabel(const char* text) {

@@ -41,7 +41,7 @@ public:
 
 // The centre of a laid-out widget in window coordinates: where a test clicks it.
 inline Point centreOf(const Widget& w) {
-    return w.localToGlobal({w.width / 2, w.height / 2});
+    return w.localToGlobal({w.frame().width / 2, w.frame().height / 2});
 }
 
 // Expects two colours equal within float rounding.

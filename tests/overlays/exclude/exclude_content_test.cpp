@@ -80,18 +80,18 @@ TEST_F(ContentFixture, ShowsTheTargetAndOneChoicePerKind) {
                                  "EXE", "WIN", "CLS", "By process", "notepad.exe", "Unavailable"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
-    EXPECT_FLOAT_EQ(content.options[0]->height, 70);
-    EXPECT_FLOAT_EQ(content.close->width, 32);
+    EXPECT_FLOAT_EQ(content.options[0]->frame().height, 70);
+    EXPECT_FLOAT_EQ(content.close->frame().width, 32);
     EXPECT_TRUE(content.options[0]->interaction().focusable);
-    EXPECT_TRUE(content.options[0]->enabled);
+    EXPECT_TRUE(content.options[0]->isEnabled());
     // The class choice has no value: disabled, not focusable, and a tap answers nothing.
     EXPECT_FALSE(content.options[2]->interaction().focusable);
-    EXPECT_FALSE(content.options[2]->enabled);
+    EXPECT_FALSE(content.options[2]->isEnabled());
     if (content.options[2]->interaction().onTap) {
         content.options[2]->interaction().onTap();
     }
     EXPECT_TRUE(recorder.replies.empty());
-    EXPECT_EQ(content.options[2]->semanticsRecord.label, "By window class ");
+    EXPECT_EQ(content.options[2]->semanticsRecord().label, "By window class ");
 }
 
 TEST_F(ContentFixture, ChoicesAnswerTheirIndexAndEscapeCloses) {
@@ -125,8 +125,8 @@ TEST_F(ContentFixture, OnlyEmptySpaceMovesTheWindow) {
     const lumo::Point onOption = Global(content.options[0], 40, 35);
     const lumo::Point onDisabled = Global(content.options[2], 40, 35);
     const lumo::Point onClose = Global(content.close, 16, 16);
-    const lumo::Point onStrip = Global(view, view->width - 5, 20);
-    const lumo::Point besideStrip = Global(view, view->width - 20, 20);
+    const lumo::Point onStrip = Global(view, view->frame().width - 5, 20);
+    const lumo::Point besideStrip = Global(view, view->frame().width - 20, 20);
     const lumo::Point margin{8, 8};
     EXPECT_TRUE(PressAt(onOption).empty());
     EXPECT_TRUE(PressAt(onDisabled).empty());
@@ -150,7 +150,7 @@ TEST(ExcludeContent, SmallSizesStillBuild) {
     window.setRootWidget(content.root);
     window.renderFrame(nullptr);
     for (const auto& option : content.options) {
-        EXPECT_FALSE(option->enabled);
+        EXPECT_FALSE(option->isEnabled());
     }
 }
 

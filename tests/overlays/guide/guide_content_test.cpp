@@ -114,7 +114,7 @@ TEST(GuideIcons, EveryStepHasAnIconAndNoneLiesPastTheLast) {
         ASSERT_TRUE(image && !image->empty()) << step;
         EXPECT_EQ(image->width(), 24.0f);
         GuideIcon icon(step);
-        EXPECT_EQ(icon.width, 0.0f) << "laid out later";
+        EXPECT_EQ(icon.frame().width, 0.0f) << "laid out later";
     }
     EXPECT_THROW(GuideIconSvg(4), std::out_of_range);
     EXPECT_THROW(GuideIcon{4}, std::out_of_range);
@@ -185,14 +185,14 @@ TEST_F(GuideContentFixture, NextReadsStartExperienceOnlyOnTheLastStep) {
 
 TEST_F(GuideContentFixture, ThePagesCardFitsItsWindow) {
     const GuideContent content = Build(1, 1);
-    EXPECT_EQ(content.card->width, 632.0f);
-    EXPECT_EQ(content.card->height, 412.0f);
+    EXPECT_EQ(content.card->frame().width, 632.0f);
+    EXPECT_EQ(content.card->frame().height, 412.0f);
     EXPECT_EQ(content.dots.size(), 4u);
-    EXPECT_EQ(content.dots[1]->child->child->width, 24.0f) << "the current step's dot is long";
-    EXPECT_EQ(content.dots[0]->child->child->width, 10.0f);
+    EXPECT_EQ(content.dots[1]->child()->child()->frame().width, 24.0f) << "the current step's dot is long";
+    EXPECT_EQ(content.dots[0]->child()->child()->frame().width, 10.0f);
     const GuideContent small = Build(0, 2, 200, 150);
-    EXPECT_EQ(small.card->width, 152.0f);
-    EXPECT_EQ(small.card->height, 102.0f);
+    EXPECT_EQ(small.card->frame().width, 152.0f);
+    EXPECT_EQ(small.card->frame().height, 102.0f);
 }
 
 TEST_F(GuideContentFixture, PressesOnEmptyCardSpaceDragAndOthersDoNot) {
@@ -209,7 +209,7 @@ TEST_F(GuideContentFixture, PressesOnEmptyCardSpaceDragAndOthersDoNot) {
     EXPECT_EQ(replies, Replies{CommandOf(kGuideCommandClose, 7)}) << "a button press is the button's";
 
     replies.clear();
-    const lumo::Point strip = content.scroll->localToGlobal({content.scroll->width - 5, 20});
+    const lumo::Point strip = content.scroll->localToGlobal({content.scroll->frame().width - 5, 20});
     window.dispatchMouseDown(strip.x, strip.y, 1, 0);
     window.dispatchMouseUp(strip.x, strip.y, 1, 0);
     EXPECT_TRUE(replies.empty()) << "the scroll bar strip is the scroll view's";

@@ -230,8 +230,7 @@ TEST(KeyCapSprites, ASurfaceBlendsTheLooksTheSurfaceBeforeItDrew) {
     const KeyEchoStyle style;
     // The rasters made for a frame of a shortcut's cap on the surface, painted once the cap has settled.
     const auto rastersOfAFrame = [&](KeyEchoSurface& surface) {
-        surface.width = kSpriteTestWidth;
-        surface.height = kSpriteTestHeight;
+        surface.setFrame({surface.frame().left, surface.frame().top, kSpriteTestWidth, kSpriteTestHeight});
         surface.Submit({KeyEchoEvent::kKey, "Ctrl + S", 0, 0, 0}, style);
         clock.AdvanceMs(400);  // past the cap's growth
         surface.Submit({}, style);  // the picture at that tick

@@ -332,10 +332,10 @@ struct ToolbarContentFixture : ::testing::Test {
 TEST_F(ToolbarContentFixture, ButtonsAnswerTheirIndexAndEscapeDismisses) {
     const ToolbarContent content = Build(3, 41);
     ASSERT_EQ(content.buttons.size(), 3u);
-    EXPECT_EQ(content.card->width, 118.0f);  // 3 x 34 + 2 x 2 + 12
-    EXPECT_EQ(content.card->height, 46.0f);
+    EXPECT_EQ(content.card->frame().width, 118.0f);  // 3 x 34 + 2 x 2 + 12
+    EXPECT_EQ(content.card->frame().height, 46.0f);
     const auto& second = content.buttons[1];
-    EXPECT_EQ(second->width, 34.0f);
+    EXPECT_EQ(second->frame().width, 34.0f);
     const lumo::Point at = second->localToGlobal({17, 17});
     window.dispatchMouseDown(at.x, at.y, 1, 0);
     window.dispatchMouseUp(at.x, at.y, 1, 0);
@@ -360,7 +360,7 @@ TEST_F(ToolbarContentFixture, HoverNamesTheButtonInTheBubble) {
     ASSERT_EQ(bubbles.size(), 1u);
     EXPECT_FLOAT_EQ(bubbles[0].rect.top, 8.0f);
     EXPECT_FLOAT_EQ(bubbles[0].rect.bottom, 36.0f);
-    EXPECT_FLOAT_EQ(bubbles[0].rect.left + bubbles[0].rect.right, content.surface->width) << "centred";
+    EXPECT_FLOAT_EQ(bubbles[0].rect.left + bubbles[0].rect.right, content.surface->frame().width) << "centred";
     window.dispatchMouseMove(2, 2, 0);
     EXPECT_EQ(content.surface->tooltipText(), "");
     canvas.reset();
@@ -402,8 +402,8 @@ TEST(SelectionToolbarLanguages, EveryActionNameFitsItsBubbleOrEndsInAnEllipsis) 
                 PlaceToolbarWindow({0, 0, 1280, 760}, {500, 300, 500 + static_cast<int>(card.width), 346}, card, 1.0f,
                                    ToolbarTooltipTextWidth(views));
             ToolbarSurface surface(ThemePalette::Of(false), placed.tooltipY);
-            surface.width = static_cast<float>(placed.width);
-            surface.height = static_cast<float>(placed.height);
+            surface.setFrame({surface.frame().left, surface.frame().top, static_cast<float>(placed.width),
+                              static_cast<float>(placed.height)});
             surface.setTooltipText(views[0].label);
             ParagraphCanvas canvas;
             surface.onPaint(&canvas);

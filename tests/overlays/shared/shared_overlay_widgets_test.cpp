@@ -106,7 +106,7 @@ TEST_F(PaletteTest, ColoursAndBuilders) {
     EXPECT_EQ(text->color().rgba, light.secondaryText);
 
     auto card = dark.MakeCard(text);
-    EXPECT_EQ(card->child, text);
+    EXPECT_EQ(card->child(), text);
     EXPECT_EQ(card->boxStyle().decoration.background, dark.background);
     EXPECT_EQ(card->boxStyle().decoration.borderWidth, 1.0f);
     EXPECT_EQ(card->boxStyle().decoration.borderColor, dark.border);
@@ -186,7 +186,7 @@ TEST_F(EntranceFixture, WithoutAnimationItShowsAtOnce) {
     auto child = std::make_shared<lumo::Widget>();
     auto entrance = LumoEntrance::create(child, WindowMessageTarget(), false);
     EXPECT_EQ(entrance->boxStyle().opacity, 1.0f);
-    EXPECT_EQ(entrance->child, child);
+    EXPECT_EQ(entrance->child(), child);
     window.setRootWidget(entrance);
     window.renderFrame(nullptr);
     EXPECT_EQ(entrance->boxStyle().opacity, 1.0f);

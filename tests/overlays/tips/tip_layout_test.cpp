@@ -169,10 +169,10 @@ TEST(TipCard, CentredInItsWindowWithABackdropForFullscreen) {
         lumo::HeadlessWindow window(options);
         window.setRootWidget(LumoEntrance::create(content.root, WindowMessageTarget(), false));
         window.renderFrame(nullptr);
-        EXPECT_EQ(content.card->width, content.cardSize.width);
-        EXPECT_EQ(content.card->height, content.cardSize.height);
-        EXPECT_NEAR(content.card->left, (bounds.width - content.cardSize.width) / 2.0f, 0.5f);
-        EXPECT_NEAR(content.card->top, (bounds.height - content.cardSize.height) / 2.0f, 0.5f);
+        EXPECT_EQ(content.card->frame().width, content.cardSize.width);
+        EXPECT_EQ(content.card->frame().height, content.cardSize.height);
+        EXPECT_NEAR(content.card->frame().left, (bounds.width - content.cardSize.width) / 2.0f, 0.5f);
+        EXPECT_NEAR(content.card->frame().top, (bounds.height - content.cardSize.height) / 2.0f, 0.5f);
         const bool dimmed = content.root->boxStyle().decoration.background.a > 0.0f;
         EXPECT_EQ(dimmed, placement == TipPlacement::Fullscreen);
     }
@@ -206,7 +206,7 @@ TEST(TipCard, ALongPathWrapsBetweenItsFoldersAndKeepsTheFileNameWhole) {
         widget->forEachChild([&pending](const std::shared_ptr<lumo::Widget>& child) { pending.push_back(child); });
     }
     ASSERT_TRUE(label);
-    const lumo::TextLayout& layout = label->layoutText(label->width, label->height);
+    const lumo::TextLayout& layout = label->layoutText(label->frame().width, label->frame().height);
     ASSERT_GT(layout.lines.size(), 2u) << "the tip wraps";
     EXPECT_FALSE(label->isCut()) << "the whole tip is shown";
     std::string shown;

@@ -42,7 +42,7 @@ protected:
         window.renderFrame(nullptr);
     }
     lumo::Point Centre(const lumo::Widget& widget) const {
-        return widget.localToGlobal({widget.width / 2, widget.height / 2});
+        return widget.localToGlobal({widget.frame().width / 2, widget.frame().height / 2});
     }
     void Click(lumo::Point p) {
         window.dispatchMouseDown(p.x, p.y, 1, 0);
@@ -63,24 +63,24 @@ protected:
 
 TEST_F(TrayMenuFixture, FiveRowsWithGapsAndSeparators) {
     Open(false);
-    auto* column = dynamic_cast<lumo::Column*>(tree.card->child.get());
+    auto* column = dynamic_cast<lumo::Column*>(tree.card->child().get());
     ASSERT_NE(column, nullptr);
     ASSERT_EQ(column->children.size(), 9u);
     const float expected[] = {39.68f, 2.56f, 39.68f, 9.0f, 39.68f, 2.56f, 39.68f, 9.0f, 39.68f};
     float total = 0;
     for (std::size_t i = 0; i < 9; ++i) {
-        EXPECT_NEAR(column->children[i]->height, expected[i], 0.01f) << "child " << i;
-        total += column->children[i]->height;
+        EXPECT_NEAR(column->children[i]->frame().height, expected[i], 0.01f) << "child " << i;
+        total += column->children[i]->frame().height;
     }
     for (int i = 0; i < kTrayMenuRowCount; ++i) {
         EXPECT_EQ(column->children[i * 2], tree.rows[i]);
         EXPECT_TRUE(tree.rows[i]->interaction().focusable);
-        EXPECT_EQ(tree.rows[i]->semanticsRecord.label, kTexts[i]);
+        EXPECT_EQ(tree.rows[i]->semanticsRecord().label, kTexts[i]);
     }
     // The rows fill the card: 8 padding and a 1-pixel border on each side.
-    EXPECT_NEAR(tree.card->height, kTrayMenuHeight, 0.01f);
+    EXPECT_NEAR(tree.card->frame().height, kTrayMenuHeight, 0.01f);
     EXPECT_NEAR(total + 2 * 9, kTrayMenuHeight, 0.1f);
-    EXPECT_EQ(tree.card->width, 238.0f);
+    EXPECT_EQ(tree.card->frame().width, 238.0f);
     EXPECT_EQ(tree.card->interaction().tabIndex, -1) << "the card is outside the keyboard order";
 }
 

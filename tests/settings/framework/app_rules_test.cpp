@@ -34,7 +34,7 @@ TEST(AppRules, AnEmptyOrNullListShowsOnlyThePlusAndItAppendsARule) {
         EXPECT_TRUE(All<lumo::TextField>(col).empty());
         ASSERT_TRUE(Plus(col));
         EXPECT_EQ(All<lumo::Button>(col).size(), 1u);
-        EXPECT_EQ(Plus(col)->semanticsRecord.label, "Add app");
+        EXPECT_EQ(Plus(col)->semanticsRecord().label, "Add app");
         Plus(col)->interaction().onTap();
         EXPECT_EQ(f.Config()["global"]["exclude"], json::array({{{"type", "process"}, {"value", ""}}}));
         EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
@@ -52,7 +52,7 @@ TEST(AppRules, ChipsEditTheirRuleInPlace) {
     auto col = Rules(f);
     const auto kinds = All<lumo::DropdownButton>(col);
     ASSERT_EQ(kinds.size(), 3u);
-    EXPECT_EQ(kinds[0]->semanticsRecord.label, "/global/exclude/0/type");
+    EXPECT_EQ(kinds[0]->semanticsRecord().label, "/global/exclude/0/type");
     EXPECT_EQ(kinds[1]->value, "class");
     kinds[0]->onChanged("window");
     EXPECT_EQ(f.Config()["global"]["exclude"][0]["type"], "window");

@@ -162,8 +162,8 @@ TEST(ColourPicker, SurfacesFollowKeysAndDrags) {
 
     const lumo::Point origin = square->localToGlobal({0, 0});
     c.window.dispatchMouseDown(origin.x + 10, origin.y + 10, lumo::kButtonPrimary, 0);
-    c.window.dispatchMouseMove(origin.x + square->width + 50, origin.y - 40, 0);
-    c.window.dispatchMouseUp(origin.x + square->width + 50, origin.y - 40, lumo::kButtonPrimary, 0);
+    c.window.dispatchMouseMove(origin.x + square->frame().width + 50, origin.y - 40, 0);
+    c.window.dispatchMouseUp(origin.x + square->frame().width + 50, origin.y - 40, lumo::kButtonPrimary, 0);
     EXPECT_FLOAT_EQ(square->color->saturation, 1);
     EXPECT_FLOAT_EQ(square->color->value, 1);
     EXPECT_FALSE(square->dragging);

@@ -39,7 +39,7 @@ struct LetterList {
             column->addChild(target);
         }
         auto foreign = lumo::Draggable::create(OtherListDrag{0}, std::make_shared<lumo::Widget>());
-        foreign->child->setSize(300, 40);
+        foreign->child()->setSize(300, 40);
         foreignHandle = foreign;
         column->addChild(foreign);
         f.Show(column);
@@ -118,18 +118,18 @@ TEST(ListDropTarget, LeavingForAGapOrAnotherRowClearsTheMark) {
 TEST(ListDropTarget, TheMarkRepaintsWithoutALayout) {
     LetterList list("ABC");
     const auto& target = list.targets[2];
-    const auto paints = target->paintVersion;
-    ASSERT_FALSE(list.f.window.root->needsLayout);
+    const auto paints = target->paintVersion();
+    ASSERT_FALSE(list.f.window.root->needsLayout());
     lumo::DragDetails details;
     details.data = LetterDrag{0};
     details.localY = 35;
     target->onMove(details);
     EXPECT_EQ(target->side, 1);
-    EXPECT_GT(target->paintVersion, paints);
-    EXPECT_FALSE(list.f.window.root->needsLayout) << "a layout request reaches the root";
+    EXPECT_GT(target->paintVersion(), paints);
+    EXPECT_FALSE(list.f.window.root->needsLayout()) << "a layout request reaches the root";
     target->onLeave();
     EXPECT_EQ(target->side, 0);
-    EXPECT_FALSE(list.f.window.root->needsLayout);
+    EXPECT_FALSE(list.f.window.root->needsLayout());
 }
 
 TEST(ListDropTarget, AnotherListsPayloadIsRefused) {
@@ -148,7 +148,7 @@ TEST(ListDropTarget, MarkAboveOrBelowInTheAccentOfEitherTheme) {
     const auto unbound = MakeListDropTarget(row);
     EXPECT_EQ(unbound->markColor, (lumo::Color{0, 0, 0, 1}));
     EXPECT_EQ(unbound->side, 0);
-    EXPECT_EQ(unbound->child, row) << "the row is its single child";
+    EXPECT_EQ(unbound->child(), row) << "the row is its single child";
     EXPECT_FALSE(unbound->onMove || unbound->onLeave || unbound->onAccept || unbound->willAccept);
     for (const bool dark : {false, true}) {
         LetterList list("AB", dark);
@@ -169,10 +169,10 @@ TEST(ListDropTarget, MarkAboveOrBelowInTheAccentOfEitherTheme) {
             target->onPaint(&canvas);
             const auto rects = canvas.opsNamed("drawRoundRect");
             ASSERT_EQ(rects.size(), 2u);
-            EXPECT_EQ(rects[0].rect, (lumo::Rect{6, m.y - 4, target->width - 6, m.y + 4}));
+            EXPECT_EQ(rects[0].rect, (lumo::Rect{6, m.y - 4, target->frame().width - 6, m.y + 4}));
             EXPECT_EQ(rects[0].rx, 4.0f);
             EXPECT_EQ(rects[0].paint.color, (lumo::Color{accent.r, accent.g, accent.b, 0.13f}));
-            EXPECT_EQ(rects[1].rect, (lumo::Rect{9, m.y - 1, target->width - 9, m.y + 1}));
+            EXPECT_EQ(rects[1].rect, (lumo::Rect{9, m.y - 1, target->frame().width - 9, m.y + 1}));
             EXPECT_EQ(rects[1].rx, 1.0f);
             EXPECT_EQ(rects[1].paint.color, accent);
         }
@@ -181,8 +181,7 @@ TEST(ListDropTarget, MarkAboveOrBelowInTheAccentOfEitherTheme) {
 
 TEST(ListDropTarget, ANarrowRowDrawsAZeroWidthBar) {
     const auto target = MakeListDropTarget(std::make_shared<lumo::Widget>());
-    target->width = 10;
-    target->height = 30;
+    target->setFrame({target->frame().left, target->frame().top, 10, 30});
     target->side = 1;
     lumo::test::RecordingCanvas canvas;
     target->onPaint(&canvas);

@@ -23,7 +23,7 @@ TEST(Section, TitledOrNotAndAppendedToItsParent) {
     ASSERT_EQ(titled->children.size(), 1u);
     EXPECT_EQ(std::dynamic_pointer_cast<lumo::Text>(titled->children[0])->text(), "Recognition & Logic");
     EXPECT_TRUE(plain->children.empty());
-    EXPECT_EQ(parent->children[1]->child, plain);
+    EXPECT_EQ(parent->children[1]->child(), plain);
     EXPECT_EQ(titled->spacing, 12.0f);
 }
 
@@ -60,7 +60,7 @@ TEST(MakeTextField, EmptyTextFlatStyleAndThePlaceholder) {
     const auto field = f.page.MakeTextField("Search");
     EXPECT_TRUE(field->text.empty());
     EXPECT_EQ(field->placeholder, "Search");
-    EXPECT_EQ(field->semanticsRecord.label, "Search");
+    EXPECT_EQ(field->semanticsRecord().label, "Search");
     EXPECT_EQ(field->borderColor->rgba, lumo::Color({0, 0, 0, 0}));
     EXPECT_EQ(field->backgroundColor->rgba, lumo::Color({0, 0, 0, 0}));
     EXPECT_EQ(field->textColor->rgba, f.page.textColor);
@@ -80,11 +80,11 @@ TEST(SetSubtreeEnabled, DisablesEveryControlAndTakesTheFocus) {
     field->requestFocus();
     ASSERT_TRUE(field->hasFocus());
     SetSubtreeEnabled(column->children[0], false);
-    EXPECT_FALSE(field->enabled);
-    EXPECT_FALSE(button->enabled);
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(field->hasFocus());
     SetSubtreeEnabled(column->children[0], true);
-    EXPECT_TRUE(button->enabled);
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST(CodeField, ConsolasLineNumbersLuaColoursOfThePageThemeAndCompletions) {
@@ -95,7 +95,7 @@ TEST(CodeField, ConsolasLineNumbersLuaColoursOfThePageThemeAndCompletions) {
         EXPECT_EQ(editor->fontSize, 14.0f);
         EXPECT_TRUE(editor->showLineNumbers);
         EXPECT_EQ(editor->borderColor->rgba, lumo::Color({0, 0, 0, 0})) << "styled like the text fields";
-        EXPECT_TRUE(editor->semanticsRecord.label.empty());
+        EXPECT_TRUE(editor->semanticsRecord().label.empty());
         ASSERT_TRUE(editor->highlighter);
         const auto ranges = editor->highlighter("local x -- c", lumo::Font{});
         ASSERT_EQ(ranges.size(), 2u);

@@ -246,7 +246,7 @@ struct PageFixture {
 
     // Synthetic input in window coordinates; each ends with a layout pass and the host's answers.
     static lumo::Point CentreOf(const lumo::Widget& widget) {
-        return widget.localToGlobal({widget.width * 0.5f, widget.height * 0.5f});
+        return widget.localToGlobal({widget.frame().width * 0.5f, widget.frame().height * 0.5f});
     }
     void Tap(const lumo::Widget& widget) { TapAt(CentreOf(widget)); }
     void TapAt(lumo::Point at) {
@@ -281,7 +281,7 @@ struct PageFixture {
     // middle), then a release there unless drop is false (DragRelease ends it later).
     void Drag(const lumo::Widget& from, const lumo::Widget& onto, float fraction, bool drop = true) {
         const lumo::Point start = CentreOf(from);
-        const lumo::Point end = onto.localToGlobal({onto.width * 0.5f, onto.height * fraction});
+        const lumo::Point end = onto.localToGlobal({onto.frame().width * 0.5f, onto.frame().height * fraction});
         window.dispatchMouseMove(start.x, start.y, 0);
         window.dispatchMouseDown(start.x, start.y, lumo::kButtonPrimary, 0);
         Frame();

@@ -145,7 +145,7 @@ TEST(PageToggle, WritesTheBooleanAndPostsBeforeItsCallback) {
     const auto switches = All<lumo::Switch>(col);
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_TRUE(switches[0]->on);
-    EXPECT_EQ(switches[0]->semanticsRecord.label, "Show Gesture Trail");
+    EXPECT_EQ(switches[0]->semanticsRecord().label, "Show Gesture Trail");
     switches[0]->onChanged(false);
     EXPECT_EQ(f.Config()["gesture"]["show_trail"], false);
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});

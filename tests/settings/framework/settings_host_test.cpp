@@ -602,8 +602,8 @@ TEST_F(SettingsHostTest, AppliedSettingsSetHotkeyStatusLabels) {
     host.SettingsApplied({"ok", "parse_failed", "register_failed"});
     recorder.RunRenderTasks();
     EXPECT_EQ(failed->text(), "<settings.hotkey.status_failed>");
-    EXPECT_TRUE(failed->visible);
-    EXPECT_FALSE(fine->visible);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_FALSE(fine->isVisible());
     EXPECT_EQ(host.fields().state["hotkey_registration"], registration);
 }
 

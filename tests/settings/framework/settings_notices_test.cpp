@@ -54,7 +54,7 @@ struct ShellWindow {
     std::shared_ptr<lumo::Widget> Entry(const std::string& label) const {
         for (const auto& overlay : All<lumo::Overlay>(window.root))
             for (const auto& entry : overlay->entries)
-                if (!entry->closing && entry->content && entry->content->semanticsRecord.label == label)
+                if (!entry->closing && entry->content && entry->content->semanticsRecord().label == label)
                     return entry->content;
         return nullptr;
     }
@@ -84,7 +84,7 @@ TEST(Notices, ASecondNoticeReplacesTheFirstAndAnEmptyTextRemovesIt) {
     std::size_t toasts = 0;
     for (const auto& overlay : All<lumo::Overlay>(w.window.root))
         for (const auto& entry : overlay->entries)
-            toasts += entry->content && entry->content->semanticsRecord.label == "settings-notice";
+            toasts += entry->content && entry->content->semanticsRecord().label == "settings-notice";
     EXPECT_EQ(toasts, 1u) << "the first is gone at once";
     w.Notice({{"text", ""}});
     EXPECT_TRUE(w.Toasts().empty());
@@ -134,7 +134,7 @@ TEST(Notices, AClickWhereTheToastIsDrawnReachesThePageBelow) {
     w.Notice({{"text", "a toast over the button"}});
     w.Step(200);
     const auto card = All<lumo::Text>(w.Entry("settings-notice")).back();
-    const lumo::Point centre = card->localToGlobal({card->width / 2, card->height / 2});
+    const lumo::Point centre = card->localToGlobal({card->frame().width / 2, card->frame().height / 2});
     const float x = centre.x;
     const float y = centre.y;
     w.window.dispatchMouseDown(x, y, lumo::kButtonPrimary, 0);

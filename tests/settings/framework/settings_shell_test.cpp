@@ -25,7 +25,7 @@ using test::PageFixture;
 
 std::shared_ptr<lumo::Column> PageColumn(const std::shared_ptr<lumo::Widget>& root) {
     for (const auto& column : All<lumo::Column>(root))
-        if (column->semanticsRecord.label == "settings-page-content")
+        if (column->semanticsRecord().label == "settings-page-content")
             return column;
     return nullptr;
 }
@@ -116,7 +116,7 @@ TEST(BuildShell, HeaderResetBackAndSaveByPath) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i]->boxStyle().decoration.borderWidth > 0) {
                 ++selected;
-                EXPECT_EQ(items[i]->semanticsRecord.label, c.selected) << c.path;
+                EXPECT_EQ(items[i]->semanticsRecord().label, c.selected) << c.path;
             }
         }
         EXPECT_EQ(selected, *c.selected ? 1 : 0) << c.path;
@@ -164,7 +164,7 @@ TEST(BuildShell, StatisticsHeaderMovesIntoTheFirstCard) {
     PageFixture f("/input_stats");
     const auto column = PageColumn(BuildShell(f.page, "", Router()));
     ASSERT_EQ(column->children.size(), 1u);
-    const auto inner = std::dynamic_pointer_cast<lumo::Column>(column->children[0]->child);
+    const auto inner = std::dynamic_pointer_cast<lumo::Column>(column->children[0]->child());
     ASSERT_TRUE(inner);
     ASSERT_FALSE(inner->children.empty());
     EXPECT_TRUE(ButtonLabelled(inner->children[0], "Reset Today"));

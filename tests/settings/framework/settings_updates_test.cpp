@@ -73,13 +73,13 @@ TEST(SettingsUpdates, HotkeyStatusesReachTheLabelsThatExist) {
     }
     ApplyUpdate(draft, HotkeyStatuses{{"", "Invalid", "Registration failed", "Missing"}});
     EXPECT_EQ(first->text(), "");
-    EXPECT_FALSE(first->visible);
+    EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(third->text(), "Registration failed");
-    EXPECT_TRUE(third->visible);
+    EXPECT_TRUE(third->isVisible());
 
     ApplyUpdate(draft, HotkeyStatuses{{"Invalid"}});
     EXPECT_EQ(first->text(), "Invalid");
-    EXPECT_TRUE(first->visible);
+    EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(third->text(), "Registration failed") << "a hotkey the statuses do not name keeps its line";
 }
 

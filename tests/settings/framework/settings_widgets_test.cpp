@@ -83,7 +83,7 @@ TEST(IconButton, ColoursByGlyphDangerAndTheme) {
         EXPECT_EQ(*button->hoverColor, lumo::ColorSpec::fromColor({expected.r, expected.g, expected.b, 0.1f})) << name;
         EXPECT_EQ(button->background, lumo::ColorSpec::fromColor({0, 0, 0, 0})) << name;
         EXPECT_EQ(button->variant, lumo::kButtonText) << name;
-        EXPECT_EQ(button->semanticsRecord.label, "Delete");
+        EXPECT_EQ(button->semanticsRecord().label, "Delete");
         EXPECT_TRUE(button->label.empty());
         ASSERT_TRUE(button->icon) << "the glyph decodes: " << name;
     }
@@ -97,8 +97,8 @@ TEST(IconButton, SvgTextAndPaintCentredInTheBox) {
     PageFixture f;
     const auto button = std::make_shared<IconButton>(f.page, "Close", kCloseGlyph, false, 14.4f);
     f.Show(lumo::Column::create({lumo::Row::create({button})}));
-    EXPECT_EQ(button->width, 24.0f);
-    EXPECT_EQ(button->height, 24.0f);
+    EXPECT_EQ(button->frame().width, 24.0f);
+    EXPECT_EQ(button->frame().height, 24.0f);
     EXPECT_EQ(button->effectiveRadius(), 6.0f);
     lumo::test::RecordingCanvas canvas;
     button->onPaint(&canvas);
@@ -124,20 +124,20 @@ TEST(SettingsGlyph, KeepsItsSizeInACrowdedRowAndIsNoAccessibilityNode) {
     auto row = lumo::Row::create({glyph, wide});
     row->setWidth(40);
     f.Show(lumo::Column::create({row}));
-    EXPECT_EQ(glyph->width, 16.0f);
-    EXPECT_EQ(glyph->height, 16.0f);
-    EXPECT_LT(wide->width, 200.0f) << "the row ran out of space";
+    EXPECT_EQ(glyph->frame().width, 16.0f);
+    EXPECT_EQ(glyph->frame().height, 16.0f);
+    EXPECT_LT(wide->frame().width, 200.0f) << "the row ran out of space";
 
     lumo::SemanticsTree tree;
     tree.rebuild(row.get());
-    EXPECT_EQ(tree.nodeById(glyph->id), nullptr);
-    EXPECT_NE(tree.nodeById(row->id), nullptr);
+    EXPECT_EQ(tree.nodeById(glyph->id()), nullptr);
+    EXPECT_NE(tree.nodeById(row->id()), nullptr);
 }
 
 TEST(SettingsGlyph, GripIsSixDotsFourApartCentred) {
     for (const float side : {16.0f, 20.0f}) {
         SettingsGlyph glyph(lumo::Color{1, 0, 0, 1}, 1);
-        glyph.width = glyph.height = side;
+        glyph.setFrame({glyph.frame().left, glyph.frame().top, side, side});
         lumo::test::RecordingCanvas canvas;
         glyph.onPaint(&canvas);
         const auto dots = canvas.opsNamed("drawCircle");
@@ -170,7 +170,7 @@ TEST(SettingsGlyph, EveryKindDrawsItsShapes) {
     };
     for (const GlyphCase& c : cases) {
         SettingsGlyph glyph(lumo::Color{0, 0, 0, 1}, c.kind);
-        glyph.width = glyph.height = 20;
+        glyph.setFrame({glyph.frame().left, glyph.frame().top, 20, 20});
         lumo::test::RecordingCanvas canvas;
         glyph.onPaint(&canvas);
         EXPECT_EQ(canvas.names(), c.draws) << "kind " << c.kind;
@@ -180,7 +180,7 @@ TEST(SettingsGlyph, EveryKindDrawsItsShapes) {
             EXPECT_EQ(draws.back().paint.style, lumo::Paint::kFill) << "the dot is filled";
     }
     SettingsGlyph warning(lumo::Color{0, 0, 0, 1}, 4);
-    warning.width = warning.height = 20;
+    warning.setFrame({warning.frame().left, warning.frame().top, 20, 20});
     lumo::test::RecordingCanvas canvas;
     warning.onPaint(&canvas);
     const auto first = canvas.draws().front();

@@ -35,7 +35,7 @@ struct SortableList {
     int Over(std::size_t from, std::size_t target, float fraction, bool drop) {
         lumo::DragDetails details;
         details.data = SortableItem{"/extra", from};
-        details.localY = rows[target]->height * fraction;
+        details.localY = rows[target]->frame().height * fraction;
         rows[target]->onMove(details);
         const int side = rows[target]->side;
         rows[target]->onLeave();

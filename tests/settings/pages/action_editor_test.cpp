@@ -38,7 +38,7 @@ struct EditorBuild {
     }
     std::shared_ptr<lumo::Button> ButtonNamed(const std::string& accessibility) const {
         for (const auto& b : All<lumo::Button>(panel))
-            if (b->semanticsRecord.label == accessibility || b->label == accessibility)
+            if (b->semanticsRecord().label == accessibility || b->label == accessibility)
                 return b;
         return nullptr;
     }
@@ -78,7 +78,7 @@ TEST(ActionEditor, RunPostsOnceUntilTheReplyAndShowsTheOutcome) {
     EditorBuild e;
     e.Run()->interaction().onTap();
     EXPECT_TRUE(e.f.page.draft->actionRunning);
-    EXPECT_FALSE(e.Run()->enabled);
+    EXPECT_FALSE(e.Run()->isEnabled());
     EXPECT_EQ(e.Run()->label, "Running…");
     ASSERT_EQ(e.f.Actions(), std::vector<std::string>{"run_native"});
     EXPECT_EQ(e.f.LastPosted<RunScript>().script, "quorv.clipboard.set_text('x')");
@@ -87,12 +87,12 @@ TEST(ActionEditor, RunPostsOnceUntilTheReplyAndShowsTheOutcome) {
     EXPECT_EQ(e.f.posted->size(), 1u) << "a second Run while running posts nothing";
 
     e.Build();  // a rebuild during the run keeps the state
-    EXPECT_FALSE(e.Run()->enabled);
+    EXPECT_FALSE(e.Run()->isEnabled());
     EXPECT_EQ(e.Run()->label, "Running…");
 
     e.Reply({{"running", false}, {"ok", false}, {"error", "boom"}, {"editor_serial", 7}});
     EXPECT_FALSE(e.f.page.draft->actionRunning);
-    EXPECT_TRUE(e.Run()->enabled);
+    EXPECT_TRUE(e.Run()->isEnabled());
     EXPECT_EQ(e.Run()->label, "Run script");
     EXPECT_EQ(e.Status()->text(), "boom");
     EXPECT_TRUE(e.notices.empty());
@@ -114,7 +114,7 @@ TEST(ActionEditor, AStaleOrMissingSerialOnlyClearsTheRunningState) {
         e.f.page.draft->actionRunning = true;
         e.Reply(reply);
         EXPECT_FALSE(e.f.page.draft->actionRunning) << reply.dump();
-        EXPECT_TRUE(e.Run()->enabled) << reply.dump();
+        EXPECT_TRUE(e.Run()->isEnabled()) << reply.dump();
         EXPECT_EQ(e.Status()->text(), "kept") << reply.dump();
         EXPECT_EQ(e.f.page.draft->runError, "kept") << reply.dump();
         EXPECT_TRUE(e.notices.empty()) << reply.dump();

@@ -47,7 +47,7 @@ struct PickerWindow {
     }
     std::shared_ptr<lumo::InteractionContainer> Row(const std::string& title) const {
         for (const auto& row : Rows())
-            if (row->semanticsRecord.label == title)
+            if (row->semanticsRecord().label == title)
                 return row;
         return nullptr;
     }
@@ -55,7 +55,7 @@ struct PickerWindow {
     std::vector<std::string> Headers(bool visibleOnly) const {
         std::vector<std::string> headers;
         for (const auto& text : All<lumo::Text>(List()->content))
-            if (text->fontSize() == 11 && (!visibleOnly || text->visible))
+            if (text->fontSize() == 11 && (!visibleOnly || text->isVisible()))
                 headers.push_back(text->text());
         return headers;
     }
@@ -89,7 +89,7 @@ TEST(ActionPickerFace, ShowsTheTitleOfTheChosenAction) {
     for (const auto& c : cases) {
         PickerWindow w(c.value, c.titles);
         EXPECT_EQ(w.FaceText(), c.shown) << c.value;
-        EXPECT_EQ(w.face->semanticsRecord.label, "Action");
+        EXPECT_EQ(w.face->semanticsRecord().label, "Action");
     }
 }
 
@@ -107,7 +107,7 @@ TEST(ActionPickerList, NoneFirstThenEveryActionUnderItsGroup) {
     ASSERT_TRUE(w.Open());
     const auto rows = w.Rows();
     ASSERT_EQ(rows.size(), 84u) << "none and the 83 default actions";
-    EXPECT_EQ(rows[0]->semanticsRecord.label, "None");
+    EXPECT_EQ(rows[0]->semanticsRecord().label, "None");
     EXPECT_TRUE(PickerWindow::HasCheck(rows[0]));
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_FALSE(PickerWindow::HasCheck(rows[i])) << i;
@@ -120,12 +120,12 @@ TEST(ActionPickerList, MarksOnlyTheChosenActionAndNothingForAnUnknownName) {
     PickerWindow w("copy");
     ASSERT_TRUE(w.Open());
     for (const auto& row : w.Rows())
-        EXPECT_EQ(PickerWindow::HasCheck(row), row->semanticsRecord.label == "Copy") << row->semanticsRecord.label;
+        EXPECT_EQ(PickerWindow::HasCheck(row), row->semanticsRecord().label == "Copy") << row->semanticsRecord().label;
 
     PickerWindow unknown("no_such_action");
     ASSERT_TRUE(unknown.Open());
     for (const auto& row : unknown.Rows())
-        EXPECT_FALSE(PickerWindow::HasCheck(row)) << row->semanticsRecord.label;
+        EXPECT_FALSE(PickerWindow::HasCheck(row)) << row->semanticsRecord().label;
 }
 
 TEST(ActionPickerList, SearchLowersAsciiAndKeepsHeadersOfMatchingGroups) {
@@ -133,9 +133,9 @@ TEST(ActionPickerList, SearchLowersAsciiAndKeepsHeadersOfMatchingGroups) {
     ASSERT_TRUE(w.Open());
     w.Search("COPY");
     ASSERT_TRUE(w.Row("Copy"));
-    EXPECT_TRUE(w.Row("Copy")->visible);
-    EXPECT_FALSE(w.Row("Paste")->visible);
-    EXPECT_FALSE(w.Row("None")->visible);
+    EXPECT_TRUE(w.Row("Copy")->isVisible());
+    EXPECT_FALSE(w.Row("Paste")->isVisible());
+    EXPECT_FALSE(w.Row("None")->isVisible());
     EXPECT_EQ(w.Headers(true), std::vector<std::string>{"Editing & input"});
 
     w.Search("browser");
@@ -143,7 +143,7 @@ TEST(ActionPickerList, SearchLowersAsciiAndKeepsHeadersOfMatchingGroups) {
     EXPECT_EQ(headers, std::vector<std::string>{"Browser"});
     std::size_t visible = 0;
     for (const auto& row : w.Rows())
-        visible += row->visible ? 1 : 0;
+        visible += row->isVisible() ? 1 : 0;
     std::size_t browserActions = 0;
     for (const auto& action : w.f.Config()["actions"])
         browserActions += action.value("group", "") == "browser" ? 1 : 0;
@@ -151,7 +151,7 @@ TEST(ActionPickerList, SearchLowersAsciiAndKeepsHeadersOfMatchingGroups) {
 
     w.Search("");
     for (const auto& row : w.Rows())
-        EXPECT_TRUE(row->visible);
+        EXPECT_TRUE(row->isVisible());
 }
 
 TEST(ActionPickerList, APickWritesPostsCallsBackAndCloses) {
@@ -187,7 +187,8 @@ TEST(ActionPickerList, EachOpeningReadsTheDraftAgain) {
     ASSERT_TRUE(w.Open());
     const auto rows = w.Rows();
     ASSERT_EQ(rows.size(), 85u);
-    EXPECT_EQ(rows[before]->semanticsRecord.label, "late_one") << "a late browser action joins the first browser group";
+    EXPECT_EQ(rows[before]->semanticsRecord().label, "late_one")
+        << "a late browser action joins the first browser group";
     EXPECT_EQ(w.Headers(false).size(), 10u);
 }
 

@@ -49,15 +49,15 @@ struct ActionsPageBuild {
     }
     std::shared_ptr<lumo::InteractionContainer> Card(const std::string& title) const {
         for (const auto& card : All<lumo::InteractionContainer>(column))
-            if (card->semanticsRecord.label == title)
+            if (card->semanticsRecord().label == title)
                 return card;
         return nullptr;
     }
     std::vector<std::string> VisibleCards() const {
         std::vector<std::string> names;
         for (const auto& drag : All<lumo::Draggable>(column))
-            if (drag->visible)
-                names.push_back(drag->child->semanticsRecord.label);
+            if (drag->isVisible())
+                names.push_back(drag->child()->semanticsRecord().label);
         return names;
     }
 
@@ -93,7 +93,7 @@ TEST(ActionsPage, TheCustomGroupAlwaysExistsAndAnEmptyGroupHasAFullWidthAddButto
     EXPECT_TRUE(grid->entries.empty());
     EXPECT_EQ(grid->endIndex, actions.size());
     EXPECT_EQ(grid->addAnchor.lock(), add);
-    EXPECT_EQ(add->parent(), grid->child) << "fills the empty grid";
+    EXPECT_EQ(add->parent(), grid->child()) << "fills the empty grid";
 
     ActionsPageBuild q;
     q.f.Config()["actions"][0]["group"] = "";
@@ -275,13 +275,14 @@ TEST(ActionsPage, DraggingCardsReordersAndRegroupsTheList) {
     f.Show();
     auto cardOf = [&f](const std::string& name) -> std::shared_ptr<lumo::Widget> {
         for (const auto& drag : All<lumo::Draggable>(f.root))
-            if (drag->child->semanticsRecord.label == name)
+            if (drag->child()->semanticsRecord().label == name)
                 return drag;
         return nullptr;
     };
     ASSERT_TRUE(cardOf("a2") && cardOf("a5"));
     const auto target = cardOf("a5");
-    const lumo::Point onRightHalf = target->localToGlobal({target->width * 0.9f, target->height * 0.5f});
+    const lumo::Point onRightHalf =
+        target->localToGlobal({target->frame().width * 0.9f, target->frame().height * 0.5f});
     f.Drag(*cardOf("a2"), *target, 0.5f, false);
     f.DragMoveTo(onRightHalf);
     f.DragRelease();

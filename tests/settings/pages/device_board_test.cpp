@@ -35,8 +35,7 @@ struct BoardFixture {
         test::AddPageAssets(f.page.state.Writable());
         page = std::make_shared<Page>(f.page);
         board = std::make_shared<DeviceBoard>(page, std::move(snapshot));
-        board->width = 600;
-        board->height = 330;
+        board->setFrame({board->frame().left, board->frame().top, 600, 330});
     }
     void Mouse(int type, float x, float y) {
         lumo::MouseEvent e(type, x, y, lumo::kButtonPrimary);
@@ -239,7 +238,8 @@ TEST(DeviceBoard, ADropWithNoFreeSideKeepsTheLastPlace) {
                         {"screen_width", 3000},
                         {"screen_height", 100},
                         {"layout_config", {{{"device_id", "a"}, {"x", 0}, {"y", 1}}}}});
-    c.board->width = 200;  // too narrow for any place beside this computer
+    c.board->setFrame({c.board->frame().left, c.board->frame().top, 200,
+                       c.board->frame().height});  // too narrow for any place beside this computer
     const json before = c.board->layout;
     c.Mouse(lumo::kEventMouseDown, 100, 0.88f * 330);
     ASSERT_EQ(c.board->dragId, "a");

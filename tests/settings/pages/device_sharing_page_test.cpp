@@ -102,7 +102,7 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
         for (const auto& b : buttons)
             labels.push_back(b->label);
         EXPECT_EQ(labels, row.buttons) << row.flags;
-        EXPECT_EQ(buttons.at(0)->enabled, row.enabled) << row.flags;
+        EXPECT_EQ(buttons.at(0)->isEnabled(), row.enabled) << row.flags;
         if (!row.posted)
             continue;
         buttons.at(0)->interaction().onTap();
@@ -137,17 +137,17 @@ TEST(DeviceSharingPage, DisabledFeatureHidesPeersUntilSwitchedOn) {
     SharingPage p(false, snapshot);
     EXPECT_EQ(p.Texts(p.List()),
               std::vector<std::string>{"Enable Rerevire Dozez to start searching for nearby devices"});
-    EXPECT_FALSE(p.Button("Refresh")->enabled);
+    EXPECT_FALSE(p.Button("Refresh")->isEnabled());
     const auto switches = All<lumo::Switch>(p.column);
     ASSERT_EQ(switches.size(), 2u);
     const auto clipboard = switches[1];
-    EXPECT_FALSE(clipboard->enabled);
+    EXPECT_FALSE(clipboard->isEnabled());
     EXPECT_NE(p.Texts(p.column).end(), std::find(p.Texts(p.column).begin(), p.Texts(p.column).end(), "Sync clipboard"));
 
     switches[0]->onChanged(true);
     EXPECT_EQ(p.f.Config()["rerevire_dozez"]["enabled"], true);
-    EXPECT_TRUE(p.Button("Refresh")->enabled);
-    EXPECT_TRUE(clipboard->enabled);
+    EXPECT_TRUE(p.Button("Refresh")->isEnabled());
+    EXPECT_TRUE(clipboard->isEnabled());
     EXPECT_EQ(All<lumo::Button>(p.List()).at(0)->label, "Pair") << "the peers of the current snapshot, at once";
     EXPECT_EQ(p.f.Actions(), std::vector<std::string>{"draft_changed"});
 
@@ -176,14 +176,14 @@ TEST(DeviceSharingPage, NameFieldHasRoomForAComputersWholeName) {
     p.f.Show(p.column);
     const auto field = p.NameField();
     // 15 code points of 8: 120 wide, with the field's own padding on either side.
-    EXPECT_GE(field->width, 15 * 8 + 2 * 12.0f) << "the placeholder is cut";
+    EXPECT_GE(field->frame().width, 15 * 8 + 2 * 12.0f) << "the placeholder is cut";
 }
 
 TEST(DeviceSharingPage, NameFieldWritesEachEditAndShowsTheDefaultName) {
     SharingPage p(true, {{"default_device_name", "DESKTOP-1"}, {"device_name", "Mine"}});
     const auto field = p.NameField();
     EXPECT_EQ(field->placeholder, "DESKTOP-1");
-    EXPECT_EQ(field->semanticsRecord.label, "Device name");
+    EXPECT_EQ(field->semanticsRecord().label, "Device name");
     EXPECT_EQ(field->text, "");
     test::TypeInto(*field, "Of");
     test::TypeInto(*field, "Office");
@@ -255,8 +255,7 @@ TEST(DeviceSharingPage, SnapshotsUpdateListAndPlaceholderButNotADraggedBoard) {
     SharingPage p(true, first);
     EXPECT_EQ(p.NameField()->placeholder, "This computer");
     const auto board = All<DeviceBoard>(p.column).at(0);
-    board->width = 600;
-    board->height = 330;
+    board->setFrame({board->frame().left, board->frame().top, 600, 330});
     lumo::MouseEvent press(lumo::kEventMouseDown, 528, 165, lumo::kButtonPrimary);
     board->onEvent(press);
     ASSERT_EQ(board->dragId, "a");
@@ -300,11 +299,11 @@ TEST(DeviceSharingPage, DraggingOnTheShownBoardPostsTheLayoutWithTheDraft) {
                                                {"layout_config", {{{"device_id", "a"}, {"x", 1}, {"y", 0}}}}};
     f.Show();
     const auto board = All<DeviceBoard>(f.root).at(0);
-    ASSERT_GT(board->width, 300);
-    EXPECT_EQ(board->height, 330);
+    ASSERT_GT(board->frame().width, 300);
+    EXPECT_EQ(board->frame().height, 330);
     const DeviceNode peer = board->BuildNodes().at(1);
     const lumo::Point from = board->localToGlobal({(peer.rect.left + peer.rect.right) / 2, 165});
-    const lumo::Point to = board->localToGlobal({board->width * 0.2f, 165});
+    const lumo::Point to = board->localToGlobal({board->frame().width * 0.2f, 165});
     f.window.dispatchMouseMove(from.x, from.y, 0);
     f.window.dispatchMouseDown(from.x, from.y, lumo::kButtonPrimary, 0);
     EXPECT_EQ(board->dragId, "a");

@@ -33,14 +33,14 @@ std::shared_ptr<lumo::Text> GeneralTextShowing(const std::shared_ptr<lumo::Widge
 std::shared_ptr<lumo::DropdownButton> GeneralDropdown(const std::shared_ptr<lumo::Widget>& root,
                                                       const std::string& label) {
     for (const auto& dropdown : All<lumo::DropdownButton>(root))
-        if (dropdown->semanticsRecord.label == label)
+        if (dropdown->semanticsRecord().label == label)
             return dropdown;
     return nullptr;
 }
 
 std::shared_ptr<lumo::Switch> GeneralSwitch(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& control : All<lumo::Switch>(root))
-        if (control->semanticsRecord.label == label)
+        if (control->semanticsRecord().label == label)
             return control;
     return nullptr;
 }
@@ -48,7 +48,7 @@ std::shared_ptr<lumo::Switch> GeneralSwitch(const std::shared_ptr<lumo::Widget>&
 std::shared_ptr<lumo::InteractionContainer> GeneralCard(const std::shared_ptr<lumo::Widget>& root,
                                                         const std::string& label) {
     for (const auto& card : All<lumo::InteractionContainer>(root))
-        if (card->semanticsRecord.label == label)
+        if (card->semanticsRecord().label == label)
             return card;
     return nullptr;
 }
@@ -56,7 +56,7 @@ std::shared_ptr<lumo::InteractionContainer> GeneralCard(const std::shared_ptr<lu
 // Visible when neither the widget nor any of its parents is hidden.
 bool GeneralShown(const std::shared_ptr<lumo::Widget>& widget) {
     for (auto w = widget; w; w = w->parent())
-        if (!w->visible)
+        if (!w->isVisible())
             return false;
     return true;
 }
@@ -216,7 +216,7 @@ TEST(GeneralPage, ButtonsAndCardsPostTheirCommands) {
     f.page.state["remote_version_info"] = {{"version", "99.0"}};
     const auto column = BuildGeneralInto(f);
     for (const auto& button : All<lumo::Button>(column))
-        if (button->semanticsRecord.label == "Check for Updates" || button->label == "Visit Website")
+        if (button->semanticsRecord().label == "Check for Updates" || button->label == "Visit Website")
             button->interaction().onTap();
     GeneralCard(column, "Config Files")->interaction().onTap();
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);

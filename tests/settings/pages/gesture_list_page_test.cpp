@@ -34,7 +34,7 @@ bool GestureListShows(const std::shared_ptr<lumo::Widget>& root, const std::stri
 std::shared_ptr<IconButton> GestureListDeleteButton(const std::shared_ptr<lumo::Widget>& root, std::size_t card) {
     std::vector<std::shared_ptr<IconButton>> found;
     for (const auto& button : All<IconButton>(root))
-        if (button->semanticsRecord.label == "Delete")
+        if (button->semanticsRecord().label == "Delete")
             found.push_back(button);
     return found.at(card);
 }
@@ -49,7 +49,7 @@ TEST(GestureList, EveryShapeIsACardWithPreviewAndName) {
     const auto previews = All<GesturePreview>(column);
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[1]->points.size(), 3u);
-    EXPECT_EQ(previews[0]->height, 0) << "not laid out yet";
+    EXPECT_EQ(previews[0]->frame().height, 0) << "not laid out yet";
     const auto names = All<lumo::TextField>(column);
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0]->text, "UP");
@@ -82,15 +82,15 @@ TEST(GestureList, HoverShowsTheDeleteButtonAndConfirmedDeleteRebuilds) {
     f.Show();
     const auto remove = GestureListDeleteButton(f.column, 1);
     const auto card = remove->parent()->parent();
-    EXPECT_EQ(remove->width, 25);
-    EXPECT_GE(card->width, 150);
-    EXPECT_LE(card->width, 210);
+    EXPECT_EQ(remove->frame().width, 25);
+    EXPECT_GE(card->frame().width, 150);
+    EXPECT_LE(card->frame().width, 210);
     ASSERT_TRUE(card->interaction().onHover);
-    EXPECT_FALSE(remove->visible) << "hidden until the card is hovered";
+    EXPECT_FALSE(remove->isVisible()) << "hidden until the card is hovered";
     card->interaction().onHover(true);
-    EXPECT_TRUE(remove->visible);
+    EXPECT_TRUE(remove->isVisible());
     card->interaction().onHover(false);
-    EXPECT_FALSE(remove->visible);
+    EXPECT_FALSE(remove->isVisible());
 
     remove->interaction().onTap();
     ASSERT_TRUE(ShownEntry(f));
@@ -142,7 +142,7 @@ TEST(GestureList, StrokeDrawnThroughTheWindowReachesTheHost) {
     f.Show();
     const auto canvas = All<GestureCanvas>(f.root).at(0);
     const lumo::Point from = canvas->localToGlobal({20, 20});
-    const lumo::Point to = canvas->localToGlobal({canvas->width - 20, 20});
+    const lumo::Point to = canvas->localToGlobal({canvas->frame().width - 20, 20});
     f.window.dispatchMouseMove(from.x, from.y, 0);
     f.window.dispatchMouseDown(from.x, from.y, lumo::kButtonPrimary, 0);
     f.window.dispatchMouseMove(to.x, to.y, lumo::kButtonPrimary);

@@ -14,8 +14,7 @@ using test::PageFixture;
 
 RecordingCanvas PaintPreview(const std::string& path, float w, float h) {
     GesturePreview preview(path, {1, 0, 0, 1});
-    preview.width = w;
-    preview.height = h;
+    preview.setFrame({preview.frame().left, preview.frame().top, w, h});
     RecordingCanvas canvas;
     preview.onPaint(&canvas);
     return canvas;
@@ -72,8 +71,7 @@ TEST(GesturePreview, UpShapeIsFittedCentredWithDotBelowAndHeadAbove) {
 TEST(GesturePreview, ShaftStopsUnderTheHeadAndRepeatedEndsKeepTheDirection) {
     // Rightwards with the end point repeated: the arrow follows the last real segment.
     GesturePreview preview("0,0 100,0 100,0 100,0", {0, 0, 1, 1});
-    preview.width = 100;
-    preview.height = 100;
+    preview.setFrame({preview.frame().left, preview.frame().top, 100, 100});
     RecordingCanvas canvas;
     preview.onPaint(&canvas);
     const auto lines = canvas.opsNamed("drawLine");
@@ -94,8 +92,7 @@ TEST(GesturePreview, DegenerateStrokesDrawNothingAndShortOnesNoShaft) {
 struct GestureCanvasCase : PageFixture {
     GestureCanvasCase() : PageFixture("/gesture_list/0") {
         canvas = MakeGestureCanvas(page, "/gesture_list/0/path");
-        canvas->width = 440;
-        canvas->height = 240;
+        canvas->setFrame({canvas->frame().left, canvas->frame().top, 440, 240});
     }
     bool Send(int type, float x, float y, int button = lumo::kButtonPrimary) {
         lumo::MouseEvent e(type, x, y, button);
@@ -123,7 +120,7 @@ TEST(GestureCanvas, PointsMapIntoTheInnerBoxClampedAndTruncated) {
     EXPECT_EQ(c.Path(), "0,0 55,50 55,50 100,0 0,100") << "moves after the release are not recorded";
 
     // A canvas narrower than the margins divides by 1.
-    c.canvas->width = 30;
+    c.canvas->setFrame({c.canvas->frame().left, c.canvas->frame().top, 30, c.canvas->frame().height});
     c.Send(lumo::kEventMouseDown, 20.5f, 20);
     c.Send(lumo::kEventMouseUp, 25, 20);
     EXPECT_EQ(c.Path(), "50,0 100,0");

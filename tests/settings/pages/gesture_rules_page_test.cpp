@@ -27,7 +27,7 @@ using test::ShownEntry;
 
 std::shared_ptr<lumo::Button> RulesButton(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& button : All<lumo::Button>(root))
-        if (button->label == label || button->semanticsRecord.label == label)
+        if (button->label == label || button->semanticsRecord().label == label)
             return button;
     return nullptr;
 }
@@ -36,7 +36,7 @@ std::vector<std::shared_ptr<lumo::Button>> RulesButtons(const std::shared_ptr<lu
                                                         const std::string& label) {
     std::vector<std::shared_ptr<lumo::Button>> found;
     for (const auto& button : All<lumo::Button>(root))
-        if (button->label == label || button->semanticsRecord.label == label)
+        if (button->label == label || button->semanticsRecord().label == label)
             found.push_back(button);
     return found;
 }
@@ -45,7 +45,7 @@ std::vector<std::shared_ptr<lumo::Button>> RulesButtons(const std::shared_ptr<lu
 std::vector<std::shared_ptr<lumo::InteractionContainer>> ShapeCells(const std::shared_ptr<lumo::Widget>& root) {
     std::vector<std::shared_ptr<lumo::InteractionContainer>> cells;
     for (const auto& cell : All<lumo::InteractionContainer>(root)) {
-        const auto row = std::dynamic_pointer_cast<lumo::Row>(cell->child);
+        const auto row = std::dynamic_pointer_cast<lumo::Row>(cell->child());
         if (row && !row->children.empty() && std::dynamic_pointer_cast<RuleGesturePreview>(row->children[0]))
             cells.push_back(cell);
     }
@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<lumo::InteractionContainer>> PopupCells(const std::s
 // The first widget with that accessibility label and a tap handler.
 std::shared_ptr<lumo::Widget> RulesTappable(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& widget : All<lumo::Widget>(root))
-        if (widget->semanticsRecord.label == label && widget->interaction().onTap)
+        if (widget->semanticsRecord().label == label && widget->interaction().onTap)
             return widget;
     return nullptr;
 }
@@ -107,8 +107,7 @@ TEST(GestureRuleShapes, WheelPreviewIsAnArrowAndOtherShapesTheStroke) {
     for (const auto& [shape, down] : {std::pair{"WheelSwitchUp", false}, std::pair{"WheelSwitchDown", true}}) {
         RuleGesturePreview preview({0, 0, 1, 1});
         preview.setShape(shape, "0,0 100,0");
-        preview.width = 40;
-        preview.height = 30;
+        preview.setFrame({preview.frame().left, preview.frame().top, 40, 30});
         lumo::test::RecordingCanvas canvas;
         preview.onPaint(&canvas);
         const auto lines = canvas.opsNamed("drawLine");
@@ -122,7 +121,7 @@ TEST(GestureRuleShapes, WheelPreviewIsAnArrowAndOtherShapesTheStroke) {
     }
     RuleGesturePreview plain({0, 0, 1, 1});
     plain.setShape("RIGHT", "0,0 100,0");
-    plain.width = plain.height = 30;
+    plain.setFrame({plain.frame().left, plain.frame().top, 30, 30});
     lumo::test::RecordingCanvas canvas;
     plain.onPaint(&canvas);
     EXPECT_EQ(canvas.opsNamed("drawPath").size(), 1u) << "the arrow head of the stroke";
@@ -139,7 +138,7 @@ TEST(GestureRuleList, RowsShowTheirShapesAndEditsPostAsListed) {
     const auto column = BuildRules(f);
     const auto cells = ShapeCells(column);
     ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(cells[0]->semanticsRecord.label, "UP");
+    EXPECT_EQ(cells[0]->semanticsRecord().label, "UP");
     const auto up = All<RuleGesturePreview>(cells[0]).at(0);
     EXPECT_EQ(up->points, (std::vector<GesturePoint>{{0, 0}, {0, 100}})) << "the later duplicate's path";
     EXPECT_EQ(All<lumo::Text>(cells[1]).at(0)->text(), "Wheel Switch Down (Special)");
@@ -185,7 +184,7 @@ TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
     PagesFixture f("/match_global");
     f.Show();
     const auto handle = All<lumo::Draggable>(f.column).at(0);
-    const lumo::Point at = handle->localToGlobal({handle->width / 2, handle->height / 2});
+    const lumo::Point at = handle->localToGlobal({handle->frame().width / 2, handle->frame().height / 2});
     f.window.dispatchMouseDown(at.x, at.y, lumo::kButtonPrimary, 0);
     for (int step = 1; step <= 6; ++step)
         f.window.dispatchMouseMove(at.x, at.y + 12.0f * step, 0);
@@ -229,7 +228,7 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "A"}, {"action", "copy"}}});
     f.Show();
     const auto cell = ShapeCells(f.column).at(0);
-    EXPECT_EQ(cell->semanticsRecord.role, lumo::kSemanticButton);
+    EXPECT_EQ(cell->semanticsRecord().role, lumo::kSemanticButton);
     lumo::KeyEvent space(lumo::kEventKeyDown, lumo::kKeySpace);
     cell->interaction().onKey(space);
     const auto popup = ShownEntry(f);
@@ -237,7 +236,7 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     std::vector<std::string> offered;
     const auto items = PopupCells(popup->content);
     for (const auto& item : items)
-        offered.push_back(item->semanticsRecord.label);
+        offered.push_back(item->semanticsRecord().label);
     EXPECT_EQ(offered, (std::vector<std::string>{"A", "B", "WheelSwitchUp", "WheelSwitchDown"}));
 
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
@@ -245,7 +244,7 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     EXPECT_EQ(f.Config()["match_global"][0]["shape"], "WheelSwitchDown");
     EXPECT_EQ(All<lumo::Text>(cell).at(0)->text(), "Wheel Switch Down (Special)");
     EXPECT_EQ(All<RuleGesturePreview>(cell).at(0)->shape, "WheelSwitchDown");
-    EXPECT_EQ(cell->semanticsRecord.label, "WheelSwitchDown");
+    EXPECT_EQ(cell->semanticsRecord().label, "WheelSwitchDown");
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"}) << "no rebuild";
     EXPECT_FALSE(ShownEntry(f)) << "the pick closes the popup";
 
@@ -389,13 +388,13 @@ TEST(GestureGroupEditor, MatchChipsSizeByBytesAndEditInPlace) {
     std::vector<float> built;
     std::vector<std::shared_ptr<lumo::TextField>> chips;
     for (const auto& field : All<lumo::TextField>(column))
-        if (field->semanticsRecord.label.empty()) {
-            built.push_back(field->width);
+        if (field->semanticsRecord().label.empty()) {
+            built.push_back(field->frame().width);
             chips.push_back(field);
         }
     ASSERT_EQ(chips.size(), 4u);
     EXPECT_EQ(built, (std::vector<float>{85, 85, 124, 180}));
-    EXPECT_EQ(chips[0]->height, 30);
+    EXPECT_EQ(chips[0]->frame().height, 30);
     test::TypeInto(*chips[1], "notepad++.exe");
     EXPECT_EQ(f.Config()["match_custom"][0]["match"][1], "notepad++.exe");
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});

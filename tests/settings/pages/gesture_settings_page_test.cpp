@@ -18,7 +18,7 @@ using test::PageFixture;
 
 std::shared_ptr<lumo::Switch> SwitchLabelled(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& s : All<lumo::Switch>(root))
-        if (s->semanticsRecord.label == label)
+        if (s->semanticsRecord().label == label)
             return s;
     return nullptr;
 }
@@ -50,10 +50,10 @@ TEST(GestureSettings, ResultPositionFollowsShowResultWithoutARebuild) {
     BuildGestureSettings(f.page, column);
     const auto dropdown = All<lumo::DropdownButton>(column).at(0);
     const auto row = dropdown->parent()->parent();
-    EXPECT_FALSE(dropdown->enabled);
+    EXPECT_FALSE(dropdown->isEnabled());
     EXPECT_EQ(row->boxStyle().opacity, 0.55f);
     SwitchLabelled(column, "Show Recognition Result")->onChanged(true);
-    EXPECT_TRUE(dropdown->enabled);
+    EXPECT_TRUE(dropdown->isEnabled());
     EXPECT_EQ(row->boxStyle().opacity, 1.0f);
     EXPECT_EQ(f.Config()["gesture"]["show_result"], true);
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"}) << "one message, no rebuild";

@@ -31,13 +31,13 @@ struct HotkeysBuild {
         std::vector<std::string> shown;
         for (std::size_t i = 0; i < f.Config()["hotkey_list"].size(); ++i) {
             const auto label = f.page.draft->hotkeyLabels.at("hotkey/" + std::to_string(i)).lock();
-            shown.push_back(label && label->visible ? label->text() : "");
+            shown.push_back(label && label->isVisible() ? label->text() : "");
         }
         return shown;
     }
     std::shared_ptr<lumo::Button> ButtonLabelled(const std::string& label) const {
         for (const auto& b : All<lumo::Button>(column))
-            if (b->label == label || b->semanticsRecord.label == label)
+            if (b->label == label || b->semanticsRecord().label == label)
                 return b;
         return nullptr;
     }
@@ -57,14 +57,14 @@ TEST(HotkeysPage, OneRowPerEntryWithItsControls) {
     ASSERT_EQ(fields.size(), rows);
     EXPECT_EQ(fields[0]->text, "Ctrl+F1");
     EXPECT_EQ(fields[2]->text, "") << "shows the placeholder";
-    EXPECT_EQ(fields[2]->semanticsRecord.label, "e.g. Ctrl+Alt+A");
+    EXPECT_EQ(fields[2]->semanticsRecord().label, "e.g. Ctrl+Alt+A");
     const auto checks = All<lumo::Checkbox>(h.column);
     ASSERT_EQ(checks.size(), rows);
     EXPECT_TRUE(checks[1]->checked) << "a missing enabled shows checked";
     EXPECT_EQ(h.f.page.draft->hotkeyLabels.size(), rows);
     std::size_t pickers = 0;
     for (const auto& w : All<lumo::Widget>(h.column))
-        pickers += w->semanticsRecord.label == "Action";
+        pickers += w->semanticsRecord().label == "Action";
     EXPECT_EQ(pickers, rows);
     EXPECT_TRUE(h.ButtonLabelled("Add Hotkey"));
 }

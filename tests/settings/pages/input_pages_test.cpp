@@ -18,7 +18,7 @@ using test::PageFixture;
 
 std::shared_ptr<lumo::Switch> InputPagesSwitch(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& s : All<lumo::Switch>(root))
-        if (s->semanticsRecord.label == label)
+        if (s->semanticsRecord().label == label)
             return s;
     return nullptr;
 }
@@ -33,7 +33,7 @@ std::shared_ptr<lumo::Text> InputPagesText(const std::shared_ptr<lumo::Widget>& 
 // Whether the widget and all its parents up to root are visible.
 bool InputPagesShown(std::shared_ptr<lumo::Widget> widget, const std::shared_ptr<lumo::Widget>& root) {
     for (; widget && widget != root; widget = widget->parent())
-        if (!widget->visible)
+        if (!widget->isVisible())
             return false;
     return true;
 }
@@ -96,7 +96,7 @@ TEST(FindMousePage, SectionsTogglesAndTheNumberGrid) {
 
     // The triggers stay editable while the spotlight is off.
     InputPagesSwitch(column, "Find Mouse")->onChanged(false);
-    EXPECT_TRUE(InputPagesSwitch(column, "Double Ctrl")->enabled);
+    EXPECT_TRUE(InputPagesSwitch(column, "Double Ctrl")->isEnabled());
     InputPagesSwitch(column, "Double Ctrl")->onChanged(false);
     EXPECT_EQ(f.Config()["find_mouse"]["ctrl_enabled"], false);
 }

@@ -55,8 +55,7 @@ json StatsDays(int count, double (*keys)(int)) {
 
 struct TrendFixture {
     explicit TrendFixture(float w = 600, float h = 270) : trend(std::make_shared<Trend>(f.page)) {
-        trend->width = w;
-        trend->height = h;
+        trend->setFrame({trend->frame().left, trend->frame().top, w, h});
     }
     ParagraphCanvas Paint() const {
         ParagraphCanvas canvas;
@@ -188,8 +187,7 @@ struct HeatFixture {
     HeatFixture() {
         test::AddPageAssets(f.page.state.Writable());
         heat = std::make_shared<KeyboardHeat>(f.page.state.at("keyboard_layout"), false);
-        heat->width = 900;
-        heat->height = 260;
+        heat->setFrame({heat->frame().left, heat->frame().top, 900, 260});
     }
     // The fill and the outline of the key drawn at index i of the layout (keys are never skipped at this size).
     std::pair<lumo::test::CanvasOp, lumo::test::CanvasOp> Key(const ParagraphCanvas& canvas, std::size_t i) const {
@@ -258,7 +256,10 @@ TEST(KeyboardHeat, LegendsAndTheirPlaces) {
     ASSERT_TRUE(esc);
     EXPECT_FLOAT_EQ(esc->y, offsetY + (unit - 4 - 12) / 2);
 
-    h.heat->width = 320;  // a narrow map: long legends shrink to fit their key, second legends keep their size
+    h.heat->setFrame(
+        {h.heat->frame().left, h.heat->frame().top, 320,
+         h.heat->frame()
+             .height});  // a narrow map: long legends shrink to fit their key, second legends keep their size
     ParagraphCanvas narrow;
     h.heat->onPaint(&narrow);
     const auto* pause = narrow.Find("PAUSE");
@@ -266,7 +267,7 @@ TEST(KeyboardHeat, LegendsAndTheirPlaces) {
     EXPECT_LT(pause->size, 8.8f);
     EXPECT_FLOAT_EQ(narrow.Find("!")->size, 8.32f);
 
-    h.heat->width = 47;
+    h.heat->setFrame({h.heat->frame().left, h.heat->frame().top, 47, h.heat->frame().height});
     ParagraphCanvas none;
     h.heat->onPaint(&none);
     EXPECT_TRUE(none.draws().empty());

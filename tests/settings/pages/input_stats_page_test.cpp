@@ -63,8 +63,7 @@ TEST(InputStatsPage, CardsHeatMapAndChartFollowTheSnapshot) {
     p.f.page.draft->listeners["input_stats_snapshot"](
         PassedOn{"input_stats_snapshot", {{"today_stats", {{"key_total", 1}}}}});
     EXPECT_TRUE(p.Chart()->data.empty());
-    p.Chart()->width = 500;
-    p.Chart()->height = 270;
+    p.Chart()->setFrame({p.Chart()->frame().left, p.Chart()->frame().top, 500, 270});
     test::ParagraphCanvas canvas;
     p.Chart()->onPaint(&canvas);
     EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"No data"});
@@ -147,9 +146,9 @@ TEST(InputStatsPage, TheFrameStandsBeforeTheDataAndIsFilledInPlace) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
     const auto heat = test::All<KeyboardHeat>(root).at(0);
     const auto chart = test::All<Trend>(root).at(0);
-    EXPECT_GE(heat->width, 48.0f) << "the keyboard is laid out, every key in its place";
-    EXPECT_GE(heat->height, 48.0f);
-    EXPECT_GT(chart->width * chart->height, 0.0f);
+    EXPECT_GE(heat->frame().width, 48.0f) << "the keyboard is laid out, every key in its place";
+    EXPECT_GE(heat->frame().height, 48.0f);
+    EXPECT_GT(chart->frame().width * chart->frame().height, 0.0f);
     test::ParagraphCanvas canvas;
     chart->onPaint(&canvas);
     EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"No data"}) << "the empty chart says so";

@@ -21,11 +21,10 @@ struct KeyEchoPreviewFixture {
         column = f.Column();
         BuildKeyEcho(f.page, column);
         for (const auto& widget : All<lumo::Widget>(column))
-            if (widget->debugName == "PositionPreview")
+            if (widget->debugName() == "PositionPreview")
                 preview = widget;
         if (preview) {
-            preview->width = 700;
-            preview->height = 306.25f;
+            preview->setFrame({preview->frame().left, preview->frame().top, 700, 306.25f});
         }
         f.posted->clear();
     }
@@ -63,7 +62,7 @@ TEST(KeyEchoPage, LayoutOfTheThreeSections) {
         fields.push_back(field->text);
     EXPECT_EQ(fields, (std::vector<std::string>{"3000", "20", "#ffffff", "#2f3136", "#38bdf8", "#fb7185", "#fbbf24"}));
     EXPECT_TRUE(k.preview->interaction().focusable);
-    EXPECT_EQ(k.preview->semanticsRecord.label, "Display Position");
+    EXPECT_EQ(k.preview->semanticsRecord().label, "Display Position");
 }
 
 TEST(KeyEchoPage, PressNearADotSnapsToIt) {

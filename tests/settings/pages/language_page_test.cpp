@@ -49,7 +49,7 @@ struct LanguageWindow {
     std::shared_ptr<lumo::Button> IconLabelled(const std::string& label, std::size_t nth) const {
         std::size_t seen = 0;
         for (const auto& button : All<IconButton>(column))
-            if (button->semanticsRecord.label == label && seen++ == nth)
+            if (button->semanticsRecord().label == label && seen++ == nth)
                 return button;
         return nullptr;
     }
@@ -151,7 +151,7 @@ TEST(LanguagePage, EditingATextPatchesThatLanguageOnly) {
     const auto line = list->itemBuilder(1);
     const auto fields = All<lumo::TextField>(line);
     ASSERT_EQ(fields.size(), 2u);
-    EXPECT_EQ(fields[0]->semanticsRecord.label, "menu.exit value");
+    EXPECT_EQ(fields[0]->semanticsRecord().label, "menu.exit value");
     EXPECT_EQ(fields[0]->text, "Beenden");
     test::TypeInto(*fields[0], "Schliessen");
     ASSERT_EQ(w.f.posted->size(), 1u);
@@ -167,7 +167,7 @@ TEST(LanguagePage, SearchRefiltersTheListInPlace) {
     LanguageWindow w(ThreeLanguages());
     const auto list = All<lumo::ListView>(w.column).at(0);
     EXPECT_EQ(list->itemCount, 8) << "four headers and four lines";
-    EXPECT_EQ(list->semanticsRecord.label, "language-fields");
+    EXPECT_EQ(list->semanticsRecord().label, "language-fields");
     test::TypeInto(*All<lumo::TextField>(w.column).at(0), "THEME");
     EXPECT_EQ(list->itemCount, 2);
     EXPECT_EQ(w.f.page.draft->texts["language_search"], "THEME");
@@ -190,11 +190,11 @@ TEST(LanguagePage, CloneRefusesATakenIdentifierInTheSameCase) {
         return std::shared_ptr<lumo::Text>();
     }();
     ASSERT_TRUE(error);
-    EXPECT_FALSE(error->visible);
+    EXPECT_FALSE(error->isVisible());
     fields[0]->setText("fr_FR");
     fields[1]->setText("Mine");
     w.Press("Confirm");
-    EXPECT_TRUE(error->visible);
+    EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(w.Languages().size(), 3u);
     EXPECT_TRUE(w.f.posted->empty());
     fields[0]->setText("FR_fr");
@@ -223,8 +223,8 @@ TEST(LanguagePage, DeleteAsksThenSelectsTheFirst) {
     EXPECT_EQ(w.f.Actions(), (std::vector<std::string>{"language_changed", "refresh_native"}));
 
     LanguageWindow single(json::array({LanguageTable("en_US", "English", "Exit")}));
-    EXPECT_FALSE(single.IconLabelled("Delete", 0)->visible);
-    EXPECT_TRUE(single.IconLabelled("Clone", 0)->visible);
+    EXPECT_FALSE(single.IconLabelled("Delete", 0)->isVisible());
+    EXPECT_TRUE(single.IconLabelled("Clone", 0)->isVisible());
 }
 
 TEST(LanguagePage, DraggingMovesAndSelectsTheDraggedLanguage) {
@@ -235,7 +235,7 @@ TEST(LanguagePage, DraggingMovesAndSelectsTheDraggedLanguage) {
     EXPECT_TRUE(targets[0]->accepts(std::any(LanguageDrag{2})));
     lumo::DragDetails drop;
     drop.data = LanguageDrag{0};
-    targets[2]->height = 52;
+    targets[2]->setFrame({targets[2]->frame().left, targets[2]->frame().top, targets[2]->frame().width, 52});
     drop.localY = 40;
     targets[2]->onAccept(drop);
     EXPECT_EQ(LanguageKeys(w.Languages()), (std::vector<std::string>{"de_DE", "fr_FR", "en_US"}));
@@ -251,7 +251,7 @@ TEST(LanguagePage, SelectingARowRebuildsWithThatLanguage) {
     LanguageWindow w(ThreeLanguages());
     std::vector<std::shared_ptr<lumo::InteractionContainer>> bodies;
     for (const auto& c : All<lumo::InteractionContainer>(w.column))
-        if (c->semanticsRecord.label == "Francais\nfr_FR")
+        if (c->semanticsRecord().label == "Francais\nfr_FR")
             bodies.push_back(c);
     ASSERT_EQ(bodies.size(), 1u);
     bodies[0]->interaction().onTap();
@@ -295,7 +295,7 @@ TEST(LanguagePage, NameAndIdentifierFields) {
 TEST(LanguagePage, ResetAsksThenPostsTheLanguageReset) {
     LanguageWindow w(ThreeLanguages());
     for (const auto& button : All<lumo::Button>(w.column))
-        if (button->semanticsRecord.label == "Reset to Default")
+        if (button->semanticsRecord().label == "Reset to Default")
             button->interaction().onTap();
     w.Press("Confirm");
     ASSERT_EQ(w.f.posted->size(), 1u);

@@ -209,7 +209,7 @@ TEST(PageHarness, ADragOfASortableRowMovesTheElementAndRebuilds) {
     targets = All<ListDropTarget>(f.root);
     f.Drag(*grip(3), *targets[1], 0.25f, false);
     EXPECT_EQ(targets[1]->side, -1);
-    f.DragMoveTo(f.window.root->localToGlobal({f.window.root->width * 0.5f, 2900}));
+    f.DragMoveTo(f.window.root->localToGlobal({f.window.root->frame().width * 0.5f, 2900}));
     EXPECT_EQ(targets[1]->side, 0);
     f.DragRelease();
     EXPECT_EQ(f.Config()["extra"], json({"b", "c", "a", "d"})) << "dropped outside the list";
@@ -248,7 +248,7 @@ TEST(PageHarness, FixedWidthTextMakesLayoutsPlatformFree) {
     f.MeasureFixedWidth(8);
     auto label = f.page.Label("abcd", 14);
     f.Show(lumo::Row::create({label}));
-    EXPECT_EQ(label->width, 32.0f);
+    EXPECT_EQ(label->frame().width, 32.0f);
 }
 
 }  // namespace

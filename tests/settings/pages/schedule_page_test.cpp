@@ -23,14 +23,14 @@ using test::PagesFixture;
 std::vector<std::string> ScheduleTriggerLabels(const std::shared_ptr<lumo::Widget>& root) {
     std::vector<std::string> labels;
     for (const auto& button : All<lumo::Button>(root))
-        if (button->semanticsRecord.label.starts_with("Edit Trigger "))
+        if (button->semanticsRecord().label.starts_with("Edit Trigger "))
             labels.push_back(button->label);
     return labels;
 }
 
 std::shared_ptr<lumo::Button> ScheduleButton(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& button : All<lumo::Button>(root))
-        if (button->label == label || button->semanticsRecord.label == label)
+        if (button->label == label || button->semanticsRecord().label == label)
             return button;
     return nullptr;
 }
@@ -74,7 +74,7 @@ TEST(SchedulePage, FreshConfigurationShowsTheFiveDefaultTasks) {
     ASSERT_EQ(checks.size(), 5u);
     for (const auto& check : checks)
         EXPECT_FALSE(check->checked);
-    EXPECT_FALSE(All<ScheduleStatus>(f.root).at(0)->visible) << "no runtime status yet";
+    EXPECT_FALSE(All<ScheduleStatus>(f.root).at(0)->isVisible()) << "no runtime status yet";
 }
 
 TEST(SchedulePage, MissingOrNullTaskListHasNoRowsAndAddMakesIt) {
@@ -108,7 +108,7 @@ TEST(SchedulePage, DeleteRemovesTheTaskAndTheRebuildShowsTheRest) {
     f.Show();
     std::vector<std::shared_ptr<lumo::Button>> deletes;
     for (const auto& button : All<lumo::Button>(f.root))
-        if (button->semanticsRecord.label == "Delete")
+        if (button->semanticsRecord().label == "Delete")
             deletes.push_back(button);
     ASSERT_EQ(deletes.size(), 5u);
     f.Tap(*deletes[0]);
@@ -141,7 +141,7 @@ TEST(SchedulePage, MovingTasks) {
     EXPECT_EQ(ScheduleTaskIds(f.Config()), before);
     lumo::DragDetails drop;
     drop.data = SortableItem{"/schedule/tasks", 0};
-    targets[2]->height = 60;
+    targets[2]->setFrame({targets[2]->frame().left, targets[2]->frame().top, targets[2]->frame().width, 60});
     drop.localY = 45;
     targets[2]->onAccept(drop);
     EXPECT_EQ(ScheduleTaskIds(f.Config()),
@@ -189,14 +189,14 @@ TEST(SchedulePage, StatusCardFollowsTheRuntimeMessages) {
                                                {"tasks", {{{"name", "A"}, {"status", "idle"}}}}};
     f.Show();
     const auto card = All<ScheduleStatus>(f.root).at(0);
-    EXPECT_TRUE(card->visible) << "the stored status at build";
+    EXPECT_TRUE(card->isVisible()) << "the stored status at build";
     EXPECT_EQ(card->tasks.size(), 1u);
     f.Deliver({{"type", "schedule_runtime_update"}, {"tasks", {{{"name", "A"}}, {{"name", "B"}}}}});
     EXPECT_EQ(card->tasks.size(), 2u);
-    EXPECT_EQ(card->height, 166);
+    EXPECT_EQ(card->frame().height, 166);
     f.Deliver({{"type", "clock"}});
     f.Deliver({{"type", "schedule_runtime_update"}, {"tasks", json::array()}});
-    EXPECT_FALSE(card->visible);
+    EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(card->actionTitle("none"), f.page.ActionLabel("none"));
 }
 
@@ -205,10 +205,10 @@ TEST(SchedulePage, StatusCardInTheWindowContent) {
     f.ShowShell();
     const auto cards = All<ScheduleStatus>(f.root);
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(cards[0]->height, 0) << "hidden before any runtime status";
+    EXPECT_EQ(cards[0]->frame().height, 0) << "hidden before any runtime status";
     f.Deliver({{"type", "schedule_runtime_update"}, {"tasks", {{{"name", "A"}}, {{"name", "B"}}}}});
-    EXPECT_TRUE(cards[0]->visible);
-    EXPECT_EQ(cards[0]->height, 166);
+    EXPECT_TRUE(cards[0]->isVisible());
+    EXPECT_EQ(cards[0]->frame().height, 166);
 }
 
 TEST(SchedulePage, DeeperPathsGetTheGenericEditor) {

@@ -102,10 +102,10 @@ TEST(ScheduleStatus, CardFollowsTheRuntimeMessages) {
     PageFixture f("/schedule");
     ScheduleStatus card(f.page);
     card.Update(json::object());
-    EXPECT_FALSE(card.visible);
+    EXPECT_FALSE(card.isVisible());
     const json one = {{"name", "A"}, {"status", "idle"}};
     card.Update({{"tasks", {one}}});
-    EXPECT_TRUE(card.visible);
+    EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(card.layoutBox().height().value, 144);
     card.Update({{"tasks", {{{"status", "error"}, {"error", "boom"}}}}});
     EXPECT_EQ(card.layoutBox().height().value, 166);
@@ -117,15 +117,14 @@ TEST(ScheduleStatus, CardFollowsTheRuntimeMessages) {
     card.Update({{"tasks", {one}}});
     EXPECT_EQ(card.selected, 0u);
     card.Update({{"tasks", json::array()}});
-    EXPECT_FALSE(card.visible);
+    EXPECT_FALSE(card.isVisible());
 }
 
 TEST(ScheduleStatus, AClickOnTheDotLineSelectsATask) {
     PageFixture f("/schedule");
     auto card = std::make_shared<ScheduleStatus>(f.page);
     card->Update({{"tasks", {{{"name", "A"}}, {{"name", "B"}}}}});
-    card->width = 600;
-    card->height = 166;
+    card->setFrame({card->frame().left, card->frame().top, 600, 166});
     const struct {
         float x;
         float y;

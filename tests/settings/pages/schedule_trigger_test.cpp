@@ -230,8 +230,9 @@ TEST(ScheduleTrigger, TheChipsStayInsideANarrowEditorAndTheChosenUnitIsFilled) {
     for (const auto& button : buttons) {
         const lumo::Point origin = button->localToGlobal({0, 0});
         EXPECT_GE(origin.x, 0) << button->label;
-        EXPECT_LE(origin.x + button->width, kEditorWidth + 0.5f) << button->label << " crosses the editor's edge";
-        EXPECT_GT(button->width, 0) << button->label;
+        EXPECT_LE(origin.x + button->frame().width, kEditorWidth + 0.5f)
+            << button->label << " crosses the editor's edge";
+        EXPECT_GT(button->frame().width, 0) << button->label;
     }
     // Each unit is painted with a face, the chosen one (minutes) with its own.
     std::map<std::string, lumo::Color> faces;

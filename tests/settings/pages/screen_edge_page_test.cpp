@@ -37,7 +37,7 @@ struct EdgePageFixture {
     std::vector<std::shared_ptr<lumo::InteractionContainer>> Chips() const {
         std::vector<std::shared_ptr<lumo::InteractionContainer>> chips;
         for (const auto& c : All<lumo::InteractionContainer>(column))
-            if (c->interaction().focusable && c->semanticsRecord.label != "Action")
+            if (c->interaction().focusable && c->semanticsRecord().label != "Action")
                 chips.push_back(c);
         return chips;
     }
@@ -60,7 +60,7 @@ struct EdgePageFixture {
     std::vector<std::shared_ptr<lumo::Widget>> Pickers() const {
         std::vector<std::shared_ptr<lumo::Widget>> pickers;
         for (const auto& w : All<lumo::Widget>(column))
-            if (w->semanticsRecord.label == "Action")
+            if (w->semanticsRecord().label == "Action")
                 pickers.push_back(w);
         return pickers;
     }
@@ -114,7 +114,7 @@ TEST(ScreenEdgePage, ACornerPaneHasOneActionTitledLikeAWheelPress) {
     EXPECT_EQ(e.Count("Wheel Press"), 1u);
     EXPECT_EQ(e.Count("Scroll Up"), 0u);
     ASSERT_EQ(e.Pickers().size(), 1u);
-    EXPECT_FALSE(e.Pickers()[0]->enabled) << "the corner is off by default";
+    EXPECT_FALSE(e.Pickers()[0]->isEnabled()) << "the corner is off by default";
 }
 
 TEST(ScreenEdgePage, TurningAZoneOffUpdatesChipPickersAndMonitorInPlace) {
@@ -126,18 +126,17 @@ TEST(ScreenEdgePage, TurningAZoneOffUpdatesChipPickersAndMonitorInPlace) {
     EXPECT_EQ(e.Summary(3), "None");
     EXPECT_EQ(e.Dot(3)->boxStyle().decoration.background.a, 0.36f);
     for (const auto& picker : e.Pickers())
-        EXPECT_FALSE(picker->enabled);
+        EXPECT_FALSE(picker->isEnabled());
     EXPECT_EQ(e.f.Actions(), std::vector<std::string>{"draft_changed"}) << "no rebuild";
 
     // The monitor draws the left band grey while it is not the picked zone.
     e.f.page.draft->texts["edge_zone"] = "top";
     std::shared_ptr<lumo::Widget> monitor;
     for (const auto& w : All<lumo::Widget>(e.column))
-        if (w->debugName == "Monitor")
+        if (w->debugName() == "Monitor")
             monitor = w;
     ASSERT_TRUE(monitor);
-    monitor->width = 600;
-    monitor->height = 310;
+    monitor->setFrame({monitor->frame().left, monitor->frame().top, 600, 310});
     lumo::test::RecordingCanvas canvas;
     monitor->onPaint(&canvas);
     EXPECT_EQ(canvas.opsNamed("drawRoundRect").at(4 + 3).paint.color,
@@ -146,7 +145,7 @@ TEST(ScreenEdgePage, TurningAZoneOffUpdatesChipPickersAndMonitorInPlace) {
     zoneSwitch->onChanged(true);
     EXPECT_EQ(e.Summary(3), "Volume Up / Volume Down / Mute");
     for (const auto& picker : e.Pickers())
-        EXPECT_TRUE(picker->enabled);
+        EXPECT_TRUE(picker->isEnabled());
 }
 
 TEST(ScreenEdgePage, TheMasterSwitchHidesBothPanes) {
@@ -154,15 +153,15 @@ TEST(ScreenEdgePage, TheMasterSwitchHidesBothPanes) {
     e.Build();
     ASSERT_EQ(e.column->children.size(), 2u);
     const auto body = e.column->children[1];
-    EXPECT_TRUE(body->visible);
+    EXPECT_TRUE(body->isVisible());
     e.Switches().at(0)->onChanged(false);
-    EXPECT_FALSE(body->visible);
+    EXPECT_FALSE(body->isVisible());
     EXPECT_EQ(e.f.Actions(), std::vector<std::string>{"draft_changed"});
 
     EdgePageFixture off;
     off.f.Config()["screen_edge"]["enabled"] = false;
     off.Build();
-    EXPECT_FALSE(off.column->children[1]->visible);
+    EXPECT_FALSE(off.column->children[1]->isVisible());
 }
 
 TEST(ScreenEdgePage, AChipTapOrEnterPicksItsZone) {
@@ -195,7 +194,7 @@ TEST(ScreenEdgePage, ACutSummaryShowsWholeUnderThePointer) {
     ASSERT_FALSE(All<lumo::Text>(chips.at(1)).back()->isCut());
     chips[1]->interaction().onHover(true);
     EXPECT_FALSE(tooltips[1]->entry) << "\"None\" shows whole and has no tooltip";
-    EXPECT_EQ(chips[3]->width, tooltips[3]->width) << "the chip fills its place";
+    EXPECT_EQ(chips[3]->frame().width, tooltips[3]->frame().width) << "the chip fills its place";
 }
 
 TEST(ScreenEdgePage, APickRefreshesTheChip) {
@@ -212,7 +211,7 @@ TEST(ScreenEdgePage, APickRefreshesTheChip) {
     ASSERT_GT(overlay->entries.size(), 1u);
     std::shared_ptr<lumo::InteractionContainer> copy;
     for (const auto& row : All<lumo::InteractionContainer>(overlay->entries.back()->content))
-        if (row->semanticsRecord.label == "Copy")
+        if (row->semanticsRecord().label == "Copy")
             copy = row;
     ASSERT_TRUE(copy);
     copy->interaction().onTap();

@@ -70,8 +70,7 @@ TEST(ScreenEdgeZones, APrimaryPressInAZonePicksIt) {
     for (const auto& p : presses) {
         PageFixture f("/screen_edge");
         const auto monitor = MakeMonitor(f.page);
-        monitor->width = 600;
-        monitor->height = 310;
+        monitor->setFrame({monitor->frame().left, monitor->frame().top, 600, 310});
         lumo::MouseEvent press(lumo::kEventMouseDown, p.x, p.y, p.button);
         monitor->onEvent(press);
         if (p.picked) {
@@ -94,8 +93,7 @@ TEST(ScreenEdgeZones, MarkersShowPickedOnAndOffZones) {
     PageFixture f("/screen_edge");
     f.page.draft->texts["edge_zone"] = "left";
     const auto monitor = MakeMonitor(f.page);
-    monitor->width = 600;
-    monitor->height = 310;
+    monitor->setFrame({monitor->frame().left, monitor->frame().top, 600, 310});
     lumo::test::RecordingCanvas canvas;
     monitor->onPaint(&canvas);
     ASSERT_EQ(canvas.opsNamed("drawRoundRect").size(), 12u) << "neck, foot, bezel, screen and eight markers";

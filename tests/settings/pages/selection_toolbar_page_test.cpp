@@ -64,7 +64,7 @@ struct ToolbarPageFixture {
     std::vector<std::shared_ptr<lumo::Widget>> Icons(const std::shared_ptr<lumo::Widget>& root, bool focusable) const {
         std::vector<std::shared_ptr<lumo::Widget>> icons;
         for (const auto& w : All<lumo::Widget>(root))
-            if (w->debugName == "ToolbarIconButton" && w->interaction().focusable == focusable)
+            if (w->debugName() == "ToolbarIconButton" && w->interaction().focusable == focusable)
                 icons.push_back(w);
         return icons;
     }
@@ -103,16 +103,16 @@ TEST(SelectionToolbarPage, DefaultsShowThreeSwitchesAPreviewAndFiveRows) {
     t.Build();
     std::vector<std::string> switches;
     for (const auto& s : All<lumo::Switch>(t.column))
-        switches.push_back(s->semanticsRecord.label);
+        switches.push_back(s->semanticsRecord().label);
     EXPECT_EQ(switches,
               (std::vector<std::string>{"Enable Selection Toolbar", "Capture Selected Text", "Show on Double Ctrl+C"}));
     ASSERT_EQ(t.Rows().size(), 5u);
     EXPECT_EQ(t.Icons(t.PreviewScroll(), false).size(), 5u);
     EXPECT_EQ(t.Icons(t.column, true).size(), 5u) << "one chooser button per row";
-    EXPECT_EQ(t.Rows()[4]->semanticsRecord.label, "Copy");
+    EXPECT_EQ(t.Rows()[4]->semanticsRecord().label, "Copy");
     EXPECT_FLOAT_EQ(ToolbarStyleWidth(t.PreviewScroll()), 42 * 5 + 60);
     for (const auto& icon : t.Icons(t.column, true))
-        EXPECT_TRUE(ToolbarDrawsAnImage(icon)) << icon->semanticsRecord.label;
+        EXPECT_TRUE(ToolbarDrawsAnImage(icon)) << icon->semanticsRecord().label;
 }
 
 TEST(SelectionToolbarPage, PreviewSizesFollowTheEnabledButtons) {
@@ -139,8 +139,8 @@ TEST(SelectionToolbarPage, PreviewSizesFollowTheEnabledButtons) {
         t.Build();
         EXPECT_EQ(t.Rows().size(), c.rows) << c.what;
         const auto scroll = t.PreviewScroll();
-        const auto centre = scroll->child;
-        const auto toolbar = centre->child;
+        const auto centre = scroll->child();
+        const auto toolbar = centre->child();
         EXPECT_FLOAT_EQ(ToolbarStyleWidth(scroll), c.scroll) << c.what;
         EXPECT_FLOAT_EQ(ToolbarStyleWidth(centre), c.centre) << c.what;
         EXPECT_FLOAT_EQ(ToolbarStyleWidth(toolbar), c.toolbar) << c.what;
@@ -212,7 +212,7 @@ TEST(SelectionToolbarPage, AddAndDeleteAskForARebuild) {
     t.f.posted->clear();
     const json second = t.Buttons()[1];
     for (const auto& button : All<lumo::Button>(t.Rows()[0]))
-        if (button->semanticsRecord.label == "Delete")
+        if (button->semanticsRecord().label == "Delete")
             button->interaction().onTap();
     ASSERT_EQ(t.Buttons().size(), 5u);
     EXPECT_EQ(t.Buttons()[0], second);
@@ -223,7 +223,7 @@ TEST(SelectionToolbarPage, AnUnknownIconDrawsTheFallbackUnderItsOwnId) {
     ToolbarPageFixture t(json::array({ToolbarButton("no-such-icon", "copy")}), json{{"zap", kToolbarTestSvg}});
     t.Build();
     const auto icon = t.Icons(t.column, true).at(0);
-    EXPECT_EQ(icon->semanticsRecord.label, "no-such-icon");
+    EXPECT_EQ(icon->semanticsRecord().label, "no-such-icon");
     EXPECT_TRUE(ToolbarDrawsAnImage(icon));
     EXPECT_TRUE(ToolbarDrawsAnImage(t.Icons(t.PreviewScroll(), false).at(0)));
 }
@@ -232,7 +232,7 @@ TEST(SelectionToolbarPage, TheChooserMarksThePickedIconAndAPickUpdatesInPlace) {
     ToolbarPageFixture t;
     t.Build();
     const auto rowIcon = t.Icons(t.Rows()[4], true).at(0);
-    EXPECT_EQ(rowIcon->semanticsRecord.label, "copy");
+    EXPECT_EQ(rowIcon->semanticsRecord().label, "copy");
     rowIcon->interaction().onTap();
     t.window.renderFrame(nullptr);
     ASSERT_TRUE(t.Popup());
@@ -241,23 +241,23 @@ TEST(SelectionToolbarPage, TheChooserMarksThePickedIconAndAPickUpdatesInPlace) {
     std::vector<std::string> marked;
     for (const auto& choice : choices)
         if (choice->boxStyle().decoration.background.a > 0)
-            marked.push_back(choice->semanticsRecord.label);
+            marked.push_back(choice->semanticsRecord().label);
     EXPECT_EQ(marked, std::vector<std::string>{"copy"});
 
     std::shared_ptr<lumo::Widget> star;
     for (const auto& choice : choices)
-        if (choice->semanticsRecord.label == "star")
+        if (choice->semanticsRecord().label == "star")
             star = choice;
     ASSERT_TRUE(star);
     star->interaction().onTap();
     t.window.renderFrame(nullptr);
     EXPECT_EQ(t.Buttons()[4]["icon"], "star");
-    EXPECT_EQ(rowIcon->semanticsRecord.label, "star") << "the row's button changes in place";
+    EXPECT_EQ(rowIcon->semanticsRecord().label, "star") << "the row's button changes in place";
     EXPECT_EQ(t.f.Actions(), std::vector<std::string>{"draft_changed"});
     EXPECT_FALSE(t.Popup()) << "the chooser closes";
     std::vector<std::string> preview;
     for (const auto& icon : t.Icons(t.PreviewScroll(), false))
-        preview.push_back(icon->semanticsRecord.label);
+        preview.push_back(icon->semanticsRecord().label);
     EXPECT_EQ(preview.back(), "star");
 }
 
@@ -271,7 +271,7 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
     ASSERT_TRUE(t.Popup());
     std::shared_ptr<lumo::Widget> broken;
     for (const auto& choice : t.Icons(t.Popup()->content, true))
-        if (choice->semanticsRecord.label == "broken")
+        if (choice->semanticsRecord().label == "broken")
             broken = choice;
     ASSERT_TRUE(broken) << "the chooser lists it with the fallback drawn";
     EXPECT_TRUE(ToolbarDrawsAnImage(broken));
@@ -283,7 +283,7 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
         toolbarLog = log.Lines();
     }
     EXPECT_EQ(t.Buttons()[0]["icon"], "broken");
-    EXPECT_EQ(rowIcon->semanticsRecord.label, "broken");
+    EXPECT_EQ(rowIcon->semanticsRecord().label, "broken");
     EXPECT_TRUE(ToolbarDrawsAnImage(rowIcon)) << "the fallback is drawn";
     ASSERT_FALSE(toolbarLog.empty());
     EXPECT_NE(toolbarLog[0].find("Cannot load settings toolbar icon"), std::string::npos);
@@ -296,7 +296,7 @@ TEST(SelectionToolbarPage, TheShellRoutesToThePage) {
     LoadStateAssets(routed.page.state.Writable(), EmbeddedResources(test::EmbeddedFiles()));
     bool found = false;
     for (const auto& s : All<lumo::Switch>(BuildSettingsShell(routed.page, "")))
-        found = found || s->semanticsRecord.label == "Show on Double Ctrl+C";
+        found = found || s->semanticsRecord().label == "Show on Double Ctrl+C";
     EXPECT_TRUE(found);
 }
 
