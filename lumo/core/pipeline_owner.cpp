@@ -39,14 +39,20 @@ void PipelineOwner::setRoot(std::shared_ptr<Widget> root) {
 void visitAfterLayout(Widget* w) {
     if (!w)
         return;
-    if (auto* multi = dynamic_cast<MultiChildWidget*>(w)) {
-        const auto kids = multi->children;
-        for (const auto& c : kids)
-            visitAfterLayout(c.get());
-    } else if (w->child()) {
-        std::shared_ptr<Widget> c = w->child();
+    // A child's afterLayout may change the list it sits in, so the children are taken first. Most widgets have
+    // one child or none, which needs no list; a type check per widget here would cost more than the walk.
+    std::shared_ptr<Widget> first;
+    std::vector<std::shared_ptr<Widget>> rest;
+    w->forEachChild([&](const std::shared_ptr<Widget>& c) {
+        if (!first)
+            first = c;
+        else
+            rest.push_back(c);
+    });
+    if (first)
+        visitAfterLayout(first.get());
+    for (const auto& c : rest)
         visitAfterLayout(c.get());
-    }
     w->afterLayout();
 }
 

@@ -72,6 +72,40 @@ TEST(PipelineOwner, AfterLayoutRunsChildrenFirst) {
     EXPECT_EQ(order, (std::vector<std::string>{"a1", "a", "b", "root"}));
 }
 
+// A child that replaces its parent's list from afterLayout must not cut the walk short or send it into freed
+// memory: every child there when the walk began still gets its call, then the parent; the new ones come later.
+TEST(PipelineOwner, AfterLayoutSeesEveryChildEvenWhenOneReplacesTheList) {
+    std::vector<std::string> order;
+    struct Named : MultiChildWidget {
+        Named(std::string n, std::vector<std::string>* o) : name(std::move(n)), out(o) {}
+        void afterLayout() override {
+            out->push_back(name);
+            if (name != "a" || replaced)
+                return;
+            replaced = true;
+            if (auto p = std::dynamic_pointer_cast<MultiChildWidget>(parent())) {
+                p->removeAllChildren();
+                for (int i = 0; i < 32; ++i)
+                    p->addChild(std::make_shared<Named>("new", out));
+            }
+        }
+        std::string name;
+        std::vector<std::string>* out;
+        bool replaced = false;
+    };
+    auto root = std::make_shared<Named>("root", &order);
+    root->addChild(std::make_shared<Named>("a", &order));
+    root->addChild(std::make_shared<Named>("b", &order));
+    root->addChild(std::make_shared<Named>("c", &order));
+    PipelineOwner p;
+    p.setRoot(root);
+    p.beginFrame(10, 10);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"a", "b", "c", "root"}));
+    EXPECT_EQ(root->children.size(), 32u);
+}
+
 struct Counted : Component {
     Counted(std::string n, std::vector<std::string>* o) : name(std::move(n)), out(o) {}
     void afterMount() override {
