@@ -1,6 +1,9 @@
 #include "lumo/core/pipeline_owner.h"
 
-#include "lumo/core/multi_child_widget.h"
+#include <memory>
+#include <vector>
+
+#include "lumo/core/widget.h"
 
 namespace lumo {
 

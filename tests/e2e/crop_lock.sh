@@ -36,6 +36,9 @@ start_with_settings_and_notepad() {
   source "$(dirname "${BASH_SOURCE[0]}")/tools/settings_window.sh"
   start_again || e2e_fail "the second start exited with $?"
   e2e_wait_paced 60 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
+  # The settings window comes to the front when it opens; notepad starts once it has, so that notepad opens
+  # above it rather than the settings window coming up over notepad on a loaded machine.
+  listed_in_front || e2e_wait_paced 30 settings_in_front || e2e_fail "the settings window did not come to the front"
   settings_rect_before=$(window_rect)
   # Where the Wine desktop sits on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
   e2e_desktop_origin
@@ -46,21 +49,27 @@ start_with_settings_and_notepad() {
   # "WIDTHxHEIGHT+X+Y +SCREENX+SCREENY" of notepad's X window.
   notepad_place() { e2e_notepad_geometry | grep -oE '[0-9]+x[0-9]+[-+][0-9]+[-+][0-9]+ +[-+][0-9]+[-+][0-9]+'; }
   e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
+  # Its X window is made before Windows shows it: a click before then lands on the settings window and
+  # brings that one in front.
+  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
+  notepad_visible() { [[ $(e2e_window_query front Notepad) != missing ]]; }
+  e2e_wait_for 30 notepad_visible || e2e_fail "notepad's window was made but not shown"
   read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
   place_before=$(notepad_place)
   e2e_log "notepad at $place_before"
-  # The settings window comes to the front when it opens, which a loaded machine may finish after notepad
-  # appeared: notepad is clicked until it is the window in front.
-  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
+  # Notepad is clicked in its text area until it is the window in front and takes the typing.
   for attempt in 1 2 3 4 5; do
     xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
     e2e_wait_for 5 notepad_in_front && break
   done
   notepad_in_front || e2e_fail "notepad did not come in front of the settings window"
-  xdotool type --delay 20 "Crop-lock keeps this part of the window."
-  # The region (X screen pixels): from above the menu bar's words into the text.
+  # The region (X screen pixels): from above the menu bar's words into the text; the caret ends the typed
+  # line to the right of it, so the region stops changing once the typing is drawn.
   left=$((nx + 12)) top=$((ny + 30)) width=240 height=90
-  sleep 1  # the caret's blink and the last typed letters settle
+  local empty
+  empty=$(e2e_area_digest "${width}x${height}+${left}+${top}")
+  xdotool type --delay 20 "Crop-lock keeps this part of the window."
+  e2e_wait_still 20 "${width}x${height}+${left}+${top}" "$empty" || e2e_fail "the typing did not settle in notepad"
   e2e_screenshot "$E2E_DIR/before.png"
   convert "$E2E_DIR/before.png" -crop "${width}x${height}+${left}+${top}" +repage "$E2E_DIR/region.png"
 }
