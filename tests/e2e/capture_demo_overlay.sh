@@ -15,36 +15,43 @@ demo=$(e2e_demo_exe "${1:-}" capture-demo.exe) || exit 1
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 
-# Screenshots until two in a row agree, so a state is compared only once it is fully painted.
-settled_screenshot() {  # settled_screenshot FILE
-  local previous="$E2E_DIR/settle-a.png" attempt
-  e2e_screenshot "$previous"
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.3
-    e2e_screenshot "$1"
-    [[ $(compare -metric AE "$1" "$previous" null: 2>&1 | cut -d' ' -f1) == 0 ]] && return 0
-    cp "$1" "$previous"
-  done
-  return 0
+# The demo's client area on the X screen (set per theme, from its log).
+client_area() { echo "800x480+$cx+$cy"; }
+
+# settled_screenshot FILE BEFORE: waits until the client area has changed from BEFORE (an e2e_area_digest
+# taken before the input) and come to rest, so a state is compared only once it is fully painted; then
+# screenshots into FILE.
+settled_screenshot() {
+  e2e_wait_still 10 "$(client_area)" "$2" || e2e_fail "$theme: the demo did not change and come to rest (for $1)"
+  e2e_screenshot "$1"
 }
 
 # Hovering the white block (60, 60, 260, 200) of the picture: frame, size label, magnifier.
 check_hover() {
+  local before
+  # The first frame drawn to its end, so that the change waited for next is the hover's.
+  before=$(e2e_still_digest 10 "$(client_area)") || e2e_fail "$theme: the demo did not come to rest"
   xdotool mousemove "$((cx + 150))" "$((cy + 130))"
-  sleep 0.3
+  # The magnifier follows the pointer: the block is hovered once the area has changed and come to rest.
+  e2e_wait_still 10 "$(client_area)" "$before" || e2e_fail "$theme: the hover at 150,130 did not come to rest"
+  before=$(e2e_area_digest "$(client_area)")
   xdotool mousemove "$((cx + 64))" "$((cy + 190))"
-  settled_screenshot "$E2E_DIR/hover-$theme.png"
+  settled_screenshot "$E2E_DIR/hover-$theme.png" "$before"
   e2e_match_reference "$E2E_DIR/hover-$theme.png" "$E2E_LIB_DIR/capture_demo_hover_$theme.png" 800 480 "$cx" "$cy" 3000
 }
 
 # A click selects the block; R chooses the rectangle tool: toolbar and options bar under the block.
 check_selection_with_rectangle_tool() {
+  local before
+  before=$(e2e_area_digest "$(client_area)")
   xdotool click 1
   e2e_wait_for 10 e2e_has_log "flag=true" ||
     e2e_fail "$theme: the click selected nothing"
+  # The selection drawn and at rest before R, so the change waited for next is the tool's.
+  before=$(e2e_still_digest 10 "$(client_area)" "$before") || e2e_fail "$theme: the selection did not come to rest"
   xdotool key r
   xdotool mousemove "$((cx + 760))" "$((cy + 30))"
-  settled_screenshot "$E2E_DIR/selection-$theme.png"
+  settled_screenshot "$E2E_DIR/selection-$theme.png" "$before"
   e2e_match_reference "$E2E_DIR/selection-$theme.png" "$E2E_LIB_DIR/capture_demo_selection_$theme.png" 800 480 \
     "$cx" "$cy" 3000
 }

@@ -23,6 +23,11 @@ config=$E2E_DIR/quorv-data/config.json
 printf '{\n    "general": {"theme": "dark"},\n  }\n' >"$config"
 broken_text=$(cat "$config")
 
+# The bare desktop before the start, to tell the tip's pixels from it.
+e2e_desktop_origin
+bare=$E2E_DIR/bare.png
+e2e_screenshot "$bare" || e2e_fail "no screenshot of the bare desktop"
+
 # The start: the defaults, the file kept aside, and a tip that says where and why.
 e2e_start_quorv
 from=$E2E_QUORV_FROM
@@ -32,7 +37,27 @@ kept=$(ls "$E2E_DIR"/quorv-data/config.json.broken-* 2>/dev/null | head -1)
 [[ -n $kept && $(cat "$kept") == "$broken_text" ]] || e2e_fail "the user's file was not kept as it was"
 e2e_wait_for 20 e2e_log_has_since "$from" "[TipsFrame] tip shown" || e2e_fail "no tip about the unreadable file"
 shot=$E2E_DIR/tip.png
-sleep 1  # the tip's entrance animation ends
+# The tip's entrance animation ends: its place (desktop pixels, from its log line) differs from the bare
+# desktop, then comes to rest.
+read -r tx ty tw th < <(e2e_log_since "$from" | grep -oE 'tip shown at -?[0-9]+,-?[0-9]+ size [0-9]+x[0-9]+' | head -1 |
+  sed -E 's/tip shown at (-?[0-9]+),(-?[0-9]+) size ([0-9]+)x([0-9]+)/\1 \2 \3 \4/')
+[[ -n ${th:-} ]] || e2e_fail "the tip's log line gives no place"
+tx=$((desk_x + tx)) ty=$((desk_y + ty))
+((tx < 0)) && tw=$((tw + tx)) tx=0
+((ty < 0)) && th=$((th + ty)) ty=0
+((tx + tw > 1280)) && tw=$((1280 - tx))
+((ty + th > 800)) && th=$((800 - ty))
+tip_area="${tw}x$th+$tx+$ty"
+tip_drawn() {
+  e2e_screenshot "$E2E_DIR/tip-now.png" || return 1
+  local n
+  convert "$E2E_DIR/tip-now.png" -crop "$tip_area" +repage "$E2E_DIR/tip-now-area.png" || return 1
+  convert "$bare" -crop "$tip_area" +repage "$E2E_DIR/bare-area.png" || return 1
+  n=$(compare -metric AE -fuzz 2% "$E2E_DIR/tip-now-area.png" "$E2E_DIR/bare-area.png" null: 2>&1 | cut -d' ' -f1)
+  [[ $n =~ ^[0-9]+$ ]] && ((n > 100))
+}
+e2e_wait_for 20 tip_drawn || e2e_fail "the tip did not appear at $tip_area"
+e2e_wait_still 10 "$tip_area" || e2e_fail "the tip did not come to rest"
 e2e_screenshot "$shot"
 e2e_log "the tip: $shot"
 

@@ -37,7 +37,9 @@ text_copied_on_a_reaches_b() {
   e2e_wait_for 3 eval '[[ $(b_clipboard) == "$marker" ]]' ||
     e2e_fail "A's text is not on B's clipboard: '$(b_clipboard)' ($(grep -F "[Devices]" "$b_log" | tail -2))"
   e2e_log "A's text on B's clipboard after $(($(now_ms) - copied_at)) ms"
-  # B took A's offer and offers nothing back: A's clipboard still holds what A copied.
+  # B took A's offer and offers nothing back: A's clipboard still holds what A copied. The pause is a time
+  # window, not a wait: an offer back would come at one of B's clipboard polls (every 500 ms), and nothing
+  # shows that none came.
   sleep 1.5
   [[ $(e2e_clipboard) == "$marker" ]] || e2e_fail "A's clipboard changed: '$(e2e_clipboard)'"
 }

@@ -65,7 +65,8 @@ dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 # Past A's right edge: B's pointer enters at its left edge and follows A's motion.
 pointer_crosses_into_b() {
   xdotool mousemove $((dx + 600)) $((dy + 300))
-  sleep 0.5
+  # A's pointer rests inside A before it is pushed past the edge.
+  e2e_wait_for 10 eval '[[ $(a_cursor) == 600,300 ]]' || fail_with_b "A's pointer did not come to 600,300: $(a_cursor)"
   xdotool mousemove $((dx + 1279)) $((dy + 300))
   b_entered() { [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] <= 2)); }
   e2e_wait_for 15 b_entered || fail_with_b "B's pointer did not enter at its left edge: B $(b_cursor), A $(a_cursor)"
@@ -73,7 +74,7 @@ pointer_crosses_into_b() {
   e2e_log "B's pointer entered at $entered"
   for step in 1 2 3 4; do
     xdotool mousemove_relative -- 25 10
-    sleep 0.2
+    sleep 0.2  # a pace, not a wait: the motion's steps come apart in time as a hand's do
   done
   b_followed() {
     [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 60 && BASH_REMATCH[2] > ${entered#*,}))

@@ -47,7 +47,10 @@ e2e_log_has_since "$E2E_QUORV_FROM" "closed: invalid frame" || e2e_fail "no hell
 flood 40 16384 || e2e_fail "hello-flood.exe failed: $(cat "$E2E_DIR/flood.out" "$E2E_DIR/flood.err" | tail -3)"
 e2e_log "16 KiB names: $(tr '\n' ' ' <"$E2E_DIR/flood.out")"
 grep -qE '^hellos [1-9][0-9]*$' "$E2E_DIR/flood.out" || e2e_fail "no hello with a 16 KiB name was answered"
-sleep 2  # the page lays out what the snapshots brought
+# The page lays out what the snapshots brought, below the part of it on the screen: nothing there changes
+# (the window's pixels stay the same through the flood) and nothing is logged when it is done, so this is
+# a time for it to have done so (or failed) before the checks, not a wait on something seen.
+sleep 2
 alive || e2e_fail "quorv.exe ended during the flood of 16 KiB names"
 settings_x_window || e2e_fail "the settings window is gone"
 e2e_stop_quorv

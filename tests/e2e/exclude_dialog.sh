@@ -14,7 +14,7 @@ exe=${1:?usage: exclude_dialog.sh path/to/quorv.exe}
 reference="$E2E_LIB_DIR/exclude_dialog.png"
 e2e_setup
 e2e_install "$exe"
-e2e_install_tools "$exe" window-probe.exe
+e2e_install_tools "$exe" window-probe.exe window-query.exe
 log=$E2E_DIR/wine.log
 config=$E2E_DIR/quorv-data/config.json
 touch "$log"
@@ -74,22 +74,42 @@ choose_exe() {
   e2e_wait_paced 20 dialog_closed || e2e_fail "the dialog stayed open after the choice"
 }
 
-# A right-button stroke over notepad's text area.
+# The hub has heard the release of the stroke that began after log line $1: as the gesture's end (phase 2), or
+# as a plain right-button release (0x205) when the gesture handling left the stroke to the window.
+stroke_released() {
+  e2e_log_has_since "$1" "hook event: gesture phase 2" || e2e_log_has_since "$1" "hook event: mouse 0x205"
+}
+# A popup menu (class #32768) is shown.
+menu_shown() { [[ $(e2e_window_query class '#32768') == found ]]; }
+menu_gone() { ! menu_shown; }
+
+# A right-button stroke over notepad's text area. Returns once the hub has heard its release; when the
+# release went on to notepad, once notepad's context menu has opened and Escape has closed it again.
 gesture_over_notepad() {
-  local nx ny gx gy step
+  local nx ny gx gy step from
   read -r nx ny < <(xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\)' | head -1 |
     grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/\+([0-9]+)\+([0-9]+).*/\1 \2/')
   gx=$((nx + 150)) gy=$((ny + 150))
+  menu_gone || e2e_fail "a popup menu is open before the stroke"
+  from=$(e2e_log_mark)
   xdotool mousemove "$gx" "$gy"
-  sleep 0.2
+  sleep 0.2  # input pace: the hand rests on the spot before it presses, as a user's does
   xdotool mousedown 3
   for step in 1 2 3 4 5 6; do
     xdotool mousemove $((gx + step * 20)) "$gy"
-    sleep 0.05
+    sleep 0.05  # input pace: the stroke's speed, 20 pixels every 50 ms
   done
   xdotool mouseup 3
-  sleep 1
-  xdotool key Escape  # a context menu of notepad, if any
+  e2e_wait_for 20 stroke_released "$from" ||
+    e2e_fail "the hub did not hear the stroke's release: $(e2e_log_since "$from" | grep -F 'hook event' | tail -3 | tr '\n' '|')"
+  if e2e_log_has_since "$from" "hook event: mouse 0x205"; then
+    # The right button went on to notepad, which opens its context menu on the release.
+    e2e_wait_paced 20 menu_shown || e2e_fail "notepad opened no context menu for the right click it was left"
+    xdotool key Escape
+    e2e_wait_paced 20 menu_gone || e2e_fail "Escape did not close notepad's context menu"
+  else
+    xdotool key Escape  # a context menu of notepad, if any
+  fi
 }
 
 # Before the rule, a gesture over notepad reaches the gesture handling.

@@ -59,13 +59,16 @@ check_card_as_drawn
 # Next steps through: the primary button sits at the card's bottom right, inside its 32 px padding.
 step_through_the_guide() {
   next_x=$((card_x + card_w - 33 - 24)); next_y=$((card_y + card_h - 33 - 19))
+  local card_area="${card_w}x${card_h}+$card_x+$card_y" before
   for step in 1 2 3; do
     mark=$(e2e_log_mark)
+    before=$(e2e_area_digest "$card_area")
     xdotool mousemove "$next_x" "$next_y" click 1
     e2e_wait_for 10 step_built "$mark" "$step" || e2e_fail "Next did not go to step $step (see $(e2e_screenshot "$shot"; echo "$shot"))"
   done
   e2e_log_since "$from" | grep -qF "[GuideFrame] step 3 built" || e2e_fail "no last step"
-  sleep 0.5
+  # The last step's switch has ended: the card has changed since the last click and come to rest.
+  e2e_wait_still 20 "$card_area" "$before" || e2e_fail "the card did not come to rest on the last step"
   e2e_screenshot "$shot"
   # The last step's button is wider: "Start Experience" instead of "Next".
   label_width() {

@@ -50,7 +50,8 @@ pin_the_pattern_region() {
     e2e_fail "no pin: $(e2e_log_since "$from" | grep -E '\[(Pin|Screenshot|Hub)\]' | tail -3)"
   # The pattern window goes, so only the pin shows the region.
   [[ $(e2e_window_query close QuorvE2EPattern) == closed ]] || e2e_fail "the pattern window could not be closed"
-  sleep 1
+  pattern_gone() { e2e_screenshot "$E2E_DIR/pinned.png" && [[ $(e2e_pixel "$E2E_DIR/pinned.png" $((dx + 60)) $((dy + 80))) != "$(e2e_pixel "$E2E_DIR/screen.png" $((dx + 60)) $((dy + 80)))" ]]; }
+  e2e_wait_for 20 pattern_gone || e2e_fail "the pattern window stayed on screen"
 
   read -r wl wt wr wb < <(e2e_window_query workarea primary)
   [[ -n ${wb:-} ]] || e2e_fail "the work area could not be read"
@@ -59,37 +60,55 @@ pin_the_pattern_region() {
   # The image inside the editor: centred horizontally, and vertically in the space below the bars (which
   # end 170 below the window's top; the card's margin leaves 24 at the bottom), never under them.
   ix=$((el + (ew - width) / 2)) iy=$((et + (170 + eh - 24 - height) / 2))
+  # Areas of the editor on the X screen: its bars (the card's part above the image space), and its card right
+  # of where the pin menu can reach (the menu, at least 238 wide from x 150, closes as the editor opens).
+  bars_area="$((ew - 32))x$((170 - 16))+$((dx + el + 16))+$((dy + et + 16))"
+  card_right_area="$((ew - 32 - 400))x$((eh - 32))+$((dx + el + 16 + 400))+$((dy + et + 16))"
 
   # open_editor: the pin menu at a point of the pin, then its "Edit Image" row (the third, 113 below the
   # menu's point), opens the editor at its place.
   open_editor() {
-    local from
+    local from before
+    # Part of the menu's card (at least 238 x 240 from its point), below the pin.
+    local menu_area="200x150+$((dx + 170))+$((dy + 200))"
+    before=$(e2e_area_digest "$menu_area")
     from=$(e2e_log_mark)
     xdotool mousemove $((dx + 150)) $((dy + 130)) click 3
     e2e_wait_for 20 e2e_log_has_since "$from" "[PinMenu] shown at 150,130" ||
       e2e_fail "no pin menu: $(e2e_log_since "$from" | grep -E '\[(Pin|PinMenu)\]' | tail -3)"
-    sleep 0.5  # the menu fades in
+    e2e_wait_still 10 "$menu_area" "$before" || e2e_fail "the pin menu did not fade in"
+    before=$(e2e_area_digest "$card_right_area")
     xdotool mousemove $((dx + 150 + 60)) $((dy + 130 + 113)) click 1
     e2e_wait_for 30 e2e_log_has_since "$from" "[ImageEditor] shown ${width}x${height} in a ${ew}x${eh} window" ||
       e2e_fail "no editor: $(e2e_log_since "$from" | grep -E '\[(Pin|PinMenu|ImageEditor|Hub|LumoPopup)\]' | tail -3)"
     e2e_wait_paced 10 editor_open || e2e_fail "the editor's window is not visible"
     [[ $(role_rect 15) == "$el $et $((el + ew)) $((et + eh))" ]] ||
       e2e_fail "the editor is at $(role_rect 15), not centred on the work area $wl $wt $wr $wb"
+    # Its entrance.
+    e2e_wait_still 15 "$card_right_area" "$before" || e2e_fail "the editor did not come in and to rest"
     EDITOR_FROM=$from
   }
 
   # annotate: R and a drag from (20, 20) to (100, 70) of the image draw a red rectangle.
+  # The editor is at rest (open_editor waited for it); each step waits until the editor shows it.
   annotate() {
-    sleep 0.5
+    local before edge
     xdotool mousemove $((dx + ix + 150)) $((dy + iy + 50))
+    before=$(e2e_area_digest "$bars_area")
     xdotool key r
-    sleep 0.3
+    e2e_wait_still 10 "$bars_area" "$before" || e2e_fail "R showed no rectangle tool in the bars"
+    # The rectangle's right edge between 30 and 60 down: drawn only once the drag has reached its end (and
+    # away from the pointer's path).
+    edge="8x30+$((dx + ix + 96))+$((dy + iy + 30))"
+    before=$(e2e_area_digest "$edge")
     xdotool mousemove $((dx + ix + 20)) $((dy + iy + 20)) mousedown 1
     xdotool mousemove $((dx + ix + 60)) $((dy + iy + 45))
     xdotool mousemove $((dx + ix + 100)) $((dy + iy + 70))
-    sleep 0.2
+    e2e_wait_still 10 "$edge" "$before" || e2e_fail "the drag drew no rectangle to its end"
+    # The release commits the rectangle: the bars' undo button turns on.
+    before=$(e2e_area_digest "$bars_area")
     xdotool mouseup 1
-    sleep 0.5
+    e2e_wait_still 10 "$bars_area" "$before" || e2e_fail "the release committed no rectangle"
   }
 
   # annotated_image FILE: 200 x 100, a red rectangle's outline around (20, 20) .. (100, 70), and outside it
@@ -150,6 +169,7 @@ rectangle_and_ctrl_c_copy_the_annotated_image
 ctrl_s_cancel_then_save() {
   open_editor
   annotate
+  annotated=$(e2e_area_digest "$card_right_area")
   from=$(e2e_log_mark)
   xdotool key ctrl+s
   e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
@@ -160,7 +180,11 @@ ctrl_s_cancel_then_save() {
   e2e_wait_paced 10 eval '[[ $(e2e_window_query cancel-file-dialog) == cancelling ]]' || e2e_fail "no Save As dialog to cancel"
   e2e_wait_for 20 cancelled || e2e_fail "cancelling the dialog was not seen"
   e2e_wait_paced 10 editor_open || e2e_fail "the editor did not come back after the cancel"
-  sleep 0.5
+  # Back as it was before Ctrl+S, and in front again, so the next Ctrl+S reaches it.
+  editor_as_before() { [[ $(e2e_area_digest "$card_right_area") == "$annotated" ]]; }
+  e2e_wait_for 15 editor_as_before || e2e_fail "the editor did not show again as it was"
+  editor_in_front() { e2e_window_query role 15 | grep -q 'foreground=1'; }
+  e2e_wait_paced 10 editor_in_front || e2e_fail "the editor is not in front after the cancel"
   saved=$E2E_DIR/saved-edit.png
   from=$(e2e_log_mark)
   xdotool key ctrl+s
@@ -176,23 +200,26 @@ ctrl_s_cancel_then_save
 # "[ImagePerf]" lines; Escape closes it.
 maximised_editor_and_timed_strokes() {
   open_editor
-  sleep 0.5
   # One press on the maximise button (the button is found from the window's rectangle).
   maximised() { [[ $(role_rect 15) == "$wl $wt $wr $wb" ]]; }
   read -r ml mt mr mb <<<"$(role_rect 15)"
+  local button_area="40x40+$((dx + mr - 16 - 80))+$((dy + mt + 16 + 4))" work_area before
+  work_area="$((wr - wl))x$((wb - wt))+$((dx + wl))+$((dy + wt))"
+  before=$(e2e_area_digest "$button_area")
   xdotool mousemove $((dx + mr - 16 - 62)) $((dy + mt + 16 + 25))
-  sleep 0.3
+  e2e_wait_still 10 "$button_area" "$before" || e2e_fail "the maximise button showed no hover"
   xdotool mousemove $((dx + mr - 16 - 60)) $((dy + mt + 16 + 23))
-  sleep 0.3
+  before=$(e2e_area_digest "$work_area")
   xdotool mousedown 1
-  sleep 0.1
+  sleep 0.1  # a pace, not a wait: the button is held as a hand's click holds it
   xdotool mouseup 1
   e2e_wait_paced 5 maximised || e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
-  sleep 1
+  e2e_wait_still 15 "$work_area" "$before" || e2e_fail "the maximised editor did not come to rest"
   from=$(e2e_log_mark)
   xdotool mousemove $((dx + (wl + wr) / 2)) $((dy + (wt + wb) / 2)) key p
   # Each stroke is one xdotool call (a start for each move took longer than the pause between moves).
   local stroke=(mousedown 1) step
+  # The moves come at a hand's pace (xdotool's sleep between them: a pace, not a wait).
   for step in $(seq 1 20); do stroke+=(mousemove_relative -- $((step % 2 ? 3 : -3)) 2 sleep 0.05); done
   stroke+=(mouseup 1)
   for round in 1 2 3; do

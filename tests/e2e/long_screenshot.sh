@@ -70,19 +70,26 @@ start_long_screenshot() {
   xdotool windowfocus "$desk" 2>/dev/null || true
   xdotool key ctrl+alt+p
   e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "the hotkey did not open the overlay"
-  xdotool mousemove $((dx + left)) $((dy + top)) mousedown 1
-  xdotool mousemove $((dx + left + width / 2)) $((dy + top + height / 2))
-  xdotool mousemove $((dx + right)) $((dy + bottom)) mouseup 1
-  sleep 0.5
   # The toolbar (671 wide, 44 high) lies under the selection, right-aligned but at least 8 from the
   # screen's left; its Long Screenshot button is centred 523 from its left and 22 below its top.
-  # The toolbar shows once the drag has ended: the click is repeated until the capture starts.
-  local bar_left=$((right - 671 < 8 ? 8 : right - 671)) try
+  local bar_left=$((right - 671 < 8 ? 8 : right - 671)) try bar_area button_area before
+  bar_area="671x44+$((dx + bar_left))+$((dy + bottom + 8))"
+  button_area="30x30+$((dx + bar_left + 523 - 15))+$((dy + bottom + 8 + 22 - 15))"
+  xdotool mousemove $((dx + left)) $((dy + top)) mousedown 1
+  xdotool mousemove $((dx + left + width / 2)) $((dy + top + height / 2))
+  xdotool mousemove $((dx + right)) $((dy + bottom))
+  before=$(e2e_area_digest "$bar_area")
+  xdotool mouseup 1
+  # The toolbar shows once the drag has ended.
+  e2e_wait_still 20 "$bar_area" "$before" || e2e_fail "no toolbar came to rest under the selection"
+  # The button lights up under the pointer once the toolbar takes it.
+  before=$(e2e_area_digest "$button_area")
+  xdotool mousemove $((dx + bar_left + 523)) $((dy + bottom + 8 + 22))
+  e2e_wait_still 20 "$button_area" "$before" || e2e_fail "the Long Screenshot button did not light up under the pointer"
+  # A click can still be lost on a loaded machine: it is repeated until the capture starts.
   for try in 1 2 3 4; do
-    xdotool mousemove $((dx + bar_left + 523)) $((dy + bottom + 8 + 22))
-    sleep 0.3
     xdotool mousedown 1
-    sleep 0.15
+    sleep 0.15  # input pace: the button is held as a hand holds it, not released in the same instant
     xdotool mouseup 1
     e2e_wait_for 10 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" && break
   done
@@ -160,7 +167,15 @@ e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did n
 e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" 0
 e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
   e2e_fail "the still window did not appear"
-sleep 1
+# It is drawn when its view shows the page's top rows (the first window, closed at the page's end, showed
+# others).
+convert "$page" -alpha off -crop "${width}x${height}+0+0" +repage "$E2E_DIR/page-top.png"
+still_window_drawn() {
+  e2e_screenshot "$E2E_DIR/still-now.png" || return 1
+  convert "$E2E_DIR/still-now.png" -crop "${width}x${height}+$((dx + left))+$((dy + top))" +repage "$E2E_DIR/still-view.png"
+  [[ $(compare -metric AE "$E2E_DIR/still-view.png" "$E2E_DIR/page-top.png" null: 2>&1 | cut -d' ' -f1) == 0 ]]
+}
+e2e_wait_for 30 still_window_drawn || e2e_fail "the still window does not show the page's top rows"
 start_long_screenshot
 e2e_wait_for 60 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends (stopped)" ||
   e2e_fail "the capture over a still window did not stop: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"

@@ -46,7 +46,9 @@ e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScrol
 e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
 e2e_start_quorv
 
-# drag_over LEFT TOP RIGHT BOTTOM after the hotkey KEYS has opened the overlay.
+# drag_over KEYS FROM LEFT TOP RIGHT BOTTOM [AREA]: drags over LEFT TOP RIGHT BOTTOM after the hotkey KEYS has
+# opened the overlay. With AREA (WxH+X+Y, screen pixels), DRAG_AREA_BEFORE holds its digest from just before the
+# button's release.
 drag_over() {
   local keys=$1 from=$2
   xdotool mousemove $((dx + 900)) $((dy + 760))
@@ -55,7 +57,9 @@ drag_over() {
   e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "$keys did not open the overlay"
   xdotool mousemove $((dx + $3)) $((dy + $4)) mousedown 1
   xdotool mousemove $((dx + ($3 + $5) / 2)) $((dy + ($4 + $6) / 2))
-  xdotool mousemove $((dx + $5)) $((dy + $6)) mouseup 1
+  xdotool mousemove $((dx + $5)) $((dy + $6))
+  [[ -z ${7:-} ]] || DRAG_AREA_BEFORE=$(e2e_area_digest "$7")
+  xdotool mouseup 1
 }
 
 # The pin over the view's middle; it shows the page's rows there (the page's top).
@@ -81,17 +85,23 @@ e2e_wait_for 20 pin_shows_its_rows || e2e_fail "the pin does not show the page's
 # each wheel step; a loaded Wine can take longer to hand a message to another process (error 1460): such a
 # run is logged and tried once more from the page's top.
 start_long_screenshot() {
-  local from=$(e2e_log_mark) try
-  drag_over ctrl+alt+l "$from" "$left" "$top" "$right" "$bottom"
-  sleep 0.5
+  local from=$(e2e_log_mark) try before
   # The toolbar (671 wide, 44 high) lies under the selection, right-aligned but at least 8 from the
   # screen's left; its Long Screenshot button is centred 523 from its left and 22 below its top.
   local bar_left=$((right - 671 < 8 ? 8 : right - 671))
+  local bar_area="671x44+$((dx + bar_left))+$((dy + bottom + 8))"
+  local button_area="30x30+$((dx + bar_left + 523 - 15))+$((dy + bottom + 8 + 22 - 15))"
+  drag_over ctrl+alt+l "$from" "$left" "$top" "$right" "$bottom" "$bar_area"
+  # The toolbar shows once the drag has ended.
+  e2e_wait_still 20 "$bar_area" "$DRAG_AREA_BEFORE" || e2e_fail "no toolbar came to rest under the selection"
+  # The button lights up under the pointer once the toolbar takes it.
+  before=$(e2e_area_digest "$button_area")
+  xdotool mousemove $((dx + bar_left + 523)) $((dy + bottom + 8 + 22))
+  e2e_wait_still 20 "$button_area" "$before" || e2e_fail "the Long Screenshot button did not light up under the pointer"
+  # A click can still be lost on a loaded machine: it is repeated until the capture starts.
   for try in 1 2 3 4; do
-    xdotool mousemove $((dx + bar_left + 523)) $((dy + bottom + 8 + 22))
-    sleep 0.3
     xdotool mousedown 1
-    sleep 0.15
+    sleep 0.15  # input pace: the button is held as a hand holds it, not released in the same instant
     xdotool mouseup 1
     e2e_wait_for 10 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" && break
   done

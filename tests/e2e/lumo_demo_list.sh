@@ -76,7 +76,7 @@ check_thumb_drag() {
   xdotool mousemove "$thumb_x" "$thumb_y" mousedown 1
   for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove "$thumb_x" "$((thumb_y + step * (lh + 40) / 8))"
-    sleep 0.05
+    sleep 0.05  # a pace, not a wait: the drag's steps come apart as a hand's moves do
   done
   xdotool mouseup 1
   e2e_wait_for 10 list_has 'last=9999 ' || e2e_fail "dragging the thumb did not reach row 9999: $(list_line)"

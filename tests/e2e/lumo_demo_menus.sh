@@ -65,7 +65,8 @@ check_menu_at_pointer() {
   xdotool key Return
   e2e_wait_for 10 e2e_has_log "[Demo] menu choice=1" || e2e_fail "Down and Enter chose nothing"
   menu_gone_at "$p1x" "$p1y"
-  sleep 0.3
+  # The menu's fade-out has ended and it is closed: a second report of the choice would have come by then.
+  e2e_wait_still 10 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest after the menu closed"
   (( $(count_log "[Demo] menu choice=") == 1 )) || e2e_fail "the choice was reported $(count_log "[Demo] menu choice=") times"
 }
 check_menu_at_pointer
@@ -77,7 +78,8 @@ check_second_menu_closes_first() {
   xdotool key Escape
   menu_gone_at "$p1x" "$p1y"
   menu_gone_at "$p2x" "$p2y"
-  sleep 0.5
+  # Both menus have faded out and closed: a choice either reported would have come by then.
+  e2e_wait_still 10 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest after the menus closed"
   (( $(count_log "[Demo] menu choice=") == 1 )) || e2e_fail "a replaced or escaped menu reported a choice"
 }
 check_second_menu_closes_first

@@ -34,7 +34,23 @@ read -r nx ny nw nh < <(box name)
 read -r tx ty tw th < <(box notes)
 read -r kx ky kw kh < <(box centred)
 ((nw > 0 && tw > 0 && kw > 0)) || e2e_fail "the fields' boxes are empty"
-sleep 0.5
+e2e_wait_still 20 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest"
+
+# area_differs AREA DIGEST: the screen's AREA no longer shows the pixels of DIGEST.
+area_differs() { [[ $(e2e_area_digest "$1") != "$2" ]]; }
+# click_to_focus X Y BOX_X BOX_Y BOX_W BOX_H: a click at X Y on the field in that box, once its look under the
+# pointer has settled; waits until the field shows the focus (its ring and caret change the box and a few
+# pixels around it), so that keys typed next go to it.
+click_to_focus() {
+  local area="$(($5 + 8))x$(($6 + 8))+$(($3 - 4))+$(($4 - 4))" before
+  xdotool mousemove "$1" "$2"
+  before=$(e2e_still_digest 10 "$area") || e2e_fail "the field at $1,$2 did not come to rest under the pointer"
+  xdotool click 1
+  e2e_wait_for 10 area_differs "$area" "$before" || e2e_fail "the click at $1,$2 did not focus the field"
+}
+# The context menu's card has its top-left corner at the pointer. menu_area X Y TOP -> a part of the card opened
+# at X Y that lies below TOP (under the field clicked, so no caret blinks there).
+menu_area() { echo "200x$(($2 + 150 - $3))+$(($1 + 10))+$3"; }
 
 # Typed text arrives exactly, its accented letters included (the display's keyboard map holds them, so
 # xdotool remaps no key while typing). One character at a time, each waited for in the log: a key that
@@ -56,8 +72,7 @@ check_typed_text() {
       typed+=$c
     done
   }
-  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
-  sleep 0.3
+  click_to_focus "$((nx + 40))" "$((ny + nh / 2))" "$nx" "$ny" "$nw" "$nh"
   type_checked "héllo wörld"
   field_is name '"héllo wörld"' || e2e_fail "typing logged $(last_field_line name)"
 }
@@ -77,8 +92,11 @@ check_copy_to_clipboard
 check_context_menu_copy() {
   e2e_set_clipboard "other"
   e2e_wait_for 10 e2e_clipboard_is "other" || e2e_fail "xclip did not take the clipboard"
+  local area before
+  area=$(menu_area "$((nx + 60))" "$((ny + nh / 2))" "$((ny + nh + 6))")
+  before=$(e2e_area_digest "$area")
   xdotool mousemove "$((nx + 60))" "$((ny + nh / 2))" click 3
-  sleep 1
+  e2e_wait_still 10 "$area" "$before" || e2e_fail "the right-click on the name showed no menu"
   xdotool key Down
   xdotool key Return
   e2e_wait_for 10 e2e_clipboard_is "héllo wörld" || e2e_fail "the menu's Copy put '$(e2e_clipboard)' on the clipboard"
@@ -88,21 +106,24 @@ check_context_menu_copy
 # The menu of the empty centred field: Cut, Copy and Select all disabled, Paste enabled.
 check_empty_field_menu() {
   mx=$((kx + 30)); my=$((ky + kh / 2))
+  local area page
+  area=$(menu_area "$mx" "$my" "$((ky + kh + 6))")
+  page=$(e2e_area_digest "$area")
   xdotool mousemove "$mx" "$my" click 3
-  sleep 1
+  e2e_wait_still 10 "$area" "$page" || e2e_fail "the right-click on the centred field showed no menu"
   xdotool mousemove "$mx" "$((ky - 4))"  # off the rows: none is hovered
   # The card's top-left corner is at the pointer.
   e2e_settle_on_reference 20 "$E2E_DIR/menu.png" "$menu_reference" 260 200 "$((mx - 10))" "$((my - 10))" 1500
   xdotool key Escape
-  sleep 0.5
+  # The card has gone: the page shows there again.
+  e2e_wait_for 10 eval '[[ $(e2e_area_digest "$area") == "$page" ]]' || e2e_fail "Escape did not close the menu"
 }
 check_empty_field_menu
 
 # Text outside the Basic Multilingual Plane pasted into "notes"; Ctrl+Z removes it.
 check_astral_paste_and_undo() {
   e2e_set_clipboard "Grüße 😀 ✓"
-  xdotool mousemove "$((tx + 40))" "$((ty + 20))" click 1
-  sleep 0.3
+  click_to_focus "$((tx + 40))" "$((ty + 20))" "$tx" "$ty" "$tw" "$th"
   xdotool key ctrl+v
   e2e_wait_for 10 field_is notes '"Grüße 😀 ✓"' || e2e_fail "Ctrl+V logged $(last_field_line notes)"
   xdotool key ctrl+z
@@ -112,8 +133,7 @@ check_astral_paste_and_undo
 
 # Enter in "name" submits its text.
 check_enter_submits() {
-  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
-  sleep 0.3
+  click_to_focus "$((nx + 40))" "$((ny + nh / 2))" "$nx" "$ny" "$nw" "$nh"
   xdotool key Return
   e2e_wait_for 10 e2e_has_log '[Demo] submitted name text="héllo wörld"' || e2e_fail "Enter did not submit the name"
 }

@@ -22,14 +22,19 @@ start_demo() {
   read -r cx cy < <(e2e_client_origin "$log")
   read -r nx ny nw nh < <(e2e_logged_box "$log" name "$cx" "$cy")
   ((nw > 0)) || e2e_fail "the box of name is empty"
-  sleep 0.5
+  e2e_wait_still 20 "480x360+$cx+$cy" || e2e_fail "the window did not come to rest"
 }
 
 # Type into "name" (plain keys of the keyboard map, so none is lost).
 type_into_name() {
   typed="read me 42"
-  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
-  sleep 0.3
+  # The field and a few pixels around it: the focus ring and the caret change them.
+  local area="$((nw + 8))x$((nh + 8))+$((nx - 4))+$((ny - 4))" before
+  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))"
+  before=$(e2e_still_digest 10 "$area") || e2e_fail "the field did not come to rest under the pointer"
+  xdotool click 1
+  field_focused() { [[ $(e2e_area_digest "$area") != "$before" ]]; }
+  e2e_wait_for 10 field_focused || e2e_fail "the click did not focus the field"
   xdotool type --delay 60 "$typed"
   e2e_wait_for 10 e2e_has_log "[Demo] field name text=\"$typed\"" || e2e_fail "the typed text was not logged"
 }

@@ -69,6 +69,8 @@ check_switch_turns_on() {
   clicked=$(now_ms)
   e2e_wait_for 10 e2e_has_log "[Demo] switch on=1" || e2e_fail "the click did not turn the switch on"
   wait_ms=$((200 - ($(now_ms) - clicked)))
+  # A pace, not a wait: the check is where the thumb is 200 ms after the click (the slide's own time), so the
+  # screenshot is taken at that time, not when the thumb looks settled.
   ((wait_ms > 0)) && sleep "0.$(printf '%03d' "$wait_ms")"
   e2e_screenshot "$E2E_DIR/switch.png"
   thumb=$(e2e_pixel "$E2E_DIR/switch.png" "$thumb_x" "$thumb_y")

@@ -61,6 +61,8 @@ pin_shows_region_after_pattern_closes() {
   pattern_gone() { e2e_screenshot "$E2E_DIR/pinned.png" && [[ $(e2e_pixel "$E2E_DIR/pinned.png" $((dx + 60)) $((dy + 80))) != "$(e2e_pixel "$E2E_DIR/screen.png" $((dx + 60)) $((dy + 80)))" ]]; }
   e2e_wait_for 20 pattern_gone || e2e_fail "the pattern window stayed on screen"
   xdotool mousemove $((dx + 200)) $((dy + 170))
+  # A pace, not a wait: the pointer rests on the pin a moment as a passing hand's does (Wine merges moves that
+  # come together, and the pin must get one inside it before the one that leaves it).
   sleep 0.3
   xdotool mousemove $((dx + 640)) $((dy + 700))
   # The screen shows the region inside the pin, away from its rounded corners.
@@ -81,10 +83,15 @@ arrow_keys_move_the_pin
 
 # The wheel fades the pin and shows the percentage.
 wheel_fades_the_pin() {
+  local image_area before
+  # The pin's image, away from its rounded corners (it sits 6 right of the region after the arrow keys).
+  image_area="$((width - 20))x$((height - 20))+$((dx + left + 6 + 10))+$((dy + top + 10))"
+  before=$(e2e_area_digest "$image_area")
   from=$(e2e_log_mark)
   xdotool mousemove $((dx + 205)) $((dy + 175)) click 5
   e2e_wait_for 10 e2e_log_has_since "$from" "[Pin] opacity 95%" || e2e_fail "the wheel did not fade the pin"
-  sleep 0.2
+  # The faded image and the percentage drawn over it.
+  e2e_wait_still 10 "$image_area" "$before" || e2e_fail "the pin was not drawn faded"
   e2e_screenshot "$E2E_DIR/percentage.png"
 }
 wheel_fades_the_pin
@@ -92,11 +99,15 @@ wheel_fades_the_pin
 # A right click opens the pin menu; its Copy row puts the image on the clipboard.
 menu_copy_puts_the_image_on_the_clipboard() {
   e2e_set_clipboard "before-copy"
+  # Part of the menu's card (at least 238 x 240 from its point), below the pin's percentage label, which goes
+  # by itself meanwhile.
+  local menu_area="200x150+$((dx + 170))+$((dy + 200))" before
+  before=$(e2e_area_digest "$menu_area")
   from=$(e2e_log_mark)
   xdotool mousemove $((dx + 150)) $((dy + 130)) click 3
   e2e_wait_for 20 e2e_log_has_since "$from" "[PinMenu] shown at 150,130" ||
     e2e_fail "no pin menu: $(e2e_log_since "$from" | grep -E '\[(Pin|PinMenu)\]' | tail -3)"
-  sleep 0.5  # the menu fades in
+  e2e_wait_still 10 "$menu_area" "$before" || e2e_fail "the pin menu did not fade in"
   e2e_screenshot "$E2E_DIR/menu.png"
   xdotool mousemove $((dx + 150 + 60)) $((dy + 130 + 28)) click 1
   has_bitmap() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q image/bmp; }

@@ -81,6 +81,7 @@ check_double_click_shows_toolbar() {
     local attempt
     for attempt in 1 2 3 4 5; do
       xdotool mousemove "$px" "$py"
+      # A pace, not a wait: the pointer comes to rest on the word before the double click, as a hand's does.
       sleep 0.3
       xdotool click --repeat 2 --delay 80 1
       e2e_wait_for 3 word_selected && return 0
@@ -125,9 +126,13 @@ check_card_as_drawn
 # A click on the first button runs its action: the selected word lands on the clipboard (marked, to
 # tell it from what the Ctrl+C presses copied).
 check_first_button_runs_its_action() {
+  # The card and the lower part of the tooltip bubble above it (its upper part is beside notepad's text, where
+  # the caret blinks): the pointer on the first button shows the button's label there.
+  local hover_area="${bw}x$((bh + 20))+$card_x+$((card_y - 20))" before
+  before=$(e2e_still_digest 10 "$hover_area") || e2e_fail "the toolbar did not come to rest (see $shot)"
   from=$(e2e_log_mark)
   xdotool mousemove $((card_x + 6 + 17)) $((card_y + 6 + 17))
-  sleep 0.3
+  e2e_wait_still 10 "$hover_area" "$before" || e2e_fail "the first button showed no hover under the pointer"
   # The toolbar closes when its button runs the action: a click repeated after a lost one cannot run it twice.
   e2e_click_until_true 3 10 e2e_log_has_since "$from" "[SelectionToolbar] running 'copy_selection'" ||
     e2e_fail "the button did not run its action: $(e2e_log_since "$from" | grep -E '\[(Hub|SelectionToolbar|Lua)' | tail -5)"

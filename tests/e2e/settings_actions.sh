@@ -33,6 +33,27 @@ matches() {
   e2e_settle_on_reference 10 "$E2E_DIR/$1.png" "$here/settings_actions_$1.png" 1280 "$((bottom - top))" \
     "$((desk_x + left))" "$((desk_y + top))" "$2"
 }
+# area X Y W H -> the part of the window W x H at (X, Y) of it as an area of the screen, for the waits.
+area() { echo "${3}x${4}+$((desk_x + left + $1))+$((desk_y + top + $2))"; }
+# The notice toast ("Saved") in the middle of the page area: while it shows, the empty page below the rows
+# has dark pixels (its text, about 414 below the window's top).
+notice_area() { area 540 400 470 30; }
+notice_shown() { python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "$(notice_area)" 0-100 0-100 0-100; }
+notice_gone() { ! notice_shown; }
+# key_with_notice KEY: presses KEY (it saves), once an earlier notice has gone, and fails unless a notice then
+# shows; its text is looked for every 10 ms from before the press (it shows for 2 s, which a check started after
+# the save has been seen to miss on a loaded machine).
+key_with_notice() {
+  local line=""
+  e2e_wait_for 15 notice_gone || e2e_fail "an earlier notice did not go"
+  coproc notice_watch { python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "$(notice_area)" 0-100 0-100 0-100 --watch 20000 20; }
+  read -r -t 30 line <&"${notice_watch[0]}"
+  [[ $line == watching* ]] || e2e_fail "the notice's watcher did not start: ${line:-no answer}"
+  xdotool key "$1"
+  read -r -t 30 line <&"${notice_watch[0]}"
+  wait "$notice_watch_PID" 2>/dev/null
+  [[ $line == seen* ]] || e2e_fail "the save showed no notice: ${line:-no answer}"
+}
 new_action='{"group": "custom", "name": "new_action", "script": "quorv.clipboard.set_text(\"from-editor\")"}'
 
 e2e_start_quorv
@@ -41,10 +62,14 @@ open_maximized
 # The "Actions" item (the third of the first group: title bar 48, navigation padding 16, heading 35,
 # items 42 apart), then the custom group's add button, which fills its empty grid.
 open_the_actions_page() {
-  click_at 60 $((48 + 16 + 35 + 2 * 42 + 20))
-  sleep 1.5
+  click_and_settle 60 $((48 + 16 + 35 + 2 * 42 + 20))
+  # The editor comes in over the page: its title row changes and comes to rest (the code editor below it,
+  # whose caret blinks, is left out).
+  local title before
+  title=$(area 220 95 840 50)
+  before=$(e2e_area_digest "$title")
   click_at 770 507
-  sleep 1.5
+  e2e_wait_still 15 "$title" "$before" || e2e_fail "the add button opened no editor that came to rest"
 }
 open_the_actions_page
 
@@ -52,7 +77,16 @@ open_the_actions_page
 editor_takes_the_script() {
   xdotool key ctrl+a
   xdotool type --delay 40 'quorv.clipboard.set_text("from-editor")'
-  sleep 1
+  # The typed line is drawn: its numbered line up to the last quote reads as in the reference (the caret,
+  # after the closing parenthesis, lies outside).
+  local line=380x24+240+253
+  line_drawn() {
+    convert "$here/settings_actions_editor.png" -crop "$line" +repage "$E2E_DIR/line-reference.png" &&
+      import -display "$DISPLAY" -window root -crop "${line%%+*}+$((desk_x + left + 240))+$((desk_y + top + 253))" \
+        +repage "$E2E_DIR/line.png" &&
+      (($(compare -metric AE -fuzz 8% "$E2E_DIR/line.png" "$E2E_DIR/line-reference.png" null: 2>&1 | cut -d' ' -f1) < 20))
+  }
+  e2e_wait_for 15 line_drawn || e2e_fail "the typed script is not drawn in the code editor (see $E2E_DIR/line.png)"
   matches editor 3000
 }
 editor_takes_the_script
@@ -77,27 +111,31 @@ confirm_saves_the_action
 
 # The "Hotkeys" item (the fifth of the third group), "Add Hotkey", then its keys and Enter.
 add_a_hotkey() {
-  click_at 60 663
-  sleep 1.5
+  click_and_settle 60 663
   click_at 770 201
   row_added() { [[ $(in_config hotkey_list) == *'"keys": ""'* ]]; }
   e2e_wait_for 10 row_added || e2e_fail "Add Hotkey added no row: $(in_config hotkey_list)"
   click_field_at 500 213
   xdotool type --delay 60 'Ctrl+Alt+Y'
-  xdotool key Return
+  key_with_notice Return
   keys_saved() { [[ $(in_config hotkey_list) == *'"keys": "Ctrl+Alt+Y"'* ]]; }
   e2e_wait_for 5 keys_saved || e2e_fail "the typed keys did not reach config.json: $(in_config hotkey_list)"
-  sleep 2.5  # the "Saved" notice goes
+  e2e_wait_for 15 notice_gone || e2e_fail "the notice did not go"
 }
 add_a_hotkey
 
 # The action picker of the row, its search and the new action picked.
 pick_the_new_action() {
+  # The picker's list below its search field (whose caret blinks) comes in, then filters what is typed.
+  local list before
+  list=$(area 797 290 330 260)
+  before=$(e2e_area_digest "$list")
   click_at 987 213
-  sleep 1
+  e2e_wait_still 15 "$list" "$before" || e2e_fail "the click opened no action picker that came to rest"
   matches picker 3000
+  before=$(e2e_area_digest "$list")
   xdotool type --delay 60 'new'
-  sleep 0.5
+  e2e_wait_still 15 "$list" "$before" || e2e_fail "the typed search changed nothing in the picker's list"
   click_at 846 340
   picked() { [[ $(in_config hotkey_list) == '[{"action": "new_action", "enabled": true, "keys": "Ctrl+Alt+Y"}]' ]]; }
   e2e_wait_for 5 picked || e2e_fail "the pick did not reach config.json: $(in_config hotkey_list)"
@@ -111,8 +149,15 @@ bad_keys_are_reported() {
   e2e_wait_for 10 second_row_added || e2e_fail "Add Hotkey added no second row: $(in_config hotkey_list)"
   click_field_at 500 289
   xdotool type --delay 60 'Nope+Q'
-  xdotool key Return
-  sleep 3
+  local status before
+  status=$(area 330 308 450 28)
+  before=$(e2e_area_digest "$status")
+  key_with_notice Return
+  # The row's status line under the field reports the keys.
+  e2e_wait_still 15 "$status" "$before" || e2e_fail "the row reported nothing for keys that do not parse"
+  bad_keys_saved() { [[ $(in_config hotkey_list) == *'"keys": "Nope+Q"'* ]]; }
+  e2e_wait_for 5 bad_keys_saved || e2e_fail "the typed keys did not reach config.json: $(in_config hotkey_list)"
+  e2e_wait_for 15 notice_gone || e2e_fail "the notice did not go"
   matches hotkeys 3000
 }
 bad_keys_are_reported

@@ -27,12 +27,20 @@ cat >"$config" <<'JSON'
 JSON
 
 # show_page Y: a click on the navigation item Y below the window's top (title bar 48, padding 16,
-# headings 35 and 3 below each but the first, items 42 apart); the pointer then rests on the title bar.
+# headings 35 and 3 below each but the first, items 42 apart), once the page's entrance has ended; the
+# pointer then rests on the title bar, once the item's hover look has faded.
 show_page() {
-  click_at 60 "$1"
-  sleep 1.5  # the page's entrance
+  local end=$((bottom < 800 - desk_y ? bottom : 800 - desk_y)) column before
+  column="240x$((end - top - 48))+$((desk_x + left + 8))+$((desk_y + top + 48))"
+  xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + $1))
+  # The navigation column (clear of a text field's caret on the page shown) has drawn the hover.
+  e2e_wait_still 10 "$column" || e2e_fail "the navigation column did not come to rest under the pointer"
+  before=$(e2e_area_digest "$(window_area)")
+  xdotool click 1
+  # A caret on the page shown before keeps the window changing until that page has gone.
+  e2e_wait_still 15 "$(window_area)" "$before" || e2e_fail "navigation item at $1 showed no page that came to rest"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-  sleep 0.3
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the window did not come to rest with the pointer on the title bar"
 }
 find_mouse_item=$((48 + 16 + 35 * 3 + 3 * 2 + 42 * 7 + 20))
 global_item=$((48 + 16 + 35 + 42 + 20))
@@ -54,10 +62,19 @@ matches() {
   e2e_settle_on_reference 10 "$1" "$here/settings_dialogs_$2.png" "$3" "$4" $((dialog_x - $3 / 2)) $((dialog_y - $4 / 2)) 400
 }
 
-# type_in_picker COLOUR: the swatch (its middle row in swatch) opens the picker, which takes COLOUR.
+# picker_lower_area / picker_upper_area: the picker's part below its middle (clear of a toast there) and the
+# part above its hexadecimal field (clear of the field's caret).
+picker_lower_area() { echo "384x180+$((dialog_x - 192))+$((dialog_y + 32))"; }
+picker_upper_area() { echo "384x190+$((dialog_x - 192))+$((dialog_y - 212))"; }
+
+# type_in_picker COLOUR: the swatch (its middle row in swatch) opens the picker, which takes COLOUR. The
+# picker is there once its lower part has changed and come to rest (a picker still going away, from the
+# try before, has come to rest first).
 type_in_picker() {
+  local before
+  before=$(e2e_still_digest 10 "$(picker_lower_area)") || e2e_fail "the page did not come to rest before the swatch"
   xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch)) click 1
-  sleep 1
+  e2e_wait_still 20 "$(picker_lower_area)" "$before" || e2e_fail "the swatch opened no picker"
   picker_type "$1"
 }
 
@@ -66,11 +83,25 @@ type_in_picker() {
 # "#00ff00". Compared with its reference picture. Sets swatch_top and swatch_bottom.
 open_picker() {
   show_page "$find_mouse_item"
+  local before_scroll
   xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the page did not come to rest under the pointer"
+  before_scroll=$(e2e_area_digest "$(window_area)")
   e2e_wheel 5 6
-  sleep 1
+  e2e_wait_still 10 "$(window_area)" "$before_scroll" || e2e_fail "the wheel did not scroll the find-mouse page"
+  # A loaded machine can pause the scroll long enough to look still: at the page's end more notches move
+  # nothing (the content, without the scroll bar), so they are rolled until they do not.
+  local content="$((right - left - 300))x$((bottom < 800 - desk_y ? bottom - top - 48 : 800 - desk_y - top - 48))+$((desk_x + left + 280))+$((desk_y + top + 48))"
+  local try at_end=0
+  for try in 1 2 3 4 5; do
+    before_scroll=$(e2e_still_digest 10 "$content") || e2e_fail "the find-mouse page did not come to rest"
+    e2e_wheel 5 6
+    e2e_wait_still 2 "$content" "$before_scroll" && continue
+    [[ $(e2e_area_digest "$content") == "$before_scroll" ]] && { at_end=1; break; }
+  done
+  ((at_end)) || e2e_fail "the find-mouse page did not come to rest at its end"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-  sleep 0.3
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the page did not come to rest with the pointer on the title bar"
   e2e_screenshot "$E2E_DIR/find-mouse.png"
   read -r swatch_top swatch_bottom <<<"$(swatch_rows "$E2E_DIR/find-mouse.png")"
   [[ -n ${swatch_bottom:-} ]] || e2e_fail "no colour swatch on the find-mouse page"
@@ -81,14 +112,22 @@ open_picker() {
   matches "$E2E_DIR/picker-$1.png" "picker_$1" 384 424
 }
 
+# confirm_area: the confirmation (416 x 150), centred where the picker is.
+confirm_area() { echo "416x150+$((dialog_x - 208))+$((dialog_y - 75))"; }
+
 # open_confirm THEME: on the actions page, the delete button that the hovered "Copy" card shows opens
 # the confirmation, compared with its reference picture.
 open_confirm() {
+  local before
   show_page "$actions_item"
+  before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 540)) $((desk_y + top + 340))
-  sleep 0.5
-  click_at 739 319
-  sleep 1
+  e2e_wait_still 10 "$(window_area)" "$before" || e2e_fail "the hovered card showed no change"
+  xdotool mousemove $((desk_x + left + 739)) $((desk_y + top + 319))
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the window did not come to rest with the pointer on the delete button"
+  before=$(e2e_area_digest "$(confirm_area)")
+  xdotool click 1
+  e2e_wait_still 20 "$(confirm_area)" "$before" || e2e_fail "the delete button opened no confirmation"
   e2e_screenshot "$E2E_DIR/confirm-$1.png"
   matches "$E2E_DIR/confirm-$1.png" "confirm_$1" 416 150
 }
@@ -171,8 +210,10 @@ excluded_app_rule_added
 # The delete confirmation of an action; Escape closes it with the action kept.
 delete_confirmation_escape_keeps_the_action() {
   open_confirm light
+  local before
+  before=$(e2e_area_digest "$(confirm_area)")
   xdotool key Escape
-  sleep 0.5
+  e2e_wait_still 10 "$(confirm_area)" "$before" || e2e_fail "Escape did not close the confirmation"
   e2e_stop_quorv
   [[ $(config_at actions) == *'"name": "copy"'* ]] || e2e_fail "the action was deleted: $(config_at actions)"
 }
@@ -185,8 +226,10 @@ dark_theme_picker_and_confirmation() {
   e2e_start_quorv
   open_maximized
   open_picker dark
+  local before
+  before=$(e2e_area_digest "$(picker_upper_area)")
   xdotool key Escape
-  sleep 0.5
+  e2e_wait_still 10 "$(picker_upper_area)" "$before" || e2e_fail "Escape did not close the picker"
   open_confirm dark
   xdotool key Escape
   e2e_stop_quorv

@@ -44,9 +44,21 @@ page_shows_a_switch() {
 
 # show_gesture_page: a click on the "Basic Settings" item: the fourth item, under the second heading
 # (title bar 48, navigation padding 16, headings 35, items 39.36, 3 apart); the page has come in once its
-# first switch shows. The pointer then rests on the page's header.
+# first switch shows. The pointer then rests on the page's header. The first page shows switches too: the
+# click is taken once the window changed after it and came to rest (the item's hover look drawn before it);
+# a click lost on a loaded machine changes nothing, and is given again (a second click on the item shown
+# changes nothing either).
 show_gesture_page() {
-  xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + 35 + 3 * 42 + 35 + 3 + 20)) click 1
+  local before try
+  xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + 35 + 3 * 42 + 35 + 3 + 20))
+  e2e_wait_still 10 "$(window_area)" || e2e_fail "the window did not come to rest under the pointer on the item"
+  for try in 1 2 3; do
+    before=$(e2e_area_digest "$(window_area)")
+    xdotool click 1
+    e2e_wait_still 15 "$(window_area)" "$before" && break
+    ((try < 3)) || e2e_fail "the click on the gesture page's item changed nothing"
+    e2e_log "the click on the gesture page's item changed nothing (try $try of 3)"
+  done
   e2e_wait_for 15 page_shows_a_switch || e2e_fail "the gesture page did not come in"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
   # The picture that showed the switch may have been taken while the page slid in: take it again once
@@ -82,7 +94,8 @@ trail_switch_is_saved() {
   before_scroll=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 400))
   e2e_wheel 5 40
-  e2e_wait_still 3 "$(window_area)" "$before_scroll"
+  # The scroll to the page's end (a loaded machine takes seconds over it).
+  e2e_wait_still 20 "$(window_area)" "$before_scroll" || e2e_fail "the wheel did not scroll the gesture page to rest"
   e2e_screenshot "$E2E_DIR/gesture-end.png"
   mapfile -t switches < <(switch_centres "$E2E_DIR/gesture-end.png")
   e2e_log "switches that are on: ${switches[*]}"
@@ -140,24 +153,37 @@ third_start_leaves_one_window
 sensitivity_field_is_saved() {
   before_scroll=$(e2e_area_digest "$(window_area)")
   e2e_wheel 4 40
-  e2e_wait_still 3 "$(window_area)" "$before_scroll"
+  e2e_wait_still 20 "$(window_area)" "$before_scroll" || e2e_fail "the wheel did not scroll the gesture page back to rest"
   saved=$(cat "$data/config.json")
+  # The field (38 high) with its border: a text that is no number draws the border red (#d2323c, drawn
+  # blended, about #e68e94).
+  field_area="240x42+$((desk_x + left + 700 - 120))+$((desk_y + top + 367 - 21))"
+  field_invalid() { python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "$field_area" 215-245 125-175 130-180; }
+  field_valid() { python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "$field_area" 215-245 125-175 130-180; (($? == 1)); }
+  # The refusal's notice comes in centred over the content, in the middle of the window: a band of it below
+  # the field's caret, which never stops blinking.
+  notice_y=$((48 + (bottom - top - 48) / 2))
+  notice_area="$((right - left - 272 - 20))x20+$((desk_x + left + 272))+$((desk_y + top + notice_y))"
+  ((notice_y > 367 + 21)) || e2e_fail "the notice's band ($notice_y) would cover the field"
   click_field_at 700 367
+  field_valid || e2e_fail "the field shows an invalid value before anything was typed"
   xdotool key ctrl+a
   xdotool type --delay 40 "abc"
-  sleep 1
+  e2e_wait_for 10 field_invalid || e2e_fail "the field did not show the typed text as invalid"
   e2e_screenshot "$E2E_DIR/invalid.png"
   close_x=$((desk_x + right - 8 - 20))
   close_y=$((desk_y + top + 24))
+  before_notice=$(e2e_area_digest "$notice_area")
   xdotool mousemove "$close_x" "$close_y" click 1
-  sleep 2
+  # The close is refused with a notice (or, wrongly, the window goes): either way the band changes and settles.
+  e2e_wait_still 15 "$notice_area" "$before_notice" || e2e_fail "the close button showed no notice"
   one_settings_window || e2e_fail "the window closed with an invalid value"
   [[ $(cat "$data/config.json") == "$saved" ]] || e2e_fail "config.json changed while a value was invalid"
-  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
-  sleep 0.5
+  click_field_at 700 367
   xdotool key ctrl+a
   xdotool type --delay 40 "42"
-  sleep 0.5
+  # A number takes the red border away.
+  e2e_wait_for 10 field_valid || e2e_fail "the field did not take the typed 42"
   xdotool mousemove "$close_x" "$close_y" click 1
   e2e_wait_paced 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
   [[ $(in_config sensitive) == 42 ]] || e2e_fail "the sensitivity was not saved: $(in_config sensitive)"

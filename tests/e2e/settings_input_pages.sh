@@ -125,7 +125,7 @@ show_page() {
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
     before=$(e2e_still_digest 3 "$navigation") || before=$(e2e_area_digest "$navigation")
     xdotool mousemove $((desk_x + left + 60)) "$item_y"
-    sleep 0.2
+    sleep 0.2  # the pointer rests on the item before the press, as a user's does
     xdotool click 1
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
     # The navigation column shows the new page's item selected once it has changed and come to rest
@@ -226,7 +226,7 @@ find_mouse_ctrl_trigger_switch() {
   ((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches on the find-mouse page"
   read -r sx sy <<<"${switches[1]}"
   xdotool mousemove "$sx" "$sy"
-  sleep 0.3
+  sleep 0.3  # the pointer rests on the switch before the press, as a user's does (a switch has no hover look)
   xdotool click 1
   ctrl_off() { [[ $(config_at find_mouse/ctrl_enabled) == false ]]; }
   e2e_wait_for 20 ctrl_off || e2e_fail "the Ctrl switch did not store false: $(config_at find_mouse/ctrl_enabled)"
@@ -273,7 +273,7 @@ key_echo_filled_dot() {
   xdotool mousemove "$dot_x" "$dot_y" mousedown 1
   for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove $((dot_x + (target_x - dot_x) * step / 8)) $((dot_y + (target_y - dot_y) * step / 8))
-    sleep 0.1
+    sleep 0.1  # a pace, not a wait: the drag's steps come apart in time as a hand's do
   done
   xdotool mouseup 1
   anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
@@ -316,8 +316,13 @@ screen_edge_band() {
   # The list has filtered itself down to the typed name.
   e2e_wait_still 5 "$(window_area)" "$opened"
   e2e_screenshot "$E2E_DIR/picker.png"
+  # Tab moves the focus from the search onto the one row left, which shows it before Enter is read: the
+  # list opens above the picker (no room below it), its rows from about 260 above the picker's middle, and
+  # the search field with its caret above them stays out of the area watched.
+  local rows="300x200+$((zx - 285))+$((zy - 160))"
+  before=$(e2e_area_digest "$rows")
   xdotool key Tab
-  sleep 0.2
+  e2e_wait_still 5 "$rows" "$before" || e2e_fail "Tab drew no focus on the list's row"
   xdotool key Return
   picked() { [[ $(config_at screen_edge/edges/left/scroll_up) == '"volume_up"' ]]; }
   e2e_wait_for 3 picked || e2e_fail "the pick did not store volume_up: $(config_at screen_edge/edges/left)"
@@ -332,12 +337,16 @@ wheel_at_the_left_edge_runs_the_action() {
     e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
   read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
   xdotool mousemove $((nx + 120)) $((ny + 100))
-  sleep 0.3
+  sleep 0.3  # the pointer rests on notepad before the press, as a user's does
   xdotool click 1
+  # Time for the click to bring notepad forward, not a wait on it: waiting for notepad as the foreground window
+  # (window-query.exe front Notepad) ran out now and then on a loaded machine.
   sleep 1
   mark=$(e2e_log_mark)
   xdotool mousemove "$desk_x" $((ny + 100))
-  sleep 0.5
+  # The hook has seen the pointer at the left edge before the wheel turns there.
+  e2e_wait_for 10 e2e_log_has_since "$mark" "hook event: mouse 0x200 at 0," ||
+    e2e_fail "the hook saw no move to the left edge: $(e2e_log_since "$mark" | grep -F "hook event" | tail -2)"
   xdotool click 4
   # (Wine writes each line twice: once as OutputDebugStringA, once as dispatch_exception.)
   ran_once() {
@@ -345,6 +354,7 @@ wheel_at_the_left_edge_runs_the_action() {
   }
   e2e_wait_for 5 ran_once ||
     e2e_fail "the left edge's wheel did not run volume_up once: $(e2e_log_since "$mark" | grep -F -e EdgeTrigger -e 0x20A)"
+  # A second run would show in this second; nothing marks that none came (a time to look, not a wait).
   sleep 1
   ran_once || e2e_fail "volume_up ran more than once"
   "$WINE" taskkill /im notepad.exe >/dev/null 2>&1
