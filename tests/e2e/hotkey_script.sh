@@ -12,6 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=${1:?usage: hotkey_script.sh path/to/quorv.exe}
 e2e_setup
 e2e_install "$exe"
+e2e_install_tools "$exe" window-query.exe
 log=$E2E_DIR/wine.log
 config=$E2E_DIR/quorv-data/config.json
 touch "$log"
@@ -60,13 +61,16 @@ press_marker_hotkey() {
 }
 
 # The program with the user's configuration, and an ordinary window in front: with nothing else
-# open, Wine's desktop window is the foreground, which counts as full screen and stays excluded.
+# open, Wine's desktop window is the foreground, which counts as full screen and stays excluded. Notepad's
+# X window is made before Windows shows it, so the keys wait until Windows has it in front.
 start_with_user_configuration() {
   start_program
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")
   e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
-  xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
+  e2e_wait_for 30 notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
+  e2e_focus_desktop || e2e_fail "the Wine desktop did not take the X focus"
 }
 start_with_user_configuration
 
@@ -87,8 +91,11 @@ check_pause_hotkey() {
   e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
   paused_at=$(e2e_log_mark)
   press_marker_hotkey "$marker-1"
-  e2e_log_since "$paused_at" | grep -qF "$hook_key_line" &&
-    e2e_fail "the keyboard hook reported keys while paused"
+  # Key presses (WM_KEYDOWN, WM_SYSKEYDOWN): the releases of Ctrl+Alt+M itself, hooked before the pause took
+  # effect, may still reach the log after it; the presses of Ctrl+Alt+K come only from a hook that is not
+  # silent.
+  e2e_log_since "$paused_at" | grep -qE '\[Debug\] hook event: key 0x10[04]' &&
+    e2e_fail "the keyboard hook reported keys while paused: $(e2e_log_since "$paused_at" | grep -F "$hook_key_line" | head -3)"
 }
 check_pause_hotkey
 

@@ -10,6 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=${1:?usage: tray_rescue_after_kill.sh path/to/quorv.exe}
 e2e_setup
 e2e_install "$exe"
+e2e_install_tools "$exe" window-query.exe
 config=$E2E_DIR/quorv-data/config.json
 record=$E2E_DIR/quorv-data/rescue.json
 
@@ -30,9 +31,13 @@ notepad_mapped() { local id=$(notepad_id); [[ -n $id ]] && xwininfo -id "$id" | 
 notepad_unmapped() { local id=$(notepad_id); [[ -n $id ]] && ! xwininfo -id "$id" | grep -q "IsViewable"; }
 record_names_a_window() { grep -qE '"handle": *[1-9]' "$record" 2>/dev/null; }
 e2e_wait_for 60 notepad_mapped || e2e_fail "the notepad window did not appear"
+# The script hides the window in front: the keys wait until Windows has notepad there, and go to the
+# desktop's X focus without taking it anew (a focus change just before the keys can reorder them in Wine).
+notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
+e2e_wait_for 30 notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
+e2e_focus_desktop || e2e_fail "the Wine desktop did not take the X focus"
 
 # Hidden to the tray: the record names it.
-xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
 from=$(e2e_log_mark)
 xdotool key ctrl+alt+h
 e2e_wait_for 15 e2e_log_has_since "$from" "hidden to the tray as icon 1000" ||
