@@ -28,6 +28,41 @@ read -r DISPLAY WINEPREFIX <"$QUORV_WINDOWS_LANES_DIR/$lane" || {
 }
 export DISPLAY WINEPREFIX QUORV_WINDOWS_LANE=$lane
 echo "[lane $lane] display $DISPLAY, Wine prefix $WINEPREFIX" >&2
+
+# lane_programs -> "PID NAME" of each Windows program running in the lane's prefix, Wine's own services and
+# its desktop aside. The lane's server outlives its tests, and so does a program a test started and left (a
+# folder window the shell opened, a stray copy of quorv.exe): it would be on the next test's screen.
+lane_programs() {
+  local pid exe line name
+  # Wine shows a program's Windows command line, whose program ends in .exe.
+  for pid in $(pgrep -u "$(id -u)" -f '\.exe'); do
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+    [[ ${exe##*/} =~ ^wine(64)?(-preloader)?$ ]] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    # The program (quoted when it holds a space), then its arguments.
+    line=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
+    if [[ $line == '"'* ]]; then name=${line#\"} name=${name%%\"*}; else name=${line%% *}; fi
+    name=${name##*\\}
+    case ${name,,} in
+      services.exe | winedevice.exe | plugplay.exe | svchost.exe | rpcss.exe) continue ;;
+      explorer.exe) [[ $line == *' /desktop'* ]] && continue ;;
+    esac
+    echo "$pid ${name:-?}"
+  done
+}
+# end_lane_programs WHOSE: ends what lane_programs lists, saying whose they were, and waits until they are gone.
+end_lane_programs() {
+  local left pid _ deadline=$((SECONDS + 20))
+  left=$(lane_programs)
+  [[ -n $left ]] || return 0
+  echo "[lane $lane] $1 left running: $(cut -d' ' -f2- <<<"$left" | tr '\n' ' ')- ended" >&2
+  while read -r pid _; do kill -KILL "$pid" 2>/dev/null; done <<<"$left"
+  while read -r pid _; do
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
+  done <<<"$left"
+}
+# A test ended by ctest's time limit leaves its programs to the next one.
+end_lane_programs "an earlier test"
 # The lock stays with this script: programs the command leaves behind (an X selection's owner, say) must
 # not hold the lane after the test. A stop from ctest (its time limit) goes on to the command.
 "$@" 9>&- &
@@ -36,5 +71,7 @@ trap 'kill -TERM "$child" 2>/dev/null' TERM INT
 while :; do
   wait "$child"
   rc=$?
-  kill -0 "$child" 2>/dev/null || exit "$rc"
+  kill -0 "$child" 2>/dev/null || break
 done
+end_lane_programs "this test"
+exit "$rc"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A test lane is handed on with nothing of the last test running in it: a Windows program that a test
+# started and left (here notepad) is ended when the test ends, and named in the test's output, while Wine's
+# own services of the lane go on. Run by the Windows suite, whose lanes scripts/windows-lane.sh hands out;
+# skipped (77) outside them.
+#   tests/scripts/lane_cleanup_test.sh
+set -u
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+[[ -n ${QUORV_WINDOWS_LANES_DIR:-} && -z ${QUORV_WINDOWS_LANE:-} ]] || {
+  echo "lane cleanup: not run by the suite's lanes; skipped"
+  exit 77
+}
+fail() { echo "lane cleanup: FAILED: $*" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorv-lane-cleanup.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# prefix_process PREFIX NAME -> the pid of a running Windows program NAME of the Wine prefix PREFIX.
+prefix_process() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" -f "$2"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+export -f prefix_process
+
+# The test in the lane: notepad started, and left once it runs. Its pid goes to $work/notepad.
+"$root/scripts/windows-lane.sh" bash -c '
+  source "$1/scripts/wine-env.sh"
+  setsid "$WINE" notepad >/dev/null 2>&1 </dev/null &
+  for ((i = 0; i < 600; i++)); do
+    prefix_process "$WINEPREFIX" "notepad\\.exe" >"$2/notepad" && exit 0
+    sleep 0.1  # a poll pause: nothing tells when a process has started
+  done
+  exit 1' _ "$root" "$work" 2>"$work/lane.err"
+rc=$?
+cat "$work/lane.err" >&2
+((rc == 0)) || fail "notepad did not start in the lane (status $rc)"
+notepad=$(<"$work/notepad")
+prefix=$(grep -oE 'Wine prefix .*' "$work/lane.err" | head -1 | sed 's/^Wine prefix //')
+[[ -n $notepad && -n $prefix ]] || fail "no notepad pid ($notepad) or lane prefix ($prefix)"
+
+grep -qE '\] this test left running: .*notepad\.exe' "$work/lane.err" || fail "the lane did not name the notepad left running"
+! kill -0 "$notepad" 2>/dev/null || fail "notepad ($notepad) still runs after its test ended"
+prefix_process "$prefix" 'services\.exe' >/dev/null || fail "the lane's services.exe was ended too"
+echo "lane cleanup: passed"
