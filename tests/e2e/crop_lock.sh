@@ -51,18 +51,16 @@ start_with_settings_and_notepad() {
   e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
   # Its X window is made before Windows shows it: a click before then lands on the settings window and
   # brings that one in front.
-  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
-  notepad_visible() { [[ $(e2e_window_query front Notepad) != missing ]]; }
-  e2e_wait_for 30 notepad_visible || e2e_fail "notepad's window was made but not shown"
+  e2e_wait_for 30 e2e_notepad_visible || e2e_fail "notepad's window was made but not shown"
   read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
   place_before=$(notepad_place)
   e2e_log "notepad at $place_before"
   # Notepad is clicked in its text area until it is the window in front and takes the typing.
   for attempt in 1 2 3 4 5; do
     xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
-    e2e_wait_for 5 notepad_in_front && break
+    e2e_wait_for 5 e2e_notepad_in_front && break
   done
-  notepad_in_front || e2e_fail "notepad did not come in front of the settings window"
+  e2e_notepad_in_front || e2e_fail "notepad did not come in front of the settings window"
   # The region (X screen pixels): from above the menu bar's words into the text; the caret ends the typed
   # line to the right of it, so the region stops changing once the typing is drawn.
   left=$((nx + 12)) top=$((ny + 30)) width=240 height=90

@@ -68,8 +68,7 @@ start_with_user_configuration() {
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")
   e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
-  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
-  e2e_wait_for 30 notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
+  e2e_wait_for 30 e2e_notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
   e2e_focus_desktop || e2e_fail "the Wine desktop did not take the X focus"
 }
 start_with_user_configuration

@@ -378,8 +378,13 @@ e2e_window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null
 e2e_notepad_geometry() {
   xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1
 }
-# e2e_notepad_shown: notepad's top-level window is on the screen.
+# e2e_notepad_shown: notepad's top-level window exists on the X screen. Wine makes that X window when notepad
+# creates its window, before Windows shows and activates it: wait for e2e_notepad_visible before clicking it.
 e2e_notepad_shown() { [[ -n $(e2e_notepad_geometry) ]]; }
+# e2e_notepad_visible: Windows shows notepad's window (in front or behind another); needs window-query.exe.
+e2e_notepad_visible() { [[ $(e2e_window_query front Notepad) != missing ]]; }
+# e2e_notepad_in_front: notepad is the foreground window; needs window-query.exe.
+e2e_notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
 # e2e_has_log TEXT: the scenario's log ($log when the scenario names one, else $E2E_DIR/wine.log) holds TEXT.
 e2e_has_log() { grep -qF "$1" "${log:-$E2E_DIR/wine.log}"; }
 
@@ -513,6 +518,8 @@ e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
 # e2e_wait_still. (python -S: the tool needs nothing beyond the standard library, and the site packages'
 # start-up cost a tenth of a second of CPU a call, which these waits make many of.)
 e2e_area_digest() { "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
+# e2e_area_differs AREA DIGEST: the screen's AREA no longer shows what e2e_area_digest gave as DIGEST.
+e2e_area_differs() { [[ $(e2e_area_digest "$1") != "$2" ]]; }
 # e2e_wait_still SECONDS AREA [BEFORE]: waits until the screen's AREA has stopped changing (the same pixels
 # for a quarter of a second). With BEFORE (e2e_area_digest of the area before the action), it first waits
 # until the area differs from it, so that a change that has not begun yet is not taken for stillness.

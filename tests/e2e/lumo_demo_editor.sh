@@ -33,8 +33,6 @@ read -r px py pw ph < <(box chip-1)
 read -r tx ty tw th < <(box trash)
 ((ew > 0 && pw > 0 && tw > 0)) || e2e_fail "the widgets' boxes are empty"
 e2e_wait_still 20 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest"
-# area_differs AREA DIGEST: the screen's AREA no longer shows the pixels of DIGEST.
-area_differs() { [[ $(e2e_area_digest "$1") != "$2" ]]; }
 
 # "pr" opens the list under the caret line; the gutter shows line 1.
 check_completion_list() {
@@ -43,7 +41,7 @@ check_completion_list() {
   before=$(e2e_still_digest 10 "$editor_area") || e2e_fail "the editor did not come to rest under the pointer"
   xdotool click 1
   # The editor shows the focus (its ring and caret) before keys are typed.
-  e2e_wait_for 10 area_differs "$editor_area" "$before" || e2e_fail "the click did not focus the editor"
+  e2e_wait_for 10 e2e_area_differs "$editor_area" "$before" || e2e_fail "the click did not focus the editor"
   xdotool type p
   e2e_wait_for 10 editor_is '"p"' || e2e_fail "typing p logged $(last_editor_line)"
   xdotool type r

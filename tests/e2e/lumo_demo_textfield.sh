@@ -36,8 +36,6 @@ read -r kx ky kw kh < <(box centred)
 ((nw > 0 && tw > 0 && kw > 0)) || e2e_fail "the fields' boxes are empty"
 e2e_wait_still 20 "${width}x${height}+$cx+$cy" || e2e_fail "the window did not come to rest"
 
-# area_differs AREA DIGEST: the screen's AREA no longer shows the pixels of DIGEST.
-area_differs() { [[ $(e2e_area_digest "$1") != "$2" ]]; }
 # click_to_focus X Y BOX_X BOX_Y BOX_W BOX_H: a click at X Y on the field in that box, once its look under the
 # pointer has settled; waits until the field shows the focus (its ring and caret change the box and a few
 # pixels around it), so that keys typed next go to it.
@@ -46,7 +44,7 @@ click_to_focus() {
   xdotool mousemove "$1" "$2"
   before=$(e2e_still_digest 10 "$area") || e2e_fail "the field at $1,$2 did not come to rest under the pointer"
   xdotool click 1
-  e2e_wait_for 10 area_differs "$area" "$before" || e2e_fail "the click at $1,$2 did not focus the field"
+  e2e_wait_for 10 e2e_area_differs "$area" "$before" || e2e_fail "the click at $1,$2 did not focus the field"
 }
 # The context menu's card has its top-left corner at the pointer. menu_area X Y TOP -> a part of the card opened
 # at X Y that lies below TOP (under the field clicked, so no caret blinks there).

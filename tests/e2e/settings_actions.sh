@@ -170,8 +170,7 @@ hotkey_runs_the_new_action() {
   E2E_PIDS+=("$!")
   e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
   # Its X window is made before Windows shows it; a hotkey over the desktop is ignored (full screen).
-  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
-  e2e_wait_for 30 notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
+  e2e_wait_for 30 e2e_notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
   e2e_focus_desktop || e2e_fail "the Wine desktop did not take the X focus"
   e2e_set_clipboard "before-hotkey"
   xdotool key ctrl+alt+y

@@ -337,14 +337,12 @@ wheel_at_the_left_edge_runs_the_action() {
   e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
   # Its X window is made before Windows shows it: a click before then lands on the settings window and
   # keeps that one in front.
-  notepad_visible() { [[ $(e2e_window_query front Notepad) != missing ]]; }
-  notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
-  e2e_wait_for 30 notepad_visible || e2e_fail "notepad's window was made but not shown"
+  e2e_wait_for 30 e2e_notepad_visible || e2e_fail "notepad's window was made but not shown"
   read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
   xdotool mousemove $((nx + 120)) $((ny + 100))
   sleep 0.3  # the pointer rests on notepad before the press, as a user's does
   xdotool click 1
-  e2e_wait_for 10 notepad_in_front || e2e_fail "the click did not bring notepad in front"
+  e2e_wait_for 10 e2e_notepad_in_front || e2e_fail "the click did not bring notepad in front"
   mark=$(e2e_log_mark)
   xdotool mousemove "$desk_x" $((ny + 100))
   # The hook has seen the pointer at the left edge before the wheel turns there.

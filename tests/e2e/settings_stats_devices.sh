@@ -68,8 +68,7 @@ total_card() { convert "$1" -crop "$card_area" +repage "$2"; }
 E2E_PIDS+=("$!")
 e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
 read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
-notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
-e2e_wait_paced 30 notepad_in_front || e2e_fail "notepad did not come to the front: $(e2e_window_query front Notepad)"
+e2e_wait_paced 30 e2e_notepad_in_front || e2e_fail "notepad did not come to the front: $(e2e_window_query front Notepad)"
 # A click into notepad's text, where the settings window, were it still in front, shows only its heat map.
 xdotool mousemove $((nx + 600)) $((ny + 480)) click 1
 e2e_keyboard_ready || e2e_fail "typed keys do not reach the program"
@@ -81,7 +80,7 @@ e2e_wait_still 10 "$card_area" || e2e_fail "the key total did not settle"
 e2e_screenshot "$E2E_DIR/before-typing.png"
 total_card "$E2E_DIR/before-typing.png" "$E2E_DIR/total-before.png"
 xdotool mousemove $((desk_x + 330)) $((desk_y + 790)) click 1  # notepad's taskbar button
-e2e_wait_paced 30 notepad_in_front || e2e_fail "notepad did not come back to the front"
+e2e_wait_paced 30 e2e_notepad_in_front || e2e_fail "notepad did not come back to the front"
 from=$(e2e_log_mark)
 xdotool type --delay 80 aaa
 # Each key's release reaches the hub (Wine writes each debug line on two channels: one is counted), so all three

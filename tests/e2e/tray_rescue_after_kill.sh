@@ -33,8 +33,7 @@ record_names_a_window() { grep -qE '"handle": *[1-9]' "$record" 2>/dev/null; }
 e2e_wait_for 60 notepad_mapped || e2e_fail "the notepad window did not appear"
 # The script hides the window in front: the keys wait until Windows has notepad there, and go to the
 # desktop's X focus without taking it anew (a focus change just before the keys can reorder them in Wine).
-notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
-e2e_wait_for 30 notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
+e2e_wait_for 30 e2e_notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
 e2e_focus_desktop || e2e_fail "the Wine desktop did not take the X focus"
 
 # Hidden to the tray: the record names it.
