@@ -44,7 +44,11 @@ e2e_start_quorv
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
-xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+# The dialog is for the window in front: the hotkey waits until Windows has notepad there (its X window is
+# made before Windows shows it), and goes to the desktop's X focus without taking it anew (a focus change
+# just before the keys can reorder them in Wine).
+e2e_wait_for 30 e2e_notepad_in_front || e2e_fail "notepad did not come in front: $(e2e_window_query front Notepad)"
+e2e_focus_desktop || e2e_fail "cannot focus the Wine desktop"
 desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')

@@ -40,7 +40,11 @@ e2e_desktop_origin
 E2E_PIDS+=("$!")
 e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
 read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+# Its X window is made before Windows shows it: the click waits until it is shown, and the stroke until the
+# click has brought it in front.
+e2e_wait_for 30 e2e_notepad_visible || e2e_fail "notepad's window was made but not shown"
 xdotool mousemove $((nx + 150)) $((ny + 80)) click 1
+e2e_wait_for 10 e2e_notepad_in_front || e2e_fail "the click did not bring notepad in front"
 settings_open && e2e_fail "a settings window is open before the stroke"
 
 # A right-button drag downwards in steps of 20 px, each move seen by the hook before the next.
