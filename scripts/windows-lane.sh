@@ -2,8 +2,8 @@
 # Runs a command in a free test lane (every Windows test goes through here: the emulator of the test
 # programs and the command of the scenarios). The files 1..N in $QUORV_WINDOWS_LANES_DIR
 # (scripts/windows-suite.sh) name each lane's display and Wine prefix; a lane is taken by locking its file
-# for as long as the command runs. ctest runs at most N tests at once (-j N), so one is always free when
-# a test starts. With QUORV_WINDOWS_LANE set (a caller that picked the lane itself) or without lanes, the
+# for as long as the command runs, and handed on with no Windows program of the command's still running in
+# it. ctest runs at most N tests at once (-j N), so one is always free when a test starts. With QUORV_WINDOWS_LANE set (a caller that picked the lane itself) or without lanes, the
 # command runs with the display and prefix it was given.
 #   scripts/windows-lane.sh COMMAND [ARGS...]
 set -u
