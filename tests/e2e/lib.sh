@@ -503,13 +503,25 @@ e2e_stop_quorv() {
   if ! e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID"; then
     e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 &&
       e2e_fail "quorv crashed while closing"
-    e2e_fail "quorv did not end after WM_CLOSE (last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1))"
+    e2e_quorv_threads "$E2E_DIR/quorv-threads.txt"
+    e2e_fail "quorv did not end after WM_CLOSE (last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1); its threads' stacks: $E2E_DIR/quorv-threads.txt)"
   fi
   wait "$E2E_QUORV_PID"
   local rc=$?
   rc=$(e2e_exit_code "$rc" e2e_log_has_since "$E2E_QUORV_FROM" "$E2E_QUORV_EXIT_LINE")
   ! e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 || e2e_fail "quorv crashed"
   [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
+}
+
+# e2e_quorv_threads FILE: the stacks of quorv.exe's threads, as Wine's debugger reads them, into FILE, with the
+# program's own frames named from its symbols: what a program that does not end is waiting for.
+e2e_quorv_threads() {
+  local nm
+  timeout 120 "$WINE" winedbg --command "bt all" 2>&1 | tr -d '\r' |
+    awk '/^Backtracing for thread / {keep = /quorv\.exe\)/} keep' >"$1"
+  [[ -s $1 ]] || { echo "no stacks of quorv.exe from winedbg" >"$1"; return; }
+  nm=$(command -v x86_64-w64-mingw32-nm) && [[ -f $E2E_DIR/quorv.exe ]] &&
+    "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/name_stack_frames.py" "$nm" "$E2E_DIR/quorv.exe" "$1"
 }
 
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }

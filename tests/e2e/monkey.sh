@@ -153,7 +153,13 @@ act() {
     rnd 4
     case $R in 0) dy=-1 ;; 1) dy=1 ;; 2) dx=-1 ;; *) dx=1 ;; esac
     xdotool mousemove "$px" "$py" mousedown 3
-    for step in 1 2 3 4 5 6; do xdotool mousemove $((px + dx * len * step / 6)) $((py + dy * len * step / 6)); done
+    for step in 1 2 3 4 5 6; do
+      # A hand's stroke stops at the screen's edge (xdotool refuses a negative place and would skip the move).
+      x=$((px + dx * len * step / 6)) y=$((py + dy * len * step / 6))
+      x=$((x < desk_x ? desk_x : x > desk_x + 1279 ? desk_x + 1279 : x))
+      y=$((y < desk_y ? desk_y : y > desk_y + 799 ? desk_y + 799 : y))
+      xdotool mousemove "$x" "$y"
+    done
     xdotool mouseup 3
     rnd 3
     ((R == 0)) && xdotool key Escape  # a context menu the replayed click opened
@@ -197,7 +203,10 @@ alive() {
   e2e_exited "$pid" && e2e_fail "the program ended (seed $seed): $(e2e_log_since "$E2E_QUORV_FROM" | grep -F '[Quorv]' | tail -3 | tr '\n' '|')"
   local answer
   answer=$(e2e_window_query answers Quorv_MainManager 10)
-  [[ $answer == answers ]] || { e2e_exited "$pid" || e2e_fail "the program stopped answering for 10 s (seed $seed): $answer"; }
+  if [[ $answer != answers ]] && ! e2e_exited "$pid"; then
+    e2e_quorv_threads "$E2E_DIR/quorv-threads.txt"
+    e2e_fail "the program stopped answering for 10 s (seed $seed): $answer; its threads' stacks: $E2E_DIR/quorv-threads.txt"
+  fi
   if e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2; then
     e2e_fail "the program crashed (seed $seed)"
   fi
