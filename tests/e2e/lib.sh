@@ -499,12 +499,20 @@ e2e_start_quorv() {
 # it does not end, crashed (its "[Crash]" line, or Wine's own unhandled-exception line) or ended with an exit
 # code other than 0.
 e2e_stop_quorv() {
-  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
+  local said try sent
+  # taskkill says with its status whether it found the process and sent the message; one that did not is
+  # tried again while the program runs.
+  for try in 1 2 3; do
+    said=$("$WINE" taskkill /im quorv.exe 2>&1)
+    sent=$?
+    said=${said//$'\r'/}
+    ((sent == 0)) || e2e_exited "$E2E_QUORV_PID" && break
+  done
   if ! e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID"; then
     e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 &&
       e2e_fail "quorv crashed while closing"
     e2e_quorv_threads "$E2E_DIR/quorv-threads.txt"
-    e2e_fail "quorv did not end after WM_CLOSE (last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1); its threads' stacks: $E2E_DIR/quorv-threads.txt)"
+    e2e_fail "quorv did not end after WM_CLOSE (taskkill: $said; last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1); its threads' stacks: $E2E_DIR/quorv-threads.txt)"
   fi
   wait "$E2E_QUORV_PID"
   local rc=$?
