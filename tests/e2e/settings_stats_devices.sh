@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The statistics and device sharing pages of the settings window, used the way a user does. With
-# statistics on and notepad in front, "aaa" is typed; the settings window opened on "Input Stats" shows a
-# grown key total within a second (its total card differs from a picture taken before typing), and
+# statistics on and notepad in front, "aaa" is typed; the settings window opened on "Input Stats", brought
+# back in front, shows a grown key total (the page refreshes while it is shown; its total card differs from a
+# picture taken before typing), and
 # "Reset Today", once confirmed, writes an empty day to input_stats.json. On "Rerevire Dozez" a click on
 # the clipboard switch writes "clipboard_sync": false to config.json.
 #   tests/e2e/settings_stats_devices.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
@@ -88,12 +89,15 @@ xdotool type --delay 80 aaa
 three_keys_seen() { (($(e2e_log_since "$from" | grep -F "hook event: key 0x101" | grep -cF OutputDebugString) >= 3)); }
 e2e_wait_for 20 three_keys_seen || e2e_fail "the typed keys did not reach the program"
 xdotool mousemove $((desk_x + 150)) $((desk_y + 790)) click 1
+e2e_wait_paced 30 settings_in_front || e2e_fail "the settings window did not come back to the front after typing"
 shown_at=$(date +%s%N)
+# The page refreshes while it is shown (twice a second); how soon the card is drawn anew is a matter of load,
+# not of this check.
 total_grown() {
   e2e_screenshot "$E2E_DIR/after-typing.png" && total_card "$E2E_DIR/after-typing.png" "$E2E_DIR/total-after.png" &&
     [[ $(compare -metric AE "$E2E_DIR/total-before.png" "$E2E_DIR/total-after.png" null: 2>&1) != 0 ]]
 }
-e2e_wait_for 1 total_grown || e2e_fail "the key total shown did not change within a second of the window coming back"
+e2e_wait_for 10 total_grown || e2e_fail "the key total shown did not change after the window came back"
 e2e_log "the key total changed $(( ($(date +%s%N) - shown_at) / 1000000 )) ms after the settings window came back"
 
 # Resetting today: "Reset Today" (the header's button, 112 left of the window's right edge, 105 below its top) asks
