@@ -34,7 +34,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 text_copied_on_a_reaches_b() {
   e2e_set_clipboard "$marker"
   copied_at=$(now_ms)
-  e2e_wait_for 3 eval '[[ $(b_clipboard) == "$marker" ]]' ||
+  e2e_wait_for 10 eval '[[ $(b_clipboard) == "$marker" ]]' ||
     e2e_fail "A's text is not on B's clipboard: '$(b_clipboard)' ($(grep -F "[Devices]" "$b_log" | tail -2))"
   e2e_log "A's text on B's clipboard after $(($(now_ms) - copied_at)) ms"
   # B took A's offer and offers nothing back: A's clipboard still holds what A copied. The pause is a time

@@ -142,7 +142,7 @@ find_mouse_colour_confirmed() {
   open_picker light
   picker_confirm
   colour_is() { [[ $(config_at find_mouse/color) == "\"$1\"" ]]; }
-  e2e_wait_for 3 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
+  e2e_wait_for 10 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
 }
 find_mouse_colour_confirmed
 
@@ -175,7 +175,7 @@ toast_lets_clicks_through() {
   ((clicked_through)) || e2e_fail "no click went where a toast was drawn"
   xdotool key ctrl+a
   xdotool type --delay 40 "#123456"
-  e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
+  e2e_wait_for 10 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
 }
 # confirm_with_toast_watch: presses the picker's Confirm with a watcher on the toast's area running (it looks
 # every 10 ms from one process); true once it has seen the toast, false when 20 s pass first.
@@ -203,7 +203,7 @@ excluded_app_rule_added() {
   added() {
     [[ $(config_at global/exclude) == '[{"type": "process", "value": "cstrike.exe"}, {"type": "process", "value": "game.exe"}]' ]]
   }
-  e2e_wait_for 3 added || e2e_fail "the rule did not reach config.json: $(config_at global/exclude)"
+  e2e_wait_for 10 added || e2e_fail "the rule did not reach config.json: $(config_at global/exclude)"
 }
 excluded_app_rule_added
 

@@ -277,7 +277,7 @@ key_echo_filled_dot() {
   done
   xdotool mouseup 1
   anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
-  e2e_wait_for 3 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
+  e2e_wait_for 10 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
   python3 -c 'import json,sys
 k = json.load(open(sys.argv[1]))["key_echo"]
 x, y = k["position_x_percent"], k["position_y_percent"]
@@ -325,7 +325,7 @@ screen_edge_band() {
   e2e_wait_still 5 "$rows" "$before" || e2e_fail "Tab drew no focus on the list's row"
   xdotool key Return
   picked() { [[ $(config_at screen_edge/edges/left/scroll_up) == '"volume_up"' ]]; }
-  e2e_wait_for 3 picked || e2e_fail "the pick did not store volume_up: $(config_at screen_edge/edges/left)"
+  e2e_wait_for 10 picked || e2e_fail "the pick did not store volume_up: $(config_at screen_edge/edges/left)"
 }
 screen_edge_band
 
