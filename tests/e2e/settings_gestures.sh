@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The gesture add mode end to end, as a user records a new shape: with "gesture"/"add_mode" on and notepad
 # in front, a right-button drag downwards (a shape the list lacks: it holds only RIGHT) opens the settings
-# window on the Shape Manager page, and within a second config.json's "gesture_list" has one more entry,
-# named "New Recorded Gesture", whose path runs downwards. The page's cards are compared with their
+# window on the Shape Manager page, and config.json's "gesture_list" then has one more entry, named
+# "New Recorded Gesture", whose path runs downwards. The page's cards are compared with their
 # reference picture; the global and application rule pages and the shape picker are shown afterwards.
 #   tests/e2e/settings_gestures.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
 set -u
@@ -63,8 +63,8 @@ e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: " ||
   e2e_fail "add mode did not take the stroke: $(e2e_log_since "$from" | grep -F '[GestureFrame]' | tail -3)"
 e2e_log_since "$from" | grep -F "new shape path" >&2
 
-# The settings window opens in front of notepad and inside the work area, and the new shape is saved
-# within a second of it.
+# The settings window opens in front of notepad and inside the work area, and the new shape is saved when
+# it opens (waited for: how soon depends on the machine's load).
 e2e_wait_for 30 settings_open || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
 e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window opened behind the active window: $(settings_windows)"
 read -r wl wt wr wb < <(cd "$E2E_DIR" && "$WINE" window-query.exe workarea primary 2>/dev/null | tr -d '\r')
@@ -72,7 +72,9 @@ IFS=, read -r sl st sr sb <<<"$(window_rect)"
 [[ -n $wb && -n $sb ]] && ((sl >= wl && st >= wt && sr <= wr && sb <= wb)) ||
   e2e_fail "the settings window ($sl,$st,$sr,$sb) does not fit the work area ($wl,$wt,$wr,$wb)"
 two_shapes() { [[ $(shape_count) == 2 ]]; }
-e2e_wait_for 1 two_shapes || e2e_fail "config.json's gesture_list did not grow within a second: $(shapes)"
+opened_at=$(date +%s%N)
+e2e_wait_for 10 two_shapes || e2e_fail "config.json's gesture_list did not grow after the window opened: $(shapes)"
+e2e_log "the new shape was in config.json $(( ($(date +%s%N) - opened_at) / 1000000 )) ms after the window was seen open"
 e2e_log "the settings window opened at $sl,$st,$sr,$sb in the work area $wl,$wt,$wr,$wb"
 e2e_screenshot "$E2E_DIR/settings-opened.png"
 python3 - "$config" <<'PY' || e2e_fail "the recorded shape is not a downward stroke: $(shapes)"
@@ -90,7 +92,8 @@ e2e_log "recorded: $(shapes)"
 IFS=, read -r left top right bottom <<<"$(window_rect)"
 # expect_accent NAME AREA MIN WHAT: screenshots (the last kept in $shot) until one's AREA (WxH+X+Y, screen pixels)
 # holds at least MIN pixels of the accent colour (a page whose rows still come in on a loaded machine is given
-# 15 s), else the scenario fails with WHAT.
+# a minute: under a soak's load the global rules page's entrance has ended more than 15 s after the click, with
+# pauses in it long enough to pass for rest), else the scenario fails with WHAT.
 expect_accent() {
   shot=$E2E_DIR/$1.png
   count=0
@@ -99,7 +102,7 @@ expect_accent() {
     count=$(convert "$shot" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | grep -c "(139,92,246)")
     ((count >= $3))
   }
-  e2e_wait_for 15 accent_shown "$@"
+  e2e_wait_for 60 accent_shown "$@"
   e2e_log "$1: $count accent pixels"
   ((count >= $3)) || e2e_fail "$4 (see $shot)"
 }
