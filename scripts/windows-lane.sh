@@ -3,8 +3,9 @@
 # programs and the command of the scenarios). The files 1..N in $QUORV_WINDOWS_LANES_DIR
 # (scripts/windows-suite.sh) name each lane's display and Wine prefix; a lane is taken by locking its file
 # for as long as the command runs, and handed on with no Windows program of the command's still running in
-# it. ctest runs at most N tests at once (-j N), so one is always free when a test starts. With QUORV_WINDOWS_LANE set (a caller that picked the lane itself) or without lanes, the
-# command runs with the display and prefix it was given.
+# it. ctest runs at most N tests at once (-j N), so one is always free when a test starts. With
+# QUORV_WINDOWS_LANE set (a caller that picked the lane itself) or without lanes, the command runs with the
+# display and prefix it was given.
 #   scripts/windows-lane.sh COMMAND [ARGS...]
 set -u
 [[ -z ${QUORV_WINDOWS_LANES_DIR:-} || -n ${QUORV_WINDOWS_LANE:-} ]] && exec "$@"
@@ -29,26 +30,13 @@ read -r DISPLAY WINEPREFIX <"$QUORV_WINDOWS_LANES_DIR/$lane" || {
 export DISPLAY WINEPREFIX QUORV_WINDOWS_LANE=$lane
 echo "[lane $lane] display $DISPLAY, Wine prefix $WINEPREFIX" >&2
 
+source "$(dirname "${BASH_SOURCE[0]}")/wine-programs.sh"
 # lane_programs -> "PID NAME" of each Windows program running in the lane's prefix, Wine's own services and
 # its desktop aside. The lane's server outlives its tests, and so does a program a test started and left (a
 # folder window the shell opened, a stray copy of quorv.exe): it would be on the next test's screen.
 lane_programs() {
-  local pid exe line name
-  # Wine shows a program's Windows command line, whose program ends in .exe.
-  for pid in $(pgrep -u "$(id -u)" -f '\.exe'); do
-    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
-    [[ ${exe##*/} =~ ^wine(64)?(-preloader)?$ ]] || continue
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    # The program (quoted when it holds a space), then its arguments.
-    line=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
-    if [[ $line == '"'* ]]; then name=${line#\"} name=${name%%\"*}; else name=${line%% *}; fi
-    name=${name##*\\}
-    case ${name,,} in
-      services.exe | winedevice.exe | plugplay.exe | svchost.exe | rpcss.exe) continue ;;
-      explorer.exe) [[ $line == *' /desktop'* ]] && continue ;;
-    esac
-    echo "$pid ${name:-?}"
-  done
+  wine_prefix_programs "$WINEPREFIX" |
+    grep -viE '^[0-9]+ (services|winedevice|plugplay|svchost|rpcss)\.exe$|^[0-9]+ explorer\.exe /desktop$'
 }
 # end_lane_programs WHOSE: ends what lane_programs lists, saying whose they were, and waits until they are gone.
 end_lane_programs() {

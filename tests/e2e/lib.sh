@@ -506,7 +506,8 @@ e2e_stop_quorv() {
     said=$("$WINE" taskkill /im quorv.exe 2>&1)
     sent=$?
     said=${said//$'\r'/}
-    ((sent == 0)) || e2e_exited "$E2E_QUORV_PID" && break
+    ((sent == 0)) && break
+    e2e_exited "$E2E_QUORV_PID" && break
   done
   if ! e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID"; then
     e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 &&

@@ -15,22 +15,17 @@ fail() { echo "lane cleanup: FAILED: $*" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorv-lane-cleanup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+source "$root/scripts/wine-programs.sh"
 # prefix_process PREFIX NAME -> the pid of a running Windows program NAME of the Wine prefix PREFIX.
-prefix_process() {
-  local pid
-  for pid in $(pgrep -u "$(id -u)" -f "$2"); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" && { echo "$pid"; return 0; }
-  done
-  return 1
-}
-export -f prefix_process
+prefix_process() { wine_prefix_programs "$1" | awk -v name="$2" '$2 == name && NF == 2 {print $1; found = 1; exit} END {exit !found}'; }
+export -f wine_prefix_programs prefix_process
 
 # The test in the lane: notepad started, and left once it runs. Its pid goes to $work/notepad.
 "$root/scripts/windows-lane.sh" bash -c '
   source "$1/scripts/wine-env.sh"
   setsid "$WINE" notepad >/dev/null 2>&1 </dev/null &
   for ((i = 0; i < 600; i++)); do
-    prefix_process "$WINEPREFIX" "notepad\\.exe" >"$2/notepad" && exit 0
+    prefix_process "$WINEPREFIX" notepad.exe >"$2/notepad" && exit 0
     sleep 0.1  # a poll pause: nothing tells when a process has started
   done
   exit 1' _ "$root" "$work" 2>"$work/lane.err"
@@ -43,5 +38,5 @@ prefix=$(grep -oE 'Wine prefix .*' "$work/lane.err" | head -1 | sed 's/^Wine pre
 
 grep -qE '\] this test left running: .*notepad\.exe' "$work/lane.err" || fail "the lane did not name the notepad left running"
 ! kill -0 "$notepad" 2>/dev/null || fail "notepad ($notepad) still runs after its test ended"
-prefix_process "$prefix" 'services\.exe' >/dev/null || fail "the lane's services.exe was ended too"
+prefix_process "$prefix" services.exe >/dev/null || fail "the lane's services.exe was ended too"
 echo "lane cleanup: passed"
