@@ -100,7 +100,7 @@ switch_centres() {
 # clicks on its maximise button move it about under a loaded Wine). Sets left top right bottom (desktop
 # pixels).
 open_window() {
-  (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
+  start_again || e2e_fail "the second start exited with $?"
   e2e_wait_for 90 settings_x_window
   e2e_wait_paced 90 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
   IFS=, read -r left top right bottom <<<"$(listed_rect)"

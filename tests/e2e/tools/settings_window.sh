@@ -19,7 +19,26 @@ no_settings_window() { [[ -z $(settings_windows) ]]; }
 # shows): a cheap first wait before window-query.exe, whose every start costs a Windows program start.
 settings_x_window() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\": (\"quorv.exe\""; }
 settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
-start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
+# start_again: one more start of quorv.exe, which hands over to the running copy and ends; its status is
+# quorv's exit code (Wine's 137 counts as 0 once the copy said it handed over, as in e2e_exit_code). Each start
+# writes again-N.log, with Wine's own errors. A start that fails before quorv writes a line has failed in Wine's
+# start of the process (seen once in a suite's run: status 1, not a line of quorv's): it is named and started
+# once more. A start that quorv answered is never repeated.
+again_starts=0
+start_again() {
+  local try out rc
+  for try in 1 2; do
+    again_starts=$((again_starts + 1))
+    out=$E2E_DIR/again-$again_starts.log
+    (cd "$E2E_DIR" && WINEDEBUG=$WINEDEBUG,err+all "$WINE" "$E2E_DIR/quorv.exe" >"$out" 2>&1)
+    rc=$(e2e_exit_code $? grep -qF "another instance is running; handed over" "$out")
+    ((rc == 0)) && return 0
+    grep -qF '[Quorv]' "$out" && return "$rc"
+    e2e_log "start $again_starts of quorv.exe ended with $rc before the program wrote a line (Wine's last" \
+      "words: $(tail -3 "$out" | tr -d '\r' | tr '\n' '|')); starting it again"
+  done
+  return "$rc"
+}
 window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
 window_width() { window_rect | awk -F, '{print $3 - $1}'; }
 
