@@ -2,7 +2,8 @@
 # A fault on a thread other than the UI thread ends the program as a crash: with a non-zero exit code (the
 # fault's code), one log line naming the thread and the fault's address, no debugger, and the next start tells
 # the user in a tip that the last run ended unexpectedly. The fault is raised on purpose through the program's
-# test-only QUORV_TEST_FAULT switch, on the background pool.
+# test-only QUORV_TEST_FAULT switch, on the background pool. A crash of another program, in the same log, is
+# not taken for the program's.
 #   tests/e2e/crash_exit.sh path/to/quorv.exe
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -29,6 +30,7 @@ e2e_log_has_since "$from" "a fault is raised on purpose" || e2e_fail "the fault 
 line=$(e2e_log_since "$from" | grep -F "$crash_line" | head -1)
 [[ -n $line ]] || e2e_fail "no crash line in the log"
 [[ $line == *"on thread "*"(pool background)"* ]] || e2e_fail "the crash line does not name the thread: $line"
+e2e_quorv_crashed_since "$from" 2>/dev/null || e2e_fail "the scenarios' crash check missed this crash"
 # (Wine shows each debug output line twice: as the call and as the exception that carries it.)
 [[ $(e2e_log_since "$from" | grep -F "[Crash]" | grep -c OutputDebugString) == 1 ]] || e2e_fail "more than one crash line"
 [[ -f $data/last_crash.txt ]] || e2e_fail "no crash record for the next start"
@@ -42,6 +44,15 @@ e2e_wait_for 30 e2e_log_has_since "$E2E_QUORV_FROM" "[Startup] the last run ende
 e2e_log_has_since "$E2E_QUORV_FROM" "could be shown neither as a tip nor as a balloon" && e2e_fail "the crash tip was not shown"
 e2e_wait_for 30 e2e_log_has_since "$E2E_QUORV_FROM" "[TipsFrame] tip shown" || e2e_fail "no tip was shown"
 [[ ! -e $data/last_crash.txt ]] || e2e_fail "the crash record is still there"
+
+# Another program's crash in the log quorv writes to (a program quorv starts shares it) is not quorv's: quorv
+# runs on, answers, and closes as Exit closes it.
+e2e_install_tools "$exe" fault-program.exe window-query.exe
+mark=$(e2e_log_mark)
+e2e_start fault-program.exe
+e2e_wait_for 60 e2e_exited "$E2E_LAST_PID" || e2e_fail "fault-program.exe still runs"
+e2e_wait_for 10 e2e_log_has_since "$mark" "wine: Unhandled" || e2e_fail "Wine reported no fault of fault-program.exe"
+e2e_quorv_crashed_since "$E2E_QUORV_FROM" && e2e_fail "another program's crash was taken for quorv's"
 e2e_stop_quorv
 
 e2e_log "crash exit: passed"

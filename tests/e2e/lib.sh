@@ -497,7 +497,9 @@ e2e_start_quorv() {
 
 # e2e_stop_quorv: closes quorv.exe as the user's Exit does (WM_CLOSE to its main window) and fails when
 # it does not end, crashed (its "[Crash]" line, or Wine's own unhandled-exception line) or ended with an exit
-# code other than 0.
+# code other than 0. Programs quorv starts (a folder window, say) write to the same log: Wine's line of a
+# fault is quorv's unless quorv then ended as Exit ends it (status 0, after its last line), and is named as
+# another program's otherwise.
 e2e_stop_quorv() {
   local said try sent
   # taskkill says with its status whether it found the process and sent the message; one that did not is
@@ -516,10 +518,34 @@ e2e_stop_quorv() {
     e2e_fail "quorv did not end after WM_CLOSE (taskkill: $said; last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1); its threads' stacks: $E2E_DIR/quorv-threads.txt)"
   fi
   wait "$E2E_QUORV_PID"
-  local rc=$?
+  local rc=$? unhandled
   rc=$(e2e_exit_code "$rc" e2e_log_has_since "$E2E_QUORV_FROM" "$E2E_QUORV_EXIT_LINE")
-  ! e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2 || e2e_fail "quorv crashed"
+  ! e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "$E2E_CRASH_LINE" >&2 || e2e_fail "quorv crashed"
+  unhandled=$(e2e_log_since "$E2E_QUORV_FROM" | grep -m1 "^wine: Unhandled")
+  if [[ -n $unhandled ]]; then
+    [[ $rc == 0 ]] && e2e_log_has_since "$E2E_QUORV_FROM" "$E2E_QUORV_EXIT_LINE" || e2e_fail "quorv crashed: $unhandled"
+    e2e_log "another program crashed; quorv ran on and ended as Exit ends it: $unhandled"
+  fi
   [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
+}
+
+# e2e_quorv_crashed_since FROM: whether quorv crashed since log line FROM while it was running: its own crash
+# line, or Wine's "wine: Unhandled ..." line when quorv then ends (within 30 s) or its main window no longer
+# answers (needs window-query.exe). A crash of a program quorv started (it writes to the same log) leaves quorv
+# running and answering: that line is named as another program's, once. The lines found go to stderr.
+E2E_OTHER_CRASHES=0
+e2e_quorv_crashed_since() {
+  local lines
+  e2e_log_since "$1" | grep -m1 -e "$E2E_CRASH_LINE" >&2 && return 0
+  lines=$(e2e_log_since "$1" | grep "^wine: Unhandled" | tail -n "+$((E2E_OTHER_CRASHES + 1))")
+  [[ -n $lines ]] || return 1
+  echo "$lines" >&2
+  # A fault of quorv's ends it, or leaves it stopped for a debugger.
+  e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID" && return 0
+  [[ $(e2e_window_query answers Quorv_MainManager 10) == answers ]] || return 0
+  E2E_OTHER_CRASHES=$((E2E_OTHER_CRASHES + $(wc -l <<<"$lines")))
+  e2e_log "another program crashed; quorv runs on and answers"
+  return 1
 }
 
 # e2e_quorv_threads FILE: the stacks of quorv.exe's threads, as Wine's debugger reads them, into FILE, with the

@@ -207,9 +207,7 @@ alive() {
     e2e_quorv_threads "$E2E_DIR/quorv-threads.txt"
     e2e_fail "the program stopped answering for 10 s (seed $seed): $answer; its threads' stacks: $E2E_DIR/quorv-threads.txt"
   fi
-  if e2e_log_since "$E2E_QUORV_FROM" | grep -m1 -e "^wine: Unhandled" -e "$E2E_CRASH_LINE" >&2; then
-    e2e_fail "the program crashed (seed $seed)"
-  fi
+  e2e_quorv_crashed_since "$E2E_QUORV_FROM" && e2e_fail "the program crashed (seed $seed)"
   local skipped
   skipped=$(e2e_log_since "$E2E_QUORV_FROM" | grep -F "frame skipped" | grep -c OutputDebugString)
   ((skipped <= frames_skipped_limit)) || e2e_fail "$skipped frames were skipped (seed $seed): $(e2e_log_since "$E2E_QUORV_FROM" | grep -F 'frame skipped' | tail -1)"
