@@ -160,14 +160,20 @@ page_area() {
 }
 
 # open_icon_chooser: on "/selection_toolbar", scrolled to the buttons, a click on the first row's icon
-# button (41 right of its accent check box's centre) opens the chooser.
+# button (41 right of its accent check box's centre) opens the chooser. The rows are looked for on the window
+# at rest, until they are there: on a loaded machine the page's entrance and the scroll outlast scroll_page's
+# 3 s (a run under load found the page still coming in, unscrolled).
 open_icon_chooser() {
   local shot=$E2E_DIR/toolbar-rows.png box bx0 by0 bx1 by1
+  rows_shown() {
+    e2e_wait_still 5 "$(window_area)" || return 1
+    e2e_screenshot "$shot"
+    box=$(pixels "$shot" box 139 92 246 $((desk_x + left + 300)) $((desk_y + top + 60)) $((desk_x + left + 700)) \
+      $((desk_y + bottom - 10)))
+    [[ -n $box ]]
+  }
   scroll_page 4
-  e2e_screenshot "$shot"
-  box=$(pixels "$shot" box 139 92 246 $((desk_x + left + 300)) $((desk_y + top + 60)) $((desk_x + left + 700)) \
-    $((desk_y + bottom - 10)))
-  [[ -n $box ]] || e2e_fail "no enabled button row on the selection toolbar page"
+  e2e_wait_for 30 rows_shown || e2e_fail "no enabled button row on the selection toolbar page"
   read -r bx0 by0 bx1 by1 <<<"$box"
   # The first check box: the accent pixels of the topmost 20 rows.
   box=$(pixels "$shot" box 139 92 246 "$bx0" "$by0" "$((bx1 + 1))" $((by0 + 20)))
