@@ -33,11 +33,15 @@ int signedHigh(intptr_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>((static_cast<uintptr_t>(v) >> 16) & 0xFFFF));
 }
 
-bool isFirstApplicationWindow(const Win32Window* w) {
+// The application's main window, whose end ends the thread's message loop: the first window the application
+// made, unless another window owns it. A program whose own windows only share the application's frames (they
+// are not in its list) has its first context menu first in the list, owned by the window it was opened for:
+// closing that menu must leave the program running.
+bool isApplicationMainWindow(const Win32Window* w, HWND hwnd) {
     if (!w->options.application)
         return false;
     const auto& windows = w->options.application->windows;
-    return !windows.empty() && windows.front().get() == w;
+    return !windows.empty() && windows.front().get() == w && GetWindow(hwnd, GW_OWNER) == nullptr;
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
                 UiaReturnRawElementProvider(hwnd, 0, 0, nullptr);
             open_.store(false);
             running = false;
-            if (isFirstApplicationWindow(this))
+            if (isApplicationMainWindow(this, hwnd))
                 PostQuitMessage(0);
             return 0;
         case WM_GETOBJECT:

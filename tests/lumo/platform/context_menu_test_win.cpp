@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "lumo/core/application.h"
@@ -85,6 +86,56 @@ TEST(ContextMenuWindow, OneMenuAtATimeOwnedByTheCallerAndFreedAfterClosing) {
     ASSERT_TRUE(host.pumpUntilWindows(1));
     host.caller->runFrameTasks();
     EXPECT_EQ(chosen, (std::vector<uint64_t>{1}));
+}
+
+// A program's windows share the application's frames without being in its window list (the application
+// makes only their context menus): such a window's menu is then the application's first window, and closing
+// it must not end the program's message loop, as closing an application's main window does.
+TEST(ContextMenuWindow, ClosingTheMenuOfAWindowMadeApartLeavesTheMessageLoopRunning) {
+    Application app;
+    installPlatformApplication(app);
+    if (!app.init())
+        GTEST_SKIP() << "no display";
+    WindowOptions options;
+    app.shareFrames(options);
+    std::unique_ptr<Win32Window> caller = Win32Window::create(options);
+    if (!caller || !caller->isOpen())
+        GTEST_SKIP() << "no display";
+    bool quit = false;
+    // Pumps the UI thread, noting a request to end the loop, until the application holds `count` windows.
+    auto pumpUntilWindows = [&](size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quit = true;
+                    continue;
+                }
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            caller->runUiTasks();
+            if (app.windows.size() == count)
+                return true;
+            Sleep(5);
+        }
+        return false;
+    };
+
+    ASSERT_TRUE(pumpUntilWindows(0));
+    quit = false;  // an earlier test's main window, closed on this thread, asked for it
+    caller->showContextMenuAtCursor(threeEntries(), [](uint64_t) {});
+    ASSERT_EQ(app.windows.size(), 1u) << "the menu is the application's only window";
+    HWND menu = static_cast<HWND>(app.windows.front()->nativeHandle());
+    app.windows.front()->close();
+    ASSERT_TRUE(pumpUntilWindows(0)) << app.windows.size() << " windows";
+    EXPECT_FALSE(IsWindow(menu));
+    EXPECT_FALSE(quit) << "closing the menu ended the message loop";
+    EXPECT_TRUE(caller->isOpen());
+
+    caller.reset();
+    app.rendererLease.reset();  // other tests count the renderer's initialisations
 }
 
 }  // namespace
