@@ -147,6 +147,22 @@ third_start_leaves_one_window() {
 }
 third_start_leaves_one_window
 
+# field_menu_keeps_the_program: the Sensitivity field's context menu (a right-click), dismissed with Escape,
+# leaves the program running (closing a field's menu once ended the program: the next steps find it gone).
+menu_shown() { xwininfo -root -tree 2>/dev/null | grep -qF '"LUMO Context Menu"'; }
+field_menu_keeps_the_program() {
+  local mark
+  mark=$(e2e_log_mark)
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 3
+  e2e_wait_for 20 menu_shown || e2e_fail "a right-click on the field showed no context menu"
+  e2e_wait_for 10 e2e_log_has_since "$mark" "loop enter window=LUMO Context Menu" || e2e_fail "the menu does not draw"
+  xdotool key Escape
+  e2e_wait_for 10 eval '! menu_shown' || e2e_fail "Escape did not close the field's context menu"
+  e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with the field's context menu"
+  e2e_log_has_since "$mark" "message loop ended" && e2e_fail "closing the field's context menu ended the program"
+  return 0
+}
+
 # Back at the top, the Sensitivity field (the first number field, 367 below the window's top) gets a
 # text without digits: the close button keeps the window and the file; a valid number, then close,
 # saves it and closes the window. The program keeps running.
@@ -184,6 +200,7 @@ sensitivity_field_is_saved() {
   xdotool type --delay 40 "42"
   # A number takes the red border away.
   e2e_wait_for 10 field_valid || e2e_fail "the field did not take the typed 42"
+  field_menu_keeps_the_program
   xdotool mousemove "$close_x" "$close_y" click 1
   e2e_wait_paced 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
   [[ $(in_config sensitive) == 42 ]] || e2e_fail "the sensitivity was not saved: $(in_config sensitive)"
