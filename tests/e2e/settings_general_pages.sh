@@ -108,12 +108,18 @@ schedule_add_task() {
   before=$(config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
   nav_click 13 3
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
-  # The page is drawn once it has ended its entrance (the rows slide in) and its task rows show.
-  e2e_wait_still 10 "$(window_area)"
+  # The page is drawn once it has ended its entrance (the rows slide in one after another) and its task rows
+  # show: the same rows in two looks, each at a moment the window is at rest (under load one look caught the
+  # entrance half done, and the click meant for "Add Task" opened a row's action list).
+  local seen=""
   task_rows_shown() {
+    e2e_wait_still 5 "$(window_area)" || return 1
     e2e_screenshot "$E2E_DIR/schedule.png" || return 1
     mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
-    ((${#cards[@]} >= 2))
+    ((${#cards[@]} >= 2)) || return 1
+    [[ ${cards[*]} == "$seen" ]] && return 0
+    seen=${cards[*]}
+    return 1
   }
   e2e_wait_for 30 task_rows_shown
   e2e_log "white cards at the left edge: ${cards[*]}"
