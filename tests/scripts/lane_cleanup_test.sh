@@ -20,17 +20,20 @@ source "$root/scripts/wine-programs.sh"
 prefix_process() { wine_prefix_programs "$1" | awk -v name="$2" '$2 == name && NF == 2 {print $1; found = 1; exit} END {exit !found}'; }
 export -f wine_prefix_programs prefix_process
 
-# The test in the lane: notepad started, and left once it runs. Its pid goes to $work/notepad.
+# The test in the lane: notepad started, and left once it runs. Its pid goes to $work/notepad, and the pid of the
+# lane's services.exe, which runs while a program of the lane does, to $work/services.
 "$root/scripts/windows-lane.sh" bash -c '
   source "$1/scripts/wine-env.sh"
   setsid "$WINE" notepad >/dev/null 2>&1 </dev/null &
   for ((i = 0; i < 600; i++)); do
-    prefix_process "$WINEPREFIX" notepad.exe >"$2/notepad" && exit 0
+    prefix_process "$WINEPREFIX" notepad.exe >"$2/notepad" && break
     sleep 0.1  # a poll pause: nothing tells when a process has started
   done
-  exit 1' _ "$root" "$work" 2>"$work/lane.err"
+  [[ -s $2/notepad ]] || exit 1
+  prefix_process "$WINEPREFIX" services.exe >"$2/services" || exit 2' _ "$root" "$work" 2>"$work/lane.err"
 rc=$?
 cat "$work/lane.err" >&2
+((rc != 2)) || fail "no services.exe in the lane while notepad runs"
 ((rc == 0)) || fail "notepad did not start in the lane (status $rc)"
 notepad=$(<"$work/notepad")
 prefix=$(grep -oE 'Wine prefix .*' "$work/lane.err" | head -1 | sed 's/^Wine prefix //')
@@ -38,5 +41,6 @@ prefix=$(grep -oE 'Wine prefix .*' "$work/lane.err" | head -1 | sed 's/^Wine pre
 
 grep -qE '\] this test left running: .*notepad\.exe' "$work/lane.err" || fail "the lane did not name the notepad left running"
 ! kill -0 "$notepad" 2>/dev/null || fail "notepad ($notepad) still runs after its test ended"
-prefix_process "$prefix" services.exe >/dev/null || fail "the lane's services.exe was ended too"
+services=$(<"$work/services")
+kill -0 "$services" 2>/dev/null || fail "the lane's services.exe ($services) was ended too"
 echo "lane cleanup: passed"
