@@ -374,7 +374,8 @@ TEST_F(MenuFrameTest, TheSecondNoticeWhileTheLastMenuEndsOpensNoOtherMenu) {
         SetEvent(holding);
         WaitForSingleObject(answered, 10000);
     });
-    ASSERT_EQ(WaitForSingleObject(holding, 10000), WAIT_OBJECT_0);
+    // The last frames of the hidden menu may still be under way and send to its window, which this thread owns.
+    ASSERT_TRUE(WaitAnsweringSentMessages(holding, 10000));
     host.calls.clear();
     std::thread shellThread([&versioned, answered] {
         versioned(WM_CONTEXTMENU);
