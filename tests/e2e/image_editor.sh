@@ -82,7 +82,13 @@ pin_the_pattern_region() {
     e2e_wait_for 30 e2e_log_has_since "$from" "[ImageEditor] shown ${width}x${height} in a ${ew}x${eh} window" ||
       e2e_fail "no editor: $(e2e_log_since "$from" | grep -E '\[(Pin|PinMenu|ImageEditor|Hub|LumoPopup)\]' | tail -3)"
     e2e_wait_paced 10 editor_open || e2e_fail "the editor's window is not visible"
-    [[ $(role_rect 15) == "$el $et $((el + ew)) $((et + eh))" ]] ||
+    # The window's place as Windows gives it: a run under load read another place once and the centred one a
+    # moment later (the log said it was shown centred), so the place is waited for and a first other one named.
+    local first
+    first=$(role_rect 15)
+    editor_centred() { [[ $(role_rect 15) == "$el $et $((el + ew)) $((et + eh))" ]]; }
+    [[ $first == "$el $et $((el + ew)) $((et + eh))" ]] || e2e_log "the editor's window was first read at $first"
+    e2e_wait_paced 10 editor_centred ||
       e2e_fail "the editor is at $(role_rect 15), not centred on the work area $wl $wt $wr $wb"
     # Its entrance.
     e2e_wait_still 15 "$card_right_area" "$before" || e2e_fail "the editor did not come in and to rest"
