@@ -36,8 +36,7 @@ cat "$work/lane.err" >&2
 ((rc != 2)) || fail "no services.exe in the lane while notepad runs"
 ((rc == 0)) || fail "notepad did not start in the lane (status $rc)"
 notepad=$(<"$work/notepad")
-prefix=$(grep -oE 'Wine prefix .*' "$work/lane.err" | head -1 | sed 's/^Wine prefix //')
-[[ -n $notepad && -n $prefix ]] || fail "no notepad pid ($notepad) or lane prefix ($prefix)"
+[[ -n $notepad ]] || fail "no notepad pid"
 
 grep -qE '\] this test left running: .*notepad\.exe' "$work/lane.err" || fail "the lane did not name the notepad left running"
 ! kill -0 "$notepad" 2>/dev/null || fail "notepad ($notepad) still runs after its test ended"

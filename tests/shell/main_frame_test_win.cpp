@@ -18,6 +18,7 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
 #include "tests/shell/recording_services.h"
+#include "tests/support/queued_messages_win.h"
 
 namespace quorv {
 namespace {
@@ -60,19 +61,7 @@ protected:
     }
 
     // Dispatches what is queued for this thread; true when WM_QUIT was among it.
-    bool Pump() {
-        bool quit = false;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-                continue;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return quit;
-    }
+    bool Pump() { return test_support::DispatchQueuedNotingQuit(); }
 
     MainFrameLinks Links() { return {services_, lua_, ui_}; }
 

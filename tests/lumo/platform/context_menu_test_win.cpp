@@ -13,6 +13,7 @@
 #include "lumo/core/event.h"
 #include "lumo/platform/context_menu.h"
 #include "lumo/platform/win32_window.h"
+#include "tests/support/queued_messages_win.h"
 
 namespace lumo {
 namespace {
@@ -106,15 +107,7 @@ TEST(ContextMenuWindow, ClosingTheMenuOfAWindowMadeApartLeavesTheMessageLoopRunn
     auto pumpUntilWindows = [&](size_t count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT) {
-                    quit = true;
-                    continue;
-                }
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
+            quit = quorv::test_support::DispatchQueuedNotingQuit() || quit;
             caller->runUiTasks();
             if (app.windows.size() == count)
                 return true;
