@@ -61,5 +61,11 @@ while :; do
   rc=$?
   kill -0 "$child" 2>/dev/null || break
 done
+# A test that ended without a word of why (its shell killed, say) is still told apart by its status.
+if ((rc > 128)); then
+  echo "[lane $lane] the test ended with status $rc (signal $(kill -l $((rc - 128)) 2>/dev/null || echo $((rc - 128))))" >&2
+elif ((rc != 0)); then
+  echo "[lane $lane] the test ended with status $rc" >&2
+fi
 end_lane_programs "this test"
 exit "$rc"

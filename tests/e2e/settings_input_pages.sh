@@ -282,13 +282,19 @@ key_echo_filled_dot() {
     sleep 0.1  # a pace, not a wait: the drag's steps come apart in time as a hand's do
   done
   xdotool mouseup 1
+  # The page stores the place while the dot moves, so the anchor can turn top-left a step before the
+  # release stores the final place: the anchor and the place are waited for together.
   anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
-  e2e_wait_for 10 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
-  python3 -c 'import json,sys
+  placed() {
+    anchored && python3 -c 'import json,sys
 k = json.load(open(sys.argv[1]))["key_echo"]
 x, y = k["position_x_percent"], k["position_y_percent"]
-sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json" ||
+sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json"
+  }
+  if ! e2e_wait_for 10 placed; then
+    anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
     e2e_fail "the drag stored another place than the top-left anchor: $(config_at key_echo)"
+  fi
   e2e_log "key echo after the drag: $(config_at key_echo | head -c 400)"
 }
 key_echo_filled_dot

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A test lane is handed on with nothing of the last test running in it: a Windows program that a test
 # started and left (here notepad) is ended when the test ends, and named in the test's output, while Wine's
-# own services of the lane go on. Run by the Windows suite, whose lanes scripts/windows-lane.sh hands out;
-# skipped (77) outside them.
+# own services of the lane go on; a test that failed is named with its status (and signal). Run by the Windows
+# suite, whose lanes scripts/windows-lane.sh hands out; skipped (77) outside them.
 #   tests/scripts/lane_cleanup_test.sh
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -42,4 +42,11 @@ grep -qE '\] this test left running: .*notepad\.exe' "$work/lane.err" || fail "t
 ! kill -0 "$notepad" 2>/dev/null || fail "notepad ($notepad) still runs after its test ended"
 services=$(<"$work/services")
 kill -0 "$services" 2>/dev/null || fail "the lane's services.exe ($services) was ended too"
+
+# A test whose shell is killed says nothing itself: the lane names its status and the signal.
+"$root/scripts/windows-lane.sh" bash -c 'kill -KILL $$' 2>"$work/killed.err"
+rc=$?
+((rc == 137)) || fail "a killed test's lane ended with $rc, not 137"
+grep -qF 'the test ended with status 137 (signal KILL)' "$work/killed.err" ||
+  fail "the lane did not name the killed test's status: $(tr '\n' '|' <"$work/killed.err")"
 echo "lane cleanup: passed"
