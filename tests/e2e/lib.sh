@@ -529,6 +529,21 @@ e2e_stop_quorv() {
   [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
 }
 
+# e2e_quorv_answers SECONDS -> "answers" when quorv's main window handles a message within SECONDS, "hung" when
+# it does not, "missing" when there is none (needs window-query.exe). The tool's start can fail under Wine on a
+# loaded machine without a word (its answer empty, seen while quorv sat idle in its message loop): such a try
+# is named and made again, up to three times; then the answer is empty.
+e2e_quorv_answers() {
+  local try answer rc
+  for try in 1 2 3; do
+    answer=$(cd "$E2E_DIR" && "$WINE" window-query.exe answers Quorv_MainManager "$1" 2>>"$E2E_DIR/window-query.err")
+    rc=$?
+    answer=${answer//$'\r'/}
+    [[ -n $answer ]] && { echo "$answer"; return; }
+    e2e_log "window-query.exe gave no answer (status $rc, try $try of 3)"
+  done
+}
+
 # e2e_quorv_crashed_since FROM: whether quorv crashed since log line FROM while it was running: its own crash
 # line, or Wine's "wine: Unhandled ..." line when quorv then ends (within 30 s) or its main window no longer
 # answers (needs window-query.exe). A crash of a program quorv started (it writes to the same log) leaves quorv
@@ -542,7 +557,7 @@ e2e_quorv_crashed_since() {
   echo "$lines" >&2
   # A fault of quorv's ends it, or leaves it stopped for a debugger.
   e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID" && return 0
-  [[ $(e2e_window_query answers Quorv_MainManager 10) == answers ]] || return 0
+  [[ $(e2e_quorv_answers 10) == answers ]] || return 0
   E2E_OTHER_CRASHES=$((E2E_OTHER_CRASHES + $(wc -l <<<"$lines")))
   e2e_log "another program crashed; quorv runs on and answers"
   return 1

@@ -202,10 +202,10 @@ frames_skipped_limit=20
 alive() {
   e2e_exited "$pid" && e2e_fail "the program ended (seed $seed): $(e2e_log_since "$E2E_QUORV_FROM" | grep -F '[Quorv]' | tail -3 | tr '\n' '|')"
   local answer
-  answer=$(e2e_window_query answers Quorv_MainManager 10)
+  answer=$(e2e_quorv_answers 10)
   if [[ $answer != answers ]] && ! e2e_exited "$pid"; then
     e2e_quorv_threads "$E2E_DIR/quorv-threads.txt"
-    e2e_fail "the program stopped answering for 10 s (seed $seed): $answer; its threads' stacks: $E2E_DIR/quorv-threads.txt"
+    e2e_fail "the program stopped answering for 10 s (seed $seed): ${answer:-no answer from window-query.exe}; its threads' stacks: $E2E_DIR/quorv-threads.txt"
   fi
   e2e_quorv_crashed_since "$E2E_QUORV_FROM" && e2e_fail "the program crashed (seed $seed)"
   local skipped
