@@ -385,6 +385,31 @@ e2e_notepad_shown() { [[ -n $(e2e_notepad_geometry) ]]; }
 e2e_notepad_visible() { [[ $(e2e_window_query front Notepad) != missing ]]; }
 # e2e_notepad_in_front: notepad is the foreground window; needs window-query.exe.
 e2e_notepad_in_front() { [[ $(e2e_window_query front Notepad) == front ]]; }
+# e2e_start_notepad FILE: starts notepad on FILE (a name in $E2E_DIR; its output goes to $E2E_DIR/notepad.log) and
+# waits until Windows shows its window (needs window-query.exe); then nx ny hold its X window's place and nw nh its
+# size. A notepad that shows no window within 60 s (seen once on a loaded machine: its X window was made, and no
+# window came) is named, with whether its process still ran, ended and started once more. Its process is in
+# E2E_NOTEPAD_PID.
+e2e_start_notepad() {
+  local attempt geometry
+  for attempt in 1 2; do
+    (cd "$E2E_DIR" && exec "$WINE" notepad "$1" >>"$E2E_DIR/notepad.log" 2>&1) &
+    E2E_NOTEPAD_PID=$!
+    E2E_PIDS+=("$E2E_NOTEPAD_PID")
+    if e2e_wait_paced 60 e2e_notepad_visible && e2e_wait_for 10 e2e_notepad_shown; then
+      geometry=$(e2e_notepad_geometry)
+      read -r nx ny < <(grep -oE '\+[0-9]+\+[0-9]+ *$' <<<"$geometry" | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+      read -r nw nh < <(grep -oE '[0-9]+x[0-9]+' <<<"$geometry" | head -1 | tr x ' ')
+      return 0
+    fi
+    e2e_log "notepad showed no window within 60 s (start $attempt; its process" \
+      "$(kill -0 "$E2E_NOTEPAD_PID" 2>/dev/null && echo 'still ran' || echo 'had ended'); its output:" \
+      "$(tail -3 "$E2E_DIR/notepad.log" 2>/dev/null | tr -d '\r' | tr '\n' '|'))"
+    kill "$E2E_NOTEPAD_PID" 2>/dev/null
+    wait "$E2E_NOTEPAD_PID" 2>/dev/null
+  done
+  return 1
+}
 # e2e_has_log TEXT: the scenario's log ($log when the scenario names one, else $E2E_DIR/wine.log) holds TEXT.
 e2e_has_log() { grep -qF "$1" "${log:-$E2E_DIR/wine.log}"; }
 

@@ -19,8 +19,7 @@ probe=$bin/window-probe.exe
 [[ -f $probe ]] || { echo "[e2e] FAILED: no window-probe.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
 reference=$(dirname "${BASH_SOURCE[0]}")/selection_toolbar_card.png
 
-e2e_setup
-e2e_install "$exe"
+e2e_setup_with_window_query "$exe"
 cp "$probe" "$E2E_DIR/" || e2e_fail "cannot copy the window probe"
 config=$E2E_DIR/quorv-data/config.json
 word=Marigold
@@ -54,10 +53,8 @@ start_with_notepad() {
   dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
   dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
   printf '%s fields\r\n' "$word" >"$E2E_DIR/words.txt"
-  (cd "$E2E_DIR" && exec "$WINE" notepad words.txt >/dev/null 2>&1) &
-  E2E_PIDS+=("$!")
-  e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
-  read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+  # Its window shown, not only made: the clicks below go to its place.
+  e2e_start_notepad words.txt || e2e_fail "the notepad window did not appear"
   xdotool windowfocus "$desk" || e2e_fail "cannot focus the Wine desktop"
   from=$(e2e_log_mark)
   xdotool mousemove $((nx + 300)) $((ny + 200)) click 1
