@@ -1,14 +1,14 @@
 // settings-window-bench.exe: how long the settings window takes to show its first frame when it opens (the
 // first time in the process and every later time), its first frame with the page's content (the page fades in,
-// so the window's first frame shows the navigation and the title), and to settle (the page's entrance and the version check's
-// rebuild drawn), how long a page switch takes until the new page is
-// painted, and how long closing takes until the window and its render thread are gone. The window is the
-// program's own, with the real pages, the system's text engine and its presenter (layered under Wine). Beside
-// it, in the same run, a bare toolkit window of the same kind and size with one line of text: its opening to
-// its first frame and a swap of its content to the painted frame (the yardsticks); and the window system's
-// part of a switch alone: a layered window of the settings window's size and place showing the settings
-// window's last frame, handed to the window system by the same presenter as often and with the same parts
-// as each switch of the last window presented them, with nothing drawn (the present-only reference).
+// so the window's first frame shows the navigation and the title), and to settle (the page's entrance and the version
+// check's rebuild drawn), how long a page switch takes to its first frame and until the new page is painted, and how
+// long closing takes until the window and its render thread are gone. The window is the program's own, with the real
+// pages, the system's text engine and its presenter (layered under Wine). Beside it, in the same run, a bare toolkit
+// window of the same kind and size with one line of text: its opening to its first frame and a swap of its content to
+// the painted frame (the yardsticks); and the window system's part of a switch alone: a layered window of the settings
+// window's size and place showing the settings window's last frame, handed to the window system by the same presenter
+// as often and with the same parts as each switch of the last window presented them, with nothing drawn (the
+// present-only reference).
 //
 //   settings-window-bench.exe [ROUNDS] [--frames]
 //
@@ -26,18 +26,18 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/config/config_manager.h"
@@ -167,8 +167,8 @@ std::vector<double> PresentOnly(const lumo::SurfaceSnapshot& frame, const RECT& 
                 const Clock::time_point start = Clock::now();
                 bool ok = true;
                 for (const PresentedPart& part : presents) {
-                    ok = (part.partial ? presenter->showPart(frame.width, frame.height, part.left, part.top,
-                                                             part.right, part.bottom)
+                    ok = (part.partial ? presenter->showPart(frame.width, frame.height, part.left, part.top, part.right,
+                                                             part.bottom)
                                        : presenter->show(frame.width, frame.height)) &&
                          ok;
                 }
@@ -235,8 +235,8 @@ public:
         const double settled = Settled(start, watched);
         std::lock_guard<std::mutex> lock(framesMutex_);
         const Clock::time_point entrance = entranceInFlight ? watched : firstFrameEnd_;
-        firstContent_ = entrance == Clock::time_point{} ? -1
-                                                        : std::chrono::duration<double, std::milli>(entrance - start).count();
+        firstContent_ =
+            entrance == Clock::time_point{} ? -1 : std::chrono::duration<double, std::milli>(entrance - start).count();
         return settled;
     }
     // Opening to the end of the first frame drawn with the page's content (the entrance's first); -1 when none.
@@ -253,8 +253,15 @@ public:
         handled = MillisecondsSince(start);
         if (host.fields().path != path)
             return -1;
-        return Settled(start, start);
+        const double settled = Settled(start, start);
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        switchFirstFrame_ = firstFrameEnd_ == Clock::time_point{}
+                                ? -1
+                                : std::chrono::duration<double, std::milli>(firstFrameEnd_ - start).count();
+        return settled;
     }
+    // The last switch's start to the end of its first frame (the new page's first entrance frame); -1 when none.
+    double SwitchFirstFrame() const { return switchFirstFrame_; }
 
     // Frames drawn since the last opening's first frame or the last switch's start, and the milliseconds they
     // took together.
@@ -321,8 +328,7 @@ private:
         presented_.clear();
         window->onFrameStatistics = [this, window](const lumo::FrameTiming& timing) {
             const float scale = window->scaleFactor();
-            const PresentedPart part{timing.partial,
-                                     static_cast<int>(std::floor(timing.shown.left * scale)),
+            const PresentedPart part{timing.partial, static_cast<int>(std::floor(timing.shown.left * scale)),
                                      static_cast<int>(std::floor(timing.shown.top * scale)),
                                      static_cast<int>(std::ceil(timing.shown.right * scale)),
                                      static_cast<int>(std::ceil(timing.shown.bottom * scale))};
@@ -341,6 +347,7 @@ private:
 
     double firstFrame_ = 0;
     double firstContent_ = -1;
+    double switchFirstFrame_ = -1;
     std::mutex framesMutex_;
     int frames_ = 0;
     double frameMs_ = 0;
@@ -426,12 +433,12 @@ int main(int argc, char** argv) {
 
     StepLines steps;
     SettingsWindowRun run;
-    std::vector<double> firstShown, laterShown;  // until the first frame is drawn and the window shown
+    std::vector<double> firstShown, laterShown;      // until the first frame is drawn and the window shown
     std::vector<double> firstContent, laterContent;  // until the first frame with the page's content is drawn
-    std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
+    std::vector<double> firstOpen, laterOpen, firstVisit, revisit, switchFirst, close, bareOpen, bareSwap;
     std::vector<double> buildPart, framePart, frameCount, openFrames, layoutPart, paintPart, presentPart;
     std::vector<std::vector<PresentedPart>> lastPresents;  // of each switch in the last window
-    std::vector<double> lastFrameMs;                          // the frames each of them drew, all told
+    std::vector<double> lastFrameMs;                       // the frames each of them drew, all told
     lumo::SurfaceSnapshot lastFrame;
     RECT lastPlace{};
     std::size_t heapAfterFirstQuiet = 0;  // after the first close of a window that only opened
@@ -456,6 +463,8 @@ int main(int argc, char** argv) {
                     if (switched < 0)
                         continue;
                     (pass == 0 && round == 0 ? firstVisit : revisit).push_back(switched);
+                    if (run.SwitchFirstFrame() >= 0)
+                        switchFirst.push_back(run.SwitchFirstFrame());
                     const auto [frames, frameMs] = run.Frames();
                     buildPart.push_back(handled);
                     framePart.push_back(frameMs);
@@ -521,6 +530,7 @@ int main(int argc, char** argv) {
     FrameCounts("opening", openFrames);
     Report("settings: page switch, first visit", firstVisit);
     Report("settings: page switch, pages known", revisit);
+    Report("  to its first frame (the entrance's first)", switchFirst);
     Report("  of which handling the message (UI thread)", buildPart);
     Report("  of which frames drawn (all threads)", framePart);
     Report("    their layout", layoutPart);
