@@ -343,22 +343,27 @@ e2e_install_tools() {
 # e2e_start_click_probe NAME [LEFT TOP]: starts click-probe.exe (already in $E2E_DIR) writing $E2E_DIR/NAME and
 # waits for its "ready" line; E2E_PROBE_PID is its process. The log is named relative to the probe's working folder:
 # a Windows path would cost a winepath start, one more Windows program start on a loaded machine. A probe that ends
-# before it is ready fails the scenario at once, with its exit status.
+# before it is ready fails the scenario at once, with its exit status; one that ends before it wrote anything (a
+# start Wine did not carry out, seen on a loaded machine: status 1 and no line) is named and started once more.
 e2e_start_click_probe() {
   local _probe_name=$1
   shift
-  local _probe_file=$E2E_DIR/$_probe_name
-  e2e_start click-probe.exe "$_probe_name" "$@"
-  E2E_PROBE_PID=$E2E_LAST_PID
+  local _probe_file=$E2E_DIR/$_probe_name _probe_try _probe_status how="it still runs"
   _probe_ready() { tr -d '\r' <"$_probe_file" 2>/dev/null | grep -q '^ready '; }
   _probe_ready_or_ended() { _probe_ready || e2e_exited "$E2E_PROBE_PID"; }
-  e2e_wait_for 90 _probe_ready_or_ended
-  _probe_ready && return 0
-  local how="it still runs"
-  if e2e_exited "$E2E_PROBE_PID"; then
+  for _probe_try in 1 2; do
+    e2e_start click-probe.exe "$_probe_name" "$@"
+    E2E_PROBE_PID=$E2E_LAST_PID
+    e2e_wait_for 90 _probe_ready_or_ended
+    _probe_ready && return 0
+    e2e_exited "$E2E_PROBE_PID" || break
     wait "$E2E_PROBE_PID"
-    how="it ended with status $?"
-  fi
+    _probe_status=$?
+    how="it ended with status $_probe_status"
+    [[ -s $_probe_file ]] && break
+    ((_probe_try == 1)) &&
+      e2e_log "the click probe ($_probe_name) ended with status $_probe_status before it wrote anything; starting it again"
+  done
   e2e_fail "the click probe ($_probe_name) did not start ($how; its log: '$(tr -d '\r' <"$_probe_file" 2>/dev/null | head -3)')"
 }
 
