@@ -512,15 +512,34 @@ e2e_keyboard_ready() { e2e_press_until 5 3 shift "hook event: key 0x101"; }
 
 # e2e_start_quorv: starts quorv.exe from $E2E_DIR and waits until its message loop runs and has
 # started the features (tray, hotkeys, hub, hooks), which it leaves until the loop runs; its pid is in
-# E2E_QUORV_PID and the log line count before the start in E2E_QUORV_FROM.
+# E2E_QUORV_PID and the log line count before the start in E2E_QUORV_FROM. A quorv that ends before it wrote a
+# line (a start Wine did not carry out, seen on a loaded machine: no line at all) is named and started once more;
+# one that wrote and ended fails at once.
 e2e_start_quorv() {
+  local _start_try _start_status
+  _quorv_looping_or_ended() {
+    e2e_log_has_since "$E2E_QUORV_FROM" "message loop running" || e2e_exited "$E2E_QUORV_PID"
+  }
   touch "$E2E_DIR/wine.log"
-  E2E_QUORV_FROM=$(e2e_log_mark)
-  e2e_start quorv.exe "$@"
-  E2E_QUORV_PID=$E2E_LAST_PID
-  e2e_wait_for 60 e2e_log_has_since "$E2E_QUORV_FROM" "message loop running" ||
-    e2e_fail "quorv did not reach its message loop ($(e2e_exited "$E2E_QUORV_PID" && echo "it has ended" ||
-      echo "it still runs"); its last lines: $(e2e_log_since "$E2E_QUORV_FROM" | tail -4 | tr '\n' '|'))"
+  for _start_try in 1 2; do
+    E2E_QUORV_FROM=$(e2e_log_mark)
+    e2e_start quorv.exe "$@"
+    E2E_QUORV_PID=$E2E_LAST_PID
+    e2e_wait_for 60 _quorv_looping_or_ended
+    e2e_log_has_since "$E2E_QUORV_FROM" "message loop running" && break
+    e2e_exited "$E2E_QUORV_PID" ||
+      e2e_fail "quorv did not reach its message loop (it still runs; its last lines:" \
+        "$(e2e_log_since "$E2E_QUORV_FROM" | tail -4 | tr '\n' '|'))"
+    wait "$E2E_QUORV_PID"
+    _start_status=$?
+    if ((_start_try == 1)) && ! e2e_log_since "$E2E_QUORV_FROM" | grep -qF '[Quorv]'; then
+      e2e_log "quorv.exe ended with status $_start_status before it wrote a line (the log's lines since:" \
+        "'$(e2e_log_since "$E2E_QUORV_FROM" | tail -3 | tr -d '\r' | tr '\n' '|')'); starting it again"
+      continue
+    fi
+    e2e_fail "quorv did not reach its message loop (it ended with status $_start_status; its last lines:" \
+      "$(e2e_log_since "$E2E_QUORV_FROM" | tail -4 | tr '\n' '|'))"
+  done
   e2e_wait_for 30 e2e_log_has_since "$E2E_QUORV_FROM" "deferred start-up finished" ||
     e2e_fail "quorv did not start its features"
 }

@@ -4,38 +4,25 @@
 # "hung", "missing") is taken at once.
 #   tests/scripts/quorv_answers_test.sh
 set -u
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source "$root/tests/e2e/lib.sh"
-trap - EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/stand_in_wine.sh"
 fail() { echo "quorv_answers: FAILED: $*" >&2; exit 1; }
 
-E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-answers.XXXXXX")
-trap 'rm -rf "$E2E_DIR"' EXIT
-# The stand-in plays the next line of $E2E_DIR/script at each start: "silent" ends with 1 and prints nothing,
-# any other word is printed (with Windows' line end) as the tool's answer.
-WINE=$E2E_DIR/wine
-cat >"$WINE" <<'PLAY'
-#!/usr/bin/env bash
-dir=$(dirname "$0")
-n=$(($(cat "$dir/count" 2>/dev/null || echo 0) + 1))
-echo "$n" >"$dir/count"
-what=$(sed -n "${n}p" "$dir/script")
+# The stand-in plays its line: "silent" ends with 1 and prints nothing, any other word is printed (with Windows'
+# line end) as the tool's answer.
+stand_in_wine answers '
 [[ $2 == answers && $3 == Quorv_MainManager && $4 == 10 ]] || { echo "stand-in: asked $*" >&2; exit 2; }
-[[ $what == silent ]] && exit 1
-printf '%s\r\n' "$what"
-PLAY
-chmod +x "$WINE"
+[[ $line == silent ]] && exit 1
+printf "%s\r\n" "$line"'
 
 # case_of SCRIPT WANT STARTS: e2e_quorv_answers with the stand-in playing SCRIPT's lines answers WANT after
 # STARTS starts, and names each start that printed nothing.
 case_of() {
   local script=$1 want=$2 starts=$3 got said silent
-  printf '%s\n' "$script" | tr ';' '\n' >"$E2E_DIR/script"
-  rm -f "$E2E_DIR/count"
+  stand_in_script "$script"
   said=$(e2e_quorv_answers 10 2>&1 >"$E2E_DIR/answer")
   got=$(<"$E2E_DIR/answer")
   [[ $got == "$want" ]] || fail "[$script] answered '$got', not '$want'"
-  [[ $(cat "$E2E_DIR/count") == "$starts" ]] || fail "[$script] started $(cat "$E2E_DIR/count") times, not $starts"
+  [[ $(stand_in_starts) == "$starts" ]] || fail "[$script] started $(stand_in_starts) times, not $starts"
   silent=$(grep -o silent <<<"${script//;/ }" | wc -l)
   ((silent <= starts)) || silent=$starts
   [[ $(grep -c "gave no answer" <<<"$said") == "$silent" ]] ||
