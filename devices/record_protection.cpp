@@ -1,10 +1,12 @@
 #include "devices/record_protection.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <mbedtls/platform_util.h>
 
 #include "devices/device_crypto.h"
+#include "devices/record_gcm.h"
 
 namespace quorv {
 
@@ -37,6 +39,71 @@ std::array<std::uint8_t, kAadSize> MakeAad(std::uint64_t sequence) {
     return aad;
 }
 
+// A cipher context with the key for one call, released on every way out.
+class OneCallCipher {
+public:
+    explicit OneCallCipher(const DirectionKey& key) {
+        mbedtls_gcm_init(&context_);
+        ready_ = mbedtls_gcm_setkey(&context_, MBEDTLS_CIPHER_ID_AES, key.key.data(), kKeySize * 8) == 0;
+    }
+    ~OneCallCipher() { mbedtls_gcm_free(&context_); }
+    OneCallCipher(const OneCallCipher&) = delete;
+    OneCallCipher& operator=(const OneCallCipher&) = delete;
+    mbedtls_gcm_context* Get() { return ready_ ? &context_ : nullptr; }
+
+private:
+    mbedtls_gcm_context context_;
+    bool ready_ = false;
+};
+
+// The record of a plaintext at a sequence number into `record` (type byte, ciphertext, tag). GCM runs
+// on the processor's AES and carry-less multiply instructions where it has them (record_gcm.h), else
+// in mbedTLS: in `context`, the direction's kept one, or without one in a context made for the call.
+bool SealRecordAt(mbedtls_gcm_context* context, const DirectionKey& key, std::uint64_t sequence,
+                  const std::uint8_t* plaintext, std::size_t length, std::vector<std::uint8_t>& record) {
+    const auto nonce = MakeNonce(key.prefix, sequence);
+    const auto aad = MakeAad(sequence);
+    // The cipher writes every byte: resizing a kept buffer zero-fills only what it grows by.
+    record.resize(length + RecordProtection::kOverhead);
+    record[0] = RecordProtection::kRecordType;
+    std::uint8_t* const ciphertext = record.data() + 1;
+    std::uint8_t* const tag = ciphertext + length;
+    if (RecordGcmAvailable()) {
+        return RecordGcmSeal(key.key.data(), nonce.data(), aad.data(), aad.size(), plaintext, length, ciphertext, tag);
+    }
+    std::optional<OneCallCipher> own;
+    if (context == nullptr) {
+        own.emplace(key);
+        context = own->Get();
+    }
+    return context != nullptr &&
+           mbedtls_gcm_crypt_and_tag(context, MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
+                                     aad.size(), plaintext, ciphertext, RecordProtection::kTagSize, tag) == 0;
+}
+
+// The plaintext of a record (longer than kOverhead, of the record type) at a sequence number, as above.
+bool OpenRecordAt(mbedtls_gcm_context* context, const DirectionKey& key, std::uint64_t sequence,
+                  const std::uint8_t* record, std::size_t size, std::vector<std::uint8_t>& plaintext) {
+    const std::size_t length = size - RecordProtection::kOverhead;
+    const auto nonce = MakeNonce(key.prefix, sequence);
+    const auto aad = MakeAad(sequence);
+    plaintext.resize(length);
+    const std::uint8_t* const ciphertext = record + 1;
+    const std::uint8_t* const tag = ciphertext + length;
+    if (RecordGcmAvailable()) {
+        return RecordGcmOpen(key.key.data(), nonce.data(), aad.data(), aad.size(), ciphertext, length, tag,
+                             plaintext.data());
+    }
+    std::optional<OneCallCipher> own;
+    if (context == nullptr) {
+        own.emplace(key);
+        context = own->Get();
+    }
+    return context != nullptr &&
+           mbedtls_gcm_auth_decrypt(context, length, nonce.data(), nonce.size(), aad.data(), aad.size(), tag,
+                                    RecordProtection::kTagSize, ciphertext, plaintext.data()) == 0;
+}
+
 }  // namespace
 
 DirectionKey::~DirectionKey() {
@@ -67,12 +134,10 @@ bool RecordProtection::DeriveKeys(const std::vector<std::uint8_t>& secret, const
         mbedtls_gcm_setkey(&receiveCipher_, MBEDTLS_CIPHER_ID_AES, receive.data(), kKeySize * 8) != 0) {
         return false;
     }
-    std::copy_n(send.begin() + kKeySize, kPrefixSize, sendPrefix_.begin());
-    std::copy_n(receive.begin() + kKeySize, kPrefixSize, receivePrefix_.begin());
     std::copy_n(send.begin(), kKeySize, sendKey_.key.begin());
     std::copy_n(receive.begin(), kKeySize, receiveKey_.key.begin());
-    sendKey_.prefix = sendPrefix_;
-    receiveKey_.prefix = receivePrefix_;
+    std::copy_n(send.begin() + kKeySize, kPrefixSize, sendKey_.prefix.begin());
+    std::copy_n(receive.begin() + kKeySize, kPrefixSize, receiveKey_.prefix.begin());
     sendCounter_ = 0;
     receiveCounter_ = 0;
     ready_ = true;
@@ -101,14 +166,7 @@ bool RecordProtection::SealInto(const std::uint8_t* plaintext, std::size_t lengt
         return false;
     }
     const std::uint64_t sequence = sendCounter_++;
-    const auto nonce = MakeNonce(sendPrefix_, sequence);
-    const auto aad = MakeAad(sequence);
-    // The cipher writes every byte: resizing the kept buffer zero-fills only what it grows by.
-    record.resize(length + kOverhead);
-    record[0] = kRecordType;
-    if (mbedtls_gcm_crypt_and_tag(&sendCipher_, MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
-                                  aad.size(), plaintext, record.data() + 1, kTagSize,
-                                  record.data() + 1 + length) != 0) {
+    if (!SealRecordAt(&sendCipher_, sendKey_, sequence, plaintext, length, record)) {
         record.clear();
         return false;
     }
@@ -121,12 +179,7 @@ bool RecordProtection::OpenInto(const std::uint8_t* record, std::size_t size, st
         return false;
     }
     const std::uint64_t sequence = receiveCounter_++;
-    const std::size_t length = size - kOverhead;
-    const auto nonce = MakeNonce(receivePrefix_, sequence);
-    const auto aad = MakeAad(sequence);
-    plaintext.resize(length);
-    if (mbedtls_gcm_auth_decrypt(&receiveCipher_, length, nonce.data(), nonce.size(), aad.data(), aad.size(),
-                                 record + 1 + length, kTagSize, record + 1, plaintext.data()) != 0) {
+    if (!OpenRecordAt(&receiveCipher_, receiveKey_, sequence, record, size, plaintext)) {
         plaintext.clear();
         return false;
     }
@@ -145,41 +198,9 @@ std::optional<std::uint64_t> RecordProtection::TakeReceiveSequence() {
     return receiveCounter_++;
 }
 
-namespace {
-
-// A cipher context with the key for one call, released on every way out.
-class OneCallCipher {
-public:
-    explicit OneCallCipher(const DirectionKey& key) {
-        mbedtls_gcm_init(&context_);
-        ready_ = mbedtls_gcm_setkey(&context_, MBEDTLS_CIPHER_ID_AES, key.key.data(), kKeySize * 8) == 0;
-    }
-    ~OneCallCipher() { mbedtls_gcm_free(&context_); }
-    OneCallCipher(const OneCallCipher&) = delete;
-    OneCallCipher& operator=(const OneCallCipher&) = delete;
-    mbedtls_gcm_context* Get() { return ready_ ? &context_ : nullptr; }
-
-private:
-    mbedtls_gcm_context context_;
-    bool ready_ = false;
-};
-
-}  // namespace
-
 bool RecordProtection::SealAt(const DirectionKey& key, std::uint64_t sequence, const std::uint8_t* plaintext,
                               std::size_t length, std::vector<std::uint8_t>& record) {
-    OneCallCipher cipher(key);
-    if (length == 0 || cipher.Get() == nullptr) {
-        record.clear();
-        return false;
-    }
-    const auto nonce = MakeNonce(key.prefix, sequence);
-    const auto aad = MakeAad(sequence);
-    record.resize(length + kOverhead);
-    record[0] = kRecordType;
-    if (mbedtls_gcm_crypt_and_tag(cipher.Get(), MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
-                                  aad.size(), plaintext, record.data() + 1, kTagSize,
-                                  record.data() + 1 + length) != 0) {
+    if (length == 0 || !SealRecordAt(nullptr, key, sequence, plaintext, length, record)) {
         record.clear();
         return false;
     }
@@ -188,17 +209,8 @@ bool RecordProtection::SealAt(const DirectionKey& key, std::uint64_t sequence, c
 
 bool RecordProtection::OpenAt(const DirectionKey& key, std::uint64_t sequence, const std::uint8_t* record,
                               std::size_t size, std::vector<std::uint8_t>& plaintext) {
-    OneCallCipher cipher(key);
-    if (size <= kOverhead || record[0] != kRecordType || cipher.Get() == nullptr) {
-        plaintext.clear();
-        return false;
-    }
-    const std::size_t length = size - kOverhead;
-    const auto nonce = MakeNonce(key.prefix, sequence);
-    const auto aad = MakeAad(sequence);
-    plaintext.resize(length);
-    if (mbedtls_gcm_auth_decrypt(cipher.Get(), length, nonce.data(), nonce.size(), aad.data(), aad.size(),
-                                 record + 1 + length, kTagSize, record + 1, plaintext.data()) != 0) {
+    if (size <= kOverhead || record[0] != kRecordType ||
+        !OpenRecordAt(nullptr, key, sequence, record, size, plaintext)) {
         plaintext.clear();
         return false;
     }

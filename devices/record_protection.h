@@ -1,7 +1,9 @@
 #pragma once
 // The protected records of a session: one AES-128-GCM key and nonce prefix per direction, derived
 // from the key agreement's secret and the handshake transcript, and a sequence number per direction
-// that both sides count (it is never sent). A record is 0x01, the ciphertext and a 16-byte tag.
+// that both sides count (it is never sent). A record is 0x01, the ciphertext and a 16-byte tag. GCM
+// runs on the processor's AES and carry-less multiply instructions where it has them (record_gcm.h),
+// in mbedTLS elsewhere.
 
 #include <array>
 #include <cstdint>
@@ -81,8 +83,6 @@ private:
     mbedtls_gcm_context receiveCipher_;
     std::uint64_t sendCounter_ = 0;
     std::uint64_t receiveCounter_ = 0;
-    std::array<std::uint8_t, 4> sendPrefix_{};
-    std::array<std::uint8_t, 4> receivePrefix_{};
     DirectionKey sendKey_;
     DirectionKey receiveKey_;
     bool ready_ = false;

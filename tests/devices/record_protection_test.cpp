@@ -1,6 +1,7 @@
 #include "devices/record_protection.h"
 
 #include <gtest/gtest.h>
+#include <mbedtls/gcm.h>
 
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
@@ -224,6 +225,77 @@ TEST(RecordProtection, RecordsSealedAndOpenedElsewhereKeepTheirPlaceInTheCount) 
     pair.client.SetCountersForTest(RecordProtection::kCounterLimit, RecordProtection::kCounterLimit);
     EXPECT_FALSE(pair.client.TakeSendSequence());
     EXPECT_FALSE(pair.client.TakeReceiveSequence());
+}
+
+// A record is AES-128-GCM of the direction's key with the nonce prefix and the sequence number as
+// nonce and the type byte and that number as associated data, whichever GCM code made it: records
+// sealed here open in mbedTLS, and mbedTLS's records open here, short ones and range-sized ones.
+TEST(RecordProtection, RecordsAreGcmOfTheDirectionKeyAsMbedTlsMakesIt) {
+    Pair pair;
+    mbedtls_gcm_context context;
+    mbedtls_gcm_init(&context);
+    ASSERT_EQ(mbedtls_gcm_setkey(&context, MBEDTLS_CIPHER_ID_AES, pair.client.SendKey().key.data(), 128), 0);
+    const auto nonceAndAad = [&](std::uint64_t sequence, std::uint8_t* nonce, std::uint8_t* aad) {
+        std::copy(pair.client.SendKey().prefix.begin(), pair.client.SendKey().prefix.end(), nonce);
+        aad[0] = RecordProtection::kRecordType;
+        for (int i = 0; i < 8; ++i)
+            nonce[4 + i] = aad[1 + i] = static_cast<std::uint8_t>(sequence >> (56 - 8 * i));
+    };
+    std::uint64_t sequence = 0;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{300}, std::size_t{196617}}) {
+        std::vector<std::uint8_t> plain(size);
+        for (std::size_t i = 0; i < size; ++i)
+            plain[i] = static_cast<std::uint8_t>(i * 29 + size);
+        std::uint8_t nonce[12];
+        std::uint8_t aad[9];
+
+        // Sealed by the session, then at a number taken elsewhere; opened by mbedTLS.
+        for (const bool elsewhere : {false, true}) {
+            std::vector<std::uint8_t> record;
+            if (elsewhere)
+                ASSERT_TRUE(RecordProtection::SealAt(pair.client.SendKey(), sequence, plain.data(), size, record));
+            else
+                record = pair.client.Seal(plain.data(), size);
+            ASSERT_EQ(record.size(), size + RecordProtection::kOverhead);
+            nonceAndAad(sequence, nonce, aad);
+            std::vector<std::uint8_t> opened(size);
+            EXPECT_EQ(mbedtls_gcm_auth_decrypt(&context, size, nonce, 12, aad, 9, record.data() + 1 + size, 16,
+                                               record.data() + 1, opened.data()),
+                      0)
+                << size;
+            EXPECT_EQ(opened, plain) << size;
+            if (elsewhere) {
+                ASSERT_EQ(pair.client.TakeSendSequence(), std::optional<std::uint64_t>(sequence));
+                ASSERT_EQ(pair.server.TakeReceiveSequence(), std::optional<std::uint64_t>(sequence));
+            } else {
+                ASSERT_EQ(Text(pair.server.Open(record)), Text(plain));
+            }
+            ++sequence;
+        }
+
+        // Sealed by mbedTLS, opened by the session and at a number taken elsewhere.
+        for (const bool elsewhere : {false, true}) {
+            nonceAndAad(sequence, nonce, aad);
+            std::vector<std::uint8_t> record(size + RecordProtection::kOverhead);
+            record[0] = RecordProtection::kRecordType;
+            ASSERT_EQ(mbedtls_gcm_crypt_and_tag(&context, MBEDTLS_GCM_ENCRYPT, size, nonce, 12, aad, 9, plain.data(),
+                                                record.data() + 1, 16, record.data() + 1 + size),
+                      0);
+            std::vector<std::uint8_t> opened;
+            if (elsewhere) {
+                ASSERT_EQ(pair.server.TakeReceiveSequence(), std::optional<std::uint64_t>(sequence));
+                ASSERT_TRUE(
+                    RecordProtection::OpenAt(pair.server.ReceiveKey(), sequence, record.data(), record.size(), opened));
+                ASSERT_EQ(pair.client.TakeSendSequence(), std::optional<std::uint64_t>(sequence));
+            } else {
+                opened = pair.server.Open(record);
+                ASSERT_EQ(pair.client.TakeSendSequence(), std::optional<std::uint64_t>(sequence));
+            }
+            EXPECT_EQ(opened, plain) << size;
+            ++sequence;
+        }
+    }
+    mbedtls_gcm_free(&context);
 }
 
 TEST(RecordProtection, TamperedBytesFail) {
