@@ -278,7 +278,8 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
                     record = service->TakeReadBuffer();
                 bool ok = false;
                 try {
-                    StartRangeRecord(record, requestId, 0);
+                    // Sized at once: a kept buffer of the same size is read over, not zeroed first.
+                    StartRangeRecord(record, requestId, size);
                     ok = ReadListedFileRangeInto(path, identity, offset, size, record, kRangeRecordHeader);
                 } catch (...) {
                     LogCurrentException("reading a file for a peer failed");

@@ -127,26 +127,31 @@ void Session::CloseAfterFailedRead(std::string_view what, const std::error_code&
 }
 
 void Session::ReadBody(std::size_t length) {
-    bodyBuffer.clear();
+    bodyRead = 0;
     ReadBodyPart(length);
 }
 
 void Session::ReadBodyPart(std::size_t length) {
     // The buffer grows as the bytes arrive (doubling from 16 KiB, or at once to the room it has): a
-    // frame's length alone makes nothing large.
-    const std::size_t have = bodyBuffer.size();
+    // frame's length alone makes nothing large. What it holds of an earlier record is read over, not
+    // zeroed first (only the bytes it grows by are).
+    const std::size_t have = bodyRead;
     const std::size_t target = std::min(length, std::max({bodyBuffer.capacity(), 2 * have, kMaxHandshakeFramePayload}));
-    bodyBuffer.resize(target);
+    if (bodyBuffer.size() < target)
+        bodyBuffer.resize(target);
     asio::async_read(socket, asio::buffer(bodyBuffer.data() + have, target - have),
-                     [self = shared_from_this(), length](const asio::error_code& error, std::size_t) {
+                     [self = shared_from_this(), length, target](const asio::error_code& error, std::size_t) {
                          if (error) {
                              self->CloseAfterFailedRead("read body", error);
                              return;
                          }
-                         if (self->bodyBuffer.size() < length)
+                         self->bodyRead = target;
+                         if (target < length) {
                              self->ReadBodyPart(length);
-                         else
+                         } else {
+                             self->bodyBuffer.resize(length);
                              self->TakeRecord();
+                         }
                      });
 }
 

@@ -104,6 +104,8 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     bool awaitingPairAnswer = false;
     std::array<std::uint8_t, 4> headerBuffer{};
     std::vector<std::uint8_t> bodyBuffer;
+    // Bytes of the frame being read that are in bodyBuffer.
+    std::size_t bodyRead = 0;
     // The opened payload of the last protected record (kept to reuse its memory).
     std::vector<std::uint8_t> openedBuffer;
     // A frame waiting to be written: its length prefix and its record, which may still be being
