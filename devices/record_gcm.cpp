@@ -240,6 +240,33 @@ QUORV_GCM_TARGET __m128i GcmRun(const std::uint8_t* key, const std::uint8_t* non
     return tag;
 }
 
+// Sealing and opening on the instructions, out of line and called only once RecordGcmAvailable said
+// yes: the compiler may move their work anywhere inside them, but none of it runs on a processor
+// without the instructions.
+__attribute__((noinline)) QUORV_GCM_TARGET void GcmSealWithInstructions(const std::uint8_t* key,
+                                                                        const std::uint8_t* nonce,
+                                                                        const std::uint8_t* aad, std::size_t aadLength,
+                                                                        const std::uint8_t* input, std::size_t length,
+                                                                        std::uint8_t* output, std::uint8_t* tag) {
+    const __m128i made = GcmRun<false>(key, nonce, aad, aadLength, input, length, output);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tag), made);
+}
+
+__attribute__((noinline)) QUORV_GCM_TARGET bool GcmOpenWithInstructions(const std::uint8_t* key,
+                                                                        const std::uint8_t* nonce,
+                                                                        const std::uint8_t* aad, std::size_t aadLength,
+                                                                        const std::uint8_t* input, std::size_t length,
+                                                                        const std::uint8_t* tag, std::uint8_t* output) {
+    const __m128i made = GcmRun<true>(key, nonce, aad, aadLength, input, length, output);
+    // Every byte of the tag is compared, whichever differs.
+    const __m128i given = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag));
+    const __m128i differs = _mm_xor_si128(made, given);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) == 0xffff)
+        return true;
+    mbedtls_platform_zeroize(output, length);
+    return false;
+}
+
 bool ProcessorHasGcmInstructions() {
     unsigned a = 0;
     unsigned b = 0;
@@ -257,29 +284,19 @@ bool RecordGcmAvailable() {
     return available;
 }
 
-QUORV_GCM_TARGET bool RecordGcmSeal(const std::uint8_t* key, const std::uint8_t* nonce, const std::uint8_t* aad,
-                                    std::size_t aadLength, const std::uint8_t* input, std::size_t length,
-                                    std::uint8_t* output, std::uint8_t* tag) {
+bool RecordGcmSeal(const std::uint8_t* key, const std::uint8_t* nonce, const std::uint8_t* aad, std::size_t aadLength,
+                   const std::uint8_t* input, std::size_t length, std::uint8_t* output, std::uint8_t* tag) {
     if (!RecordGcmAvailable() || !GcmLengthsTaken(aadLength, length))
         return false;
-    const __m128i made = GcmRun<false>(key, nonce, aad, aadLength, input, length, output);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(tag), made);
+    GcmSealWithInstructions(key, nonce, aad, aadLength, input, length, output, tag);
     return true;
 }
 
-QUORV_GCM_TARGET bool RecordGcmOpen(const std::uint8_t* key, const std::uint8_t* nonce, const std::uint8_t* aad,
-                                    std::size_t aadLength, const std::uint8_t* input, std::size_t length,
-                                    const std::uint8_t* tag, std::uint8_t* output) {
+bool RecordGcmOpen(const std::uint8_t* key, const std::uint8_t* nonce, const std::uint8_t* aad, std::size_t aadLength,
+                   const std::uint8_t* input, std::size_t length, const std::uint8_t* tag, std::uint8_t* output) {
     if (!RecordGcmAvailable() || !GcmLengthsTaken(aadLength, length))
         return false;
-    const __m128i made = GcmRun<true>(key, nonce, aad, aadLength, input, length, output);
-    // Every byte of the tag is compared, whichever differs.
-    const __m128i given = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag));
-    const __m128i differs = _mm_xor_si128(made, given);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) == 0xffff)
-        return true;
-    mbedtls_platform_zeroize(output, length);
-    return false;
+    return GcmOpenWithInstructions(key, nonce, aad, aadLength, input, length, tag, output);
 }
 
 #undef QUORV_GCM_TARGET
