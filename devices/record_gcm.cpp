@@ -5,6 +5,7 @@
 
 #include "devices/record_gcm.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <mbedtls/platform_util.h>
@@ -16,6 +17,16 @@
 #endif
 
 namespace quorv {
+
+namespace {
+
+std::atomic<bool> turnedOffForTest{false};
+
+}  // namespace
+
+void TurnOffRecordGcmForTest(bool off) {
+    turnedOffForTest.store(off, std::memory_order_relaxed);
+}
 
 #if defined(QUORV_RECORD_GCM_X86)
 
@@ -281,7 +292,7 @@ bool ProcessorHasGcmInstructions() {
 
 bool RecordGcmAvailable() {
     static const bool available = ProcessorHasGcmInstructions();
-    return available;
+    return available && !turnedOffForTest.load(std::memory_order_relaxed);
 }
 
 bool RecordGcmSeal(const std::uint8_t* key, const std::uint8_t* nonce, const std::uint8_t* aad, std::size_t aadLength,

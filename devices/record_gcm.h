@@ -14,8 +14,11 @@ inline constexpr std::size_t kRecordGcmKeySize = 16;
 inline constexpr std::size_t kRecordGcmNonceSize = 12;
 inline constexpr std::size_t kRecordGcmTagSize = 16;
 
-// This build has the code and this processor the instructions (AES, PCLMULQDQ, SSSE3).
+// This build has the code and this processor the instructions (AES, PCLMULQDQ, SSSE3), and tests
+// have not turned it off.
 bool RecordGcmAvailable();
+// Tests: while off, RecordGcmAvailable is false and RecordProtection takes mbedTLS.
+void TurnOffRecordGcmForTest(bool off);
 
 // Enciphers `length` bytes of `input` into `output` (the same buffer or one that does not overlap it)
 // and writes the tag of `aad` and the ciphertext. False, with nothing written, where the code or

@@ -6,6 +6,7 @@
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
 #include "devices/random_source.h"
+#include "devices/record_gcm.h"
 #include "devices/x25519_exchange.h"
 
 namespace quorv {
@@ -228,9 +229,24 @@ TEST(RecordProtection, RecordsSealedAndOpenedElsewhereKeepTheirPlaceInTheCount) 
 }
 
 // A record is AES-128-GCM of the direction's key with the nonce prefix and the sequence number as
-// nonce and the type byte and that number as associated data, whichever GCM code made it: records
-// sealed here open in mbedTLS, and mbedTLS's records open here, short ones and range-sized ones.
-TEST(RecordProtection, RecordsAreGcmOfTheDirectionKeyAsMbedTlsMakesIt) {
+// nonce and the type byte and that number as associated data, on the processor's instructions and on
+// mbedTLS alike: records sealed here open in mbedTLS, and mbedTLS's records open here, short ones and
+// range-sized ones.
+class RecordGcmPaths : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { TurnOffRecordGcmForTest(!GetParam()); }
+    void TearDown() override { TurnOffRecordGcmForTest(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(RecordProtection, RecordGcmPaths, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ProcessorInstructions" : "MbedTls";
+                         });
+
+TEST_P(RecordGcmPaths, RecordsAreGcmOfTheDirectionKeyAsMbedTlsMakesIt) {
+    if (GetParam() && !RecordGcmAvailable())
+        GTEST_SKIP() << "no AES-NI and PCLMULQDQ code for this processor";
+    EXPECT_EQ(RecordGcmAvailable(), GetParam());
     Pair pair;
     mbedtls_gcm_context context;
     mbedtls_gcm_init(&context);
