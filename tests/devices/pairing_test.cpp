@@ -156,7 +156,9 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
 
     // A layout change on A reaches B, re-based onto B.
     a->manager->SetLayout(nlohmann::json::array({{{"device_id", bId}, {"x", 1}, {"y", 0}}}));
-    ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId)["x"] == -1.0; }));
+    ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId)["x"] == -1.0; }))
+        << b->PeerObject(aId).dump() << "\n"
+        << log.Text();
     const auto revisionOnA = a->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; });
     EXPECT_EQ(b->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; }), revisionOnA);
     EXPECT_EQ(b->Run<std::string>([](Impl& s) { return s.layoutAuthor; }), aId);
