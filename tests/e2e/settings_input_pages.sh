@@ -305,10 +305,21 @@ key_echo_filled_dot
 # which Tab and Enter pick.
 screen_edge_band() {
   show_page 9 3
-  e2e_screenshot "$E2E_DIR/screen-edge.png"
-  screen=$(pixels "$E2E_DIR/screen-edge.png" area 24 25 32 $((desk_x + left + 300)) $((desk_y + top + 60)) \
-    $((desk_x + right)) $((desk_y + bottom)))
-  [[ -n $screen ]] || e2e_fail "no monitor picture on the screen edge page"
+  # The page has come in once its monitor picture shows at one place in two looks taken at rest (a soak run's
+  # one look caught the entrance's first frame, the title fading in and nothing below it: the render thread had
+  # paused long enough to pass for rest).
+  local seen=""
+  monitor_shown() {
+    e2e_wait_still 5 "$(window_area)" || return 1
+    e2e_screenshot "$E2E_DIR/screen-edge.png" || return 1
+    screen=$(pixels "$E2E_DIR/screen-edge.png" area 24 25 32 $((desk_x + left + 300)) $((desk_y + top + 60)) \
+      $((desk_x + right)) $((desk_y + bottom)))
+    [[ -n $screen && $screen == "$seen" ]] && return 0
+    seen=$screen
+    return 1
+  }
+  e2e_wait_for 60 monitor_shown ||
+    e2e_fail "no monitor picture at rest on the screen edge page (the last look: $E2E_DIR/screen-edge.png)"
   read -r sx0 sy0 sx1 sy1 <<<"$screen"
   # (Each click waits for the pointer's hover to be drawn, and then for what it opens to come to rest.)
   local before opened
