@@ -147,6 +147,14 @@ FocusedControl::FocusedControl() : client_(std::make_shared<AutomationClient>())
 
 FocusedControl::~FocusedControl() = default;
 
+void FocusedControl::Release() {
+    if (!worker_)
+        return;
+    worker_.reset();
+    // A stuck question's thread may still hold the old client: the next worker gets one of its own.
+    client_ = std::make_shared<AutomationClient>();
+}
+
 FocusQueryWorker& FocusedControl::Worker() {
     if (!worker_) {
         worker_ = std::make_unique<FocusQueryWorker>(

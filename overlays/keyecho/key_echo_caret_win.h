@@ -34,6 +34,10 @@ public:
     bool UiaCaretPoint(POINT& point);
     // True when the focused control takes a password.
     bool IsPasswordField();
+    // Ends the worker thread and its client; the next question starts them again. What is known per window
+    // stays. A question stuck in a hung program keeps the old thread and client until it returns.
+    void Release();
+    bool WorkerStarted() const { return worker_ != nullptr; }
 
     // The UI Automation client its worker thread asks through.
     struct AutomationClient;

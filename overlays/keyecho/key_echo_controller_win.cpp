@@ -449,11 +449,13 @@ void KeyEchoController::OnReleaseTimer() {
     window_.stopTimer(kReleaseTimer);
     if (visible_ || window_.lumoWindow() == nullptr)
         return;
-    // Nothing has shown since the hide: the content, the caps' store and the window with its surfaces and render
-    // resources go; the next show makes them again.
+    // Nothing has shown since the hide: the content, the caps' store, the window with its surfaces and render
+    // resources, and the thread that asks about the focused control with its client go; the next show makes
+    // them again.
     surface_.reset();
     sprites_.reset();
     window_.popup().Destroy();
+    focus_.Release();
     frame_ = {};
     committed_ = {};
     Log("[KeyEcho] overlay window released");

@@ -82,6 +82,8 @@ public:
     bool IsShown() const { return visible_; }
     // Hidden, with its window kept for a show soon after.
     bool ReleasePending() const;
+    // The thread that asks other programs about their focused control (started at the first question).
+    bool FocusWorkerStarted() const { return focus_.WorkerStarted(); }
     bool InputMethodWatched() const;
     int ImeMode() const { return imeMode_; }
     FeatureWindow<KeyEchoController>& Window() { return window_; }

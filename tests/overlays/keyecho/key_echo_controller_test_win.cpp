@@ -278,7 +278,7 @@ TEST_F(KeyEchoControllerFixture, TheOverlayLiesOnTheMonitorOnePixelShortAndHides
 }
 
 // Hidden, the overlay keeps its window a few seconds for a key soon after; then the window goes with its surfaces
-// and render resources, and the next key makes a new one.
+// and render resources and the focused control's worker thread, and the next key makes them again.
 TEST_F(KeyEchoControllerFixture, AHiddenOverlayLetsItsWindowGoAfterAWhileAndTheNextKeyMakesItAgain) {
     frame.Tap('A', kScanA);
     if (PopupMissing() || frame.Popup().Window() == nullptr)
@@ -287,8 +287,10 @@ TEST_F(KeyEchoControllerFixture, AHiddenOverlayLetsItsWindowGoAfterAWhileAndTheN
         return frame.Popup().Window() != nullptr ? static_cast<HWND>(frame.Popup().Window()->nativeHandle()) : nullptr;
     };
     const HWND kept = handle();
+    EXPECT_TRUE(frame.FocusWorkerStarted()) << "a typed letter asks whether the focused control takes a password";
     frame.OnHideTimer();
     ASSERT_EQ(handle(), kept) << "kept for a show soon after";
+    EXPECT_TRUE(frame.FocusWorkerStarted()) << "kept with the window";
     EXPECT_TRUE(frame.ReleasePending());
     frame.Tap('H', kScanH);
     EXPECT_TRUE(frame.IsShown());
@@ -303,10 +305,12 @@ TEST_F(KeyEchoControllerFixture, AHiddenOverlayLetsItsWindowGoAfterAWhileAndTheN
     EXPECT_FALSE(frame.ReleasePending());
     EXPECT_TRUE(frame.Window().IsWindow()) << "the host stays";
     EXPECT_TRUE(log.Contains("[KeyEcho] overlay window released")) << log.Text();
+    EXPECT_FALSE(frame.FocusWorkerStarted()) << "the focused control's worker thread went with the window";
 
     frame.events.clear();
     frame.Tap('A', kScanA);
     EXPECT_TRUE(frame.IsShown());
+    EXPECT_TRUE(frame.FocusWorkerStarted()) << "the next letter starts the worker again";
     ASSERT_NE(handle(), nullptr) << "the next key makes the window again";
     EXPECT_TRUE(IsWindowVisible(handle()));
     EXPECT_NE(frame.Surface(), nullptr);
