@@ -104,51 +104,104 @@ bool IoWorker::IsRunning() const {
     return running_;
 }
 
-ThreadPool::ThreadPool(std::string name, unsigned threads)
-    : name_(std::move(name)), pool_(threads), threadCount_(threads) {}
+ThreadPool::ThreadPool(std::string name, unsigned threads, std::chrono::milliseconds idleEnd)
+    : name_(std::move(name)), threadCount_(threads > 0 ? threads : 1), idleEnd_(idleEnd) {}
 
 ThreadPool::~ThreadPool() {
     Join();
 }
 
 bool ThreadPool::Post(std::function<void()> task) {
-    try {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (stopped_)
-            return false;
-        asio::post(pool_, [name = name_, task = std::move(task)] {
-            if (!task)
-                return;
-            // The pool's threads are the library's: each names itself at its first job.
-            thread_local bool named = false;
-            if (!named) {
-                base::NameCurrentThread("pool " + name);
-                named = true;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stopped_)
+        return false;
+    JoinEnded();
+    jobs_.push_back(std::move(task));
+    if (jobs_.size() > waiting_ && alive_ < threadCount_) {
+        try {
+            threads_.emplace_back([this] { Work(); });
+            ++alive_;
+        } catch (const std::exception& e) {
+            LogFormat("pool {}: no thread could start: {}", name_, e.what());
+            if (alive_ == 0) {
+                jobs_.pop_back();
+                return false;
             }
-            try {
-                task();
-            } catch (...) {
-                LogJobFailure("pool " + name);
-            }
-        });
-        return true;
-    } catch (const std::exception& e) {
-        LogFormat("pool {}: a job could not be queued: {}", name_, e.what());
-    } catch (...) {
-        LogFormat("pool {}: a job could not be queued", name_);
+        }
     }
-    return false;
+    wake_.notify_one();
+    return true;
+}
+
+void ThreadPool::Work() {
+    base::NameCurrentThread("pool " + name_);
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        if (!jobs_.empty()) {
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            hold.unlock();
+            if (job) {
+                try {
+                    job();
+                } catch (...) {
+                    LogJobFailure("pool " + name_);
+                }
+            }
+            // What the job holds goes before the lock is taken again.
+            job = nullptr;
+            hold.lock();
+            continue;
+        }
+        if (stopped_)
+            break;
+        ++waiting_;
+        const bool woken = wake_.wait_for(hold, idleEnd_, [this] { return stopped_ || !jobs_.empty(); });
+        --waiting_;
+        if (!woken)
+            break;
+    }
+    base::ForgetCurrentThreadName();
+    --alive_;
+    // The last thing the thread does under the lock: whoever takes it next may join the thread.
+    ended_.push_back(std::this_thread::get_id());
+}
+
+void ThreadPool::JoinEnded() {
+    for (const std::thread::id id : ended_) {
+        for (auto it = threads_.begin(); it != threads_.end(); ++it) {
+            if (it->get_id() == id) {
+                it->join();
+                threads_.erase(it);
+                break;
+            }
+        }
+    }
+    ended_.clear();
+}
+
+unsigned ThreadPool::RunningThreads() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return alive_;
 }
 
 void ThreadPool::Join() {
+    std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (stopped_)
             return;
         stopped_ = true;
     }
-    // Waits for the queued jobs to run out, then joins the threads.
-    pool_.join();
+    // The threads left run the queued jobs, then end.
+    wake_.notify_all();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        threads.swap(threads_);
+        ended_.clear();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 unsigned BackgroundPoolThreads(unsigned hardwareConcurrency) {

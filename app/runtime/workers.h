@@ -6,17 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 
 namespace quorv {
 
@@ -67,27 +68,46 @@ private:
     bool loopRunning_ = false;  // the thread is inside its event loop
 };
 
+// Up to `threads` threads run the posted jobs. A thread starts when a job finds none free, and one that found no
+// job for `idleEnd` ends, so a pool that has nothing to do holds no thread (under Wine each thread keeps about
+// 1 MB resident).
 class ThreadPool {
 public:
-    ThreadPool(std::string name, unsigned threads);
+    static constexpr std::chrono::milliseconds kIdleEnd{10000};
+
+    ThreadPool(std::string name, unsigned threads, std::chrono::milliseconds idleEnd = kIdleEnd);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // False when the pool has been joined (the task is destroyed unrun) or posting failed.
+    // False when the pool has been joined (the task is destroyed unrun) or no thread could run it.
     bool Post(std::function<void()> task);
-    // Refuses later posts, lets every queued job finish and joins the threads. Idempotent.
+    // Refuses later posts, lets every queued job finish and joins the threads. Idempotent. Never call it from
+    // one of the pool's jobs.
     void Join();
 
     const std::string& Name() const { return name_; }
+    // The most threads it runs at once.
     unsigned ThreadCount() const { return threadCount_; }
+    // The threads it has now.
+    unsigned RunningThreads() const;
 
 private:
-    std::string name_;
-    std::mutex lock_;
+    void Work();
+    // Joins the threads that have ended. Under the lock.
+    void JoinEnded();
+
+    const std::string name_;
+    const unsigned threadCount_;
+    const std::chrono::milliseconds idleEnd_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;  // a job was queued, or the join began
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;      // every thread started and not joined yet
+    std::vector<std::thread::id> ended_;    // those of them that have left their loop
+    unsigned alive_ = 0;                    // threads in their loop
+    unsigned waiting_ = 0;                  // of them, those waiting for a job
     bool stopped_ = false;
-    asio::thread_pool pool_;
-    unsigned threadCount_;
 };
 
 // How a consumer hands a job to a pool (or another thread): false when the job was refused (the pool
@@ -101,8 +121,8 @@ PostJob PostTo(ThreadPool& pool);
 unsigned BackgroundPoolThreads(unsigned hardwareConcurrency);
 
 // The program's two pools: "background" (BackgroundPoolThreads of the machine) for short computing jobs and
-// "io" (2 threads) for jobs that wait on files and the network. Each pool starts its threads at its first
-// post. Start-up makes the object before every consumer and hands each one the post it uses; the object
+// "io" (2 threads) for jobs that wait on files and the network. Each pool is made at its first post, and
+// its threads come and go with its jobs (ThreadPool). Start-up makes the object before every consumer and hands each one the post it uses; the object
 // outlives them all.
 class ThreadPools {
 public:

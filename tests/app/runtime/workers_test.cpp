@@ -138,6 +138,67 @@ TEST(ThreadPoolTest, JoinRunsQueuedJobsThenRefusesPosts) {
     EXPECT_FALSE(ran);
 }
 
+// Threads start as jobs find none free, never more than the pool's count, and end once idle: an idle pool holds
+// no thread, and the next job starts one again.
+TEST(ThreadPoolTest, ThreadsComeWithJobsAndGoWhenIdle) {
+    constexpr auto kPatience = std::chrono::seconds(20);
+    const auto waitFor = [&](const auto& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return condition();
+    };
+    ThreadPool pool("idle", 3, std::chrono::milliseconds(100));
+    EXPECT_EQ(pool.RunningThreads(), 0u) << "no thread before the first job";
+
+    // Eight jobs that hold their thread until the gate opens: three run at once, the rest wait their turn.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> inside{0}, most{0}, done{0};
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(pool.Post([&, opened] {
+            const int now = ++inside;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            opened.wait();
+            --inside;
+            ++done;
+        }));
+    }
+    ASSERT_TRUE(waitFor([&] { return inside.load() == 3; })) << inside.load() << " jobs run at once";
+    EXPECT_EQ(pool.RunningThreads(), 3u);
+    gate.set_value();
+    ASSERT_TRUE(waitFor([&] { return done.load() == 8; })) << done.load() << " of 8 jobs ran";
+    EXPECT_EQ(most.load(), 3) << "never more jobs at once than the pool's threads";
+
+    ASSERT_TRUE(waitFor([&] { return pool.RunningThreads() == 0; }))
+        << pool.RunningThreads() << " threads left after the pool fell idle";
+
+    std::promise<std::thread::id> again;
+    ASSERT_TRUE(pool.Post([&] { again.set_value(std::this_thread::get_id()); }));
+    auto ran = again.get_future();
+    ASSERT_EQ(ran.wait_for(kPatience), std::future_status::ready) << "the next job found no thread";
+    EXPECT_NE(ran.get(), std::this_thread::get_id());
+    pool.Join();
+    EXPECT_EQ(pool.RunningThreads(), 0u);
+}
+
+// A job posted while the pool's only thread ends (it found no job for its idle time) still runs.
+TEST(ThreadPoolTest, AJobPostedAsTheIdleThreadEndsRuns) {
+    ThreadPool pool("brief", 1, std::chrono::milliseconds(1));
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(pool.Post([&] { ++ran; }));
+        // Give the thread about its idle time, so that some posts meet it as it ends.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500 + (i % 5) * 300);
+        while (std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    pool.Join();
+    EXPECT_EQ(ran.load(), 200);
+}
+
 TEST(ThreadPoolsTest, EachPoolRunsJobsUntilTheJoinThenRefusesThem) {
     constexpr auto kPatience = std::chrono::seconds(20);
     // Pools that ran a job before the join, and pools that never started their threads.
