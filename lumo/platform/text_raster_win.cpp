@@ -3,10 +3,13 @@
 #include <dwrite_2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/com_object_win.h"
+#include "lumo/platform/glyph_coverage_cache_win.h"
 #include "lumo/platform/graphics_factories_win.h"
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_draw_log.h"
@@ -21,6 +24,30 @@ namespace {
 struct Rgba {
     float r, g, b, a;
 };
+
+// Whether the engine draws a glyph the same at every fraction of a pixel and places it at the integer part
+// of its origin (toward zero) instead. Wine's does, in every analysis: a whole run's mask is then exactly its
+// glyphs' masks, each drawn alone at a whole pixel, and one mask per glyph serves every origin. An engine that
+// positions glyphs by fractions of a pixel gets a mask per quarter pixel. Learnt once per process, from the
+// first glyph with ink drawn.
+constexpr int kOriginsUnknown = 0, kOriginsSnap = 1, kOriginsSubpixel = 2;
+std::atomic<int> originSnapping{kOriginsUnknown};
+constexpr int kSubpixelSteps = 4;
+
+// The whole device pixel a glyph whose origin is `p` device pixels right of (or below) the run's whole pixel
+// is placed at, and the fraction, in steps of 1/steps pixel, it is rasterised at.
+struct GlyphOrigin {
+    int whole;
+    int step;
+};
+
+GlyphOrigin placeOrigin(float p, bool snaps, int steps) {
+    if (snaps)
+        return {static_cast<int>(p), 0};
+    const long q = std::lround(p * static_cast<float>(steps));
+    const long whole = q >= 0 ? q / steps : -((-q + steps - 1) / steps);
+    return {static_cast<int>(whole), static_cast<int>(q - whole * steps)};
+}
 
 // The bitmap a text is rasterised into: premultiplied B, G, R, A, blended source-over.
 class CoverageTarget {
@@ -74,8 +101,14 @@ private:
 // baselines snap to whole device pixels, as the system's renderer does.
 class RasterRenderer final : public TextRendererBase {
 public:
-    RasterRenderer(IDWriteFactory* factory, CoverageTarget& target, float scale, const Rgba& textColor)
-        : TextRendererBase(true, scale), factory_(factory), target_(target), scale_(scale), textColor_(textColor) {
+    RasterRenderer(IDWriteFactory* factory, CoverageTarget& target, float scale, const Rgba& textColor,
+                   GlyphRunRaster raster)
+        : TextRendererBase(true, scale),
+          factory_(factory),
+          target_(target),
+          scale_(scale),
+          textColor_(textColor),
+          raster_(raster) {
         factory->QueryInterface(IID_PPV_ARGS(&factory2_));
     }
 
@@ -173,24 +206,39 @@ private:
         const float deviceX = x * scale_, deviceY = y * scale_;
         const float wholeX = std::floor(deviceX), wholeY = std::floor(deviceY);
         const float fractionX = (deviceX - wholeX) / scale_, fractionY = (deviceY - wholeY) / scale_;
+        const int ox = static_cast<int>(wholeX), oy = static_cast<int>(wholeY);
+        if (raster_ == GlyphRunRaster::WholeRun || !run.glyphAdvances || (run.bidiLevel & 1) != 0)
+            return drawWholeRun(run, mode, fractionX, fractionY, ox, oy, color);
+        return drawGlyphs(run, mode, fractionX, fractionY, ox, oy, color);
+    }
+
+    // An analysis of `run` at device scale, its baseline at (originX, originY) device-independent pixels.
+    ComPtr<IDWriteGlyphRunAnalysis> analyse(const DWRITE_GLYPH_RUN& run, DWRITE_MEASURING_MODE mode, float originX,
+                                            float originY) const {
         const DWRITE_MATRIX transform{scale_, 0, 0, scale_, 0, 0};
         ComPtr<IDWriteGlyphRunAnalysis> analysis;
         HRESULT hr = E_FAIL;
         if (factory2_) {
             hr = factory2_->CreateGlyphRunAnalysis(&run, &transform, DWRITE_RENDERING_MODE_NATURAL_SYMMETRIC, mode,
                                                    DWRITE_GRID_FIT_MODE_DEFAULT, DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE,
-                                                   fractionX, fractionY, analysis.GetAddressOf());
+                                                   originX, originY, analysis.GetAddressOf());
         }
         if (FAILED(hr)) {
             hr = factory_->CreateGlyphRunAnalysis(&run, 1.0f, &transform, DWRITE_RENDERING_MODE_NATURAL_SYMMETRIC,
-                                                  mode, fractionX, fractionY, analysis.GetAddressOf());
+                                                  mode, originX, originY, analysis.GetAddressOf());
         }
         if (FAILED(hr) || !analysis) {
             textlog::debugFormat("[TextDraw] CreateGlyphRunAnalysis failed hr=0x{:08X}", static_cast<unsigned>(hr));
-            return false;
+            return nullptr;
         }
-        // A grey-scale analysis gives one byte per pixel; a ClearType one (where grey scale is not offered)
-        // three, whose mean is the pixel's coverage.
+        return analysis;
+    }
+
+    // The analysis's mask, only the part inside `limit` when one is given. A grey-scale analysis gives one
+    // byte per pixel; a ClearType one (where grey scale is not offered) three, whose mean is the pixel's
+    // coverage. False when DirectWrite refuses; a blank leaves empty bounds.
+    static bool readCoverage(IDWriteGlyphRunAnalysis* analysis, const RECT* limit, GlyphCoverage& out) {
+        out = {};
         RECT bounds{};
         DWRITE_TEXTURE_TYPE type = DWRITE_TEXTURE_ALIASED_1x1;
         if (FAILED(analysis->GetAlphaTextureBounds(type, &bounds)) || IsRectEmpty(&bounds)) {
@@ -200,33 +248,164 @@ private:
         }
         if (IsRectEmpty(&bounds))
             return true;  // blanks
-        const int ox = static_cast<int>(wholeX), oy = static_cast<int>(wholeY);
-        // Only the part inside the bitmap is asked for.
-        RECT wanted{std::max<LONG>(bounds.left, -ox), std::max<LONG>(bounds.top, -oy),
-                    std::min<LONG>(bounds.right, static_cast<LONG>(target_.width() - ox)),
-                    std::min<LONG>(bounds.bottom, static_cast<LONG>(target_.height() - oy))};
-        if (wanted.right <= wanted.left || wanted.bottom <= wanted.top)
+        RECT wanted = bounds;
+        if (limit && !IntersectRect(&wanted, &bounds, limit))
             return true;
-        const int bytes = type == DWRITE_TEXTURE_CLEARTYPE_3x1 ? 3 : 1;
-        const std::size_t w = std::size_t(wanted.right - wanted.left), h = std::size_t(wanted.bottom - wanted.top);
-        std::vector<BYTE> mask(w * h * bytes);
-        hr = analysis->CreateAlphaTexture(type, &wanted, mask.data(), static_cast<UINT32>(mask.size()));
+        out.bytes = type == DWRITE_TEXTURE_CLEARTYPE_3x1 ? 3 : 1;
+        out.mask.resize(std::size_t(wanted.right - wanted.left) * std::size_t(wanted.bottom - wanted.top) *
+                        std::size_t(out.bytes));
+        const HRESULT hr =
+            analysis->CreateAlphaTexture(type, &wanted, out.mask.data(), static_cast<UINT32>(out.mask.size()));
         if (FAILED(hr)) {
             textlog::debugFormat("[TextDraw] CreateAlphaTexture failed hr=0x{:08X}", static_cast<unsigned>(hr));
+            out = {};
             return false;
         }
+        out.bounds = wanted;
+        return true;
+    }
+
+    // Blends a mask whose bounds are relative to the bitmap's pixel (ox, oy).
+    void blendCoverage(const GlyphCoverage& coverage, int ox, int oy, const Rgba& color) {
+        const std::size_t w = std::size_t(coverage.bounds.right - coverage.bounds.left);
+        const std::size_t h = std::size_t(coverage.bounds.bottom - coverage.bounds.top);
+        const int bytes = coverage.bytes;
         for (std::size_t row = 0; row < h; ++row) {
-            const BYTE* line = mask.data() + row * w * bytes;
+            const BYTE* line = coverage.mask.data() + row * w * bytes;
             for (std::size_t column = 0; column < w; ++column) {
                 int sum = 0;
                 for (int b = 0; b < bytes; ++b)
                     sum += line[column * bytes + b];
                 if (sum == 0)
                     continue;
-                target_.blend(ox + wanted.left + static_cast<int>(column), oy + wanted.top + static_cast<int>(row),
+                target_.blend(ox + coverage.bounds.left + static_cast<int>(column),
+                              oy + coverage.bounds.top + static_cast<int>(row),
                               static_cast<float>(sum) / (255.0f * static_cast<float>(bytes)), color);
             }
         }
+    }
+
+    bool drawWholeRun(const DWRITE_GLYPH_RUN& run, DWRITE_MEASURING_MODE mode, float fractionX, float fractionY, int ox,
+                      int oy, const Rgba& color) {
+        const ComPtr<IDWriteGlyphRunAnalysis> analysis = analyse(run, mode, fractionX, fractionY);
+        if (!analysis)
+            return false;
+        // Only the part inside the bitmap is asked for.
+        const RECT inside{-ox, -oy, target_.width() - ox, target_.height() - oy};
+        GlyphCoverage coverage;
+        if (!readCoverage(analysis.Get(), &inside, coverage))
+            return false;
+        blendCoverage(coverage, ox, oy, color);
+        return true;
+    }
+
+    // One glyph of `run` alone, its origin `step` steps of 1/steps pixel right of a whole device pixel.
+    bool rasterizeGlyph(const DWRITE_GLYPH_RUN& run, UINT32 i, DWRITE_MEASURING_MODE mode, int step, int steps,
+                        GlyphCoverage& out) const {
+        DWRITE_GLYPH_RUN one{};
+        one.fontFace = run.fontFace;
+        one.fontEmSize = run.fontEmSize;
+        one.glyphCount = 1;
+        one.glyphIndices = run.glyphIndices + i;
+        one.glyphAdvances = run.glyphAdvances + i;
+        one.isSideways = run.isSideways;
+        const ComPtr<IDWriteGlyphRunAnalysis> analysis =
+            analyse(one, mode, static_cast<float>(step) / static_cast<float>(steps) / scale_, 0.0f);
+        return analysis && readCoverage(analysis.Get(), nullptr, out);
+    }
+
+    // Settles whether the engine snaps glyph origins (see originSnapping) with the first glyph of the run
+    // that has ink, drawn at a whole pixel and half a pixel right of it. Stays unknown while no glyph has ink.
+    void learnOriginSnapping(const DWRITE_GLYPH_RUN& run, DWRITE_MEASURING_MODE mode) const {
+        for (UINT32 i = 0; i < run.glyphCount; ++i) {
+            GlyphCoverage whole, half;
+            if (!rasterizeGlyph(run, i, mode, 0, 2, whole) || !rasterizeGlyph(run, i, mode, 1, 2, half))
+                return;
+            if (whole.mask.empty())
+                continue;
+            const bool same = EqualRect(&whole.bounds, &half.bounds) && whole.mask == half.mask;
+            originSnapping.store(same ? kOriginsSnap : kOriginsSubpixel, std::memory_order_relaxed);
+            return;
+        }
+    }
+
+    // Each glyph's mask from the thread's glyph coverage cache (rasterised on a miss), placed at the glyph's
+    // own origin: the run's origin, the advances before it and its offset, at device scale. Where masks
+    // overlap (tight kerning) their coverage bytes are or-ed together, as Wine's analysis of a whole run
+    // combines its glyphs: the pixels are the ones that analysis gives.
+    bool drawGlyphs(const DWRITE_GLYPH_RUN& run, DWRITE_MEASURING_MODE mode, float fractionX, float fractionY, int ox,
+                    int oy, const Rgba& color) {
+        if (originSnapping.load(std::memory_order_relaxed) == kOriginsUnknown)
+            learnOriginSnapping(run, mode);
+        const bool snaps = originSnapping.load(std::memory_order_relaxed) == kOriginsSnap;
+        const int steps = snaps ? 1 : kSubpixelSteps;
+        GlyphCoverageCache& cache = threadGlyphCoverageCache();
+        struct Placed {
+            std::shared_ptr<const GlyphCoverage> coverage;
+            int left, top;  // the bitmap pixel of the mask's first pixel
+            RECT rect;      // the part of the mask inside the bitmap, in bitmap pixels
+        };
+        std::vector<Placed> placed;
+        placed.reserve(run.glyphCount);
+        RECT area{};
+        int bytes = 1;
+        const RECT bitmap{0, 0, target_.width(), target_.height()};
+        float pen = 0;
+        for (UINT32 i = 0; i < run.glyphCount; ++i) {
+            const DWRITE_GLYPH_OFFSET offset = run.glyphOffsets ? run.glyphOffsets[i] : DWRITE_GLYPH_OFFSET{0, 0};
+            const GlyphOrigin gx = placeOrigin((fractionX + pen + offset.advanceOffset) * scale_, snaps, steps);
+            const GlyphOrigin gy = placeOrigin((fractionY - offset.ascenderOffset) * scale_, snaps, 1);
+            pen += run.glyphAdvances[i];
+            const GlyphCoverageKey key{run.fontFace,
+                                       run.fontEmSize,
+                                       scale_,
+                                       mode,
+                                       run.isSideways != FALSE,
+                                       run.glyphIndices[i],
+                                       static_cast<std::uint8_t>(gx.step)};
+            std::shared_ptr<const GlyphCoverage> coverage = cache.find(key);
+            if (coverage) {
+                countGlyphReused();
+            } else {
+                auto fresh = std::make_shared<GlyphCoverage>();
+                if (!rasterizeGlyph(run, i, mode, gx.step, steps, *fresh))
+                    return false;
+                countGlyphRasterized();
+                coverage = fresh;
+                cache.insert(key, coverage, ComPtr<IDWriteFontFace>(run.fontFace));
+            }
+            if (coverage->mask.empty())
+                continue;
+            RECT rect = coverage->bounds;
+            OffsetRect(&rect, ox + gx.whole, oy + gy.whole);
+            const int left = rect.left, top = rect.top;
+            if (!IntersectRect(&rect, &rect, &bitmap))
+                continue;
+            UnionRect(&area, &area, &rect);
+            bytes = std::max(bytes, coverage->bytes);
+            placed.push_back({std::move(coverage), left, top, rect});
+        }
+        if (IsRectEmpty(&area))
+            return true;
+        GlyphCoverage combined;
+        combined.bounds = area;
+        combined.bytes = bytes;
+        const int areaWidth = area.right - area.left;
+        combined.mask.assign(std::size_t(areaWidth) * std::size_t(area.bottom - area.top) * bytes, 0);
+        for (const Placed& glyph : placed) {
+            const GlyphCoverage& c = *glyph.coverage;
+            const int cw = c.bounds.right - c.bounds.left;
+            for (int y = glyph.rect.top; y < glyph.rect.bottom; ++y) {
+                BYTE* out = combined.mask.data() + (std::size_t(y - area.top) * areaWidth) * bytes;
+                for (int x = glyph.rect.left; x < glyph.rect.right; ++x) {
+                    const BYTE* in =
+                        c.mask.data() + (std::size_t(y - glyph.top) * cw + std::size_t(x - glyph.left)) * c.bytes;
+                    for (int b = 0; b < bytes; ++b)
+                        out[std::size_t(x - area.left) * bytes + b] |= in[c.bytes == bytes ? b : 0];
+                }
+            }
+        }
+        blendCoverage(combined, 0, 0, color);
         return true;
     }
 
@@ -243,11 +422,12 @@ private:
     CoverageTarget& target_;
     float scale_;
     Rgba textColor_;
+    GlyphRunRaster raster_;
 };
 
 }  // namespace
 
-TextRasterResult rasterizeTextBitmap(TextBitmapJob& job, float scale) {
+TextRasterResult rasterizeTextBitmap(TextBitmapJob& job, float scale, GlyphRunRaster raster) {
     ensureGraphicsFactories();
     IDWriteFactory* factory = sharedDWriteFactory();
     if (!factory || job.width == 0 || job.height == 0 || !(scale > 0))
@@ -261,7 +441,7 @@ TextRasterResult rasterizeTextBitmap(TextBitmapJob& job, float scale) {
         return TextRasterResult::Failed;
     CoverageTarget target(job);
     const ComPtr<RasterRenderer> renderer =
-        base::MakeComObject<RasterRenderer>(factory, target, scale, Rgba{job.r, job.g, job.b, 1.0f});
+        base::MakeComObject<RasterRenderer>(factory, target, scale, Rgba{job.r, job.g, job.b, 1.0f}, raster);
     const HRESULT hr = layout->Draw(nullptr, renderer.Get(), job.originX, job.originY);
     if (FAILED(hr) || renderer->failed || renderer->colorGlyphs) {
         job.pixels.clear();
