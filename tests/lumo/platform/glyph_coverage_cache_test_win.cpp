@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,44 @@ TEST(GlyphCoverageCacheTest, StaysWithinItsBoundsAndEmptiesOnReset) {
     resetRenderCaches();
     EXPECT_EQ(glyphCoverageCacheStats().entries, 0u);
     EXPECT_EQ(glyphCoverageCacheStats().bytes, 0u);
+}
+
+// Past its entries the cache lets the least recently used go: one looked up since stays, the oldest untouched
+// one leaves.
+TEST(GlyphCoverageCacheTest, PushesOutTheLeastRecentlyUsed) {
+    GlyphCoverageCache cache;
+    const auto keyOf = [](std::size_t i) {
+        GlyphCoverageKey key;
+        key.emSize = 12;
+        key.scale = 1;
+        key.glyph = static_cast<std::uint16_t>(i);
+        return key;
+    };
+    const auto mask = [] {
+        auto coverage = std::make_shared<GlyphCoverage>();
+        coverage->bounds = {0, 0, 4, 4};
+        coverage->mask.assign(16, 0x80);
+        return coverage;
+    };
+    for (std::size_t i = 0; i < kGlyphCoverageCacheMaxEntries; ++i)
+        cache.insert(keyOf(i), mask(), nullptr);
+    ASSERT_EQ(cache.size(), kGlyphCoverageCacheMaxEntries);
+    ASSERT_NE(cache.find(keyOf(0)), nullptr);  // now the most recent
+    cache.insert(keyOf(kGlyphCoverageCacheMaxEntries), mask(), nullptr);
+    EXPECT_EQ(cache.size(), kGlyphCoverageCacheMaxEntries);
+    EXPECT_NE(cache.find(keyOf(0)), nullptr);
+    EXPECT_EQ(cache.find(keyOf(1)), nullptr);
+    EXPECT_NE(cache.find(keyOf(kGlyphCoverageCacheMaxEntries)), nullptr);
+    EXPECT_EQ(cache.bytes(), kGlyphCoverageCacheMaxEntries * GlyphCoverageCache::chargedSize(*mask()));
+    // A mask above the kept size is not kept, and pushes nothing out.
+    auto huge = std::make_shared<GlyphCoverage>();
+    huge->mask.assign(kGlyphCoverageMaxKeptBytes + 1, 0x80);
+    cache.insert(keyOf(60000), huge, nullptr);
+    EXPECT_EQ(cache.find(keyOf(60000)), nullptr);
+    EXPECT_NE(cache.find(keyOf(2)), nullptr);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
 }
 
 }  // namespace
