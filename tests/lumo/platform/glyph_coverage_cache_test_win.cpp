@@ -13,49 +13,13 @@
 #include "lumo/platform/text_bitmap_sheet_win.h"
 #include "lumo/platform/text_layout.h"
 #include "lumo/platform/text_raster_win.h"
+#include "text_raster_case_win.h"
 
 namespace lumo {
 namespace {
 
-struct GlyphCase {
-    const char* name;
-    std::string text;
-    const char* family;
-    float size;
-    int weight;
-    float scale;
-    float originX, originY;
-    std::vector<TextFontRange> ranges;
-    int direction = 0;
-    std::uint32_t width = 0;  // 0: the text's own width and a margin; else a bitmap narrower than the text
-};
-
-// The case's text laid out and placed in a bitmap of its own; `keep` holds the layout.
-TextBitmapJob jobFor(const GlyphCase& c, TextLayout& keep) {
-    Font font(c.family, c.size);
-    font.weight = c.weight;
-    TextBitmapJob job;
-    TextLayoutParams params;
-    params.direction = c.direction;
-    if (!buildNativeTextLayout(c.text, font, params, keep, c.ranges) || !keep.native)
-        return job;
-    job.layout = static_cast<IDWriteTextLayout*>(keep.native->layout);
-    job.text = c.text;
-    if (!c.ranges.empty()) {
-        job.font = font;
-        job.params = params;
-        job.ranges = c.ranges;
-    }
-    job.originX = c.originX;
-    job.originY = c.originY;
-    job.r = 0.1f, job.g = 0.2f, job.b = 0.6f;
-    job.width = c.width ? c.width : static_cast<std::uint32_t>((keep.width + 6) * c.scale) + 2;
-    job.height = static_cast<std::uint32_t>((keep.height + 6) * c.scale) + 2;
-    return job;
-}
-
 // The case drawn into fresh pixels.
-std::vector<std::uint32_t> draw(const GlyphCase& c, GlyphRunRaster raster) {
+std::vector<std::uint32_t> draw(const RasterCase& c, GlyphRunRaster raster) {
     TextLayout keep;
     TextBitmapJob job = jobFor(c, keep);
     if (!job.layout)
@@ -84,21 +48,15 @@ std::string firstDifference(const std::vector<std::uint32_t>& a, const std::vect
     return text;
 }
 
-std::uint32_t widthOf(const GlyphCase& c) {
+std::uint32_t widthOf(const RasterCase& c) {
     TextLayout keep;
     return jobFor(c, keep).width;
 }
 
 // Glyphs drawn one by one from the glyph cache, cold and warm, give the pixels the run's own analysis gives.
 TEST(GlyphCoverageCacheTest, CachedGlyphsDrawWhatWholeRunsDraw) {
-    TextFontRange red;
-    red.start = 4;
-    red.length = 3;
-    red.hasColor = true;
-    red.color = {0.8f, 0.0f, 0.0f, 1.0f};
-    red.font = Font("default", 16);
-    red.underline = true;
-    const GlyphCase cases[] = {
+    const TextFontRange red = RedUnderlinedRange();
+    const RasterCase cases[] = {
         {"label", "Total Keys", "default", 14, 400, 1.0f, 3, 3, {}},
         {"typed word", "abcdefghijklmnopqrstuvwxy", "default", 20, 600, 1.0f, 5, 4, {}},
         {"bold fraction", "Shift + PgDn", "default", 13.5f, 700, 1.0f, 3.4f, 3.7f, {}},
@@ -119,7 +77,7 @@ TEST(GlyphCoverageCacheTest, CachedGlyphsDrawWhatWholeRunsDraw) {
          1},
         {"cut by the bitmap", "a text wider than its bitmap", "default", 18, 400, 1.5f, -7.3f, 2, {}, 0, 90},
     };
-    for (const GlyphCase& c : cases) {
+    for (const RasterCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint32_t width = widthOf(c);
         const std::vector<std::uint32_t> wholeRun = draw(c, GlyphRunRaster::WholeRun);
@@ -142,8 +100,8 @@ TEST(GlyphCoverageCacheTest, CachedGlyphsDrawWhatWholeRunsDraw) {
 // A word that grows by a letter costs that letter alone.
 TEST(GlyphCoverageCacheTest, AGrownWordRasterisesOnlyItsNewGlyph) {
     resetRenderCaches();
-    const GlyphCase shorter{"shorter", "abcdefgh", "default", 20, 600, 1.0f, 5, 4, {}};
-    const GlyphCase longer{"longer", "abcdefghi", "default", 20, 600, 1.0f, 5, 4, {}};
+    const RasterCase shorter{"shorter", "abcdefgh", "default", 20, 600, 1.0f, 5, 4, {}};
+    const RasterCase longer{"longer", "abcdefghi", "default", 20, 600, 1.0f, 5, 4, {}};
     ASSERT_FALSE(draw(shorter, GlyphRunRaster::CachedGlyphs).empty());
     const GlyphCoverageCacheStats before = glyphCoverageCacheStats();
     ASSERT_FALSE(draw(longer, GlyphRunRaster::CachedGlyphs).empty());

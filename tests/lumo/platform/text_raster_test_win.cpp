@@ -19,46 +19,12 @@
 #include "lumo/platform/text_layout.h"
 #include "lumo/platform/text_raster_win.h"
 #include "pixel_support.h"
+#include "text_raster_case_win.h"
 
 namespace lumo {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-struct RasterCase {
-    const char* name;
-    std::string text;
-    const char* family;
-    float size;
-    int weight;
-    float scale;
-    float originX, originY;
-    std::vector<TextFontRange> ranges;
-    int direction = 0;
-};
-
-TextBitmapJob jobFor(const RasterCase& c, TextLayout& keep) {
-    Font font(c.family, c.size);
-    font.weight = c.weight;
-    TextBitmapJob job;
-    TextLayoutParams params;
-    params.direction = c.direction;
-    if (!buildNativeTextLayout(c.text, font, params, keep, c.ranges) || !keep.native)
-        return job;
-    job.layout = static_cast<IDWriteTextLayout*>(keep.native->layout);
-    job.text = c.text;
-    if (!c.ranges.empty()) {
-        job.font = font;
-        job.params = params;
-        job.ranges = c.ranges;
-    }
-    job.originX = c.originX;
-    job.originY = c.originY;
-    job.r = 0.1f, job.g = 0.2f, job.b = 0.6f;
-    job.width = static_cast<std::uint32_t>((keep.width + 6) * c.scale) + 2;
-    job.height = static_cast<std::uint32_t>((keep.height + 6) * c.scale) + 2;
-    return job;
-}
 
 int channel(std::uint32_t pixel, int shift) {
     return static_cast<int>((pixel >> shift) & 0xFF);
@@ -90,13 +56,7 @@ TEST(TextRasterTest, DrawsWhatDirect2DDraws) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     ASSERT_HRESULT_SUCCEEDED(
         CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wic)));
-    TextFontRange red;
-    red.start = 4;
-    red.length = 3;
-    red.hasColor = true;
-    red.color = {0.8f, 0.0f, 0.0f, 1.0f};
-    red.font = Font("default", 16);
-    red.underline = true;
+    const TextFontRange red = RedUnderlinedRange();
     const RasterCase cases[] = {
         {"label", "Total Keys", "default", 14, 400, 1.0f, 3, 3, {}},
         {"bold fraction", "Shift + PgDn", "default", 13.5f, 700, 1.0f, 3.4f, 3.7f, {}},
