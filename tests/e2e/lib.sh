@@ -443,6 +443,25 @@ e2e_start() {
   E2E_PIDS+=("$E2E_LAST_PID")
 }
 
+# e2e_run_to_end LOG SECONDS EXE ARGS...: runs EXE (in $E2E_DIR) with ARGS to its end, at most SECONDS, its output
+# in $E2E_DIR/LOG, and returns its status. A run that ended with a failure before it wrote anything (a start Wine
+# did not carry out, seen on a loaded machine: status 1 and not even Wine's own lines) is named and run once more.
+# Only for programs that always write a line when they run.
+e2e_run_to_end() {
+  local log=$1 seconds=$2 _run_try _run_status
+  shift 2
+  for _run_try in 1 2; do
+    (cd "$E2E_DIR" && timeout "$seconds" "$WINE" "$@" >"$E2E_DIR/$log" 2>&1)
+    _run_status=$?
+    ((_run_status == 0)) || [[ -s $E2E_DIR/$log ]] || ((_run_try == 2)) || {
+      e2e_log "$1 ended with status $_run_status before it wrote anything; running it again"
+      continue
+    }
+    return "$_run_status"
+  done
+  return "$_run_status"
+}
+
 # The programs' log: everything e2e_start runs writes to $E2E_DIR/wine.log.
 # e2e_log_mark -> lines so far; e2e_log_since N -> the lines after the first N; e2e_log_has_since N TEXT.
 e2e_log_mark() { wc -l <"$E2E_DIR/wine.log"; }

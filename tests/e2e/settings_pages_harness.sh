@@ -32,10 +32,10 @@ shot_options() {
 }
 
 # run_tool LOG ARGS...: settings-page-shot.exe with ARGS, its output in $E2E_DIR/LOG; fails when a font
-# is missing or it did not end with exit code 0.
+# is missing or it did not end with exit code 0 (a start that wrote nothing is made once more).
 run_tool() {
   local log=$1; shift
-  (cd "$E2E_DIR" && timeout 600 "$WINE" settings-page-shot.exe "$@" >"$log" 2>&1)
+  e2e_run_to_end "$log" 600 settings-page-shot.exe "$@"
   local rc=$?
   grep -F "[Shot]" "$E2E_DIR/$log" >&2
   ! grep -qF "MISSING" "$E2E_DIR/$log" || e2e_fail "a font of the settings window is missing"
