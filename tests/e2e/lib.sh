@@ -443,6 +443,35 @@ e2e_start() {
   E2E_PIDS+=("$E2E_LAST_PID")
 }
 
+# e2e_window_shown CLASS: window-probe.exe (copied into $E2E_DIR) finds a top-level window of class CLASS.
+e2e_window_shown() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" >/dev/null 2>&1); }
+# e2e_start_window SECONDS CLASS EXE ARGS...: starts EXE as e2e_start does and waits, at most SECONDS, until
+# a window of class CLASS is there (e2e_window_shown) or the program has ended. A start that shows no window
+# (seen on a loaded machine: the program showed none and wrote nothing, and Wine wrote nothing either) is
+# named, with whether its process ended (and its status) or still ran, ended, and made once more. Returns 1
+# when the second start shows none either; E2E_LAST_PID is the last start's process.
+e2e_start_window() {
+  local seconds=$1 class=$2 _window_try _window_seen _window_status
+  shift 2
+  _window_up() { e2e_window_shown "$class" && _window_seen=1 || e2e_exited "$E2E_LAST_PID"; }
+  for _window_try in 1 2; do
+    _window_seen=0
+    e2e_start "$@"
+    e2e_wait_paced "$seconds" _window_up
+    ((_window_seen)) && return 0
+    if e2e_exited "$E2E_LAST_PID"; then
+      wait "$E2E_LAST_PID" 2>/dev/null
+      _window_status="ended with status $?"
+    else
+      _window_status="still ran"
+      kill "$E2E_LAST_PID" 2>/dev/null
+      wait "$E2E_LAST_PID" 2>/dev/null
+    fi
+    e2e_log "$1 showed no window of class $class (start $_window_try; its process $_window_status)"
+  done
+  return 1
+}
+
 # e2e_run_to_end LOG SECONDS EXE ARGS...: runs EXE (in $E2E_DIR) with ARGS to its end, at most SECONDS, its output
 # in $E2E_DIR/LOG, and returns its status. A run that ended with a failure before it wrote anything (a start Wine
 # did not carry out, seen on a loaded machine: status 1 and not even Wine's own lines) is named and run once more.
@@ -674,9 +703,7 @@ e2e_pattern_region() {
   e2e_desktop_origin
   dx=$desk_x
   dy=$desk_y
-  e2e_start pattern-window.exe 40 60 520 360
-  e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
-    e2e_fail "the pattern window did not appear"
+  e2e_start_window 30 QuorvE2EPattern pattern-window.exe 40 60 520 360 || e2e_fail "the pattern window did not appear"
   e2e_start_quorv
   e2e_wait_for 20 e2e_pattern_shown ||
     e2e_fail "the pattern is not on screen: $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120)))"

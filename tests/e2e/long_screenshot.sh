@@ -105,10 +105,9 @@ panel_gone() { [[ -z $(panel_status) ]]; }
 # loaded Wine can take longer to hand a message to another process (error 1460, a time-out). Such a run
 # is logged and tried once more with a fresh page; any other ending counts.
 for attempt in 1 2; do
-  e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" "Z:${page//\//\\}"
+  e2e_start_window 30 QuorvE2EScroll scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" \
+    "Z:${page//\//\\}" || e2e_fail "the scrolling window did not appear"
   SCROLL_PID=$E2E_LAST_PID
-  e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
-    e2e_fail "the scrolling window did not appear"
   e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
   start_long_screenshot
   began=$(date +%s%N)
@@ -164,8 +163,7 @@ diff=$(compare -metric AE "$E2E_DIR/long-opaque.png" "$E2E_DIR/page.png" null: 2
 e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
 
 # A window that ignores the wheel: the capture stops, its image kept.
-e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" 0
-e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
+e2e_start_window 30 QuorvE2EScroll scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" 0 ||
   e2e_fail "the still window did not appear"
 # It is drawn when its view shows the page's top rows (the first window, closed at the page's end, showed
 # others).

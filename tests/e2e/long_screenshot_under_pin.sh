@@ -40,9 +40,8 @@ pin_right=$((pin_left + pin_width)) pin_bottom=$((pin_top + pin_height))
 e2e_desktop_origin
 dx=$desk_x dy=$desk_y
 page=$E2E_DIR/page.bmp
-e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" "Z:${page//\//\\}"
-e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
-  e2e_fail "the scrolling window did not appear"
+e2e_start_window 30 QuorvE2EScroll scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" \
+  "Z:${page//\//\\}" || e2e_fail "the scrolling window did not appear"
 e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
 e2e_start_quorv
 

@@ -53,9 +53,7 @@ printf '%s' "$peer_text" | qrencode -s 6 -m 4 -o "$E2E_DIR/peer.png" || e2e_fail
 convert "$E2E_DIR/peer.png" -type TrueColor BMP3:"$E2E_DIR/peer.bmp" || e2e_fail "cannot convert the code to BMP"
 size=$(identify -format '%w' "$E2E_DIR/peer.png")
 ix=60 iy=60
-e2e_start image-window.exe $ix $iy peer.bmp
-e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EImage >/dev/null 2>&1" ||
-  e2e_fail "the image window did not appear"
+e2e_start_window 30 QuorvE2EImage image-window.exe $ix $iy peer.bmp || e2e_fail "the image window did not appear"
 image_painted() { e2e_screenshot "$E2E_DIR/image.png" && [[ $(zbarimg --quiet --raw "$E2E_DIR/image.png" 2>/dev/null) == "$peer_text" ]]; }
 e2e_wait_for 20 image_painted || e2e_fail "the qrencode image is not on screen"
 

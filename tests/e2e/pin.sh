@@ -124,10 +124,8 @@ menu_copy_puts_the_image_on_the_clipboard
 # Another window under the pin, clicked away from the pin, comes to the front: the pin (faded to 95 %)
 # stays above it. The new window's pattern starts at another origin, so it would show other pixels there.
 pin_stays_above_a_clicked_window() {
-  e2e_start pattern-window.exe 0 0 640 520
   pattern_front() { [[ $(e2e_window_query front QuorvE2EPattern) == front ]]; }
-  e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
-    e2e_fail "the second pattern window did not appear"
+  e2e_start_window 30 QuorvE2EPattern pattern-window.exe 0 0 640 520 || e2e_fail "the second pattern window did not appear"
   xdotool mousemove $((dx + 500)) $((dy + 420)) click 1
   e2e_wait_paced 10 pattern_front || e2e_fail "the clicked window did not come to the front: $(e2e_window_query front QuorvE2EPattern)"
   xdotool mousemove $((dx + 640)) $((dy + 700))
