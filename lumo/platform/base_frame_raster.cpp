@@ -18,25 +18,25 @@ inline std::uint32_t scaleChannel(std::uint32_t c, std::uint32_t a) {
     return (c * a + 0xffu) >> 8;
 }
 
+// One rectangle's colour, premultiplied, ready for the row loop.
+struct RowRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::uint32_t color = 0;
+    std::uint32_t inverse = 0;  // 255 - alpha; 0 for an opaque fill
+};
+
 }  // namespace
 
-void copyBaseBitmap(std::uint32_t* target, int width, int height, const std::uint32_t* source, int sourceWidth,
-                    int sourceHeight, int dx, int dy) {
+void composeBaseFrame(std::uint32_t* target, int width, int height, const std::uint32_t* source, int sourceWidth,
+                      int sourceHeight, int dx, int dy, const std::vector<SolidPixelRect>& rects) {
     if (width <= 0 || height <= 0 || dx > 0 || dy > 0 || dx + sourceWidth < width || dy + sourceHeight < height)
         return;
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = source + std::size_t(y - dy) * std::size_t(sourceWidth) + std::size_t(-dx);
-        std::memcpy(target + std::size_t(y) * std::size_t(width), row, std::size_t(width) * 4);
-    }
-}
-
-void blendSolidRects(std::uint32_t* target, int width, int height, const std::vector<SolidPixelRect>& rects) {
+    std::vector<RowRect> shown;
+    shown.reserve(rects.size());
     for (const SolidPixelRect& rect : rects) {
-        const int left = std::clamp(rect.left, 0, width);
-        const int right = std::clamp(rect.right, 0, width);
-        const int top = std::clamp(rect.top, 0, height);
-        const int bottom = std::clamp(rect.bottom, 0, height);
-        if (left >= right || top >= bottom || rect.a == 0)
+        RowRect row{std::clamp(rect.left, 0, width), std::clamp(rect.top, 0, height), std::clamp(rect.right, 0, width),
+                    std::clamp(rect.bottom, 0, height)};
+        if (row.left >= row.right || row.top >= row.bottom || rect.a == 0)
             continue;
         std::uint32_t r = rect.r, g = rect.g, b = rect.b;
         const std::uint32_t a = rect.a;
@@ -45,17 +45,25 @@ void blendSolidRects(std::uint32_t* target, int width, int height, const std::ve
             g = scaleChannel(g, a);
             b = scaleChannel(b, a);
         }
-        const std::uint32_t color = (a << 24) | (r << 16) | (g << 8) | b;
-        const std::size_t count = std::size_t(right - left);
-        for (int y = top; y < bottom; ++y) {
-            std::uint32_t* dst = target + std::size_t(y) * std::size_t(width) + std::size_t(left);
-            if (a == 255) {
-                std::fill_n(dst, count, color);
+        row.color = (a << 24) | (r << 16) | (g << 8) | b;
+        row.inverse = 255 - a;
+        shown.push_back(row);
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* line = target + std::size_t(y) * std::size_t(width);
+        const std::uint32_t* from = source + std::size_t(y - dy) * std::size_t(sourceWidth) + std::size_t(-dx);
+        std::memcpy(line, from, std::size_t(width) * 4);
+        for (const RowRect& rect : shown) {
+            if (y < rect.top || y >= rect.bottom)
+                continue;
+            std::uint32_t* dst = line + rect.left;
+            const std::size_t count = std::size_t(rect.right - rect.left);
+            if (rect.inverse == 0) {
+                std::fill_n(dst, count, rect.color);
                 continue;
             }
-            const std::uint32_t inverse = 255 - a;
             for (std::size_t x = 0; x < count; ++x)
-                dst[x] = color + scaleWord(dst[x], inverse);
+                dst[x] = rect.color + scaleWord(dst[x], rect.inverse);
         }
     }
 }

@@ -18,11 +18,10 @@ struct SolidPixelRect {
 };
 
 // The bitmap `source` (sourceWidth x sourceHeight words, row-major) placed with its top-left corner at
-// (dx, dy) copied into `target` (width x height words, stride = width). The bitmap must cover the target.
-void copyBaseBitmap(std::uint32_t* target, int width, int height, const std::uint32_t* source, int sourceWidth,
-                    int sourceHeight, int dx, int dy);
-
-// Each rectangle, clipped to the target, blended over `target` in turn.
-void blendSolidRects(std::uint32_t* target, int width, int height, const std::vector<SolidPixelRect>& rects);
+// (dx, dy) copied into `target` (width x height words, stride = width), and each rectangle, clipped to the
+// target, blended over it in turn. The bitmap must cover the target. Row by row: each row is blended while
+// it is still in the cache, so a desktop under its dim costs one pass over memory, not two.
+void composeBaseFrame(std::uint32_t* target, int width, int height, const std::uint32_t* source, int sourceWidth,
+                      int sourceHeight, int dx, int dy, const std::vector<SolidPixelRect>& rects);
 
 }  // namespace lumo

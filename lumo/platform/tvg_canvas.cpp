@@ -348,8 +348,8 @@ bool ThorvgCanvas::finishOverBase() {
     base_.reset();
     ++baseFrames_;
     baseRectsOpen_ = false;
-    copyBaseBitmap(targetPixels_, width_, height_, base.pixels, base.width, base.height, base.dx, base.dy);
-    blendSolidRects(targetPixels_, width_, height_, baseRects_);
+    composeBaseFrame(targetPixels_, width_, height_, base.pixels, base.width, base.height, base.dx, base.dy,
+                     baseRects_);
     baseRects_.clear();
     auto& paints = target_->paints();
     std::vector<tvg::Paint*> rest(std::next(paints.begin(), std::ptrdiff_t(std::min(base.hidden, paints.size()))),
