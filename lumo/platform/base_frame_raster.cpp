@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumo {
 namespace {
 
@@ -16,6 +20,25 @@ inline std::uint32_t scaleWord(std::uint32_t c, std::uint32_t a) {
 
 inline std::uint32_t scaleChannel(std::uint32_t c, std::uint32_t a) {
     return (c * a + 0xffu) >> 8;
+}
+
+// dst[x] = color + scaleWord(dst[x], inverse) over a span. Each channel times (inverse + 1) fits 16 bits, so
+// eight channels go through one 16-bit multiply; the words come out the same as one at a time.
+void blendSpan(std::uint32_t* dst, std::size_t count, std::uint32_t color, std::uint32_t inverse) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(inverse + 1));
+    const __m128i add = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= count; x += 4) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(words, zero), factor), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(words, zero), factor), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(low, high), add));
+    }
+#endif
+    for (; x < count; ++x)
+        dst[x] = color + scaleWord(dst[x], inverse);
 }
 
 // One rectangle's colour, premultiplied, ready for the row loop.
@@ -62,8 +85,7 @@ void composeBaseFrame(std::uint32_t* target, int width, int height, const std::u
                 std::fill_n(dst, count, rect.color);
                 continue;
             }
-            for (std::size_t x = 0; x < count; ++x)
-                dst[x] = rect.color + scaleWord(dst[x], rect.inverse);
+            blendSpan(dst, count, rect.color, rect.inverse);
         }
     }
 }
