@@ -103,8 +103,11 @@ ThorvgCanvas::ThorvgCanvas(tvg::Canvas* target) : lease_(detail::acquireRuntimeL
 
 ThorvgCanvas::~ThorvgCanvas() {
     deferred_.reset();
-    if (target_)
+    if (target_) {
         target_->sync();
+        if (underBase_)
+            target_->clear(true);  // a picture of it reads underBase_
+    }
     retained_.clear();  // releases the cache's references; the target still owns paints it holds
     roundRectCache_.clear();
     clip_ = {};
@@ -149,6 +152,7 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
         return;
     target_->sync();
     target_->clear(true);
+    underBase_.reset();
     ++frameSerial_;
     trimRetained();
     layer_ = nullptr;
@@ -394,10 +398,10 @@ bool ThorvgCanvas::finishOverBase() {
         return true;  // the rest lies outside the target
     const int w = right - left;
     const int h = bottom - top;
-    std::vector<std::uint32_t> under(std::size_t(w) * std::size_t(h));
+    underBase_.reset(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
     for (int y = 0; y < h; ++y) {
         std::copy_n(targetPixels_ + std::size_t(top + y) * std::size_t(pixelsWidth_) + std::size_t(left), w,
-                    under.data() + std::size_t(y) * std::size_t(w));
+                    underBase_.get() + std::size_t(y) * std::size_t(w));
     }
     if (w != width_ || h != height_) {
         std::uint32_t* first = targetPixels_ + std::size_t(top) * std::size_t(pixelsWidth_) + std::size_t(left);
@@ -406,7 +410,7 @@ bool ThorvgCanvas::finishOverBase() {
         scene->translate(static_cast<float>(-left), static_cast<float>(-top));
     }
     auto picture = tvg::Picture::gen();
-    if (picture->load(under.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), true) !=
+    if (picture->load(underBase_.get(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), false) !=
             tvg::Result::Success ||
         target_->push(std::move(picture)) != tvg::Result::Success ||
         target_->push(std::move(scene)) != tvg::Result::Success) {
