@@ -292,6 +292,25 @@ std::shared_ptr<Image> Image::fromSharedPixels(std::shared_ptr<const void> owner
     return image;
 }
 
+bool Image::sharedPixelsOpaque() const {
+    std::uint8_t known = sharedOpacity_.load(std::memory_order_relaxed);
+    if (known == 0) {
+        // A plain reduction over blocks, which the compiler vectorises.
+        constexpr std::size_t kBlock = 4096;
+        known = 1;
+        for (std::size_t at = 0; at < sharedPixels_.size() && known == 1; at += kBlock) {
+            const std::size_t end = std::min(sharedPixels_.size(), at + kBlock);
+            std::uint32_t all = 0xFFFFFFFFu;
+            for (std::size_t i = at; i < end; ++i)
+                all &= sharedPixels_[i];
+            if ((all >> 24) != 0xFFu)
+                known = 2;
+        }
+        sharedOpacity_.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
 std::shared_ptr<Image> Image::fromData(const void* data, std::size_t length, std::uint64_t maxPixels) {
     return decodeBytes(static_cast<const char*>(data), length, maxPixels);
 }

@@ -2,6 +2,7 @@
 // The toolkit's decoded image: a still picture or an animation held by the vector renderer, with its
 // natural size. Images are made by the three factories and never change afterwards.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,8 @@ public:
     bool hasAnimation() const { return animation_ != nullptr; }
     // The borrowed words of an image made by fromSharedPixels (empty for the other factories).
     std::span<const std::uint32_t> sharedPixels() const { return sharedPixels_; }
+    // Whether every one of those words has alpha 255; looked at once, as they never change.
+    bool sharedPixelsOpaque() const;
 
     // The picture the canvas copies when drawing: the animation's when there is one, else the still one.
     const tvg::Picture* drawablePicture() const;
@@ -61,6 +64,7 @@ private:
     // Borrowed pixels' holder; declared before the picture so that it goes after it.
     std::shared_ptr<const void> pixelOwner_;
     std::span<const std::uint32_t> sharedPixels_;
+    mutable std::atomic<std::uint8_t> sharedOpacity_{0};  // 0 not looked at yet, 1 opaque, 2 not
     std::unique_ptr<tvg::Picture> picture_;
     std::unique_ptr<tvg::Animation> animation_;
     float width_ = 0;

@@ -78,20 +78,6 @@ bool paintReach(const tvg::Paint& paint, Rect& box, bool withClip) {
     return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom);
 }
 
-// Whether every word has alpha 255 (a plain reduction over blocks, which the compiler vectorises).
-bool allOpaque(std::span<const std::uint32_t> words) {
-    constexpr std::size_t kBlock = 4096;
-    for (std::size_t at = 0; at < words.size(); at += kBlock) {
-        const std::size_t end = std::min(words.size(), at + kBlock);
-        std::uint32_t all = 0xFFFFFFFFu;
-        for (std::size_t i = at; i < end; ++i)
-            all &= words[i];
-        if ((all >> 24) != 0xFFu)
-            return false;
-    }
-    return true;
-}
-
 // A whole number of pixels small enough to be an int.
 bool wholePixel(float v) {
     return std::fabs(v) < 1.0e7f && std::floor(v) == v;
@@ -317,7 +303,7 @@ std::optional<ThorvgCanvas::FrameBase> ThorvgCanvas::frameBaseFor(const Image& i
     if (dx > 0 || dy > 0 || dx + iw < width_ || dy + ih < height_)
         return std::nullopt;
     // A bitmap hides what was drawn before it only where it is opaque.
-    if (framePushes_ != framePushesUnseen_ && !allOpaque(pixels))
+    if (framePushes_ != framePushesUnseen_ && !image.sharedPixelsOpaque())
         return std::nullopt;
     return FrameBase{pixels.data(), iw, ih, dx, dy, framePushes_};
 }
@@ -410,9 +396,18 @@ bool ThorvgCanvas::finishOverBase() {
         scene->translate(static_cast<float>(-left), static_cast<float>(-top));
     }
     auto picture = tvg::Picture::gen();
-    if (picture->load(underBase_.get(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), false) !=
-            tvg::Result::Success ||
-        target_->push(std::move(picture)) != tvg::Result::Success ||
+    const auto uw = static_cast<std::uint32_t>(w), uh = static_cast<std::uint32_t>(h);
+    float loadedWidth = 0, loadedHeight = 0;
+    if (picture->load(underBase_.get(), uw, uh, false) != tvg::Result::Success ||
+        picture->size(&loadedWidth, &loadedHeight) != tvg::Result::Success || loadedWidth != float(w) ||
+        loadedHeight != float(h)) {
+        // The renderer shares an uncopied bitmap's loader by its address: a picture still holding earlier
+        // words at this address would come back with their size. Those words are copied instead.
+        picture = tvg::Picture::gen();
+        if (picture->load(underBase_.get(), uw, uh, true) != tvg::Result::Success)
+            return false;
+    }
+    if (target_->push(std::move(picture)) != tvg::Result::Success ||
         target_->push(std::move(scene)) != tvg::Result::Success) {
         return false;
     }
