@@ -98,17 +98,75 @@ bool JsonValueNestsDeeperThan(const nlohmann::json& value, int maxDepth) {
 
 namespace {
 
-// Parses a text already known to nest no deeper than kMaxJsonDepth.
-nlohmann::json ParseCheckedJsonText(std::string_view text) {
+// nlohmann's document builder with a bound on nesting: a container deeper than kMaxJsonDepth ends the parse, so a
+// text is checked and parsed in one pass.
+class DepthLimitedDom {
+public:
+    using json = nlohmann::json;
+    explicit DepthLimitedDom(json& out) : dom_(out, /*allow_exceptions=*/false) {}
+
+    bool tooDeep() const { return tooDeep_; }
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text) { return dom_.number_float(value, text); }
+    bool string(json::string_t& value) { return dom_.string(value); }
+    bool binary(json::binary_t& value) { return dom_.binary(value); }
+    bool start_object(std::size_t size) { return enter() && dom_.start_object(size); }
+    bool key(json::string_t& value) { return dom_.key(value); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) { return enter() && dom_.start_array(size); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
+        return dom_.parse_error(position, token, error);
+    }
+
+private:
+    bool enter() {
+        if (++depth_ > kMaxJsonDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+enum class JsonTextParse { kParsed, kInvalid, kTooDeep };
+
+// Parses `text` (a leading byte order mark skipped) into `out`, nesting no deeper than kMaxJsonDepth. The answer
+// for a text that is both invalid and too deep is kTooDeep wherever the two faults lie, as the bracket count
+// before a parse gave it.
+JsonTextParse ParseJsonWithinDepth(std::string_view text, nlohmann::json& out) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
+    nlohmann::json parsed;
+    DepthLimitedDom dom(parsed);
+    bool ok = false;
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
-                                     /*ignore_comments=*/false);
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &dom, nlohmann::json::input_format_t::json,
+                                       /*strict=*/true, /*ignore_comments=*/false);
     } catch (...) {
-        return nlohmann::json(nlohmann::json::value_t::discarded);
+        ok = false;
     }
+    if (dom.tooDeep())
+        return JsonTextParse::kTooDeep;
+    if (!ok)
+        return JsonNestsDeeperThan(text, kMaxJsonDepth) ? JsonTextParse::kTooDeep : JsonTextParse::kInvalid;
+    out = std::move(parsed);
+    return JsonTextParse::kParsed;
 }
 
 }  // namespace
@@ -147,10 +205,11 @@ std::optional<TextPosition> JsonErrorPosition(std::string_view text) {
 }
 
 nlohmann::json ParseJsonText(std::string_view text) {
-    if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
+    nlohmann::json parsed;
+    if (ParseJsonWithinDepth(text, parsed) != JsonTextParse::kParsed) {
         return nlohmann::json(nlohmann::json::value_t::discarded);
     }
-    return ParseCheckedJsonText(text);
+    return parsed;
 }
 
 bool ReadFileText(const fs::path& path, std::string& out) {
@@ -193,12 +252,13 @@ JsonFileState ReadJsonFileState(const fs::path& path, nlohmann::json& out, std::
             reason = "cannot be opened or read";
             return JsonFileState::kBroken;
         }
-        if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
+        nlohmann::json parsed;
+        const JsonTextParse parse = ParseJsonWithinDepth(text, parsed);
+        if (parse == JsonTextParse::kTooDeep) {
             reason = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return JsonFileState::kBroken;
         }
-        nlohmann::json parsed = ParseCheckedJsonText(text);
-        if (parsed.is_discarded()) {
+        if (parse == JsonTextParse::kInvalid) {
             reason = "is not valid JSON";
             if (const std::optional<TextPosition> at = JsonErrorPosition(text)) {
                 reason += fmt::format(" at line {}, column {}", at->line, at->column);

@@ -262,5 +262,56 @@ TEST(JsonNestsDeeperThanTest, CountsBracketsOutsideStringsOnly) {
     EXPECT_FALSE(JsonNestsDeeperThan(deep, 300));
 }
 
+// The parse bounds nesting as it goes: every text gets the answer that counting brackets first and parsing
+// after gave (a text both invalid and too deep is "too deep" wherever its faults lie), and a document at the
+// bound parses whole.
+TEST(ParseJsonTextTest, BoundsNestingInTheSamePassAsTheParse) {
+    const auto nested = [](int depth, std::string_view inner) {
+        return std::string(std::size_t(depth), '[') + std::string(inner) + std::string(std::size_t(depth), ']');
+    };
+    const std::string cases[] = {
+        nested(kMaxJsonDepth, "1"),
+        nested(kMaxJsonDepth + 1, "1"),
+        nested(kMaxJsonDepth + 1, "1").substr(0, 400),         // too deep, never closed
+        "{\"a\": }" + nested(kMaxJsonDepth + 1, ""),         // invalid before it goes too deep
+        nested(kMaxJsonDepth + 1, "").insert(kMaxJsonDepth + 3, "x"),  // too deep before it is invalid
+        "[" + std::string(600, ' ') + nested(1, "").append(300 * 3, ' ') + "]",
+        "[" + [] {
+            std::string wide;
+            for (int i = 0; i < 600; ++i)
+                wide += i ? ",[{}]" : "[{}]";
+            return wide;
+        }() + "]",                                              // wide, not deep: closings count down
+        "[\"" + std::string(400, '[') + "\"]",                   // brackets inside a string
+        "\xEF\xBB\xBF{\"a\": [1, {\"b\": null}]}",
+        "{\"a\": 1} {}",
+        "",
+        "{\"a\": 1e999}",
+    };
+    for (const std::string& text : cases) {
+        const bool deep = JsonNestsDeeperThan(text, kMaxJsonDepth);
+        std::string_view body = text;
+        if (body.starts_with("\xEF\xBB\xBF"))
+            body.remove_prefix(3);
+        const json reference = deep ? json(json::value_t::discarded) : json::parse(body, nullptr, false);
+        const json parsed = ParseJsonText(text);
+        const std::string shown = text.substr(0, 60);
+        ASSERT_EQ(parsed.is_discarded(), reference.is_discarded()) << shown;
+        if (!reference.is_discarded())
+            EXPECT_EQ(parsed, reference) << shown;
+
+        TempFolder folder;
+        TempFolder::WriteFile(folder / "f.json", "{\"v\": " + text + "}");
+        json out;
+        std::string reason;
+        const JsonFileState state = ReadJsonFileState(folder / "f.json", out, reason);
+        const bool fileDeep = JsonNestsDeeperThan("[" + text + "]", kMaxJsonDepth);
+        if (fileDeep)
+            EXPECT_EQ(reason, "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels") << shown;
+        else if (state != JsonFileState::kRead)
+            EXPECT_TRUE(reason.starts_with("is not valid JSON")) << shown << ": " << reason;
+    }
+}
+
 }  // namespace
 }  // namespace quorv
