@@ -287,19 +287,27 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     if (!layout || !canvas.hasTarget() || !sharedDWriteFactory())
         return false;
     registerBitmapCacheReset();
-    DWRITE_TEXT_METRICS metrics{};
-    DWRITE_OVERHANG_METRICS overhang{};
-    if (FAILED(layout->GetMetrics(&metrics)) || FAILED(layout->GetOverhangMetrics(&overhang)))
+    std::call_once(native.inkBoxOnce, [&] {
+        DWRITE_TEXT_METRICS metrics{};
+        DWRITE_OVERHANG_METRICS overhang{};
+        if (FAILED(layout->GetMetrics(&metrics)) || FAILED(layout->GetOverhangMetrics(&overhang)))
+            return;
+        native.inkBox = {
+            metrics.left, metrics.top, std::max(overhang.left, 0.0f), std::max(overhang.top, 0.0f),
+            std::max(1.0f, std::max(overhang.left, 0.0f) + metrics.widthIncludingTrailingWhitespace +
+                               std::max(overhang.right, 0.0f) + 2),
+            std::max(1.0f, std::max(overhang.top, 0.0f) + metrics.height + std::max(overhang.bottom, 0.0f) + 2)};
+        native.inkBoxKnown = true;
+    });
+    if (!native.inkBoxKnown)
         return false;
     const Matrix& m = canvas.matrix();
     const float reduced = reducedTextRasterScale(m, canvas.frameScale());
     const float s = reduced > 0.0f ? reduced : textDeviceScale(m);
-    float left = x + metrics.left - std::max(overhang.left, 0.0f) - 1;
-    float top = y + metrics.top - std::max(overhang.top, 0.0f) - 1;
-    const float width = std::max(1.0f, std::max(overhang.left, 0.0f) + metrics.widthIncludingTrailingWhitespace +
-                                           std::max(overhang.right, 0.0f) + 2);
-    const float height =
-        std::max(1.0f, std::max(overhang.top, 0.0f) + metrics.height + std::max(overhang.bottom, 0.0f) + 2);
+    float left = x + native.inkBox[0] - native.inkBox[2] - 1;
+    float top = y + native.inkBox[1] - native.inkBox[3] - 1;
+    const float width = native.inkBox[4];
+    const float height = native.inkBox[5];
     const bool snap = m[0] > 0 && m[5] == m[0] && m[1] == 0 && m[4] == 0 && s == m[0];
     if (snap) {
         left = (std::floor(left * s + m[12]) - m[12]) / s;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ struct NativeTextLayout {
     Font font;
     TextLayoutParams params;
     std::vector<TextFontRange> ranges;
+    // What a bitmap of the whole layout is sized from: the layout's left and top, its ink's overhang past them
+    // (left, top) and the bitmap's width and height (with a pixel's margin). The drawing code asks the engine
+    // once and keeps it here.
+    mutable std::once_flag inkBoxOnce;
+    mutable std::array<float, 6> inkBox{};
+    mutable bool inkBoxKnown = false;
 };
 
 class TextLayout {
