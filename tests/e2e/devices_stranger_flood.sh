@@ -31,20 +31,23 @@ session_port=$(grep -F "[Devices] network started" "$E2E_DIR/wine.log" | tail -1
   sed -E 's/.*sessions on port ([0-9]+),.*/\1/')
 [[ $session_port =~ ^[0-9]+$ ]] || e2e_fail "no session port in the log"
 
-flood() {  # COUNT NAME_BYTES -> hello-flood.exe's output in $E2E_DIR/flood.out
-  (cd "$E2E_DIR" && timeout 240 "$WINE" hello-flood.exe "$E2E_NET_ADDRESS" "$session_port" "$1" "$2" 2>>"$E2E_DIR/flood.err" |
-    tr -d '\r' >"$E2E_DIR/flood.out")
+flood() {  # COUNT NAME_BYTES -> hello-flood.exe's status, its output in $E2E_DIR/flood.out
+  local status
+  e2e_run_to_end flood.log 240 hello-flood.exe "$E2E_NET_ADDRESS" "$session_port" "$1" "$2"
+  status=$?
+  tr -d '\r' <"$E2E_DIR/flood.log" >"$E2E_DIR/flood.out"
+  return "$status"
 }
 alive() { ! e2e_exited "$E2E_QUORV_PID"; }
 
-flood 40 921600 || e2e_fail "hello-flood.exe failed: $(cat "$E2E_DIR/flood.out" "$E2E_DIR/flood.err" | tail -3)"
+flood 40 921600 || e2e_fail "hello-flood.exe failed: $(tail -3 "$E2E_DIR/flood.out")"
 e2e_log "900 KiB names: $(tr '\n' ' ' <"$E2E_DIR/flood.out")"
 grep -qE '^asked [0-9]{6}$' "$E2E_DIR/flood.out" || e2e_fail "the stranger saw no pairing code: $(cat "$E2E_DIR/flood.out")"
 e2e_wait_for 30 settings_x_window || e2e_fail "the pairing request did not bring the settings window forward"
 alive || e2e_fail "quorv.exe ended during the flood of 900 KiB names"
 e2e_log_has_since "$E2E_QUORV_FROM" "closed: invalid frame" || e2e_fail "no hello was refused for its frame's length"
 
-flood 40 16384 || e2e_fail "hello-flood.exe failed: $(cat "$E2E_DIR/flood.out" "$E2E_DIR/flood.err" | tail -3)"
+flood 40 16384 || e2e_fail "hello-flood.exe failed: $(tail -3 "$E2E_DIR/flood.out")"
 e2e_log "16 KiB names: $(tr '\n' ' ' <"$E2E_DIR/flood.out")"
 grep -qE '^hellos [1-9][0-9]*$' "$E2E_DIR/flood.out" || e2e_fail "no hello with a 16 KiB name was answered"
 # The page lays out what the snapshots brought, below the part of it on the screen: nothing there changes
