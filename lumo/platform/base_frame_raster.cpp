@@ -22,23 +22,24 @@ inline std::uint32_t scaleChannel(std::uint32_t c, std::uint32_t a) {
     return (c * a + 0xffu) >> 8;
 }
 
-// dst[x] = color + scaleWord(dst[x], inverse) over a span. Each channel times (inverse + 1) fits 16 bits, so
-// eight channels go through one 16-bit multiply; the words come out the same as one at a time.
-void blendSpan(std::uint32_t* dst, std::size_t count, std::uint32_t color, std::uint32_t inverse) {
+// dst[x] = color + scaleWord(src[x], inverse) over a span (src may be dst). Each channel times (inverse + 1)
+// fits 16 bits, so eight channels go through one 16-bit multiply; the words come out the same as one at a time.
+void blendSpan(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::uint32_t color,
+               std::uint32_t inverse) {
     std::size_t x = 0;
 #if defined(__SSE2__)
     const __m128i factor = _mm_set1_epi16(static_cast<short>(inverse + 1));
     const __m128i add = _mm_set1_epi32(static_cast<int>(color));
     const __m128i zero = _mm_setzero_si128();
     for (; x + 4 <= count; x += 4) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(words, zero), factor), 8);
         const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(words, zero), factor), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(low, high), add));
     }
 #endif
     for (; x < count; ++x)
-        dst[x] = color + scaleWord(dst[x], inverse);
+        dst[x] = color + scaleWord(src[x], inverse);
 }
 
 // One rectangle's colour, premultiplied, ready for the row loop.
@@ -72,21 +73,47 @@ void composeBaseFrame(std::uint32_t* target, int width, int height, const std::u
         row.inverse = 255 - a;
         shown.push_back(row);
     }
+    // A row whose rectangles do not overlap is written from the source in one pass: the parts under a
+    // rectangle blended (or filled) straight from it, the rest copied. Overlapping ones are laid over a
+    // copied row in turn.
+    std::vector<const RowRect*> row;
+    row.reserve(shown.size());
     for (int y = 0; y < height; ++y) {
         std::uint32_t* line = target + std::size_t(y) * std::size_t(width);
         const std::uint32_t* from = source + std::size_t(y - dy) * std::size_t(sourceWidth) + std::size_t(-dx);
-        std::memcpy(line, from, std::size_t(width) * 4);
+        row.clear();
         for (const RowRect& rect : shown) {
-            if (y < rect.top || y >= rect.bottom)
-                continue;
-            std::uint32_t* dst = line + rect.left;
-            const std::size_t count = std::size_t(rect.right - rect.left);
-            if (rect.inverse == 0) {
-                std::fill_n(dst, count, rect.color);
-                continue;
-            }
-            blendSpan(dst, count, rect.color, rect.inverse);
+            if (y >= rect.top && y < rect.bottom)
+                row.push_back(&rect);
         }
+        std::sort(row.begin(), row.end(), [](const RowRect* a, const RowRect* b) { return a->left < b->left; });
+        bool apart = true;
+        for (std::size_t i = 1; i < row.size() && apart; ++i)
+            apart = row[i]->left >= row[i - 1]->right;
+        if (!apart) {
+            std::memcpy(line, from, std::size_t(width) * 4);
+            for (const RowRect& rect : shown) {
+                if (y < rect.top || y >= rect.bottom)
+                    continue;
+                const std::size_t count = std::size_t(rect.right - rect.left);
+                if (rect.inverse == 0)
+                    std::fill_n(line + rect.left, count, rect.color);
+                else
+                    blendSpan(line + rect.left, line + rect.left, count, rect.color, rect.inverse);
+            }
+            continue;
+        }
+        int x = 0;
+        for (const RowRect* rect : row) {
+            std::memcpy(line + x, from + x, std::size_t(rect->left - x) * 4);
+            const std::size_t count = std::size_t(rect->right - rect->left);
+            if (rect->inverse == 0)
+                std::fill_n(line + rect->left, count, rect->color);
+            else
+                blendSpan(line + rect->left, from + rect->left, count, rect->color, rect->inverse);
+            x = rect->right;
+        }
+        std::memcpy(line + x, from + x, std::size_t(width - x) * 4);
     }
 }
 

@@ -19,8 +19,9 @@ struct SolidPixelRect {
 
 // The bitmap `source` (sourceWidth x sourceHeight words, row-major) placed with its top-left corner at
 // (dx, dy) copied into `target` (width x height words, stride = width), and each rectangle, clipped to the
-// target, blended over it in turn. The bitmap must cover the target. Row by row: each row is blended while
-// it is still in the cache, so a desktop under its dim costs one pass over memory, not two.
+// target, blended over it in turn. The bitmap must cover the target. Row by row, and a row under rectangles
+// that do not overlap is blended straight from the bitmap, so a desktop under its dim costs one pass over
+// memory.
 void composeBaseFrame(std::uint32_t* target, int width, int height, const std::uint32_t* source, int sourceWidth,
                       int sourceHeight, int dx, int dy, const std::vector<SolidPixelRect>& rects);
 
