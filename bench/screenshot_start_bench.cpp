@@ -1,10 +1,10 @@
 // The screenshot overlay's start path without a window, on a 3840 x 2160 desktop: the captured BGRA rows
 // become the surface's opaque image, the image surface is built with its toolbar, and its first frame is
-// painted into an offscreen surface of the desktop's size by the frame function toolkit windows use. The
-// reference is a plain copy of the same bytes, the least any start can cost. Both allocate desktop-sized
-// buffers: over many iterations the heap hands back memory already touched, while the first iteration
-// after the set-up (--benchmark_min_time=0.001 --benchmark_repetitions=N) pays for fresh pages as a
-// start in a long-running process may.
+// painted into an offscreen surface of the desktop's size by the frame function toolkit windows use, over
+// the transparent background of the overlay's window. The reference is a plain copy of the same bytes, the
+// least any start can cost. Both allocate desktop-sized buffers: over many iterations the heap hands back
+// memory already touched, while the first iteration after the set-up (--benchmark_min_time=0.001
+// --benchmark_repetitions=N) pays for fresh pages as a start in a long-running process may.
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +57,7 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
     }
     for (auto _ : state) {
         lumo::HeadlessWindow window;
+        window.options.background = {0, 0, 0, 0};  // as the overlay's popup window has it
         window.onSizeChanged(kScreenWidth, kScreenHeight);
         auto surface = std::make_shared<quorv::NativeImageSurface>(
             quorv::PixelImage(desktop), false,
