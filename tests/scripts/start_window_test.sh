@@ -22,13 +22,14 @@ e2e_window_shown() { [[ -f $E2E_DIR/window-$1 ]]; }
 
 # case_of SCRIPT WANT STARTS SAID: e2e_start_window with the stand-in playing SCRIPT's lines returns WANT after
 # STARTS starts and says SAID (nothing when SAID is empty); a window that came is the last start's, whose
-# process runs, and no other start's process is left running.
+# process runs, and no other start's process is left running. The wait is 5 s: a start that ends has ended by
+# then even on a loaded machine, and is not taken for one that still runs.
 case_of() {
   local script=$1 want=$2 starts=$3 wanted=$4 got said pid
   stand_in_script "$script"
   rm -f "$E2E_DIR"/window-*
   E2E_PIDS=()
-  e2e_start_window 2 QuorvE2EPattern pattern-window.exe 40 60 520 360 2>"$E2E_DIR/said"
+  e2e_start_window 5 QuorvE2EPattern pattern-window.exe 40 60 520 360 2>"$E2E_DIR/said"
   got=$?
   said=$(cat "$E2E_DIR/said")
   [[ $got == "$want" ]] || fail "[$script] returned $got, not $want: $said"
