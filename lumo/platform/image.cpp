@@ -14,6 +14,7 @@
 
 #include <thorvg.h>
 
+#include "lumo/platform/pixel_picture.h"
 #include "lumo/platform/png_decode.h"
 #include "lumo/platform/runtime_lease.h"
 
@@ -222,18 +223,17 @@ std::string cacheKey(const std::string& source) {
     }
 }
 
-// A picture of premultiplied ARGB words, copied or drawn where they lie; null for a size that does not
-// match the words or words the loader refuses.
+// A picture of premultiplied ARGB words; null for a size that does not match the words or words the loader
+// refuses. Drawn where they lie when `inPlace` is given (and the renderer allows it), copied otherwise.
 std::unique_ptr<tvg::Picture> pictureOverPixels(std::span<const std::uint32_t> pixels, int width, int height,
-                                                bool copy) {
+                                                bool* inPlace) {
     if (width <= 0 || height <= 0 ||
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels.size())
         return nullptr;
-    auto picture = tvg::Picture::gen();
-    if (!picture || picture->load(const_cast<std::uint32_t*>(pixels.data()), static_cast<std::uint32_t>(width),
-                                  static_cast<std::uint32_t>(height), copy) != tvg::Result::Success)
-        return nullptr;
-    return picture;
+    const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
+    if (inPlace)
+        return detail::loadPictureInPlace(pixels.data(), w, h, *inPlace);
+    return detail::loadPixelPicture(pixels.data(), w, h, true);
 }
 
 }  // namespace
@@ -264,8 +264,7 @@ std::shared_ptr<Image> Image::fromPixels(std::span<const std::uint32_t> pixels, 
     auto image = ImageFactory::make();
     if (!ImageFactory::hasLease(*image))
         return image;
-    // The loader copies the words, so the const is never written through.
-    if (auto picture = pictureOverPixels(pixels, width, height, true))
+    if (auto picture = pictureOverPixels(pixels, width, height, nullptr))
         ImageFactory::takePicture(*image, std::move(picture), static_cast<float>(width), static_cast<float>(height));
     return image;
 }
@@ -275,19 +274,14 @@ std::shared_ptr<Image> Image::fromSharedPixels(std::shared_ptr<const void> owner
     auto image = ImageFactory::make();
     if (!owner || !ImageFactory::hasLease(*image))
         return image;
-    // Uncopied words are never written: the renderer converts a bitmap only when its channel order differs
-    // from the target's, and both are ARGB.
-    auto picture = pictureOverPixels(pixels, width, height, false);
+    bool inPlace = false;
+    auto picture = pictureOverPixels(pixels, width, height, &inPlace);
     if (!picture)
         return image;
-    // The renderer shares an uncopied bitmap's loader by its address alone. A loader of earlier pixels at
-    // the same address, still held by a picture drawn from them, would come back with that bitmap's size:
-    // such a picture is dropped and the words are copied instead.
-    float w = 0, h = 0;
-    if (!pictureSize(picture.get(), w, h) || w != static_cast<float>(width) || h != static_cast<float>(height))
-        return fromPixels(pixels, width, height);
-    image->pixelOwner_ = std::move(owner);
-    image->sharedPixels_ = pixels;
+    if (inPlace) {  // a copy needs neither the owner nor the words
+        image->pixelOwner_ = std::move(owner);
+        image->sharedPixels_ = pixels;
+    }
     ImageFactory::takePicture(*image, std::move(picture), static_cast<float>(width), static_cast<float>(height));
     return image;
 }

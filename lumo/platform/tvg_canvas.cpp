@@ -9,6 +9,7 @@
 #include <thorvg.h>
 
 #include "lumo/platform/image.h"
+#include "lumo/platform/pixel_picture.h"
 #include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_log.h"
 #include "lumo/platform/retained_layer.h"
@@ -395,18 +396,11 @@ bool ThorvgCanvas::finishOverBase() {
             return false;
         scene->translate(static_cast<float>(-left), static_cast<float>(-top));
     }
-    auto picture = tvg::Picture::gen();
-    const auto uw = static_cast<std::uint32_t>(w), uh = static_cast<std::uint32_t>(h);
-    float loadedWidth = 0, loadedHeight = 0;
-    if (picture->load(underBase_.get(), uw, uh, false) != tvg::Result::Success ||
-        picture->size(&loadedWidth, &loadedHeight) != tvg::Result::Success || loadedWidth != float(w) ||
-        loadedHeight != float(h)) {
-        // The renderer shares an uncopied bitmap's loader by its address: a picture still holding earlier
-        // words at this address would come back with their size. Those words are copied instead.
-        picture = tvg::Picture::gen();
-        if (picture->load(underBase_.get(), uw, uh, true) != tvg::Result::Success)
-            return false;
-    }
+    bool inPlace = false;
+    auto picture = detail::loadPictureInPlace(underBase_.get(), static_cast<std::uint32_t>(w),
+                                              static_cast<std::uint32_t>(h), inPlace);
+    if (!picture)
+        return false;
     if (target_->push(std::move(picture)) != tvg::Result::Success ||
         target_->push(std::move(scene)) != tvg::Result::Success) {
         return false;
