@@ -27,6 +27,7 @@
 #include "lumo/platform/text_atlas.h"
 #include "lumo/platform/text_bitmap_sheet_win.h"
 #include "lumo/platform/text_draw_log.h"
+#include "lumo/platform/text_ink_win.h"
 #include "lumo/platform/text_raster_win.h"
 #include "lumo/platform/text_renderer_base_win.h"
 #include "lumo/platform/tvg_canvas.h"
@@ -290,8 +291,10 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     std::call_once(native.inkBoxOnce, [&] {
         DWRITE_TEXT_METRICS metrics{};
         DWRITE_OVERHANG_METRICS overhang{};
-        if (FAILED(layout->GetMetrics(&metrics)) || FAILED(layout->GetOverhangMetrics(&overhang)))
+        if (FAILED(layout->GetMetrics(&metrics)) ||
+            (!designInkOverhang(layout, overhang) && FAILED(layout->GetOverhangMetrics(&overhang)))) {
             return;
+        }
         native.inkBox = {
             metrics.left, metrics.top, std::max(overhang.left, 0.0f), std::max(overhang.top, 0.0f),
             std::max(1.0f, std::max(overhang.left, 0.0f) + metrics.widthIncludingTrailingWhitespace +
