@@ -59,8 +59,8 @@ struct NativeTextLayout {
     TextLayoutParams params;
     std::vector<TextFontRange> ranges;
     // What a bitmap of the whole layout is sized from: the layout's left and top, its ink's overhang past them
-    // (left, top) and the bitmap's width and height (with a pixel's margin). The drawing code asks the engine
-    // once and keeps it here.
+    // (left, top) and the bitmap's width and height (with a pixel's margin). The drawing code works it out
+    // once (from the glyphs' design bounds, else from the engine) and keeps it here.
     mutable std::once_flag inkBoxOnce;
     mutable std::array<float, 6> inkBox{};
     mutable bool inkBoxKnown = false;
