@@ -1,7 +1,7 @@
 #pragma once
 // How far a layout's ink reaches past its box, from the glyphs' design metrics (Windows only). The engine's
 // own answer (GetOverhangMetrics) bounds every glyph again at its size on each call, which under Wine costs
-// about 50 µs a glyph; the design metrics are kept per font face and cost a look-up.
+// about 50 µs a glyph, while reading the glyphs' design metrics costs a few microseconds a layout.
 
 #include <windows.h>
 
