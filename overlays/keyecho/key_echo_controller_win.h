@@ -24,7 +24,7 @@
 #include "overlays/keyecho/key_echo_caret_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"
-#include "overlays/keyecho/present_tally.h"
+#include "overlays/shared/present_tally.h"
 
 namespace quorv {
 

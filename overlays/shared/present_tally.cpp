@@ -1,4 +1,4 @@
-#include "overlays/keyecho/present_tally.h"
+#include "overlays/shared/present_tally.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "overlays/keyecho/present_tally.h"
+#include "overlays/shared/present_tally.h"
 
 namespace quorv {
 namespace {
