@@ -5,7 +5,7 @@
 // (UpdateLayeredWindowIndirect with a dirty rectangle), as the gesture overlay presents a frame. Nothing
 // else runs: its CPU is the window system's cost of presenting. Afterwards it idles until it is closed
 // (WM_CLOSE), so its CPU can be read.
-//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES [fixed|grow|split]
+//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES [fixed|grow|split|trail]
 // fixed (the default): one window of the area's size. grow: one window that starts around the wave's start
 // and grows as the wave passes its edges (by a margin, as the trail's window does). split: a small pen
 // window moved with the wave's end, presented every frame, over a growing window holding the rest of the
@@ -14,6 +14,15 @@
 // wave instead of a dab and presents it alone, and WHOLE of the frames, spread evenly, present the whole window
 // (as a program's frames that repainted all of it do): the popup's frames as the program logged them.
 //   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES fixed PART_WIDTH PART_HEIGHT WHOLE
+// trail: the gesture trail's own drawing and pattern. The bench's stroke (300 points, 1.5 px apart to the
+// right along a wave of 80 px) is drawn as the trail draws it: an anti-aliased round-capped line of the
+// trail's width with an arrow head at its end and a dot at its start, in the trail's colour. Its points
+// arrive spread evenly over the frames; each frame repaints and presents the end of the stroke alone (from
+// three points before the first new one, with the pen's reach), and the window grows as the trail's does
+// (to the stroke with the pen's reach, and a margin on each side the stroke passed) inside the area, the
+// trail window's last place. The stroke starts at START_X, START_Y (screen pixels). The frames are drawn
+// before the presenting starts, so the CPU measured is the window system's alone.
+//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES trail START_X START_Y
 // FRAMES_PER_SECOND may have a fraction (the program's frames over the time they took).
 // Logs "[Reference] presenting WxH (MODE)" when it starts and "[Reference] presented N frames" when done.
 
@@ -25,6 +34,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +93,19 @@ public:
             return;
         for (int y = part.top; y < part.bottom; ++y)
             std::fill_n(bits_ + std::size_t(y) * Width() + part.left, part.right - part.left, colour);
+        UnionRect(&damage_, &damage_, &part);
+    }
+    // Words for a screen rectangle, clipped to the window; the part of the window they cover joins the damage.
+    void Paint(const RECT& screen, const std::vector<std::uint32_t>& words) {
+        const int width = screen.right - screen.left;
+        RECT part{};
+        if (!IntersectRect(&part, &screen, &rect_))
+            return;
+        for (int y = part.top; y < part.bottom; ++y)
+            std::copy_n(words.data() + std::size_t(y - screen.top) * width + (part.left - screen.left),
+                        part.right - part.left,
+                        bits_ + std::size_t(y - rect_.top) * Width() + (part.left - rect_.left));
+        OffsetRect(&part, -rect_.left, -rect_.top);
         UnionRect(&damage_, &damage_, &part);
     }
     // The next present hands the window system all of the window.
@@ -209,6 +232,174 @@ bool Inside(const RECT& outer, int x, int y) {
     return x - kReach >= outer.left && y - kReach >= outer.top && x + kReach <= outer.right && y + kReach <= outer.bottom;
 }
 
+// The gesture trail's drawing at its default settings (screen pixels at a scale of one).
+constexpr float kTrailWidth = 4.0f;
+constexpr float kArrowLength = 10.0f;     // the head's length for that width
+constexpr float kStartDotRadius = 5.0f;   // the start dot's for that width
+constexpr int kTrailRepaintReach = 14;    // a repainted part's reach past its points
+constexpr int kTrailWindowReach = 16;     // the trail window's reach past the stroke
+constexpr int kTrailMargin = 48;          // the room the trail window takes past the stroke on a growth
+constexpr std::uint32_t kTrailColour = 0x8b5cf6u;
+constexpr int kStrokePoints = 300;
+
+struct PointF {
+    float x = 0, y = 0;
+};
+
+// The bench's stroke from its first point: 300 moves 1.5 px apart to the right along a wave, as xdotool
+// sends them (whole pixels, truncated).
+std::vector<PointF> StrokePoints(int x0, int y0) {
+    std::vector<PointF> points;
+    for (int i = 0; i <= kStrokePoints; ++i)
+        points.push_back({static_cast<float>(static_cast<int>(x0 + i * 1.5)),
+                          static_cast<float>(static_cast<int>(y0 + 80 * std::sin(i / 20.0)))});
+    return points;
+}
+
+float SegmentDistance(PointF p, PointF a, PointF b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = dx * dx + dy * dy;
+    float t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The trail of `points` (at least two) drawn into `rect` (screen pixels): premultiplied words, row-major.
+std::vector<std::uint32_t> DrawTrailPart(const std::vector<PointF>& points, const RECT& rect) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height, 0);
+    std::vector<PointF> line(points);
+    // The head points along the last stretch longer than 15 px (of the last ten), and the line stops
+    // short of its tip.
+    PointF tip = points.back(), back = tip;
+    float distance = 0;
+    for (std::size_t walked = 0, i = points.size() - 1; walked < 10 && i > 0; ++walked) {
+        back = points[--i];
+        distance = std::hypot(tip.x - back.x, tip.y - back.y);
+        if (distance > 15.0f)
+            break;
+    }
+    const bool head = distance >= 5.0f;
+    PointF corners[3];
+    if (head) {
+        const float angle = std::atan2(tip.y - back.y, tip.x - back.x), spread = 3.14159265f / 6.0f;
+        corners[0] = tip;
+        corners[1] = {tip.x - kArrowLength * std::cos(angle - spread), tip.y - kArrowLength * std::sin(angle - spread)};
+        corners[2] = {tip.x - kArrowLength * std::cos(angle + spread), tip.y - kArrowLength * std::sin(angle + spread)};
+        line.back() = {tip.x - 1.5f * kTrailWidth * std::cos(angle), tip.y - 1.5f * kTrailWidth * std::sin(angle)};
+    }
+    // Only the stretches that can reach the part.
+    std::vector<std::size_t> reaching;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const float reach = kTrailWidth;
+        if (std::max(line[i].x, line[i + 1].x) + reach >= rect.left && std::min(line[i].x, line[i + 1].x) - reach <= rect.right &&
+            std::max(line[i].y, line[i + 1].y) + reach >= rect.top && std::min(line[i].y, line[i + 1].y) - reach <= rect.bottom)
+            reaching.push_back(i);
+    }
+    const std::uint32_t r = (kTrailColour >> 16) & 0xff, g = (kTrailColour >> 8) & 0xff, b = kTrailColour & 0xff;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const PointF p{rect.left + x + 0.5f, rect.top + y + 0.5f};
+            float cover = 0;
+            for (std::size_t i : reaching)
+                cover = std::max(cover, kTrailWidth / 2 + 0.5f - SegmentDistance(p, line[i], line[i + 1]));
+            cover = std::max(cover, kStartDotRadius + 0.5f - std::hypot(p.x - points[0].x, p.y - points[0].y));
+            if (head) {
+                // Inside the head: the least distance past its three edges (negative inside).
+                float outside = -1e9f;
+                for (int e = 0; e < 3; ++e) {
+                    const PointF a = corners[e], c = corners[(e + 1) % 3], o = corners[(e + 2) % 3];
+                    float nx = c.y - a.y, ny = a.x - c.x;
+                    const float n = std::hypot(nx, ny);
+                    if (n <= 0)
+                        continue;
+                    nx /= n;
+                    ny /= n;
+                    if ((o.x - a.x) * nx + (o.y - a.y) * ny > 0) {
+                        nx = -nx;
+                        ny = -ny;
+                    }
+                    outside = std::max(outside, (p.x - a.x) * nx + (p.y - a.y) * ny);
+                }
+                cover = std::max(cover, 0.5f - outside);
+            }
+            cover = std::clamp(cover, 0.0f, 1.0f);
+            if (cover <= 0)
+                continue;
+            const std::uint32_t a = static_cast<std::uint32_t>(std::lround(cover * 255));
+            pixels[std::size_t(y) * width + x] =
+                (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+        }
+    }
+    return pixels;
+}
+
+// The trail window for the stroke's points up to `end` (each a 1 x 1 rectangle): `current` while it
+// holds them with the pen's reach, else each side they passed (all for the first window) moved out to
+// them with the reach and the margin, inside `area`.
+RECT PlaceTrail(const RECT& current, const std::vector<PointF>& points, std::size_t end, const RECT& area) {
+    RECT bounds{LONG(points[0].x), LONG(points[0].y), LONG(points[0].x) + 1, LONG(points[0].y) + 1};
+    for (std::size_t i = 1; i < end; ++i) {
+        bounds.left = std::min(bounds.left, LONG(points[i].x));
+        bounds.top = std::min(bounds.top, LONG(points[i].y));
+        bounds.right = std::max(bounds.right, LONG(points[i].x) + 1);
+        bounds.bottom = std::max(bounds.bottom, LONG(points[i].y) + 1);
+    }
+    const RECT want{std::max(bounds.left - kTrailWindowReach, area.left), std::max(bounds.top - kTrailWindowReach, area.top),
+                    std::min(bounds.right + kTrailWindowReach, area.right),
+                    std::min(bounds.bottom + kTrailWindowReach, area.bottom)};
+    const bool none = IsRectEmpty(&current) != FALSE;
+    if (!none && current.left <= want.left && current.top <= want.top && current.right >= want.right &&
+        current.bottom >= want.bottom)
+        return current;
+    RECT next = none ? want : current;
+    if (none || want.left < current.left)
+        next.left = std::max(want.left - kTrailMargin, area.left);
+    if (none || want.top < current.top)
+        next.top = std::max(want.top - kTrailMargin, area.top);
+    if (none || want.right > current.right)
+        next.right = std::min(want.right + kTrailMargin, area.right);
+    if (none || want.bottom > current.bottom)
+        next.bottom = std::min(want.bottom + kTrailMargin, area.bottom);
+    return next;
+}
+
+// One frame of the trail: the points it shows and the part it repaints with its words.
+struct TrailFrame {
+    std::size_t end = 0;
+    RECT part{};
+    std::vector<std::uint32_t> pixels;
+};
+
+// The trail's frames: the stroke's points spread evenly over them, each repainting from three points
+// before its first new one.
+std::vector<TrailFrame> DrawTrailFrames(const std::vector<PointF>& points, int frames) {
+    std::vector<TrailFrame> drawn;
+    std::size_t shown = 1;
+    for (int frame = 1; frame <= frames; ++frame) {
+        TrailFrame next;
+        next.end = 1 + static_cast<std::size_t>(std::llround(double(points.size() - 1) * frame / frames));
+        if (next.end < 2 || next.end == shown) {
+            drawn.push_back(std::move(next));
+            continue;
+        }
+        const std::size_t from = shown > 4 ? shown - 4 : 0;
+        RECT part{LONG(points[from].x), LONG(points[from].y), LONG(points[from].x), LONG(points[from].y)};
+        for (std::size_t i = from; i < next.end; ++i) {
+            part.left = std::min(part.left, LONG(points[i].x));
+            part.top = std::min(part.top, LONG(points[i].y));
+            part.right = std::max(part.right, LONG(points[i].x));
+            part.bottom = std::max(part.bottom, LONG(points[i].y));
+        }
+        InflateRect(&part, kTrailRepaintReach, kTrailRepaintReach);
+        next.part = part;
+        next.pixels = DrawTrailPart({points.begin(), points.begin() + std::ptrdiff_t(next.end)}, part);
+        shown = next.end;
+        drawn.push_back(std::move(next));
+    }
+    return drawn;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -226,9 +417,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int partWidth = Argument(argc, argv, 8, 0);
     const int partHeight = Argument(argc, argv, 9, 0);
     const int wholeFrames = Argument(argc, argv, 10, 0);
-    const bool parts = partWidth > 0 && partHeight > 0;
+    const bool parts = partWidth > 0 && partHeight > 0 && mode != L"trail";
+    // The trail mode's stroke start takes the part size's place on the command line.
+    const int strokeX = Argument(argc, argv, 8, left);
+    const int strokeY = Argument(argc, argv, 9, top + height / 2);
     if (width <= 2 * kHalf || height <= 4 * kHalf || !(rate > 0) || frames <= 0 ||
-        (mode != L"fixed" && mode != L"grow" && mode != L"split"))
+        (mode != L"fixed" && mode != L"grow" && mode != L"split" && mode != L"trail"))
         return 1;
     if ((parts || wholeFrames > 0) && (mode != L"fixed" || wholeFrames < 0 || wholeFrames > frames))
         return 1;
@@ -251,8 +445,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     };
     int x = 0, y = 0;
     wave(0, x, y);
+    // The trail mode's stroke and its frames.
+    std::vector<PointF> stroke;
+    std::vector<TrailFrame> trailFrames;
+    if (mode == L"trail") {
+        stroke = StrokePoints(strokeX, strokeY);
+        trailFrames = DrawTrailFrames(stroke, frames);
+    }
     // The trail's window (the area's, or growing), and the pen's in split mode.
-    LayeredWindow trail(instance, windowClass.lpszClassName, mode == L"fixed" ? area : Grow({}, x, y, area));
+    LayeredWindow trail(instance, windowClass.lpszClassName,
+                        mode == L"fixed"   ? area
+                        : mode == L"trail" ? PlaceTrail({}, stroke, 1, area)
+                                           : Grow({}, x, y, area));
     LayeredWindow* pen = nullptr;
     if (mode == L"split")
         pen = new LayeredWindow(instance, windowClass.lpszClassName, PenTile(x, y, area));
@@ -283,6 +487,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
             WaitForSingleObject(timer, INFINITE);
         wave(frame, x, y);
+        if (mode == L"trail") {
+            const TrailFrame& next = trailFrames[std::size_t(frame - 1)];
+            if (next.end >= 2) {
+                trail.Place(PlaceTrail(trail.Rect(), stroke, next.end, area));
+                trail.Paint(next.part, next.pixels);
+            }
+            if (trail.Present())
+                ++presented;
+            MSG message{};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            continue;
+        }
         if (mode != L"fixed")
             trail.Place(Grow(trail.Rect(), x, y, area));
         if (pen != nullptr && !Inside(pen->Rect(), x, y)) {

@@ -9,8 +9,10 @@
 #     wineserver's), and how long the program stays busy after the last point (its lag behind the pointer).
 #     Then the window system's share: layered-present-reference.exe presents damaged rectangles alone at 60
 #     frames a second for as long as the stroke took to send, in the popup's final place (from the program's
-#     log): one window of its size; one growing to it as the trail's does (the program's pattern, Wine's floor
-#     for it); a small pen window over a growing one presented only when the pen window moves on.
+#     log): one window of its size; one growing to it as the trail's does (the program's pattern); a small pen
+#     window over a growing one presented only when the pen window moves on; and the trail's own drawing with
+#     as many frames at the same rate as the program logged it presented (Wine's floor for what the program
+#     presented: the shape of an anti-aliased line, not of rectangles, is what the window system works on).
 #   bench/overlay_load.sh typing path/to/quorv.exe
 #     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. After each,
 #     nothing typed (with key echo on, nothing shown): wake-ups over 20 s, and the resident memory before the
@@ -216,8 +218,10 @@ case $mode in
     lag=$(busy_after "$pid")
     measure_end "$pid" "quorv.exe, gesture stroke" 300
     read -r q_cpu q_server q_ms <"$E2E_DIR/last-measure"
-    popup=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+' | tail -1)
-    echo "  the trail's $popup"
+    hidden=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+.*' | tail -1 |
+      sed 's/\\n.*//' | tr -d '\r')
+    popup=$(grep -oE 'popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+' <<<"$hidden")
+    echo "  the trail's $hidden"
     echo "  busy after the last point: $lag ms; the stroke ended: $(e2e_log_since "$mark" | grep -aF '[GestureFrame]' |
       tail -1 | sed 's/.*\[GestureFrame\] //; s/\\n.*//' | tr -d '\r')"
     xdotool key Escape; sleep 2
@@ -251,14 +255,16 @@ case $mode in
     # The window system's share of the trail: the popup's final size and place, 60 frames a second, the
     # stroke's time; one window of that size, one growing to it as the trail's does (the program's pattern),
     # and a small pen window over a growing one presented only when the pen window moves on.
-    lp_cpu=0 lp_ms=0 lg_cpu=0 lg_ms=0 ls_cpu=0 ls_ms=0
+    lp_cpu=0 lp_ms=0 lg_cpu=0 lg_ms=0 ls_cpu=0 ls_ms=0 lt_cpu=0 lt_ms=0
     if [[ $popup =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+) ]]; then
       pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
       frames=$((sent * 60 / 1000))
+      # present_reference MODE [RATE FRAMES [ARGUMENTS...]]: 60 frames a second for the stroke's time unless given.
       present_reference() {
-        local present_pid log="$E2E_DIR/present-$1.log"
-        (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" 60 "$frames" "$1" \
-          >>"$log" 2>&1) &
+        local present_pid log="$E2E_DIR/present-$1.log" mode=$1 rate=${2:-60} count=${3:-$frames}
+        shift $(($# < 3 ? $# : 3))
+        (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$count" \
+          "$mode" "$@" >>"$log" 2>&1) &
         present_pid=$!
         E2E_PIDS+=("$present_pid")
         e2e_wait_for 60 grep -qF "[Reference] presenting" "$log" ||
@@ -266,7 +272,7 @@ case $mode in
         measure_begin "$present_pid"
         e2e_wait_for 120 grep -qF "[Reference] presented" "$log" ||
           e2e_fail "the presenting reference did not end"
-        measure_end "$present_pid" "presenting reference ($1), ${pw}x${ph}, 60 frames/s" "$frames"
+        measure_end "$present_pid" "presenting reference ($mode), ${pw}x${ph}, $count frames at $rate/s" "$count"
         "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
         e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
       }
@@ -276,14 +282,25 @@ case $mode in
       read -r lg_cpu _ lg_ms <"$E2E_DIR/last-measure"
       present_reference split
       read -r ls_cpu _ ls_ms <"$E2E_DIR/last-measure"
+      # The trail's own drawing, frames and rate, as the program logged them: the window system's floor for
+      # what the program presented.
+      if [[ $hidden =~ presents:\ ([0-9]+)\ over\ ([0-9]+)\ ms ]] && ((BASH_REMATCH[2] > 0)); then
+        tf=${BASH_REMATCH[1]}
+        trate=$(awk -v n="$tf" -v t="${BASH_REMATCH[2]}" 'BEGIN {printf "%.2f", (n - 1) * 1000 / t}')
+        e2e_desktop_origin
+        present_reference trail "$trate" "$tf" $((x - desk_x)) $((y - desk_y))
+        read -r lt_cpu _ lt_ms <"$E2E_DIR/last-measure"
+      fi
     fi
     awk -v a="$q_cpu" -v am="$q_ms" -v b="$r_cpu" -v bm="$r_ms" -v c="$p_cpu" -v cs="$p_server" -v d="$rp_cpu" \
       -v ds="$rp_server" -v e="$lp_cpu" -v em="$lp_ms" -v g="$lg_cpu" -v gm="$lg_ms" -v f="$ls_cpu" -v fm="$ls_ms" \
-      -v hz="$hz" 'BEGIN {
+      -v t="$lt_cpu" -v tm="$lt_ms" -v hz="$hz" 'BEGIN {
       qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm; pa = em > 0 ? e * 100000 / hz / em : 0
       ga = gm > 0 ? g * 100000 / hz / gm : 0; sa = fm > 0 ? f * 100000 / hz / fm : 0
+      ta = tm > 0 ? t * 100000 / hz / tm : 0
       printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx); presenting alone: one window %.1f %%, growing as the trail %.1f %%, pen window over the rest %.1f %%\n",
         qa, ra, (ra > 0 ? qa / ra : 0), pa, ga, sa
+      printf "stroke: the trail'"'"'s own drawing, frames and rate presented alone %.1f %%; quorv %.2fx that\n", ta, (ta > 0 ? qa / ta : 0)
       q = (c + cs) * 1e6 / hz / 300; r = (d + ds) * 1e6 / hz / 300
       printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, (r > 0 ? q / r : 0) }'
     ;;

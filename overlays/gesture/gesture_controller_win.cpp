@@ -236,6 +236,11 @@ void GestureController::ShowOverlay() {
         // The trail repaints only its end as it grows or follows the pointer, and the presenter hands the
         // window system that part alone: the window keeps its pixels between frames.
         trailPopup.Window()->options.partialFramesWhenTransparent = true;
+        trailPopup.Window()->onFrameStatistics = [presents = trailPresents_, window = trailPopup.Window(),
+                                                  clock = &clock_](const lumo::FrameTiming& frame) {
+            presents->Add(frame.shown, frame.partial, window->scaleFactor(),
+                          static_cast<std::uint64_t>(clock->SteadyMs()));
+        };
     }
     LumoPopup& cardPopup = window_.popup(kCardWindow);
     if (cardPopup.Window() == nullptr) {
@@ -247,6 +252,7 @@ void GestureController::ShowOverlay() {
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();
     submittedCount_ = 0;
+    trailPresents_->Reset();
     strokeBounds_ = {};
     cardRect_ = {};
     windowRect_ = {};
@@ -285,14 +291,16 @@ void GestureController::ShowOverlay() {
 
 void GestureController::HideOverlay() {
     window_.stopTimer(kGestureThemeTimer);
-    LogFormat("[GestureFrame] overlay hidden: popup {}x{} at {},{}", windowRect_.right - windowRect_.left,
-              windowRect_.bottom - windowRect_.top, windowRect_.left, windowRect_.top);
     for (std::size_t index : {kCardWindow, kTrailWindow}) {
         if (lumo::Win32Window* window = window_.lumoWindow(index)) {
             window->hide();
             window->stopRenderThread();
         }
     }
+    // The render threads have stopped: the trail's tally holds every frame it presented.
+    LogFormat("[GestureFrame] overlay hidden: popup {}x{} at {},{}; {}", windowRect_.right - windowRect_.left,
+              windowRect_.bottom - windowRect_.top, windowRect_.left, windowRect_.top,
+              DescribePresentSum(trailPresents_->Sum()));
     if (!window_.startTimer(kGestureTrimTimer, kTrimDelayMs, [this] { OnTrimTimer(); })) {
         Popup().TrimIdleResources();
         CardPopup().TrimIdleResources();

@@ -20,6 +20,7 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/host/feature_window_win.h"
 #include "overlays/hub/hub_inputs.h"
+#include "overlays/shared/present_tally.h"
 
 namespace quorv {
 
@@ -104,6 +105,8 @@ private:
     FeatureWindow<GestureController> window_;
     std::shared_ptr<GestureSurface> surface_;
     std::shared_ptr<GestureSurface> cardSurface_;
+    // What the trail's window handed the window system while the overlay showed (logged as it hides).
+    std::shared_ptr<PresentTally> trailPresents_ = std::make_shared<PresentTally>();
     GestureStroke stroke_;
     GestureSettings settings_;
     bool dark_ = false;

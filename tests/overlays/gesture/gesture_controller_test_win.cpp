@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/toolkit_application.h"
 #include "overlays/ui_dispatch_window_win.h"
+#include "app/util/startup_log_capture.h"
 
 namespace quorv {
 namespace {
@@ -126,6 +128,7 @@ TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript)
     // The stroke is drawn over a window, as a user draws it: its action runs once that window is in front.
     HWND target = MakeTargetWindow(L"target", 50, 250);
     ASSERT_NE(target, nullptr);
+    testing_support::StartupLogCapture log;
     DrawRight(100, 300, 8);
     EXPECT_TRUE(frame.OverlayShown());
     lumo::Win32Window* popup = frame.Popup().Window();
@@ -135,6 +138,9 @@ TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript)
     Phase(GesturePhase::End, 270, 302);
     EXPECT_FALSE(frame.OverlayShown());
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(popup->nativeHandle())));
+    // What the trail's window presented is logged as it hides (the first frame at least).
+    const std::regex hidden(R"(\[GestureFrame\] overlay hidden: popup \d+x\d+ at -?\d+,-?\d+; presents: [1-9]\d* over)");
+    EXPECT_TRUE(std::regex_search(log.Text(), hidden)) << log.Text();
     ASSERT_EQ(host.scripts, std::vector<std::string>{"return 'right'"});
     const ActionContext& context = host.contexts[0];
     EXPECT_EQ(context.pointerStart, (ScreenPoint{100, 300}));
