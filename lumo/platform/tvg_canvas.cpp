@@ -310,7 +310,8 @@ std::optional<ThorvgCanvas::FrameBase> ThorvgCanvas::frameBaseFor(const Image& i
 }
 
 bool ThorvgCanvas::takeBaseRect(const Rect& rect, const Paint& paint) {
-    if (paint.style != Paint::kFill || paint.gradient.active || paint.blendMode != kSrcOver ||
+    const bool stroke = paint.style == Paint::kStroke;
+    if ((paint.style != Paint::kFill && !stroke) || paint.gradient.active || paint.blendMode != kSrcOver ||
         blendMode_ != kSrcOver || !clipCoversTarget()) {
         return false;
     }
@@ -320,14 +321,45 @@ bool ThorvgCanvas::takeBaseRect(const Rect& rect, const Paint& paint) {
         return false;
     }
     const Rect d = transformRect(matrix_, rect);
-    // Edges between pixels are anti-aliased by the renderer: those rectangles go to it.
-    if (!wholePixel(d.left) || !wholePixel(d.top) || !wholePixel(d.right) || !wholePixel(d.bottom) ||
-        !(d.left < d.right) || !(d.top < d.bottom)) {
+    const std::uint8_t r = colorByte(paint.color.r);
+    const std::uint8_t g = colorByte(paint.color.g);
+    const std::uint8_t b = colorByte(paint.color.b);
+    const std::uint8_t a = colorByte(paint.opacity * paint.color.a * opacity_);
+    if (!stroke) {
+        // Edges between pixels are anti-aliased by the renderer: those rectangles go to it.
+        if (!wholePixel(d.left) || !wholePixel(d.top) || !wholePixel(d.right) || !wholePixel(d.bottom) ||
+            !(d.left < d.right) || !(d.top < d.bottom)) {
+            return false;
+        }
+        baseRects_.push_back({static_cast<int>(d.left), static_cast<int>(d.top), static_cast<int>(d.right),
+                              static_cast<int>(d.bottom), r, g, b, a});
+        ++paintCount_;
+        return true;
+    }
+    // A solid outline whose outer and inner edges fall between pixels covers its band of pixels wholly and
+    // nothing else: four rectangles that do not overlap. Mitred corners (a right angle's miter is sqrt(2)
+    // widths, well within the limit) are square; round or bevelled ones, dashes and a width past the
+    // rectangle's own size go to the renderer. The renderer scales the width with a uniform scale only.
+    if (!paint.dashes.empty() || paint.strokeJoin != 0 || !(paint.miterLimit >= 2.0f) || m.e11 != m.e22 ||
+        !(paint.strokeWidth > 0.0f)) {
         return false;
     }
-    baseRects_.push_back({static_cast<int>(d.left), static_cast<int>(d.top), static_cast<int>(d.right),
-                          static_cast<int>(d.bottom), colorByte(paint.color.r), colorByte(paint.color.g),
-                          colorByte(paint.color.b), colorByte(paint.opacity * paint.color.a * opacity_)});
+    const float half = paint.strokeWidth * m.e11 / 2.0f;
+    const Rect outer{d.left - half, d.top - half, d.right + half, d.bottom + half};
+    const Rect inner{d.left + half, d.top + half, d.right - half, d.bottom - half};
+    if (!wholePixel(outer.left) || !wholePixel(outer.top) || !wholePixel(outer.right) || !wholePixel(outer.bottom) ||
+        !wholePixel(inner.left) || !wholePixel(inner.top) || !wholePixel(inner.right) || !wholePixel(inner.bottom) ||
+        !(inner.left < inner.right) || !(inner.top < inner.bottom)) {
+        return false;
+    }
+    const int ol = static_cast<int>(outer.left), ot = static_cast<int>(outer.top);
+    const int orr = static_cast<int>(outer.right), ob = static_cast<int>(outer.bottom);
+    const int il = static_cast<int>(inner.left), it = static_cast<int>(inner.top);
+    const int ir = static_cast<int>(inner.right), ib = static_cast<int>(inner.bottom);
+    baseRects_.push_back({ol, ot, orr, it, r, g, b, a});
+    baseRects_.push_back({ol, ib, orr, ob, r, g, b, a});
+    baseRects_.push_back({ol, it, il, ib, r, g, b, a});
+    baseRects_.push_back({ir, it, orr, ib, r, g, b, a});
     ++paintCount_;
     return true;
 }
@@ -338,6 +370,7 @@ bool ThorvgCanvas::finishOverBase() {
     const FrameBase base = *base_;
     base_.reset();
     ++baseFrames_;
+    baseRendererPixels_ = 0;
     baseRectsOpen_ = false;
     composeBaseFrame(targetPixels_, width_, height_, base.pixels, base.width, base.height, base.dx, base.dy,
                      baseRects_);
@@ -385,6 +418,7 @@ bool ThorvgCanvas::finishOverBase() {
         return true;  // the rest lies outside the target
     const int w = right - left;
     const int h = bottom - top;
+    baseRendererPixels_ = std::uint64_t(w) * std::uint64_t(h);
     underBase_.reset(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
     for (int y = 0; y < h; ++y) {
         std::copy_n(targetPixels_ + std::size_t(top + y) * std::size_t(pixelsWidth_) + std::size_t(left), w,

@@ -126,6 +126,8 @@ public:
     std::uint64_t paintCount() const { return paintCount_; }
     // Frames finished over a base bitmap written straight into the pixels.
     std::uint64_t baseFrameCount() const { return baseFrames_; }
+    // Pixels the renderer cleared and drew over the base in the last of those frames.
+    std::uint64_t baseRendererPixels() const { return baseRendererPixels_; }
     tvg::Scene* currentLayer() const { return layer_; }
     // A canvas of a GPU surface has a non-zero GL serial and can tell whether the surface's context is current
     // on the calling thread; a software target has serial 0. Retained layers then replay as rasters.
@@ -195,7 +197,8 @@ private:
 
     // A whole frame of a software target that starts with a bitmap covering the target at a whole-pixel
     // offset, drawn opaque over nothing visible: the bitmap is copied into the pixels and the solid
-    // rectangles drawn straight after it are blended there, and the renderer draws the rest over them.
+    // rectangles and rectangle outlines drawn straight after it are blended there, and the renderer draws
+    // the rest over them.
     struct FrameBase {
         const std::uint32_t* pixels = nullptr;
         int width = 0;
@@ -270,6 +273,7 @@ private:
     std::size_t framePushes_ = 0;        // paints pushed into the target this frame
     std::size_t framePushesUnseen_ = 0;  // of which transparent fills, which leave no trace
     std::uint64_t baseFrames_ = 0;
+    std::uint64_t baseRendererPixels_ = 0;
     bool frameEffects_ = false;       // a blur was drawn this frame (its spread is not in a paint's bounds)
 };
 

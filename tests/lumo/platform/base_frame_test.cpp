@@ -59,6 +59,9 @@ struct BaseCase {
     // Painted as a redraw of this region when not empty: the region set, clipped to and filled with the
     // background (instead of a clear), as the frame function paints a surface that keeps its pixels.
     Rect redraw;
+    // When not negative, the most pixels the renderer may clear and draw over the base: paints it need not
+    // draw stay out of it.
+    std::int64_t maxRendererPixels = -1;
 };
 
 void drawDesktop(ThorvgCanvas& c, const Drawing& d) {
@@ -73,16 +76,29 @@ void dimAround(ThorvgCanvas& c, const Rect& hole, float alpha) {
     c.drawRect({hole.right, hole.top, float(kWidth), hole.bottom}, dim);
 }
 
-Paint strokeOf(float width) {
-    Paint p = solid(0.2f, 0.5f, 1.0f);
+Paint strokeOf(float width, float alpha = 1.0f) {
+    Paint p = solid(0.2f, 0.5f, 1.0f, alpha);
     p.style = Paint::kStroke;
     p.strokeWidth = width;
+    return p;
+}
+
+Paint strokeJoined(float width, int join) {
+    Paint p = strokeOf(width, 0.8f);
+    p.strokeJoin = join;
+    return p;
+}
+
+Paint dashedStroke(float width) {
+    Paint p = strokeOf(width);
+    p.dashes = {4.0f, 3.0f};
     return p;
 }
 
 struct Rendered {
     SurfaceSnapshot pixels;
     std::uint64_t straightFrames = 0;
+    std::uint64_t rendererPixels = 0;
 };
 
 // One frame as the frame function paints it: cleared to the background, then drawn.
@@ -117,6 +133,7 @@ Rendered render(const BaseCase& c, bool sharedPixels) {
         return out;
     out.pixels = surface->snapshot();
     out.straightFrames = canvas->baseFrameCount();
+    out.rendererPixels = canvas->baseRendererPixels();
     return out;
 }
 
@@ -261,6 +278,42 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
              dimAround(c, hole, 0.5f);
          },
          kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{8, 8, 40, 30}},
+        {"outline on whole pixels around the hole goes into the base", true,
+         [&](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             dimAround(c, hole, 0.5f);
+             c.drawRect({hole.left + 1, hole.top + 1, hole.right - 1, hole.bottom - 1}, strokeOf(2.0f));
+         },
+         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{}, 0},
+        {"translucent outline one pixel wide at half pixels, overlapped by a rectangle", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawRect({5.5f, 6.5f, 40.5f, 30.5f}, strokeOf(1.0f, 0.6f));
+             c.drawRect({30, 2, 50, 20}, solid(0.9f, 0.2f, 0.1f, 0.5f));
+         },
+         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{}, 0},
+        {"outline under a uniform scale landing on whole pixels", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.scale(2.0f, 2.0f);
+             c.drawRect({2.5f, 2.5f, 20.5f, 15.5f}, strokeOf(1.0f, 0.7f));
+         },
+         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{}, 0},
+        {"outlines the base cannot take: fractional, bevelled, round, dashed, wider than the rectangle, "
+         "stretched",
+         true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawRect({4, 4, 20, 14}, strokeOf(1.0f));
+             c.drawRect({24, 4, 40, 14}, strokeJoined(2.0f, 2));
+             c.drawRect({44, 4, 60, 14}, strokeJoined(2.0f, 1));
+             c.drawRect({4, 20, 30, 30}, dashedStroke(2.0f));
+             c.drawRect({36, 20, 38, 22}, strokeOf(4.0f));
+             c.save();
+             c.scale(2.0f, 1.0f);
+             c.drawRect({2.5f, 36.5f, 12.5f, 44.5f}, strokeOf(1.0f, 0.7f));
+             c.restore();
+         }},
     };
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +323,8 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
         ASSERT_EQ(straight.pixels.width, kWidth);
         EXPECT_EQ(reference.straightFrames, 0u);
         EXPECT_EQ(straight.straightFrames, c.straight ? 1u : 0u);
+        if (c.maxRendererPixels >= 0)
+            EXPECT_LE(straight.rendererPixels, std::uint64_t(c.maxRendererPixels));
         ASSERT_EQ(straight.pixels.pixels.size(), reference.pixels.pixels.size());
         int differing = 0;
         int first = -1;
