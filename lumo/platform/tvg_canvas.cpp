@@ -9,6 +9,7 @@
 #include <thorvg.h>
 
 #include "lumo/platform/image.h"
+#include "lumo/platform/paint_groups.h"
 #include "lumo/platform/pixel_picture.h"
 #include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_log.h"
@@ -365,7 +366,8 @@ bool ThorvgCanvas::takeBaseRect(const Rect& rect, const Paint& paint) {
 }
 
 // Writes the base and its rectangles into the pixels and leaves the rest of the frame's paints to the
-// renderer, pointed at the pixels those can reach, over a copy of what lies there.
+// renderer, group by group: the paints of each group that lies apart from the others are drawn into the
+// pixels they can reach, over a copy of what lies there (the renderer clears its target before drawing).
 bool ThorvgCanvas::finishOverBase() {
     const FrameBase base = *base_;
     base_.reset();
@@ -379,65 +381,87 @@ bool ThorvgCanvas::finishOverBase() {
     std::vector<tvg::Paint*> rest(std::next(paints.begin(), std::ptrdiff_t(std::min(base.hidden, paints.size()))),
                                   paints.end());
     target_->sync();
-    if (rest.empty()) {
-        target_->clear(true);
-        return true;
-    }
-    int left = 0, top = 0, right = width_, bottom = height_;
-    if (!frameEffects_) {
-        float x1 = FLT_MAX, y1 = FLT_MAX, x2 = -FLT_MAX, y2 = -FLT_MAX;
-        bool known = true;
-        for (tvg::Paint* paint : rest) {
-            Rect box;
-            if (!paintReach(*paint, box, true)) {
-                known = false;
-                break;
-            }
-            if (box.left > box.right)
-                continue;  // clipped away
-            x1 = std::min(x1, box.left);
-            y1 = std::min(y1, box.top);
-            x2 = std::max(x2, box.right);
-            y2 = std::max(y2, box.bottom);
+    // A blur spreads past its paint's bounds: then, as for a paint of unknown reach, the whole target.
+    bool known = !frameEffects_;
+    std::vector<PixelBox> boxes;
+    for (std::size_t i = 0; i < rest.size() && known; ++i) {
+        Rect box;
+        if (!paintReach(*rest[i], box, true)) {
+            known = false;
+            break;
         }
-        if (known && x1 > x2) {
-            left = right = 0;  // nothing can show
-        } else if (known) {
-            // Anti-aliased edges reach into the pixel past a bound.
-            left = static_cast<int>(std::clamp(std::floor(x1) - 2.0f, 0.0f, float(width_)));
-            top = static_cast<int>(std::clamp(std::floor(y1) - 2.0f, 0.0f, float(height_)));
-            right = static_cast<int>(std::clamp(std::ceil(x2) + 2.0f, 0.0f, float(width_)));
-            bottom = static_cast<int>(std::clamp(std::ceil(y2) + 2.0f, 0.0f, float(height_)));
+        if (box.left > box.right) {
+            boxes.push_back({});  // clipped away
+            continue;
         }
+        // Anti-aliased edges reach into the pixel past a bound.
+        boxes.push_back({static_cast<int>(std::clamp(std::floor(box.left) - 2.0f, 0.0f, float(width_))),
+                         static_cast<int>(std::clamp(std::floor(box.top) - 2.0f, 0.0f, float(height_))),
+                         static_cast<int>(std::clamp(std::ceil(box.right) + 2.0f, 0.0f, float(width_))),
+                         static_cast<int>(std::clamp(std::ceil(box.bottom) + 2.0f, 0.0f, float(height_)))});
     }
-    auto scene = tvg::Scene::gen();
-    for (tvg::Paint* paint : rest)
-        scene->push(std::unique_ptr<tvg::Paint>(paint));  // one more reference, kept when the target lets go
+    std::vector<PaintGroup> groups;
+    if (known) {
+        groups = groupApartBoxes(boxes);
+    } else if (!rest.empty()) {
+        groups.push_back({{0, 0, width_, height_}, {}});
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            groups.back().members.push_back(i);
+    }
+    std::vector<std::unique_ptr<tvg::Scene>> scenes;
+    std::size_t words = 0;
+    for (const PaintGroup& group : groups) {
+        auto scene = tvg::Scene::gen();
+        for (std::size_t i : group.members)
+            scene->push(std::unique_ptr<tvg::Paint>(rest[i]));  // one more reference, kept when the target lets go
+        scenes.push_back(std::move(scene));
+        words += std::size_t(group.region.area());
+    }
     target_->clear(true);
-    if (left >= right || top >= bottom)
-        return true;  // the rest lies outside the target
-    const int w = right - left;
-    const int h = bottom - top;
-    baseRendererPixels_ = std::uint64_t(w) * std::uint64_t(h);
-    underBase_.reset(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(targetPixels_ + std::size_t(top + y) * std::size_t(pixelsWidth_) + std::size_t(left), w,
-                    underBase_.get() + std::size_t(y) * std::size_t(w));
-    }
-    if (w != width_ || h != height_) {
-        std::uint32_t* first = targetPixels_ + std::size_t(top) * std::size_t(pixelsWidth_) + std::size_t(left);
-        if (retarget(first, w, h) != tvg::Result::Success)
+    if (groups.empty())
+        return true;  // nothing shows
+    // Each group's copy has words of its own: the renderer shares an uncopied bitmap's loader by address.
+    underBase_.reset(new std::uint32_t[words]);
+    std::uint32_t* under = underBase_.get();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const PixelBox& region = groups[g].region;
+        const int w = region.right - region.left;
+        const int h = region.bottom - region.top;
+        std::uint32_t* first =
+            targetPixels_ + std::size_t(region.top) * std::size_t(pixelsWidth_) + std::size_t(region.left);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(first + std::size_t(y) * std::size_t(pixelsWidth_), w, under + std::size_t(y) * std::size_t(w));
+        if ((w != width_ || h != height_ || retargeted_) && retarget(first, w, h) != tvg::Result::Success)
             return false;
-        scene->translate(static_cast<float>(-left), static_cast<float>(-top));
-    }
-    bool inPlace = false;
-    auto picture = detail::loadPictureInPlace(underBase_.get(), static_cast<std::uint32_t>(w),
-                                              static_cast<std::uint32_t>(h), inPlace);
-    if (!picture)
-        return false;
-    if (target_->push(std::move(picture)) != tvg::Result::Success ||
-        target_->push(std::move(scene)) != tvg::Result::Success) {
-        return false;
+        scenes[g]->translate(static_cast<float>(-region.left), static_cast<float>(-region.top));
+        bool inPlace = false;
+        auto picture =
+            detail::loadPictureInPlace(under, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), inPlace);
+        if (!picture)
+            return false;
+        if (target_->push(std::move(picture)) != tvg::Result::Success ||
+            target_->push(std::move(scenes[g])) != tvg::Result::Success) {
+            return false;
+        }
+        under += std::size_t(w) * std::size_t(h);
+        baseRendererPixels_ += std::uint64_t(w) * std::uint64_t(h);
+        // The last group is drawn by finalizeFrame, like any frame's paints (and again if the frame is
+        // finalized again). The others are drawn here and let go: the target can change only while it
+        // holds no paints.
+        if (g + 1 == groups.size())
+            break;
+        tvg::Result draw = target_->draw();
+        if (draw == tvg::Result::InsufficientCondition)
+            draw = tvg::Result::Success;  // as finalizeFrame takes it
+        tvg::Result sync = target_->sync();
+        if (sync == tvg::Result::InsufficientCondition)
+            sync = tvg::Result::Success;
+        if (draw != tvg::Result::Success || sync != tvg::Result::Success) {
+            renderlog::error(fmt::format("[Canvas] drawing over the base failed draw={} sync={}",
+                                         tvgResultName(draw), tvgResultName(sync)));
+            return false;
+        }
+        target_->clear(true);
     }
     return true;
 }

@@ -264,8 +264,9 @@ private:
     // This frame's base, if taken, and the rectangles blended over it.
     std::optional<FrameBase> base_;
     std::vector<SolidPixelRect> baseRects_;
-    // What lay under the paints drawn over a base, read by the renderer in place until the next frame
-    // clears its paints (not zero-filled: every word is written before it is read).
+    // What lay under the paints drawn over a base, a copy for each group of them, read by the renderer in
+    // place until it lets them go (the last group's when the next frame clears its paints; not zero-filled:
+    // every word is written before it is read).
     std::unique_ptr<std::uint32_t[]> underBase_;
     bool baseRectsOpen_ = false;      // nothing else was pushed into the target since the base
     tvg::Scene* baseRecording_ = nullptr;  // the retained recording the base was drawn into

@@ -60,7 +60,7 @@ struct BaseCase {
     // background (instead of a clear), as the frame function paints a surface that keeps its pixels.
     Rect redraw;
     // When not negative, the most pixels the renderer may clear and draw over the base: paints it need not
-    // draw stay out of it.
+    // draw stay out of it, and groups of paints that lie apart are each drawn in their own region.
     std::int64_t maxRendererPixels = -1;
 };
 
@@ -313,6 +313,22 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
              c.scale(2.0f, 1.0f);
              c.drawRect({2.5f, 36.5f, 12.5f, 44.5f}, strokeOf(1.0f, 0.7f));
              c.restore();
+         }},
+        {"paints apart from each other drawn in regions of their own", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawRect({1, 1, 63, 47}, strokeOf(2.0f, 0.9f));
+             c.drawCircle(10, 10, 3.0f, solid(1.0f, 1.0f, 0.0f, 0.7f));
+             c.drawCircle(52, 36, 3.0f, solid(0.0f, 1.0f, 1.0f, 0.7f));
+         },
+         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{}, 2 * 11 * 11},
+        {"overlapping translucent paints keep their order within their group", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawCircle(12, 12, 5.0f, solid(1.0f, 0.0f, 0.0f, 0.6f));
+             c.drawCircle(50, 30, 4.0f, solid(0.0f, 0.0f, 1.0f, 0.6f));
+             c.drawCircle(16, 14, 5.0f, solid(0.0f, 1.0f, 0.0f, 0.6f));
+             c.drawRect({14.5f, 8.5f, 26.5f, 20.5f}, solid(1.0f, 1.0f, 1.0f, 0.5f));
          }},
     };
     for (const BaseCase& c : cases) {
