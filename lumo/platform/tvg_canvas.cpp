@@ -226,7 +226,10 @@ bool ThorvgCanvas::finalizeFrame(bool clear) {
     if (!clear && regionWidth_ == 0 && !overBase)
         keepPreviousPixels();
     renderlog::trace("[Canvas] finalizeFrame update begin");
-    const tvg::Result update = target_->update();
+    // Paints changed after they were pushed (the pictures a deferred raster puts into its scenes) are
+    // prepared again here. Over a base, every paint was pushed anew once those were in, and pushing
+    // prepared it: preparing them again would only stroke and fill the same outlines once more.
+    const tvg::Result update = overBase ? tvg::Result::Success : target_->update();
     renderlog::traceFormat("[Canvas] finalizeFrame update end result={}", tvgResultName(update));
     if (update != tvg::Result::Success) {
         renderlog::error(fmt::format("[Canvas] update failed result={}", tvgResultName(update)));
