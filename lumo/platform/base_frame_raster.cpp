@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LUMO_BASE_FRAME_AVX2 1
+#endif
 
 namespace lumo {
 namespace {
@@ -22,11 +26,45 @@ inline std::uint32_t scaleChannel(std::uint32_t c, std::uint32_t a) {
     return (c * a + 0xffu) >> 8;
 }
 
+#if defined(LUMO_BASE_FRAME_AVX2)
+// blendSpan's arithmetic on sixteen channels at a time, on processors that have it: the dim covers most of
+// a desktop, and eight channels to a multiply made the blend cost more than moving its words (measured on a
+// 3840 x 2160 frame, 2.0 ms against 1.75 ms; a plain copy takes 1.4 ms).
+__attribute__((target("avx2"))) std::size_t blendSpanWide(std::uint32_t* dst, const std::uint32_t* src,
+                                                          std::size_t count, std::uint32_t color,
+                                                          std::uint32_t inverse) {
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(inverse + 1));
+    const __m256i add = _mm256_set1_epi32(static_cast<int>(color));
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        // Unpacking and packing work within each 128-bit lane, so the words keep their places.
+        const __m256i low = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(words, zero), factor), 8);
+        const __m256i high = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(words, zero), factor), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_add_epi32(_mm256_packus_epi16(low, high), add));
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+#endif
+
 // dst[x] = color + scaleWord(src[x], inverse) over a span (src may be dst). Each channel times (inverse + 1)
 // fits 16 bits, so eight channels go through one 16-bit multiply; the words come out the same as one at a time.
 void blendSpan(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::uint32_t color,
                std::uint32_t inverse) {
     std::size_t x = 0;
+#if defined(LUMO_BASE_FRAME_AVX2)
+    if (hasAvx2())
+        x = blendSpanWide(dst, src, count, color, inverse);
+#endif
 #if defined(__SSE2__)
     const __m128i factor = _mm_set1_epi16(static_cast<short>(inverse + 1));
     const __m128i add = _mm_set1_epi32(static_cast<int>(color));
