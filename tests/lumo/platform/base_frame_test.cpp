@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ Rendered render(const BaseCase& c, bool sharedPixels) {
 
 TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
     const Rect hole{10, 8, 40, 30};
-    const std::vector<BaseCase> cases = {
+    std::vector<BaseCase> cases = {
         {"desktop alone", true, drawDesktop},
         {"dim with partial alpha around a hole", true,
          [&](ThorvgCanvas& c, const Drawing& d) {
@@ -299,21 +300,6 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
              c.drawRect({2.5f, 2.5f, 20.5f, 15.5f}, strokeOf(1.0f, 0.7f));
          },
          kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{}, 0},
-        {"outlines the base cannot take: fractional, bevelled, round, dashed, wider than the rectangle, "
-         "stretched",
-         true,
-         [](ThorvgCanvas& c, const Drawing& d) {
-             drawDesktop(c, d);
-             c.drawRect({4, 4, 20, 14}, strokeOf(1.0f));
-             c.drawRect({24, 4, 40, 14}, strokeJoined(2.0f, 2));
-             c.drawRect({44, 4, 60, 14}, strokeJoined(2.0f, 1));
-             c.drawRect({4, 20, 30, 30}, dashedStroke(2.0f));
-             c.drawRect({36, 20, 38, 22}, strokeOf(4.0f));
-             c.save();
-             c.scale(2.0f, 1.0f);
-             c.drawRect({2.5f, 36.5f, 12.5f, 44.5f}, strokeOf(1.0f, 0.7f));
-             c.restore();
-         }},
         {"paints apart from each other drawn in regions of their own", true,
          [](ThorvgCanvas& c, const Drawing& d) {
              drawDesktop(c, d);
@@ -331,6 +317,50 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
              c.drawRect({14.5f, 8.5f, 26.5f, 20.5f}, solid(1.0f, 1.0f, 1.0f, 0.5f));
          }},
     };
+    // Outlines the base cannot take, each the first paint after the desktop (after one the renderer draws,
+    // every later rectangle goes to the renderer too).
+    const std::vector<std::pair<std::string, std::function<void(ThorvgCanvas&)>>> refused = {
+        {"fractional",
+         [](ThorvgCanvas& c) {
+             c.drawRect({4, 4, 20, 14}, strokeOf(1.0f));
+         }},
+        {"bevelled corners",
+         [](ThorvgCanvas& c) {
+             c.drawRect({24, 4, 40, 14}, strokeJoined(2.0f, 2));
+         }},
+        {"round corners",
+         [](ThorvgCanvas& c) {
+             c.drawRect({44, 4, 60, 14}, strokeJoined(2.0f, 1));
+         }},
+        {"miter limit too short for a right angle",
+         [](ThorvgCanvas& c) {
+             Paint p = strokeOf(2.0f, 0.8f);
+             p.miterLimit = 1.0f;
+             c.drawRect({24, 24, 40, 34}, p);
+         }},
+        {"dashed",
+         [](ThorvgCanvas& c) {
+             c.drawRect({4, 20, 30, 30}, dashedStroke(2.0f));
+         }},
+        {"wider than its rectangle",
+         [](ThorvgCanvas& c) {
+             c.drawRect({36, 20, 38, 22}, strokeOf(4.0f, 0.6f));
+         }},
+        {"stretched wider than high",
+         [](ThorvgCanvas& c) {
+             c.scale(2.0f, 1.0f);
+             c.drawRect({2.5f, 36, 12.5f, 44}, strokeOf(1.0f, 0.7f));
+         }},
+    };
+    for (const auto& [name, draw] : refused) {
+        cases.push_back({"outline the base cannot take: " + name, true,
+                         [outline = draw](ThorvgCanvas& c, const Drawing& d) {
+                             drawDesktop(c, d);
+                             outline(c);
+                             c.drawRect({50, 30, 60, 40}, solid(0.0f, 0.0f, 0.0f, 0.5f));  // the renderer's too
+                         },
+                         kWidth, kHeight, false, Color{0, 0, 0, 0}, Rect{}, -1});
+    }
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Rendered reference = render(c, false);
