@@ -184,7 +184,9 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
 
 tvg::Result ThorvgCanvas::retarget(std::uint32_t* pixels, int width, int height) {
     const tvg::Result result = targetSoftwarePixels(*software_, pixels, pixelsWidth_, width, height);
-    retargeted_ = result == tvg::Result::Success && pixels != targetPixels_;
+    // A part that starts at the first pixel is a part all the same: only the whole buffer is not.
+    retargeted_ = result == tvg::Result::Success &&
+                  (pixels != targetPixels_ || width != pixelsWidth_ || height != pixelsHeight_);
     return result;
 }
 

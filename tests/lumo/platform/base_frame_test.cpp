@@ -388,30 +388,40 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
 }
 
 // The next frame drawn by the renderer alone starts from a target pointed at the whole buffer again.
+// The renderer draws a straight frame's other paints into a part of the target; the next frame must have all
+// of it again, also when that part began at the target's first pixel.
 TEST(BaseFrameTest, AFrameAfterAStraightOneDrawsTheWholeTarget) {
-    auto words = desktopWords(kWidth, kHeight, false);
-    const std::shared_ptr<Image> desktop = Image::fromSharedPixels(words, *words, kWidth, kHeight);
-    auto surface = Surface::createOffscreen(kWidth, kHeight);
-    ASSERT_NE(surface, nullptr);
-    auto* canvas = dynamic_cast<ThorvgCanvas*>(surface->canvas());
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(surface->beginFrame());
-    canvas->beginFrame(kWidth, kHeight, 1.0f);
-    canvas->drawImage(*desktop, 0, 0, kWidth, kHeight, nullptr, 1.0f);
-    canvas->drawCircle(30, 20, 4, solid(1.0f, 0.0f, 0.0f));  // drawn into a part of the target
-    ASSERT_TRUE(surface->present());
-    EXPECT_EQ(canvas->baseFrameCount(), 1u);
+    const struct {
+        const char* name;
+        Point dot;
+    } cases[] = {{"a part inside", {30, 20}}, {"a part at the first pixel", {3, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto words = desktopWords(kWidth, kHeight, false);
+        const std::shared_ptr<Image> desktop = Image::fromSharedPixels(words, *words, kWidth, kHeight);
+        auto surface = Surface::createOffscreen(kWidth, kHeight);
+        ASSERT_NE(surface, nullptr);
+        auto* canvas = dynamic_cast<ThorvgCanvas*>(surface->canvas());
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(surface->beginFrame());
+        canvas->beginFrame(kWidth, kHeight, 1.0f);
+        canvas->drawImage(*desktop, 0, 0, kWidth, kHeight, nullptr, 1.0f);
+        canvas->drawCircle(c.dot.x, c.dot.y, 2, solid(1.0f, 0.0f, 0.0f));  // drawn into a part of the target
+        ASSERT_TRUE(surface->present());
+        EXPECT_EQ(canvas->baseFrameCount(), 1u);
+        EXPECT_LT(canvas->baseRendererPixels(), std::uint64_t(kWidth) * kHeight / 4);
 
-    ASSERT_TRUE(surface->beginFrame());
-    canvas->beginFrame(kWidth, kHeight, 1.0f);
-    canvas->clear({0, 0, 0, 0});
-    canvas->drawRect({0, 0, kWidth, kHeight}, solid(0.0f, 1.0f, 0.0f));
-    ASSERT_TRUE(surface->present());
-    const SurfaceSnapshot shot = surface->snapshot();
-    EXPECT_EQ(canvas->baseFrameCount(), 1u);
-    EXPECT_EQ(test::pixelAt(shot, 0, 0).g, 255);
-    EXPECT_EQ(test::pixelAt(shot, kWidth - 1, kHeight - 1).g, 255);
-    EXPECT_EQ(test::pixelAt(shot, 30, 20).g, 255);
+        ASSERT_TRUE(surface->beginFrame());
+        canvas->beginFrame(kWidth, kHeight, 1.0f);
+        canvas->clear({0, 0, 0, 0});
+        canvas->drawRect({0, 0, kWidth, kHeight}, solid(0.0f, 1.0f, 0.0f));
+        ASSERT_TRUE(surface->present());
+        const SurfaceSnapshot shot = surface->snapshot();
+        EXPECT_EQ(canvas->baseFrameCount(), 1u);
+        EXPECT_EQ(test::pixelAt(shot, 0, 0).g, 255);
+        EXPECT_EQ(test::pixelAt(shot, kWidth - 1, kHeight - 1).g, 255);
+        EXPECT_EQ(test::pixelAt(shot, int(c.dot.x), int(c.dot.y)).g, 255);
+    }
 }
 
 }  // namespace

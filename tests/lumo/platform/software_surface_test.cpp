@@ -135,6 +135,28 @@ TEST(SoftwareSurfaceTest, ARedrawRegionIsTheOnlyPartOfTheFrameThatChanges) {
     expectRgba(shot, 19, 9, Rgba{255, 0, 0, 255});
 }
 
+// A region that starts at the first pixel is still a part of the target: the whole frame after it must draw
+// everywhere again.
+TEST(SoftwareSurfaceTest, AWholeFrameAfterARegionAtTheFirstPixelDrawsEverywhere) {
+    auto surface = Surface::createOffscreen(20, 10);
+    ASSERT_NE(surface, nullptr);
+    Canvas& canvas = *surface->canvas();
+    presentFilled(*surface, 20, 10, solid(0, 1, 0));
+    surface->setPartialRedraw(true);
+    surface->setRedrawRegion({0, 0, 6, 4});
+    ASSERT_TRUE(surface->beginFrame());
+    canvas.beginFrame(20, 10, 1.0f);
+    canvas.drawRect({0, 0, 20, 10}, solid(0, 0, 1));
+    ASSERT_TRUE(surface->present());
+    expectRgba(surface->snapshot(), 7, 5, Rgba{0, 255, 0, 255});  // outside the region: kept
+
+    surface->setPartialRedraw(false);
+    presentFilled(*surface, 20, 10, solid(1, 0, 0));
+    const SurfaceSnapshot shot = surface->snapshot();
+    expectRgba(shot, 2, 2, Rgba{255, 0, 0, 255});
+    expectRgba(shot, 19, 9, Rgba{255, 0, 0, 255});
+}
+
 TEST(SoftwareSurfaceTest, ResizeRebindsAtTheNewSize) {
     auto surface = Surface::createOffscreen(4, 4);
     ASSERT_NE(surface, nullptr);
