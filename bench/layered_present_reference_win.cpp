@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "overlays/gesture/trail_window_placement.h"
+
 namespace {
 
 LRESULT CALLBACK ReferenceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -237,7 +239,6 @@ constexpr float kTrailWidth = 4.0f;
 constexpr float kArrowLength = 10.0f;     // the head's length for that width
 constexpr float kStartDotRadius = 5.0f;   // the start dot's for that width
 constexpr int kTrailRepaintReach = 14;    // a repainted part's reach past its points
-constexpr int kTrailWindowReach = 16;     // the trail window's reach past the stroke
 constexpr int kTrailMargin = 48;          // the room the trail window takes past the stroke on a growth
 constexpr std::uint32_t kTrailColour = 0x8b5cf6u;
 constexpr int kStrokePoints = 300;
@@ -334,34 +335,23 @@ std::vector<std::uint32_t> DrawTrailPart(const std::vector<PointF>& points, cons
     return pixels;
 }
 
-// The trail window for the stroke's points up to `end` (each a 1 x 1 rectangle): `current` while it
-// holds them with the pen's reach, else each side they passed (all for the first window) moved out to
-// them with the reach and the margin, inside `area`.
+// The trail window for the stroke's points up to `end` (each a 1 x 1 rectangle), placed by the trail's own
+// rule from where it is now, inside `area`.
 RECT PlaceTrail(const RECT& current, const std::vector<PointF>& points, std::size_t end, const RECT& area) {
-    RECT bounds{LONG(points[0].x), LONG(points[0].y), LONG(points[0].x) + 1, LONG(points[0].y) + 1};
+    quorv::GestureRectI bounds{int(points[0].x), int(points[0].y), int(points[0].x) + 1, int(points[0].y) + 1};
     for (std::size_t i = 1; i < end; ++i) {
-        bounds.left = std::min(bounds.left, LONG(points[i].x));
-        bounds.top = std::min(bounds.top, LONG(points[i].y));
-        bounds.right = std::max(bounds.right, LONG(points[i].x) + 1);
-        bounds.bottom = std::max(bounds.bottom, LONG(points[i].y) + 1);
+        bounds.left = std::min(bounds.left, int(points[i].x));
+        bounds.top = std::min(bounds.top, int(points[i].y));
+        bounds.right = std::max(bounds.right, int(points[i].x) + 1);
+        bounds.bottom = std::max(bounds.bottom, int(points[i].y) + 1);
     }
-    const RECT want{std::max(bounds.left - kTrailWindowReach, area.left), std::max(bounds.top - kTrailWindowReach, area.top),
-                    std::min(bounds.right + kTrailWindowReach, area.right),
-                    std::min(bounds.bottom + kTrailWindowReach, area.bottom)};
-    const bool none = IsRectEmpty(&current) != FALSE;
-    if (!none && current.left <= want.left && current.top <= want.top && current.right >= want.right &&
-        current.bottom >= want.bottom)
-        return current;
-    RECT next = none ? want : current;
-    if (none || want.left < current.left)
-        next.left = std::max(want.left - kTrailMargin, area.left);
-    if (none || want.top < current.top)
-        next.top = std::max(want.top - kTrailMargin, area.top);
-    if (none || want.right > current.right)
-        next.right = std::min(want.right + kTrailMargin, area.right);
-    if (none || want.bottom > current.bottom)
-        next.bottom = std::min(want.bottom + kTrailMargin, area.bottom);
-    return next;
+    quorv::TrailWindowMetrics metrics;
+    metrics.penWidth = kTrailWidth;
+    metrics.margin = kTrailMargin;
+    const quorv::GestureRectI placed = quorv::PlaceTrailWindow(
+        IsRectEmpty(&current) ? quorv::GestureRectI{} : quorv::GestureRectI{current.left, current.top, current.right, current.bottom},
+        bounds, metrics, {area.left, area.top, area.right, area.bottom});
+    return {placed.left, placed.top, placed.right, placed.bottom};
 }
 
 // One frame of the trail: the points it shows and the part it repaints with its words.
