@@ -238,21 +238,25 @@ bool ThorvgCanvas::finalizeFrame(bool clear) {
         target_->sync();
         return false;
     }
-    renderlog::trace("[Canvas] finalizeFrame draw begin");
+    return drawPushedPaints("submission");
+}
+
+bool ThorvgCanvas::drawPushedPaints(const char* what) {
+    renderlog::trace("[Canvas] draw begin");
     tvg::Result draw = target_->draw();
     // The renderer reports InsufficientCondition when every paint was clipped away or transparent: the
     // target was still cleared, so that frame is good.
     if (draw == tvg::Result::InsufficientCondition)
         draw = tvg::Result::Success;
-    renderlog::traceFormat("[Canvas] finalizeFrame draw end result={}", tvgResultName(draw));
-    renderlog::trace("[Canvas] finalizeFrame sync begin");
+    renderlog::traceFormat("[Canvas] draw end result={}", tvgResultName(draw));
+    renderlog::trace("[Canvas] sync begin");
     tvg::Result sync = target_->sync();
     if (sync == tvg::Result::InsufficientCondition)
         sync = tvg::Result::Success;  // was not drawing
-    renderlog::traceFormat("[Canvas] finalizeFrame sync end result={}", tvgResultName(sync));
+    renderlog::traceFormat("[Canvas] sync end result={}", tvgResultName(sync));
     if (draw != tvg::Result::Success || sync != tvg::Result::Success) {
         renderlog::error(
-            fmt::format("[Canvas] submission failed draw={} sync={}", tvgResultName(draw), tvgResultName(sync)));
+            fmt::format("[Canvas] {} failed draw={} sync={}", what, tvgResultName(draw), tvgResultName(sync)));
         return false;
     }
     return true;
@@ -455,17 +459,8 @@ bool ThorvgCanvas::finishOverBase() {
         // holds no paints.
         if (g + 1 == groups.size())
             break;
-        tvg::Result draw = target_->draw();
-        if (draw == tvg::Result::InsufficientCondition)
-            draw = tvg::Result::Success;  // as finalizeFrame takes it
-        tvg::Result sync = target_->sync();
-        if (sync == tvg::Result::InsufficientCondition)
-            sync = tvg::Result::Success;
-        if (draw != tvg::Result::Success || sync != tvg::Result::Success) {
-            renderlog::error(fmt::format("[Canvas] drawing over the base failed draw={} sync={}",
-                                         tvgResultName(draw), tvgResultName(sync)));
+        if (!drawPushedPaints("drawing over the base"))
             return false;
-        }
         target_->clear(true);
     }
     return true;

@@ -226,6 +226,9 @@ private:
     void drawStyled(const Paint& paint, const MakeShape& makeShape);
     void openLayer(const Paint* paint, bool maskWithClip);
     bool keepPreviousPixels();
+    // Draws the paints pushed into the target and waits for them; false, logged as `what` failing, when the
+    // renderer fails.
+    bool drawPushedPaints(const char* what);
     tvg::Result retarget(std::uint32_t* pixels, int width, int height);
     void markRetainedUsed(tvg::Paint* paint);
 
