@@ -44,4 +44,38 @@ std::vector<PaintGroup> groupApartBoxes(const std::vector<PixelBox>& boxes) {
     return groups;
 }
 
+std::vector<PaintGroup> splitIntoRuns(const PaintGroup& group, const std::vector<PixelBox>& boxes,
+                                      long long runPixels) {
+    const std::vector<std::size_t>& members = group.members;
+    const std::size_t count = members.size();
+    if (count < 2 || count > 256)
+        return {group};
+    // best[j]: the least cost of drawing the first j members; start[j]: where the last of those runs starts.
+    std::vector<long long> best(count + 1, 0);
+    std::vector<std::size_t> start(count + 1, 0);
+    for (std::size_t j = 1; j <= count; ++j) {
+        PixelBox box = boxes[members[j - 1]];
+        best[j] = -1;
+        for (std::size_t i = j; i-- > 0;) {
+            box = unitedBox(box, boxes[members[i]]);
+            const long long cost = best[i] + box.area() + runPixels;
+            if (best[j] < 0 || cost < best[j]) {
+                best[j] = cost;
+                start[j] = i;
+            }
+        }
+    }
+    std::vector<PaintGroup> runs;
+    for (std::size_t end = count; end > 0; end = start[end]) {
+        PaintGroup run{boxes[members[start[end]]], {}};
+        for (std::size_t i = start[end]; i < end; ++i) {
+            run.region = unitedBox(run.region, boxes[members[i]]);
+            run.members.push_back(members[i]);
+        }
+        runs.push_back(std::move(run));
+    }
+    std::reverse(runs.begin(), runs.end());
+    return runs;
+}
+
 }  // namespace lumo

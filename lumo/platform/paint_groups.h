@@ -30,4 +30,16 @@ struct PaintGroup {
 // of their first members.
 std::vector<PaintGroup> groupApartBoxes(const std::vector<PixelBox>& boxes);
 
+// What drawing a run of paints costs besides clearing and drawing its region's pixels (a pass of the
+// renderer, a copy of the region's pixels), counted in pixels.
+inline constexpr long long kPaintRunPixels = 8192;
+
+// Splits a group into runs of consecutive members, each drawn after the one before in a region of its own
+// (the union of its members' boxes): a paint drawn over the pixels an earlier run left gives the words
+// drawing them all at once gives, so runs may overlap. A long thin line under a small panel is two small
+// regions instead of one box around both. Chosen for the fewest pixels, each run counting `runPixels`
+// more; a group of more than 256 members stays one run.
+std::vector<PaintGroup> splitIntoRuns(const PaintGroup& group, const std::vector<PixelBox>& boxes,
+                                      long long runPixels = kPaintRunPixels);
+
 }  // namespace lumo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -376,7 +377,8 @@ bool ThorvgCanvas::takeBaseRect(const Rect& rect, const Paint& paint) {
 
 // Writes the base and its rectangles into the pixels and leaves the rest of the frame's paints to the
 // renderer, group by group: the paints of each group that lies apart from the others are drawn into the
-// pixels they can reach, over a copy of what lies there (the renderer clears its target before drawing).
+// pixels they can reach, over a copy of what lies there (the renderer clears its target before drawing),
+// in runs of consecutive paints where the group's box is mostly pixels none of them reach.
 bool ThorvgCanvas::finishOverBase() {
     const FrameBase base = *base_;
     base_.reset();
@@ -411,7 +413,10 @@ bool ThorvgCanvas::finishOverBase() {
     }
     std::vector<PaintGroup> groups;
     if (known) {
-        groups = groupApartBoxes(boxes);
+        for (const PaintGroup& group : groupApartBoxes(boxes)) {
+            std::vector<PaintGroup> runs = splitIntoRuns(group, boxes);
+            groups.insert(groups.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+        }
     } else if (!rest.empty()) {
         groups.push_back({{0, 0, width_, height_}, {}});
         for (std::size_t i = 0; i < rest.size(); ++i)

@@ -63,6 +63,8 @@ struct BaseCase {
     // When not negative, the most pixels the renderer may clear and draw over the base: paints it need not
     // draw stay out of it, and groups of paints that lie apart are each drawn in their own region.
     std::int64_t maxRendererPixels = -1;
+    int targetWidth = kWidth;
+    int targetHeight = kHeight;
 };
 
 void drawDesktop(ThorvgCanvas& c, const Drawing& d) {
@@ -109,7 +111,7 @@ Rendered render(const BaseCase& c, bool sharedPixels) {
         sharedPixels ? Image::fromSharedPixels(words, *words, c.imageWidth, c.imageHeight)
                      : Image::fromPixels(*words, c.imageWidth, c.imageHeight);
     Rendered out;
-    auto surface = Surface::createOffscreen(kWidth, kHeight);
+    auto surface = Surface::createOffscreen(c.targetWidth, c.targetHeight);
     if (!surface || !desktop || desktop->empty())
         return out;
     auto* canvas = dynamic_cast<ThorvgCanvas*>(surface->canvas());
@@ -118,7 +120,7 @@ Rendered render(const BaseCase& c, bool sharedPixels) {
     RetainedLayer layer(64);
     if (!c.redraw.isEmpty())
         canvas->setRedrawRegion(c.redraw);
-    canvas->beginFrame(kWidth, kHeight, 1.0f);
+    canvas->beginFrame(c.targetWidth, c.targetHeight, 1.0f);
     canvas->save();
     if (!c.redraw.isEmpty()) {
         canvas->clipRect(c.redraw);
@@ -316,6 +318,17 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
              c.drawCircle(16, 14, 5.0f, solid(0.0f, 1.0f, 0.0f, 0.6f));
              c.drawRect({14.5f, 8.5f, 26.5f, 20.5f}, solid(1.0f, 1.0f, 1.0f, 0.5f));
          }},
+        // The box around all of them holds some 56,000 pixels; drawn in runs of consecutive paints (the line
+        // across alone, then the rest over the pixels it left), far fewer.
+        {"dashed lines across and down under a translucent panel drawn in runs", true,
+         [](ThorvgCanvas& c, const Drawing& d) {
+             drawDesktop(c, d);
+             c.drawLine(10, 100, 310, 100, dashedStroke(1.0f));
+             c.drawLine(150, 10, 150, 190, dashedStroke(1.0f));
+             c.drawRoundRect({128.5f, 78, 200, 150.5f}, 8, 8, solid(0.95f, 0.95f, 1.0f, 0.85f));
+             c.drawCircle(150, 100, 6.5f, strokeOf(1.0f, 0.7f));
+         },
+         320, 200, false, Color{0, 0, 0, 0}, Rect{}, 20000, 320, 200},
     };
     // Outlines the base cannot take, each the first paint after the desktop (after one the renderer draws,
     // every later rectangle goes to the renderer too).
@@ -365,8 +378,8 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
         SCOPED_TRACE(c.name);
         const Rendered reference = render(c, false);
         const Rendered straight = render(c, true);
-        ASSERT_EQ(reference.pixels.width, kWidth);
-        ASSERT_EQ(straight.pixels.width, kWidth);
+        ASSERT_EQ(reference.pixels.width, c.targetWidth);
+        ASSERT_EQ(straight.pixels.width, c.targetWidth);
         EXPECT_EQ(reference.straightFrames, 0u);
         EXPECT_EQ(straight.straightFrames, c.straight ? 1u : 0u);
         if (c.maxRendererPixels >= 0)
@@ -381,7 +394,8 @@ TEST(BaseFrameTest, StraightFramesMatchTheRendererWordForWord) {
                     first = int(i);
             }
         }
-        EXPECT_EQ(differing, 0) << "first at (" << first % kWidth << ", " << first / kWidth << "): renderer "
+        EXPECT_EQ(differing, 0) << "first at (" << first % c.targetWidth << ", " << first / c.targetWidth
+                                << "): renderer "
                                 << std::hex << (first >= 0 ? reference.pixels.pixels[first] : 0u) << ", straight "
                                 << (first >= 0 ? straight.pixels.pixels[first] : 0u);
     }

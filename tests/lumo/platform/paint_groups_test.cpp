@@ -1,6 +1,8 @@
 // Paints drawn over a frame's base are gathered into groups whose regions lie apart; every paint that
-// shows belongs to exactly one group, and no two groups' regions overlap.
+// shows belongs to exactly one group, and no two groups' regions overlap. A group is drawn in runs of
+// consecutive members where its box is mostly pixels none of them reach.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -61,6 +63,81 @@ TEST(PaintGroupsTest, BoxesThatOverlapShareAGroupAndGroupsLieApart) {
             EXPECT_EQ(groups[g].members, c.groups[g].members) << "group " << g;
         }
     }
+}
+
+struct RunCase {
+    std::string name;
+    std::vector<PixelBox> boxes;  // every one a member of the group, in order
+    long long runPixels;
+    std::vector<ExpectedGroup> runs;
+};
+
+TEST(PaintGroupsTest, AGroupSplitsIntoRunsOfConsecutivePaintsWhereThatDrawsFewerPixels) {
+    // A ruler: a long line across, one down, and a panel over where they cross, drawn after them.
+    const PixelBox across{0, 98, 400, 103};
+    const PixelBox down{198, 0, 203, 300};
+    const PixelBox panel{180, 80, 260, 160};
+    const PixelBox label{190, 150, 250, 170};
+    std::vector<PixelBox> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(i % 2 == 0 ? across : down);
+    const std::vector<RunCase> cases = {
+        {"one paint", {panel}, 100, {{panel, {0}}}},
+        {"the lines and the panel each in a region of their own",
+         {across, down, panel},
+         100,
+         {{across, {0}}, {down, {1}}, {panel, {2}}}},
+        {"paints that overlap mostly share a run", {across, down, panel, label}, 100,
+         {{across, {0}}, {down, {1}}, {{180, 80, 260, 170}, {2, 3}}}},
+        {"a run costing more than the pixels it spares keeps the group whole",
+         {across, down, panel},
+         200000,
+         {{{0, 0, 400, 300}, {0, 1, 2}}}},
+        // Three runs would draw 9,900 pixels, two (the line across, then the line down with the panel)
+        // 26,000: at 20,000 a run, two cost the least.
+        {"the cost of a run decides how many runs",
+         {across, down, panel},
+         20000,
+         {{across, {0}}, {{180, 0, 260, 300}, {1, 2}}}},
+        {"the runs follow the drawing order: the panel before the lines stays first",
+         {panel, across, down},
+         100,
+         {{panel, {0}}, {across, {1}}, {down, {2}}}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintGroup group{c.boxes.front(), {}};
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            group.members.push_back(i);
+            group.region = {std::min(group.region.left, c.boxes[i].left), std::min(group.region.top, c.boxes[i].top),
+                            std::max(group.region.right, c.boxes[i].right),
+                            std::max(group.region.bottom, c.boxes[i].bottom)};
+        }
+        const std::vector<PaintGroup> runs = splitIntoRuns(group, c.boxes, c.runPixels);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const PixelBox& got = runs[r].region;
+            const PixelBox& want = c.runs[r].region;
+            EXPECT_EQ(got.left, want.left) << "run " << r;
+            EXPECT_EQ(got.top, want.top) << "run " << r;
+            EXPECT_EQ(got.right, want.right) << "run " << r;
+            EXPECT_EQ(got.bottom, want.bottom) << "run " << r;
+            EXPECT_EQ(runs[r].members, c.runs[r].members) << "run " << r;
+        }
+    }
+
+    // A group of members drawn from a subset of the boxes keeps their indices; one of very many stays whole.
+    const std::vector<PixelBox> boxes = {panel, across, label, down};
+    const std::vector<PaintGroup> subset = splitIntoRuns({{0, 0, 400, 300}, {1, 3}}, boxes, 100);
+    ASSERT_EQ(subset.size(), 2u);
+    EXPECT_EQ(subset[0].members, std::vector<std::size_t>{1});
+    EXPECT_EQ(subset[1].members, std::vector<std::size_t>{3});
+    PaintGroup crowd{{0, 0, 400, 300}, {}};
+    for (std::size_t i = 0; i < many.size(); ++i)
+        crowd.members.push_back(i);
+    const std::vector<PaintGroup> whole = splitIntoRuns(crowd, many, 100);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].members.size(), many.size());
 }
 
 }  // namespace
