@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -55,24 +57,48 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
         state.SkipWithError("no offscreen surface");
         return;
     }
+    // Where the time goes, as counters (ms per start): the capture's words, the surface built and laid
+    // out, the first frame, and letting it all go.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration copy{}, build{}, frame{}, teardown{};
     for (auto _ : state) {
-        lumo::HeadlessWindow window;
-        window.options.background = {0, 0, 0, 0};  // as the overlay's popup window has it
-        window.onSizeChanged(kScreenWidth, kScreenHeight);
-        auto surface = std::make_shared<quorv::NativeImageSurface>(
-            quorv::PixelImage(desktop), false,
-            quorv::BuildImageToolbarModel(icons->text(), false, quorv::FallbackTexts()),
-            [](quorv::NativeImageResult) {});
-        window.setRootWidget(surface);
-        surface->SetHoverCandidates({{300, 200, 1500, 900, 1}, {400, 300, 900, 700, 1}});
-        surface->HoverAt({1000.0f, 600.0f});
-        lumo::FrameDamageState damage;
-        const lumo::FrameOutcome frame = lumo::renderWindowFrame(window, target.get(), damage, false, "Bench");
-        if (!frame.ok) {
-            state.SkipWithError("the first frame was not painted");
-            return;
+        const Clock::time_point copying = Clock::now();
+        quorv::PixelImage captured(desktop);
+        const Clock::time_point building = Clock::now();
+        Clock::time_point painting, painted;
+        {
+            lumo::HeadlessWindow window;
+            window.options.background = {0, 0, 0, 0};  // as the overlay's popup window has it
+            window.onSizeChanged(kScreenWidth, kScreenHeight);
+            auto surface = std::make_shared<quorv::NativeImageSurface>(
+                std::move(captured), false, quorv::BuildImageToolbarModel(icons->text(), false, quorv::FallbackTexts()),
+                [](quorv::NativeImageResult) {});
+            window.setRootWidget(surface);
+            surface->SetHoverCandidates({{300, 200, 1500, 900, 1}, {400, 300, 900, 700, 1}});
+            surface->HoverAt({1000.0f, 600.0f});
+            lumo::FrameDamageState damage;
+            painting = Clock::now();
+            const lumo::FrameOutcome outcome = lumo::renderWindowFrame(window, target.get(), damage, false, "Bench");
+            painted = Clock::now();
+            if (!outcome.ok) {
+                state.SkipWithError("the first frame was not painted");
+                return;
+            }
         }
+        const Clock::time_point done = Clock::now();
+        copy += building - copying;
+        build += painting - building;
+        frame += painted - painting;
+        teardown += done - painted;
     }
+    const auto perStart = [&](Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() /
+               double(std::max<std::int64_t>(state.iterations(), 1));
+    };
+    state.counters["copy_ms"] = perStart(copy);
+    state.counters["build_ms"] = perStart(build);
+    state.counters["frame_ms"] = perStart(frame);
+    state.counters["teardown_ms"] = perStart(teardown);
 }
 BENCHMARK(BM_ScreenshotStartPath)->Unit(benchmark::kMillisecond);
 
