@@ -15,12 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "base/steady_clock.h"
+#include "bench/key_echo_typing.h"
 #include "bench/timed_calls.h"
-#include "lumo/core/animation.h"
 #include "lumo/core/canvas.h"
-#include "lumo/core/frame_clock.h"
-#include "lumo/core/headless_window.h"
 #include "lumo/core/paint.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
@@ -210,57 +207,22 @@ struct KeyEchoTypingRun {
 };
 
 KeyEchoTypingRun KeyEchoTyping(bool asBefore) {
-    base::ManualSteadyClock clock{1'000'000 * base::kNanosecondsPerMs};
-    lumo::FrameClockScope frameClock(&clock);
     auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     auto sprites = std::make_shared<quorv::KeyCapSprites>();
-    std::uint64_t wakeAt = 0;
-    std::shared_ptr<quorv::KeyEchoSurface> surface;
-    surface = std::make_shared<quorv::KeyEchoSurface>(clock, quorv::FeatureGuard("KeyEcho"), sprites,
-                                                      [&](std::uint64_t ms) { wakeAt = clock.SteadyMs() + ms; });
-    lumo::HeadlessWindow window;
-    window.clientWidth = kKeyEchoWidth;
-    window.clientHeight = kKeyEchoHeight;
-    window.setRootWidget(surface);
-    lumo::FrameDamageState damage;
-    quorv::KeyEchoStyle style;
+    quorv::bench::KeyEchoTyping typing;
+    typing.width = kKeyEchoWidth;
+    typing.height = kKeyEchoHeight;
+    typing.asBefore = asBefore;
     KeyEchoTypingRun run;
     const double t0 = quorv::ThreadCpuMilliseconds();
-    constexpr int kKeys = 200;
-    constexpr double kFrameMs = 1000.0 / 60.0;
-    double nextKeyMs = 0;
-    int keys = 0;
-    for (double t = 0; t < kKeys * 50.0 + 7000.0; t += kFrameMs) {
-        clock.AdvanceNs(static_cast<std::int64_t>(t * 1e6) + 1'000'000 * base::kNanosecondsPerMs - clock.SteadyNow());
-        while (keys < kKeys && nextKeyMs <= t) {
-            surface->Submit({quorv::KeyEchoEvent::kKey, std::string(1, static_cast<char>('a' + keys % 26)), 0, 0, 0},
-                            style);
-            ++keys;
-            nextKeyMs += 50.0;
-        }
-        if (wakeAt != 0 && static_cast<std::uint64_t>(clock.SteadyMs()) >= wakeAt) {
-            wakeAt = 0;
-            surface->Wake();
-        }
-        {
-            // The content's animation is started from posted tasks: the render thread ticks it with the
-            // unowned ones.
-            lumo::AnimationOwnerScope owner(&window, *window.options.animations, &clock);
-            window.options.animations->tick(0.0f, &window);
-            window.options.animations->tick(0.0f, nullptr);
-            if (asBefore && !surface->Entries().Empty())
-                surface->markNeedsRepaint();
-        }
-        const lumo::FrameOutcome frame = lumo::renderWindowFrame(window, target.get(), damage, asBefore, "bench");
-        if (frame.ok && !frame.damage.isEmpty()) {
-            run.frames += 1;
-            run.pixels += frame.damage.width() * frame.damage.height();
-        }
-    }
-    run.cpuMs = (quorv::ThreadCpuMilliseconds() - t0) / kKeys;
-    run.frames /= kKeys;
-    run.pixels /= kKeys;
-    run.rasters = double(sprites->Rendered()) / kKeys;
+    quorv::bench::TypeThroughKeyEcho(typing, *target, sprites, [&](const lumo::FrameOutcome& frame) {
+        run.frames += 1;
+        run.pixels += frame.damage.width() * frame.damage.height();
+    });
+    run.cpuMs = (quorv::ThreadCpuMilliseconds() - t0) / typing.keys;
+    run.frames /= typing.keys;
+    run.pixels /= typing.keys;
+    run.rasters = double(sprites->Rendered()) / typing.keys;
     run.keptMb = double(sprites->Bytes()) / (1 << 20);
     return run;
 }

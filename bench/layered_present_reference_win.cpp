@@ -23,6 +23,13 @@
 // trail window's last place. The stroke starts at START_X, START_Y (screen pixels). The frames are drawn
 // before the presenting starts, so the CPU measured is the window system's alone.
 //   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES trail START_X START_Y
+// keyecho: the key echo popup's own frames. The bench's typing (200 keys, "abc…" at 20 a second) goes through
+// the popup's content and frame pipeline (the program's own drawing, on a clock of its own) in a popup of the
+// area's size placed at the area's place on the monitor; each frame that drew something presents its damaged
+// part alone. FRAMES of them are presented (from the start again if the typing drew fewer). The frames are drawn
+// before the presenting starts, so the CPU measured is the window system's alone.
+//   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES keyecho MONITOR_X MONITOR_Y
+//                                 MONITOR_WIDTH MONITOR_HEIGHT
 // FRAMES_PER_SECOND may have a fraction (the program's frames over the time they took).
 // Logs "[Reference] presenting WxH (MODE)" when it starts and "[Reference] presented N frames" when done.
 
@@ -33,10 +40,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/key_echo_typing.h"
+#include "lumo/platform/surface.h"
 #include "overlays/gesture/trail_window_placement.h"
+#include "overlays/keyecho/key_cap_sprites.h"
 
 namespace {
 
@@ -390,6 +401,48 @@ std::vector<TrailFrame> DrawTrailFrames(const std::vector<PointF>& points, int f
     return drawn;
 }
 
+// One frame of the key echo popup: the part it repainted (screen pixels) and that part's words.
+struct EchoFrame {
+    RECT part{};
+    std::vector<std::uint32_t> pixels;
+};
+
+// The key echo popup's frames for the bench's typing, in a popup at `popup` on the monitor `monitor`.
+std::vector<EchoFrame> DrawKeyEchoFrames(const RECT& popup, const RECT& monitor) {
+    quorv::bench::KeyEchoTyping typing;
+    typing.width = popup.right - popup.left;
+    typing.height = popup.bottom - popup.top;
+    typing.frameWidth = static_cast<float>(monitor.right - monitor.left);
+    typing.frameHeight = static_cast<float>(monitor.bottom - monitor.top);
+    typing.left = static_cast<float>(popup.left - monitor.left);
+    typing.top = static_cast<float>(popup.top - monitor.top);
+    std::vector<EchoFrame> drawn;
+    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(typing.width, typing.height);
+    if (!target)
+        return drawn;
+    quorv::bench::TypeThroughKeyEcho(
+        typing, *target, std::make_shared<quorv::KeyCapSprites>(), [&](const lumo::FrameOutcome& frame) {
+            const lumo::SurfaceSnapshot shot = target->snapshot();
+            const RECT whole{0, 0, shot.width, shot.height};
+            const RECT damaged{LONG(std::floor(frame.damage.left)), LONG(std::floor(frame.damage.top)),
+                               LONG(std::ceil(frame.damage.right)), LONG(std::ceil(frame.damage.bottom))};
+            RECT part{};
+            if (shot.empty() || !IntersectRect(&part, &damaged, &whole))
+                return;
+            EchoFrame next;
+            const int w = part.right - part.left;
+            next.pixels.reserve(std::size_t(w) * std::size_t(part.bottom - part.top));
+            for (int y = part.top; y < part.bottom; ++y) {
+                const std::uint32_t* row = shot.pixels.data() + std::size_t(y) * std::size_t(shot.width);
+                next.pixels.insert(next.pixels.end(), row + part.left, row + part.right);
+            }
+            OffsetRect(&part, popup.left, popup.top);
+            next.part = part;
+            drawn.push_back(std::move(next));
+        });
+    return drawn;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -406,13 +459,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::wstring mode = argc > 7 ? argv[7] : L"fixed";
     const int partWidth = Argument(argc, argv, 8, 0);
     const int partHeight = Argument(argc, argv, 9, 0);
-    const int wholeFrames = Argument(argc, argv, 10, 0);
-    const bool parts = partWidth > 0 && partHeight > 0 && mode != L"trail";
+    const int wholeFrames = mode == L"keyecho" ? 0 : Argument(argc, argv, 10, 0);
+    const bool parts = partWidth > 0 && partHeight > 0 && mode != L"trail" && mode != L"keyecho";
     // The trail mode's stroke start takes the part size's place on the command line.
     const int strokeX = Argument(argc, argv, 8, left);
     const int strokeY = Argument(argc, argv, 9, top + height / 2);
     if (width <= 2 * kHalf || height <= 4 * kHalf || !(rate > 0) || frames <= 0 ||
-        (mode != L"fixed" && mode != L"grow" && mode != L"split" && mode != L"trail"))
+        (mode != L"fixed" && mode != L"grow" && mode != L"split" && mode != L"trail" && mode != L"keyecho"))
         return 1;
     if ((parts || wholeFrames > 0) && (mode != L"fixed" || wholeFrames < 0 || wholeFrames > frames))
         return 1;
@@ -442,9 +495,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         stroke = StrokePoints(strokeX, strokeY);
         trailFrames = DrawTrailFrames(stroke, frames);
     }
+    // The key echo mode's frames; the monitor takes the part size's place on the command line.
+    std::vector<EchoFrame> echoFrames;
+    std::wstring drawnFrames;
+    if (mode == L"keyecho") {
+        const int monitorLeft = Argument(argc, argv, 8, 0);
+        const int monitorTop = Argument(argc, argv, 9, 0);
+        const RECT monitor{monitorLeft, monitorTop, monitorLeft + Argument(argc, argv, 10, width),
+                           monitorTop + Argument(argc, argv, 11, height)};
+        echoFrames = DrawKeyEchoFrames(area, monitor);
+        if (echoFrames.empty())
+            return 1;
+        long long pixels = 0;
+        for (const EchoFrame& frame : echoFrames)
+            pixels += (frame.part.right - frame.part.left) * (frame.part.bottom - frame.part.top);
+        drawnFrames = L": " + std::to_wstring(echoFrames.size()) + L" frames drawn, parts of " +
+                      std::to_wstring(pixels / static_cast<long long>(echoFrames.size())) + L" pixels on average";
+    }
     // The trail's window (the area's, or growing), and the pen's in split mode.
     LayeredWindow trail(instance, windowClass.lpszClassName,
-                        mode == L"fixed"   ? area
+                        mode == L"fixed" || mode == L"keyecho" ? area
                         : mode == L"trail" ? PlaceTrail({}, stroke, 1, area)
                                            : Grow({}, x, y, area));
     LayeredWindow* pen = nullptr;
@@ -459,7 +529,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         pen->Show();
     }
     OutputDebugStringW((L"[Reference] presenting " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L" (" +
-                        mode + L")\n")
+                        mode + drawnFrames + L")\n")
                            .c_str());
 
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
@@ -483,6 +553,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                 trail.Place(PlaceTrail(trail.Rect(), stroke, next.end, area));
                 trail.Paint(next.part, next.pixels);
             }
+            if (trail.Present())
+                ++presented;
+            MSG message{};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            continue;
+        }
+        if (mode == L"keyecho") {
+            const EchoFrame& next = echoFrames[std::size_t(frame - 1) % echoFrames.size()];
+            trail.Paint(next.part, next.pixels);
             if (trail.Present())
                 ++presented;
             MSG message{};

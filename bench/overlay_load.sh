@@ -20,7 +20,11 @@
 #     layered-present-reference.exe shows a layered window of the popup's last size and place and presents
 #     what the popup presented while the keys were typed (the program logs it as the popup hides): as many
 #     frames at the same average rate, as many of them whole, the others a part of the popup's average part
-#     size. The CPU of each run in milliseconds, and the program's beside the reference's.
+#     size; then the popup's own frames (the bench's keys drawn by the program's key echo drawing in a popup of
+#     that size and place, each frame's damaged part presented alone) as many at the same rate (Wine's floor
+#     for what the popup presented: the shapes of caps appearing and fading, not of one rectangle, are what
+#     the window system works on). The CPU of each run in milliseconds, and the program's beside the
+#     references'.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
 #     The region screenshot hotkey -> overlay shown (time seen from outside: from just before xdotool starts
 #     until the line is written, the log watched as it is written; xdotool's own start beside), Escape,
@@ -343,6 +347,9 @@ case $mode in
       [[ $echo_on == true ]] && e2e_wait_for 30 e2e_log_has_since "$mark" "[KeyEcho] overlay hidden" &&
         popup=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+.*' |
           grep -avF dispatch_exception | tail -1)
+      [[ $echo_on == true ]] &&
+        monitor=$(e2e_log_since "$ready" | grep -aoE 'overlay shown at .* on the monitor at -?[0-9]+,-?[0-9]+ [0-9]+x[0-9]+' |
+          grep -avF dispatch_exception | tail -1)
       [[ $echo_on == true ]] && echo "  ${popup:-the overlay did not hide}"
       # Then nothing typed for 20 s (with key echo on, once the caps have hidden after their display time):
       # the wake-ups key echo adds are those beyond the ones with key echo off.
@@ -357,7 +364,7 @@ case $mode in
     # The window system's share of the echo: a layered window of the popup's last size and place presenting
     # what the popup presented while the keys were typed (from the program's log): as many frames over the
     # same time, as many of them whole, the others a part of the popup's average part size.
-    lp_cpu=0 lp_server=0
+    lp_cpu=0 lp_server=0 le_cpu=0 le_server=0
     if [[ ${popup:-} =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+)\;\ presents:\ ([0-9]+)\ over\ ([0-9]+)\ ms ]]; then
       pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
       pn=${BASH_REMATCH[5]} pms=${BASH_REMATCH[6]} parts=0 partw=0 parth=0
@@ -377,6 +384,25 @@ case $mode in
       read -r lp_cpu lp_server _ <"$E2E_DIR/last-measure"
       "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
       e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+      # The popup's own frames, as many at the same rate, in its place on its monitor.
+      if [[ ${monitor:-} =~ on\ the\ monitor\ at\ (-?[0-9]+),(-?[0-9]+)\ ([0-9]+)x([0-9]+) ]]; then
+        : >"$E2E_DIR/present.log"
+        (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$pn" \
+          keyecho "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}" \
+          >>"$E2E_DIR/present.log" 2>&1) &
+        present_pid=$!
+        E2E_PIDS+=("$present_pid")
+        e2e_wait_for 120 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the key echo reference did not start"
+        drawn=$(grep -aoE '\(keyecho: [^)]*\)' "$E2E_DIR/present.log" | head -1)
+        measure_begin "$present_pid"
+        e2e_wait_for 300 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the key echo reference did not end"
+        measure_end "$present_pid" "presenting the popup's own frames, ${pw}x${ph}, $pn frames at $rate/s ${drawn}" "$pn"
+        read -r le_cpu le_server _ <"$E2E_DIR/last-measure"
+        "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
+        e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+      else
+        echo "  the program logged no monitor for its popup: no reference of its own frames"
+      fi
     else
       echo "  the program logged no presents of its popup: no reference"
     fi
@@ -384,12 +410,15 @@ case $mode in
     # milliseconds: the program with key echo on, with it off, and the reference presenting the popup's frames.
     read -r a _ <<<"${results[0]}"
     read -r b _ <<<"${results[1]}"
-    awk -v a="$a" -v b="$b" -v lp="$lp_cpu" -v ls="$lp_server" -v hz="$hz" 'BEGIN {
-      on = a * 1000 / hz; off = b * 1000 / hz; present = lp * 1000 / hz
+    awk -v a="$a" -v b="$b" -v lp="$lp_cpu" -v ls="$lp_server" -v le="$le_cpu" -v es="$le_server" -v hz="$hz" 'BEGIN {
+      on = a * 1000 / hz; off = b * 1000 / hz; present = lp * 1000 / hz; own = le * 1000 / hz
       printf "typing: CPU key echo on %.0f ms, off %.0f ms; presenting its frames alone %.0f ms (wineserver %.0f ms)\n", on, off, present, ls * 1000 / hz
       if (present > 0)
         printf "  key echo on / (off + presenting alone) = %.2fx; the echo (on - off) / presenting alone = %.2fx\n",
-          on / (off + present), (on - off) / present }'
+          on / (off + present), (on - off) / present
+      if (own > 0)
+        printf "typing: presenting the popup'"'"'s own frames alone %.0f ms (wineserver %.0f ms); the echo (on - off) / that = %.2fx\n",
+          own, es * 1000 / hz, (on - off) / own }'
     ;;
   cycles)
     write_config '{"general": {"first_run": false},
