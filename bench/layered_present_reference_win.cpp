@@ -31,7 +31,8 @@
 //   layered-present-reference.exe X Y WIDTH HEIGHT FRAMES_PER_SECOND FRAMES keyecho MONITOR_X MONITOR_Y
 //                                 MONITOR_WIDTH MONITOR_HEIGHT
 // FRAMES_PER_SECOND may have a fraction (the program's frames over the time they took).
-// Logs "[Reference] presenting WxH (MODE)" when it starts and "[Reference] presented N frames" when done.
+// Logs "[Reference] presenting WxH (MODE)" when it starts (with the parts' size or the key echo frames drawn
+// after the mode) and "[Reference] presented N frames" when done.
 
 #include <windows.h>
 
@@ -50,6 +51,13 @@
 #include "overlays/keyecho/key_cap_sprites.h"
 
 namespace {
+
+// Handles the messages that came in since the last frame.
+void DispatchWaiting() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+}
 
 LRESULT CALLBACK ReferenceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -497,7 +505,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     // The key echo mode's frames; the monitor takes the part size's place on the command line.
     std::vector<EchoFrame> echoFrames;
-    std::wstring drawnFrames;
+    // What the mode presents, for the presenting line.
+    std::wstring details;
+    if (parts)
+        details = L": parts of " + std::to_wstring(partWidth) + L"x" + std::to_wstring(partHeight) + L", " +
+                  std::to_wstring(wholeFrames) + L" whole";
     if (mode == L"keyecho") {
         const int monitorLeft = Argument(argc, argv, 8, 0);
         const int monitorTop = Argument(argc, argv, 9, 0);
@@ -509,7 +521,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         long long pixels = 0;
         for (const EchoFrame& frame : echoFrames)
             pixels += (frame.part.right - frame.part.left) * (frame.part.bottom - frame.part.top);
-        drawnFrames = L": " + std::to_wstring(echoFrames.size()) + L" frames drawn, parts of " +
+        details = L": " + std::to_wstring(echoFrames.size()) + L" frames drawn, parts of " +
                       std::to_wstring(pixels / static_cast<long long>(echoFrames.size())) + L" pixels on average";
     }
     // The trail's window (the area's, or growing), and the pen's in split mode.
@@ -529,7 +541,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         pen->Show();
     }
     OutputDebugStringW((L"[Reference] presenting " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L" (" +
-                        mode + drawnFrames + L")\n")
+                        mode + details + L")\n")
                            .c_str());
 
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
@@ -555,9 +567,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             }
             if (trail.Present())
                 ++presented;
-            MSG message{};
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            DispatchWaiting();
             continue;
         }
         if (mode == L"keyecho") {
@@ -565,9 +575,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             trail.Paint(next.part, next.pixels);
             if (trail.Present())
                 ++presented;
-            MSG message{};
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            DispatchWaiting();
             continue;
         }
         if (mode != L"fixed")
@@ -599,9 +607,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         }
         if (shown)
             ++presented;
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
+        DispatchWaiting();
     }
     OutputDebugStringW((L"[Reference] presented " + std::to_wstring(presented) + L" frames\n").c_str());
     MSG message{};

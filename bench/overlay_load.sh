@@ -21,10 +21,9 @@
 #     what the popup presented while the keys were typed (the program logs it as the popup hides): as many
 #     frames at the same average rate, as many of them whole, the others a part of the popup's average part
 #     size; then the popup's own frames (the bench's keys drawn by the program's key echo drawing in a popup of
-#     that size and place, each frame's damaged part presented alone) as many at the same rate (Wine's floor
-#     for what the popup presented: the shapes of caps appearing and fading, not of one rectangle, are what
-#     the window system works on). The CPU of each run in milliseconds, and the program's beside the
-#     references'.
+#     that size and place, each frame's damaged part presented alone) as many at the same rate: Wine's floor
+#     for the very pixels the popup presented. The CPU of each run in milliseconds, and the program's beside
+#     the references'.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
 #     The region screenshot hotkey -> overlay shown (time seen from outside: from just before xdotool starts
 #     until the line is written, the log watched as it is written; xdotool's own start beside), Escape,
@@ -195,6 +194,28 @@ screen_reference() {
     median) ms, clipboard (1200 x 700) median $(grep -oE 'clipboard [0-9]+' <<<"$lines" | awk '{print $2}' | median) ms"
 }
 
+# present_reference MODE [RATE FRAMES [ARGUMENTS...]]: layered-present-reference.exe in the popup's place ($px, $py,
+# $pw x $ph) presenting in MODE, RATE frames a second (60 unless given) for FRAMES frames ($frames unless given),
+# measured from its start to its last frame (what it draws beforehand is left out) into last-measure; the label
+# carries what the reference says it presents.
+present_reference() {
+  local present_pid log="$E2E_DIR/present-$1.log" mode=$1 rate=${2:-60} count=${3:-$frames} what
+  shift $(($# < 3 ? $# : 3))
+  (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$count" \
+    "$mode" "$@" >>"$log" 2>&1) &
+  present_pid=$!
+  E2E_PIDS+=("$present_pid")
+  e2e_wait_for 120 grep -qF "[Reference] presenting" "$log" ||
+    e2e_fail "the presenting reference ($mode) did not start"
+  what=$(grep -aoE '\[Reference\] presenting [^"\\]*' "$log" | head -1 | sed 's/^\[Reference\] presenting //')
+  measure_begin "$present_pid"
+  e2e_wait_for 120 grep -qF "[Reference] presented" "$log" ||
+    e2e_fail "the presenting reference ($mode) did not end"
+  measure_end "$present_pid" "presenting reference ${what:-($mode)}, $count frames at $rate/s" "$count"
+  "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
+  e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+}
+
 e2e_setup_with_window_query "$exe"
 unset QUORV_LOG_INPUT_EVENTS  # as a user runs it
 for tool in noop-hook-reference.exe screen-reference.exe layered-present-reference.exe lumo-demo.exe; do
@@ -263,23 +284,6 @@ case $mode in
     if [[ $popup =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+) ]]; then
       pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
       frames=$((sent * 60 / 1000))
-      # present_reference MODE [RATE FRAMES [ARGUMENTS...]]: 60 frames a second for the stroke's time unless given.
-      present_reference() {
-        local present_pid log="$E2E_DIR/present-$1.log" mode=$1 rate=${2:-60} count=${3:-$frames}
-        shift $(($# < 3 ? $# : 3))
-        (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$count" \
-          "$mode" "$@" >>"$log" 2>&1) &
-        present_pid=$!
-        E2E_PIDS+=("$present_pid")
-        e2e_wait_for 60 grep -qF "[Reference] presenting" "$log" ||
-          e2e_fail "the presenting reference did not start"
-        measure_begin "$present_pid"
-        e2e_wait_for 120 grep -qF "[Reference] presented" "$log" ||
-          e2e_fail "the presenting reference did not end"
-        measure_end "$present_pid" "presenting reference ($mode), ${pw}x${ph}, $count frames at $rate/s" "$count"
-        "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
-        e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
-      }
       present_reference fixed
       read -r lp_cpu _ lp_ms <"$E2E_DIR/last-measure"
       present_reference grow
@@ -372,34 +376,14 @@ case $mode in
         parts=${BASH_REMATCH[1]} partw=${BASH_REMATCH[2]} parth=${BASH_REMATCH[3]}
       rate=$(awk -v n="$pn" -v ms="$pms" 'BEGIN {printf "%.3f", (ms > 0 ? n * 1000 / ms : 20)}')
       part_args=()
-      ((parts > 0)) && part_args=(fixed "$partw" "$parth" $((pn - parts)))
-      (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$pn" \
-        "${part_args[@]}" >>"$E2E_DIR/present.log" 2>&1) &
-      present_pid=$!
-      E2E_PIDS+=("$present_pid")
-      e2e_wait_for 60 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not start"
-      measure_begin "$present_pid"
-      e2e_wait_for 300 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not end"
-      measure_end "$present_pid" "presenting reference, ${pw}x${ph}, $pn frames at $rate/s, $((pn - parts)) whole, the others ${partw}x${parth}" "$pn"
+      ((parts > 0)) && part_args=("$partw" "$parth" $((pn - parts)))
+      present_reference fixed "$rate" "$pn" "${part_args[@]}"
       read -r lp_cpu lp_server _ <"$E2E_DIR/last-measure"
-      "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
-      e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
       # The popup's own frames, as many at the same rate, in its place on its monitor.
       if [[ ${monitor:-} =~ on\ the\ monitor\ at\ (-?[0-9]+),(-?[0-9]+)\ ([0-9]+)x([0-9]+) ]]; then
-        : >"$E2E_DIR/present.log"
-        (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" "$rate" "$pn" \
-          keyecho "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}" \
-          >>"$E2E_DIR/present.log" 2>&1) &
-        present_pid=$!
-        E2E_PIDS+=("$present_pid")
-        e2e_wait_for 120 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the key echo reference did not start"
-        drawn=$(grep -aoE '\(keyecho: [^)]*\)' "$E2E_DIR/present.log" | head -1)
-        measure_begin "$present_pid"
-        e2e_wait_for 300 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the key echo reference did not end"
-        measure_end "$present_pid" "presenting the popup's own frames, ${pw}x${ph}, $pn frames at $rate/s ${drawn}" "$pn"
+        present_reference keyecho "$rate" "$pn" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" \
+          "${BASH_REMATCH[4]}"
         read -r le_cpu le_server _ <"$E2E_DIR/last-measure"
-        "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
-        e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
       else
         echo "  the program logged no monitor for its popup: no reference of its own frames"
       fi

@@ -19,6 +19,18 @@ struct ExpectedGroup {
     std::vector<std::size_t> members;
 };
 
+// Each group's region and members as expected; `what` names a group in the failure ("group", "run").
+void expectGroups(const std::vector<PaintGroup>& got, const std::vector<ExpectedGroup>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t g = 0; g < got.size(); ++g) {
+        EXPECT_EQ(got[g].region.left, want[g].region.left) << what << " " << g;
+        EXPECT_EQ(got[g].region.top, want[g].region.top) << what << " " << g;
+        EXPECT_EQ(got[g].region.right, want[g].region.right) << what << " " << g;
+        EXPECT_EQ(got[g].region.bottom, want[g].region.bottom) << what << " " << g;
+        EXPECT_EQ(got[g].members, want[g].members) << what << " " << g;
+    }
+}
+
 struct GroupCase {
     std::string name;
     std::vector<PixelBox> boxes;
@@ -51,17 +63,7 @@ TEST(PaintGroupsTest, BoxesThatOverlapShareAGroupAndGroupsLieApart) {
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<PaintGroup> groups = groupApartBoxes(c.boxes);
-        ASSERT_EQ(groups.size(), c.groups.size());
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            const PixelBox& got = groups[g].region;
-            const PixelBox& want = c.groups[g].region;
-            EXPECT_EQ(got.left, want.left) << "group " << g;
-            EXPECT_EQ(got.top, want.top) << "group " << g;
-            EXPECT_EQ(got.right, want.right) << "group " << g;
-            EXPECT_EQ(got.bottom, want.bottom) << "group " << g;
-            EXPECT_EQ(groups[g].members, c.groups[g].members) << "group " << g;
-        }
+        expectGroups(groupApartBoxes(c.boxes), c.groups, "group");
     }
 }
 
@@ -113,17 +115,7 @@ TEST(PaintGroupsTest, AGroupSplitsIntoRunsOfConsecutivePaintsWhereThatDrawsFewer
                             std::max(group.region.right, c.boxes[i].right),
                             std::max(group.region.bottom, c.boxes[i].bottom)};
         }
-        const std::vector<PaintGroup> runs = splitIntoRuns(group, c.boxes, c.runPixels);
-        ASSERT_EQ(runs.size(), c.runs.size());
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            const PixelBox& got = runs[r].region;
-            const PixelBox& want = c.runs[r].region;
-            EXPECT_EQ(got.left, want.left) << "run " << r;
-            EXPECT_EQ(got.top, want.top) << "run " << r;
-            EXPECT_EQ(got.right, want.right) << "run " << r;
-            EXPECT_EQ(got.bottom, want.bottom) << "run " << r;
-            EXPECT_EQ(runs[r].members, c.runs[r].members) << "run " << r;
-        }
+        expectGroups(splitIntoRuns(group, c.boxes, c.runPixels), c.runs, "run");
     }
 
     // A group of members drawn from a subset of the boxes keeps their indices; one of very many stays whole.
